@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "engine/Director.h"
+TEST(Smoke, Director) { EXPECT_EQ(eng::Director::getInstance().getRunningScene(), nullptr); }
