@@ -1,0 +1,47 @@
+#pragma once
+// Application-wide values (the device profile, canvas, session-wide flags) and the debug log.
+#include <functional>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/Types.h"
+
+namespace G {
+
+extern eng::Size visibleSize;
+extern eng::Vec2 visibleOrigin;
+extern eng::Vec2 visibleCenter;
+extern eng::Size frameSize; // pixels
+extern bool isOrientationLandscape;
+extern bool isDesktop; // desktop preview build
+extern bool isIPAD, isIPHONE, isIPHONE5;
+extern bool isAndroid;
+extern eng::Size designResolutionSize;
+extern eng::Vec2 canvasOrigin;
+extern eng::Size canvasSize;
+extern eng::Vec2 canvasCenter;
+extern float canvasScaleFactor;
+extern bool isBackground;
+extern bool isHomeInit;
+extern std::string AppStoreID;
+extern bool ADLoadingCall;
+extern std::function<void()> ADLoadingCallFunc;
+
+// Device-class value choice: small / tall / tablet, and phone / tablet.
+template <class T> T iOSValue(T small, T tall, T tablet) {
+    if (isAndroid) return tall;
+    return isIPAD ? tablet : (isIPHONE5 ? tall : small);
+}
+template <class T> T iOSValue2(T phone, T tablet) {
+    if (isAndroid) return phone;
+    return isIPAD ? tablet : phone;
+}
+
+// Reads the frame, visible area and platform from the Director (done when services load).
+void computeDeviceProfile();
+void setDesignResolutionSize(float width, float height);
+
+// The debug log: one formatted line per call.
+using eng::log;
+
+} // namespace G

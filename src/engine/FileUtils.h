@@ -1,0 +1,37 @@
+#pragma once
+// Resource lookup through ordered search paths under a resource root, and the writable folder.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class FileUtils {
+  public:
+    static FileUtils& getInstance();
+
+    // Root that relative search paths and names are resolved against (default: current folder).
+    void setResourceRoot(const std::string& root);
+    const std::string& getResourceRoot() const { return root_; }
+    void addSearchPath(const std::string& path, bool front = false);
+    void setSearchPaths(std::vector<std::string> paths);
+    const std::vector<std::string>& getSearchPaths() const { return paths_; }
+
+    // Full path of an existing file: absolute names as they are, else each search path in order,
+    // then the root itself. Empty when not found.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+    // Whole file; nothing when missing or unreadable.
+    std::optional<std::string> getContents(const std::string& name) const;
+
+    // Writable folder (XDG data dir of the game, created on demand), with a trailing '/'.
+    std::string getWritablePath();
+    void setWritablePath(const std::string& path); // tests and --data-dir
+
+  private:
+    std::string root_ = ".";
+    std::vector<std::string> paths_;
+    std::string writable_;
+};
+
+} // namespace eng

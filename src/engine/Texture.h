@@ -1,0 +1,55 @@
+#pragma once
+// A CPU texture: premultiplied ARGB32 pixels (pixman x8r8g8b8/a8r8g8b8 layout), y down.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Ref.h"
+#include "engine/Types.h"
+
+typedef union pixman_image pixman_image_t;
+
+namespace eng {
+
+class Texture : public RefCounted {
+  public:
+    // Transparent texture of the given pixel size (null when the size is not positive).
+    static Ref<Texture> create(int width, int height);
+    // Decodes a PNG file; null (and a log line) when missing or corrupt.
+    static Ref<Texture> createFromFile(const std::string& fullPath);
+    static Ref<Texture> createFromPngData(const uint8_t* data, size_t size);
+    ~Texture() override;
+
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    Size getContentSize() const { return Size(float(width_), float(height_)); }
+    uint32_t* data() { return pixels_.data(); }
+    const uint32_t* data() const { return pixels_.data(); }
+    int stride() const { return width_ * 4; }
+    // Premultiplied alpha (0..255) of the pixel at (x, y), y down; 0 outside.
+    uint8_t alphaAt(int x, int y) const;
+    pixman_image_t* image() const { return image_; }
+
+    // Linear (smooth) or nearest filtering when drawn transformed.
+    void setAntiAliasTexParameters() { setSmooth(true); }
+    void setAliasTexParameters() { setSmooth(false); }
+    void setSmooth(bool on);
+    bool isSmooth() const { return smooth_; }
+
+    // Call after changing pixels so caches and the idle-frame test see the change.
+    void markChanged();
+    uint64_t getVersion() const { return version_; }
+    const std::string& getPath() const { return path_; }
+    void setPath(std::string p) { path_ = std::move(p); }
+
+  private:
+    Texture(int w, int h);
+    int width_, height_;
+    std::vector<uint32_t> pixels_;
+    pixman_image_t* image_ = nullptr;
+    bool smooth_ = true;
+    uint64_t version_ = 1;
+    std::string path_;
+};
+
+} // namespace eng

@@ -1,0 +1,54 @@
+#pragma once
+// The native utilities bridge as the desktop build provides it.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/Node.h"
+
+namespace Utils {
+
+bool isFileExist(const std::string& nameOrPath);
+// Whole file found on the resource search paths; nothing when missing.
+std::optional<std::string> getFileData(const std::string& name);
+// True when the node's picture (its sprite texture, or the sprite child that shows it) is
+// transparent at the point given in the node's own coordinates.
+bool transparentHitTest(eng::Node* node, eng::Vec2 pointInNode);
+void pauseGame();
+void resumeGame();
+void rateUsGP();
+// Address of the cross-promotion list (a setting, empty by default).
+std::string moreGamesURL();
+void setMoreGamesURL(std::string url);
+
+// One HTTP request; answers arrive on the main thread, pumped by the frame loop.
+class HttpRequest {
+  public:
+    using Callback = std::function<void(int status, const std::string& headers, const std::string& bodyOrPath)>;
+    static std::shared_ptr<HttpRequest> create();
+    virtual ~HttpRequest() = default;
+    // toFile: the body goes into the writable folder under fileName (a plain name, no '/' or "..");
+    // the callback's third value is then the file's full path. Failures answer status 0 (or the
+    // HTTP status) and write nothing.
+    virtual void httpGet(const std::string& url, Callback cb, bool toFile = false,
+                         const std::string& fileName = "") = 0;
+    virtual void release() = 0;
+};
+
+class SharedUtils {
+  public:
+    virtual ~SharedUtils() = default;
+    virtual void setColorDim(eng::Node* node, bool on) = 0;
+    // answer: "alertViewYes" for the first button, "alertViewCancel" for the other.
+    virtual void startAlertView(const std::string& title, const std::string& message, const std::string& yes,
+                                const std::string& cancel, std::function<void(const std::string&)> answer) = 0;
+    virtual void messageBox(const std::string& title, const std::string& message, const std::string& button,
+                            std::function<void()> closed) = 0;
+    virtual void openURL(const std::string& url) = 0;
+    // answer: "saveToPhotosAlbumSuccess" or "saveToPhotosAlbumFailed".
+    virtual void saveToPhotosAlbum(const std::string& jpegPath, std::function<void(const std::string&)> answer) = 0;
+};
+SharedUtils& sharedUtils();
+
+} // namespace Utils
