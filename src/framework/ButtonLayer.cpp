@@ -1,0 +1,144 @@
+#include "framework/ButtonLayer.h"
+
+#include "engine/Log.h"
+#include "engine/audio/AudioEngine.h"
+#include "native/Utils.h"
+
+using namespace eng;
+
+namespace {
+std::string& classDefaultSound() {
+    static std::string s;
+    return s;
+}
+} // namespace
+
+void ButtonLayer::setClassDefaultTouchSound(std::string sound) { classDefaultSound() = std::move(sound); }
+const std::string& ButtonLayer::getClassDefaultTouchSound() { return classDefaultSound(); }
+
+ButtonLayer::ButtonLayer() : defaultTouchSound(classDefaultSound()) {}
+
+Ref<ButtonLayer> ButtonLayer::create(const SpriteSource& normal, const SpriteSource& selected,
+                                     const SpriteSource& disabled) {
+    Ref<ButtonLayer> b(new ButtonLayer);
+    if (!normal.empty()) b->setStateSprite(normal, "normal");
+    if (!selected.empty()) b->setStateSprite(selected, "selected");
+    if (!disabled.empty()) b->setStateSprite(disabled, "disabled");
+    b->setState("normal");
+    return b;
+}
+
+void ButtonLayer::applyLayoutSprite(const Ref<Sprite>& sprite) {
+    setStateSprite(sprite, "normal");
+    setState("normal");
+}
+
+Sprite* ButtonLayer::getStateSprite(const std::string& state) const {
+    auto it = stateSprites_.find(state);
+    return it == stateSprites_.end() ? nullptr : it->second.get();
+}
+
+void ButtonLayer::setStateSprite(const SpriteSource& src, const std::string& state) {
+    Ref<Sprite> sp = src.resolve();
+    if (!sp) {
+        eng::log("ButtonLayer.setStateSprite: no sprite for state \"%s\" (\"%s\")", state.c_str(),
+                 src.path ? src.path->c_str() : "");
+        return;
+    }
+    Sprite* normal = getStateSprite("normal");
+    if (states_.count("normal") && normal) sp->setPosition(normal->getPosition());
+    else sp->setPosition(sp->getContentSize().width / 2, sp->getContentSize().height / 2);
+
+    Sprite* old = getStateSprite(state);
+    int z = old ? old->getLocalZOrder() : 0;
+    bool visible = old ? old->isVisible() : state == "normal";
+    if (state == "normal") {
+        setSpriteDefault(sp);
+        reorderChild(sp.get(), z);
+    } else {
+        if (old && old->getParent() == this) removeChild(old);
+        if (sp->getParent()) sp->removeFromParentAndCleanup(false);
+        addChild(sp, z);
+    }
+    sp->setVisible(visible);
+    stateSprites_[state] = sp;
+    states_.insert(state);
+}
+
+void ButtonLayer::setState(const std::string& state) {
+    Sprite* sp = getStateSprite(state);
+    if (!sp) return;
+    for (auto& [name, s] : stateSprites_)
+        if (s) s->setVisible(name == state);
+    setContentSize(sp->getContentSize());
+    sp->setPosition(sp->getContentSize().width / 2, sp->getContentSize().height / 2);
+    state_ = state;
+}
+
+void ButtonLayer::onTouchAnimation() {
+    if (touchAnimating_) {
+        if (clickHandler && !doClickHandlerOnTouchEnded) {
+            Ref<ButtonLayer> keep(this);
+            clickHandler(this);
+        }
+        return;
+    }
+    touchAnimating_ = true;
+    float sx = getScaleX(), sy = getScaleY();
+    bool click = clickHandler && !doClickHandlerOnTouchEnded;
+    runAction(Sequence::make(ScaleTo::create(0.1f, sx * 1.2f, sy * 1.2f), ScaleTo::create(0.1f, sx, sy),
+                             CallFunc::create([this, click] {
+                                 Ref<ButtonLayer> keep(this);
+                                 if (click && clickHandler) clickHandler(this);
+                                 touchAnimating_ = false;
+                             })));
+}
+
+bool ButtonLayer::onTouchBegan(float x, float y) {
+    Ref<ButtonLayer> keep(this);
+    const std::string& sound = touchSound.empty() ? defaultTouchSound : touchSound;
+    if (!sound.empty()) AudioEngine::getInstance().playEffect(sound);
+    if (enableAutoState) setState("selected");
+    if (enableOnTouchAnimation) onTouchAnimation();
+    else if (clickHandler && !doClickHandlerOnTouchEnded) clickHandler(this);
+    if (dimOnPress) Utils::sharedUtils().setColorDim(this, true);
+    return SpriteLayer::onTouchBegan(x, y);
+}
+
+void ButtonLayer::onTouchEnded(float x, float y) {
+    Ref<ButtonLayer> keep(this);
+    if (enableAutoState) setState("normal");
+    if (minClickInterval > 0) {
+        isTouchEnabled = false;
+        scheduleOnce([this](float) { isTouchEnabled = true; }, minClickInterval, "ButtonLayer.minClickInterval");
+    }
+    if (dimOnPress) Utils::sharedUtils().setColorDim(this, false);
+    if (doClickHandlerOnTouchEnded && clickHandler) clickHandler(this);
+    SpriteLayer::onTouchEnded(x, y);
+}
+
+bool ButtonLayer::setAttribute(const std::string& name, const AttributeValue& v) {
+    auto setBool = [&](bool& field) {
+        if (auto b = attributeAs<bool>(name, v)) field = *b;
+        return true;
+    };
+    auto setString = [&](std::string& field) {
+        if (auto s = attributeAs<std::string>(name, v)) field = *s;
+        return true;
+    };
+    if (name == "dimOnPress") return setBool(dimOnPress);
+    if (name == "doClickHandlerOnTouchEnded") return setBool(doClickHandlerOnTouchEnded);
+    if (name == "enableAutoState") return setBool(enableAutoState);
+    if (name == "enableOnTouchAnimation") return setBool(enableOnTouchAnimation);
+    if (name == "minClickInterval") {
+        if (auto f = attributeAs<float>(name, v)) minClickInterval = *f;
+        return true;
+    }
+    if (name == "clickHandler") {
+        if (auto h = attributeAs<ClickHandler>(name, v)) clickHandler = *h;
+        return true;
+    }
+    if (name == "touchSound") return setString(touchSound);
+    if (name == "defaultTouchSound") return setString(defaultTouchSound);
+    return SpriteLayer::setAttribute(name, v);
+}

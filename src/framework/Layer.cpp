@@ -1,0 +1,336 @@
+#include "framework/Layer.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "app/Global.h"
+#include "engine/Director.h"
+#include "native/Utils.h"
+
+using namespace eng;
+
+void registerFrameworkClasses(); // FrameworkClasses.cpp
+
+namespace {
+
+bool g_touchIntercepted = false;
+// Among equal priorities the most recently registered responder comes first; a running
+// sequence number keeps that order through every re-sort.
+unsigned long g_responderSeq = 0;
+
+std::map<std::string, Layer::Factory>& registry() {
+    static std::map<std::string, Layer::Factory> r;
+    return r;
+}
+
+void ensureFrameworkClasses() {
+    static std::once_flag once;
+    std::call_once(once, [] { registerFrameworkClasses(); });
+}
+
+// Per-layer sequence numbers of responder registration, keyed by layer.
+std::map<const Layer*, unsigned long>& responderSeq() {
+    static std::map<const Layer*, unsigned long> m;
+    return m;
+}
+
+} // namespace
+
+void logAttributeMismatch(const std::string& name) {
+    eng::log("=======invalid attribute value:------>\t%s", name.c_str());
+}
+
+Layer::Layer() {
+    setAnchorPoint({0, 0});
+    if (auto* d = Director::peekInstance()) setContentSize(d->getWinSize());
+    else setContentSize(Director::getInstance().getWinSize());
+}
+
+Layer::~Layer() {
+    if (touchDispatcher_) {
+        auto& list = touchDispatcher_->touchResponders_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    for (Layer* r : touchResponders_) r->touchDispatcher_ = nullptr;
+    responderSeq().erase(this);
+}
+
+Ref<Layer> Layer::create() { return Ref<Layer>(new Layer); }
+
+void Layer::registerClass(const std::string& name, Factory f) {
+    ensureFrameworkClasses();
+    registry()[name] = std::move(f);
+}
+
+Ref<Layer> Layer::createByClassName(const std::string& name) {
+    ensureFrameworkClasses();
+    auto it = registry().find(name);
+    if (it == registry().end() || !it->second) return nullptr;
+    return it->second();
+}
+
+// --- hit test and dispatch ------------------------------------------------------------
+
+bool Layer::touchHit(float x, float y) {
+    if (!isTouchEnabled || !isVisible()) return false;
+    Size s = getContentSize();
+    float w = s.width * touchHitScaleX, h = s.height * touchHitScaleY;
+    Rect box(-(w - s.width) / 2 + moveTouchOffset.x, -(h - s.height) / 2 + moveTouchOffset.y, w, h);
+    Vec2 p = convertToNodeSpace(Vec2(x, y));
+    if (!box.containsPoint(p)) return false;
+    if (touchThroughTransparentStrict) {
+        eng::log("+++++ touchThroughTransparentStrict +++++");
+        return !Utils::transparentHitTest(this, p);
+    }
+    if (touchThroughTransparent) {
+        for (Layer* r : touchResponders_)
+            if (r->touchHit(x, y)) return true;
+        return false;
+    }
+    return true;
+}
+
+bool Layer::onTouch(TouchPhase phase, float x, float y) {
+    if (G::isAndroid && G::isBackground) {
+        eng::log("++++++ discard touch events when application is in background ++++++");
+        return false;
+    }
+    Ref<Layer> keep(this);
+    if (phase == TouchPhase::Began) {
+        if (touchHasBegan) {
+            if (g_touchIntercepted) onTouch(TouchPhase::Ended, x, y);
+            return false;
+        }
+        touchHasBegan = true;
+    } else if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+        if (!touchHasBegan) return true;
+        touchHasBegan = false;
+    }
+    g_touchIntercepted = false;
+
+    const bool began = phase == TouchPhase::Began;
+    const bool finishing = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
+    std::vector<Ref<Layer>> walk(touchResponders_.begin(), touchResponders_.end());
+    for (auto& r : walk) {
+        bool candidate = r->touchPriority_ == MAX_TOUCH_PRIORITY || (began && r->touchHit(x, y));
+        if (!candidate) continue;
+        if (began) {
+            r->oldTouchPriority = r->touchPriority_;
+            r->setTouchPriority(MAX_TOUCH_PRIORITY);
+        }
+        bool answer = r->onTouch(phase, x, y);
+        if (finishing) r->setTouchPriority(r->oldTouchPriority);
+        if (r->swallowTouch) return answer;
+    }
+    switch (phase) {
+    case TouchPhase::Began: return onTouchBegan(x, y);
+    case TouchPhase::Moved: onTouchMoved(x, y); return true;
+    default: onTouchEnded(x, y); return true;
+    }
+}
+
+bool Layer::onTouchBegan(float x, float y) {
+    if (touchBeganHandler) return touchBeganHandler(this, x, y);
+    return true;
+}
+
+void Layer::onTouchMoved(float x, float y) {
+    if (touchMovedHandler) touchMovedHandler(this, x, y);
+}
+
+void Layer::onTouchEnded(float x, float y) {
+    Ref<Layer> keep(this);
+    if (touchEndedHandler) touchEndedHandler(this, x, y);
+    if (tapHandler) tapHandler(this);
+}
+
+// --- responder list ---------------------------------------------------------------------
+
+void Layer::addToTouchResponders(Layer* layer) {
+    if (!layer || layer == this) return;
+    if (layer->touchDispatcher_ && layer->touchDispatcher_ != this)
+        layer->touchDispatcher_->removeFromTouchResponders(layer);
+    touchResponders_.erase(std::remove(touchResponders_.begin(), touchResponders_.end(), layer),
+                           touchResponders_.end());
+    layer->isTouchEnabled = true;
+    layer->touchDispatcher_ = this;
+    responderSeq()[layer] = ++g_responderSeq;
+    auto at = std::find_if(touchResponders_.begin(), touchResponders_.end(),
+                           [&](Layer* r) { return r->touchPriority_ <= layer->touchPriority_; });
+    touchResponders_.insert(at, layer);
+}
+
+void Layer::removeFromTouchResponders(Layer* layer) {
+    if (!layer) return;
+    auto it = std::find(touchResponders_.begin(), touchResponders_.end(), layer);
+    if (it == touchResponders_.end()) return;
+    touchResponders_.erase(it);
+    layer->isTouchEnabled = false;
+    layer->touchDispatcher_ = nullptr;
+}
+
+void Layer::removeAllTouchResponders() { touchResponders_.clear(); }
+
+void Layer::setTouchPriority(int priority) {
+    if (priority == touchPriority_) return;
+    touchPriority_ = priority;
+    if (touchDispatcher_) touchDispatcher_->reorderTouchResponders();
+}
+
+void Layer::reorderTouchResponders() {
+    auto& seq = responderSeq();
+    std::stable_sort(touchResponders_.begin(), touchResponders_.end(), [&](Layer* a, Layer* b) {
+        if (a->touchPriority_ != b->touchPriority_) return a->touchPriority_ > b->touchPriority_;
+        return seq[a] > seq[b];
+    });
+}
+
+// --- platform input ---------------------------------------------------------------------
+
+void Layer::enableTouchDispatching(bool on) {
+    auto& d = Director::getInstance();
+    if (on) {
+        if (touchListenerId_) return;
+        TouchListener l;
+        l.began = [this](const Touch& t) { return onTouch(TouchPhase::Began, t.location.x, t.location.y); };
+        l.moved = [this](const Touch& t) { onTouch(TouchPhase::Moved, t.location.x, t.location.y); };
+        l.ended = [this](const Touch& t) { onTouch(TouchPhase::Ended, t.location.x, t.location.y); };
+        l.cancelled = [this](const Touch& t) { onTouch(TouchPhase::Cancelled, t.location.x, t.location.y); };
+        touchListenerId_ = d.addTouchListener(this, std::move(l));
+    } else if (touchListenerId_) {
+        d.removeListener(touchListenerId_);
+        touchListenerId_ = 0;
+    }
+}
+
+void Layer::setGlobalTouchIntercepted(bool flag) { g_touchIntercepted = flag; }
+bool Layer::isGlobalTouchIntercepted() { return g_touchIntercepted; }
+
+void Layer::enableKeypadHandling(bool on) {
+    if (!G::isAndroid) return;
+    auto& d = Director::getInstance();
+    if (on) {
+        if (keyListenerId_) return;
+        keyListenerId_ = d.addKeyListener(this, [](KeyCode k) {
+            if (k != KeyCode::Back) return;
+            Utils::sharedUtils().startAlertView(
+                "", "Are you sure you want to quit the game? Your current progress will be lost.", "Yes", "Cancel",
+                [](const std::string& answer) {
+                    if (answer == "alertViewYes") Director::getInstance().end();
+                });
+        });
+    } else if (keyListenerId_) {
+        d.removeListener(keyListenerId_);
+        keyListenerId_ = 0;
+    }
+}
+
+Action* Layer::runActionSafe(const Ref<FiniteTimeAction>& action) {
+    if (!action) return nullptr;
+    if (safeAction_) {
+        stopAction(safeAction_.get());
+        if (safeSavedTouch_) isTouchEnabled = *safeSavedTouch_;
+        safeSavedTouch_.reset();
+    }
+    auto save = CallFunc::create([this] {
+        safeSavedTouch_ = isTouchEnabled;
+        isTouchEnabled = false;
+    });
+    auto restore = CallFunc::create([this] {
+        if (safeSavedTouch_) isTouchEnabled = *safeSavedTouch_;
+        safeSavedTouch_.reset();
+    });
+    safeAction_ = Sequence::make(save, action, restore);
+    return runAction(safeAction_);
+}
+
+// --- layout -----------------------------------------------------------------------------
+
+void Layer::layout(const std::vector<LayoutEntry>& entries) {
+    for (const LayoutEntry& e : entries) {
+        Ref<Layer> child = createByClassName(e.className);
+        if (!child) {
+            eng::log("=======invalid class:------>\t%s", e.className.c_str());
+            continue;
+        }
+        Ref<Sprite> sprite;
+        if (e.image) sprite = Sprite::create(*e.image);
+        else if (e.spriteFrameName) sprite = Sprite::create(*e.spriteFrameName);
+        if (sprite) child->applyLayoutSprite(sprite);
+        if (e.width && e.height) child->setContentSize(Size(*e.width, *e.height));
+        Size cs = child->getContentSize();
+        child->setPosition(e.x + cs.width / 2, e.y + cs.height / 2);
+        if (e.color) child->setColor(*e.color);
+        if (e.visible) child->setVisible(*e.visible);
+        if (e.scale) child->setScale(*e.scale);
+        if (e.image && !sprite) eng::log("=======invalid image path:------>\t%s", e.image->c_str());
+        if (!e.tag) eng::log("=======invalid tag:------>\t%s", "nil");
+        addChild(child, e.z, e.tag.value_or(-1));
+        if (e.touch >= 0) {
+            child->setTouchPriority(e.touch);
+            addToTouchResponders(child.get());
+        }
+        for (const Attribute& a : e.attributes) child->setAttribute(a.name, a.value);
+        if (!e.layout.empty()) child->layout(e.layout);
+    }
+}
+
+bool Layer::setAttribute(const std::string& name, const AttributeValue& v) {
+    auto setBool = [&](bool& field) {
+        if (auto b = attributeAs<bool>(name, v)) field = *b;
+        return true;
+    };
+    auto setFloat = [&](float& field) {
+        if (auto f = attributeAs<float>(name, v)) field = *f;
+        return true;
+    };
+    if (name == "isTouchEnabled") return setBool(isTouchEnabled);
+    if (name == "swallowTouch") return setBool(swallowTouch);
+    if (name == "touchThroughTransparent") return setBool(touchThroughTransparent);
+    if (name == "touchThroughTransparentStrict") return setBool(touchThroughTransparentStrict);
+    if (name == "touchHitScaleX") return setFloat(touchHitScaleX);
+    if (name == "touchHitScaleY") return setFloat(touchHitScaleY);
+    if (name == "moveTouchOffset") {
+        if (auto p = attributeAs<Vec2>(name, v)) moveTouchOffset = *p;
+        return true;
+    }
+    if (name == "touchPriority") {
+        if (auto p = attributeAs<int>(name, v)) setTouchPriority(*p);
+        return true;
+    }
+    if (name == "touchBeganHandler") {
+        if (auto h = attributeAs<TouchBeganHandler>(name, v)) touchBeganHandler = *h;
+        return true;
+    }
+    if (name == "touchMovedHandler") {
+        if (auto h = attributeAs<TouchHandler>(name, v)) touchMovedHandler = *h;
+        return true;
+    }
+    if (name == "touchEndedHandler") {
+        if (auto h = attributeAs<TouchHandler>(name, v)) touchEndedHandler = *h;
+        return true;
+    }
+    if (name == "tapHandler") {
+        if (auto h = attributeAs<TapHandler>(name, v)) tapHandler = *h;
+        return true;
+    }
+    eng::log("=======unknown attribute:------>\t%s", name.c_str());
+    return false;
+}
+
+// --- node events ------------------------------------------------------------------------
+
+void Layer::onEnter() { Node::onEnter(); }
+void Layer::onExit() { Node::onExit(); }
+void Layer::onEnterTransitionDidFinish() {
+    Node::onEnterTransitionDidFinish();
+    onEnterTransitionFinish();
+}
+void Layer::onExitTransitionDidStart() {
+    Node::onExitTransitionDidStart();
+    onExitTransitionStart();
+}
+void Layer::cleanup() {
+    Node::cleanup();
+    onCleanup();
+}

@@ -1,0 +1,211 @@
+#include "framework/ScrollLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/Global.h"
+#include "engine/ScrollView.h"
+#include "engine/audio/AudioEngine.h"
+#include "framework/SpriteLayer.h"
+#include "native/Utils.h"
+
+using namespace eng;
+
+float SCROLL_TOOL_PICKUP_THRESHOLD() { return G::iOSValue2(30.0f, 30.0f); }
+float SCROLL_STATIC_TOOL_CLICK_MOVE_THRESHOLD() { return G::iOSValue2(20.0f, 30.0f); }
+
+ScrollLayer::ScrollLayer() { setAnchorPoint({0.5f, 0.5f}); }
+
+Ref<ScrollLayer> ScrollLayer::create() { return Ref<ScrollLayer>(new ScrollLayer); }
+
+void ScrollLayer::setupScroll() {
+    Size s = getContentSize();
+    if (!scrollView) {
+        scrollView = ScrollView::create(s);
+        scrollView->setAnchorPoint({0.5f, 0.5f});
+        scrollView->setIgnoreAnchorPointForPosition(false);
+        scrollView->setPosition(s.width / 2, s.height / 2);
+        scrollView->setClippingToBounds(true);
+        scrollView->setBounceable(true);
+        scrollView->setTouchEnabled(false);
+        addChild(scrollView, 0);
+    }
+    if (!container) {
+        container = Layer::create();
+        scrollView->setContainer(container);
+        scrollView->updateInset();
+    }
+    if (!paginated) containerSize = s;
+    else if (direction == SCROLL_DIRECTION_HORIZONTAL) containerSize = Size(pages * s.width, s.height);
+    else containerSize = Size(s.width, pages * s.height);
+    container->setContentSize(containerSize);
+}
+
+Vec2 ScrollLayer::getContentOffset() const { return scrollView ? scrollView->getContentOffset() : Vec2(); }
+void ScrollLayer::setContentOffset(Vec2 o) {
+    if (scrollView) scrollView->setContentOffset(o, false);
+}
+void ScrollLayer::setContentOffsetInDuration(Vec2 o, float d) {
+    if (scrollView) scrollView->setContentOffsetInDuration(o, d);
+}
+float ScrollLayer::pageLength() const {
+    return direction == SCROLL_DIRECTION_HORIZONTAL ? getContentSize().width : getContentSize().height;
+}
+
+bool ScrollLayer::hasContainerItemTouched() const {
+    if (!container) return false;
+    const auto& r = container->getTouchResponders();
+    return !r.empty() && r.front()->getTouchPriority() == MAX_TOUCH_PRIORITY;
+}
+
+void ScrollLayer::touchContainer(float x, float y) {
+    containerTouched = true;
+    if (container) container->onTouch(TouchPhase::Began, x, y);
+}
+
+bool ScrollLayer::onTouch(TouchPhase phase, float x, float y) {
+    if (phase == TouchPhase::Cancelled) {
+        // The gesture ignores a cancel; only the dispatch bookkeeping is closed.
+        touchHasBegan = false;
+        return true;
+    }
+    return Layer::onTouch(phase, x, y);
+}
+
+bool ScrollLayer::onTouchBegan(float x, float y) {
+    Vec2 p(x, y);
+    isScrollTouched = true;
+    isScrollEnded = false;
+    touchPoint = lastPoint = p;
+    touchOffset = getContentOffset();
+    totalMoveDistance = 0;
+    toolTouched = nullptr;
+    if (container) {
+        // The list is in descending priority: the first hit is the highest, first among equals.
+        for (Layer* r : container->getTouchResponders()) {
+            if (r->touchHit(x, y)) {
+                toolTouched = r;
+                break;
+            }
+        }
+    }
+    if (toolTouched) Utils::sharedUtils().setColorDim(toolTouched.get(), true);
+    return true;
+}
+
+void ScrollLayer::onTouchMoved(float x, float y) {
+    Ref<ScrollLayer> keep(this);
+    Vec2 q(x, y);
+    if (containerTouched && hasContainerItemTouched()) {
+        container->onTouch(TouchPhase::Moved, x, y);
+        return;
+    }
+    const float L = pageLength();
+    float d = along(q - touchPoint);
+    float a = across(q - touchPoint);
+    Vec2 proposed = touchOffset;
+    if (direction == SCROLL_DIRECTION_HORIZONTAL) proposed.x += d;
+    else proposed.y += d;
+    totalMoveDistance += std::fabs(along(q - lastPoint));
+
+    float containerLen = along(Vec2(containerSize.width, containerSize.height));
+    float border = SCROLL_BORDER_RESTRICTION_FACTOR * L;
+    bool allowed = d >= 0 ? along(proposed) <= border : along(proposed) >= -containerLen + L - border;
+
+    bool pickedUp = false;
+    auto* touchedSprite = dynamic_cast<SpriteLayer*>(toolTouched.get());
+    bool movable = !toolTouched || (touchedSprite && touchedSprite->moveOnTouch);
+    if (movable && std::fabs(a) >= SCROLL_TOOL_PICKUP_THRESHOLD() && std::fabs(a) > std::fabs(d) &&
+        std::fabs(d) <= L * paginateFactor && container) {
+        std::optional<Vec2> hitAt;
+        for (int i = 0; i <= 3 && !hitAt; ++i) {
+            Vec2 s = touchPoint + (q - touchPoint) * (float(i) / 3);
+            for (Layer* r : container->getTouchResponders())
+                if (r->touchHit(s.x, s.y)) {
+                    hitAt = s;
+                    break;
+                }
+        }
+        if (hitAt) {
+            touchContainer(hitAt->x, hitAt->y);
+            if (hasContainerItemTouched()) {
+                container->onTouch(TouchPhase::Moved, x, y);
+                untouchScrollOnToolPickup = true;
+                endGesture(x, y);
+                if (toolTouched) Utils::sharedUtils().setColorDim(toolTouched.get(), false);
+                pickedUp = true;
+            } else {
+                container->onTouch(TouchPhase::Ended, hitAt->x, hitAt->y);
+            }
+        }
+    }
+    if (!pickedUp) {
+        if (!isScrollMoving && d >= -SCROLL_MOVE_THRESHOLD && d <= SCROLL_MOVE_THRESHOLD) {
+            // Too small to start scrolling.
+        } else {
+            isScrollMoving = true;
+            if (allowed) setContentOffset(proposed);
+        }
+    }
+    lastPoint = q;
+}
+
+void ScrollLayer::onTouchEnded(float x, float y) { endGesture(x, y); }
+
+void ScrollLayer::endGesture(float x, float y) {
+    Ref<ScrollLayer> keep(this);
+    Vec2 r(x, y);
+    isScrollTouched = false;
+    isScrollMoving = false;
+    isScrollEnded = true;
+    if (untouchScrollOnToolPickup || !hasContainerItemTouched()) {
+        const float L = pageLength();
+        float d = along(r - touchPoint);
+        if (paginated) {
+            int oldPage = currentPage;
+            if (!untouchScrollOnToolPickup && std::fabs(d) >= L * paginateFactor) {
+                if (d < 0) {
+                    currentPage = std::min(pages, currentPage + 1);
+                    AudioEngine::getInstance().playEffect("sfx/common/swipe left.mp3");
+                } else {
+                    currentPage = std::max(1, currentPage - 1);
+                    AudioEngine::getInstance().playEffect("sfx/common/swipe right.mp3");
+                }
+            }
+            Vec2 target = direction == SCROLL_DIRECTION_HORIZONTAL ? Vec2(-L * (currentPage - 1), touchOffset.y)
+                                                                   : Vec2(touchOffset.x, -L * (currentPage - 1));
+            setContentOffsetInDuration(target, SCROLL_MOVE_DURATION);
+            if (currentPage != oldPage && onPagingDone) onPagingDone(this, currentPage, oldPage);
+        } else {
+            Size s = getContentSize();
+            if (direction == SCROLL_DIRECTION_HORIZONTAL) {
+                float minX = s.width - containerSize.width;
+                if (d > 0 && touchOffset.x + d > 0) setContentOffsetInDuration(Vec2(0, touchOffset.y), SCROLL_MOVE_DURATION);
+                else if (d < 0 && touchOffset.x + d < minX)
+                    setContentOffsetInDuration(Vec2(minX, touchOffset.y), SCROLL_MOVE_DURATION);
+            } else {
+                float minY = s.height - containerSize.height;
+                if (d > 0 && touchOffset.y + d > 0)
+                    setContentOffsetInDuration(Vec2(touchOffset.x, std::max(0.0f, minY)), SCROLL_MOVE_DURATION);
+                else if (d < 0 && touchOffset.y + d < minY)
+                    setContentOffsetInDuration(Vec2(touchOffset.x, minY), SCROLL_MOVE_DURATION);
+            }
+        }
+    }
+    if (untouchScrollOnToolPickup) {
+        untouchScrollOnToolPickup = false;
+        return;
+    }
+    if (toolTouched && !hasContainerItemTouched()) {
+        Ref<Layer> tool = toolTouched;
+        Utils::sharedUtils().setColorDim(tool.get(), false);
+        if (totalMoveDistance <= SCROLL_STATIC_TOOL_CLICK_MOVE_THRESHOLD()) {
+            tool->onTouch(TouchPhase::Began, x, y);
+            tool->onTouch(TouchPhase::Ended, x, y);
+        }
+    }
+    if (containerTouched) {
+        containerTouched = false;
+        if (container) container->onTouch(TouchPhase::Ended, x, y);
+    }
+}

@@ -1,0 +1,142 @@
+#include "native/BrushPainter.h"
+
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+using namespace eng;
+
+Ref<BrushPainter> BrushPainter::create(const Ref<Sprite>& brush) { return Ref<BrushPainter>(new BrushPainter(brush)); }
+
+void BrushPainter::setBrushType(BrushType type, bool keepCanvas) {
+    type_ = type;
+    keepCanvas_ = keepCanvas;
+}
+
+const BrushPainter::Mask* BrushPainter::footprint() {
+    if (!brush_) return nullptr;
+    const Texture* tex = brush_->getTexture();
+    Size cs = brush_->getContentSize();
+    float fw = cs.width * std::fabs(brush_->getScaleX()), fh = cs.height * std::fabs(brush_->getScaleY());
+    int w = int(std::lround(fw)), h = int(std::lround(fh));
+    if (!tex || w <= 0 || h <= 0) return nullptr;
+    if (mask_.tex == tex && mask_.version == tex->getVersion() && mask_.fw == fw && mask_.fh == fh) return &mask_;
+    // Bilinear resample of the brush's texture rect to the footprint.
+    Rect r = brush_->getTextureRect();
+    if (r.size.width <= 0 || r.size.height <= 0) r = Rect(0, 0, float(tex->getPixelsWide()), float(tex->getPixelsHigh()));
+    mask_ = Mask{w, h, std::vector<uint8_t>(size_t(w) * h), tex, tex->getVersion(), fw, fh};
+    float sx = r.size.width / w, sy = r.size.height / h;
+    for (int y = 0; y < h; ++y) {
+        float v = r.origin.y + (y + 0.5f) * sy - 0.5f;
+        int y0 = int(std::floor(v));
+        float fy = v - y0;
+        for (int x = 0; x < w; ++x) {
+            float u = r.origin.x + (x + 0.5f) * sx - 0.5f;
+            int x0 = int(std::floor(u));
+            float fx = u - x0;
+            float a = (tex->alphaAt(x0, y0) * (1 - fx) + tex->alphaAt(x0 + 1, y0) * fx) * (1 - fy) +
+                      (tex->alphaAt(x0, y0 + 1) * (1 - fx) + tex->alphaAt(x0 + 1, y0 + 1) * fx) * fy;
+            mask_.alpha[size_t(y) * w + x] = uint8_t(std::clamp(std::lround(a), 0L, 255L));
+        }
+    }
+    return &mask_;
+}
+
+void BrushPainter::saveCanvas(RenderTexture* target) {
+    if (!target || !target->getTexture()) return;
+    Texture* t = target->getTexture();
+    canvasTarget_ = target;
+    canvas_.assign(t->data(), t->data() + size_t(t->getPixelsWide()) * t->getPixelsHigh());
+    coverage_.assign(canvas_.size(), 0);
+}
+
+void BrushPainter::paint(Sprite* image, RenderTexture* target, Vec2 worldPoint) {
+    if (!target || !target->getTexture() || !brush_) return;
+    uint8_t opacity = brush_->getOpacity();
+    // A dab at zero opacity changes nothing; it must not break the line either.
+    if (opacity == 0) return;
+    const Mask* m = footprint();
+    if (!m) return;
+    Texture* t = target->getTexture();
+    Vec2 local = target->convertToNodeSpace(worldPoint);
+    Vec2 p(local.x, float(t->getPixelsHigh()) - local.y);
+
+    float spacing = std::max(1.0f, m->w / 4.0f);
+    if (last_ && last_->target == target && last_->type == type_) {
+        Vec2 from = last_->p;
+        float dist = from.distance(p);
+        int steps = int(dist / spacing);
+        for (int i = 1; i <= steps; ++i) {
+            float k = i * spacing / dist;
+            if (k >= 1) break;
+            dab(image, target, from + (p - from) * k, opacity);
+        }
+    }
+    dab(image, target, p, opacity);
+    last_ = Last{target, type_, p};
+    t->markChanged();
+}
+
+void BrushPainter::dab(Sprite* image, RenderTexture* target, Vec2 centre, uint8_t opacity) {
+    const Mask& m = mask_;
+    Texture* t = target->getTexture();
+    const int tw = t->getPixelsWide(), th = t->getPixelsHigh();
+    const int dx = int(std::lround(centre.x - m.w / 2.0f)), dy = int(std::lround(centre.y - m.h / 2.0f));
+    const int x0 = std::max(0, dx), y0 = std::max(0, dy);
+    const int x1 = std::min(tw, dx + m.w), y1 = std::min(th, dy + m.h);
+    if (x0 >= x1 || y0 >= y1) return;
+
+    Texture* src = image ? image->getTexture() : nullptr;
+    Vec2 srcOrigin = image ? image->getTextureRect().origin : Vec2();
+
+    if (type_ == BrushType::Brush && keepCanvas_ && canvasTarget_ == target && !canvas_.empty() &&
+        canvas_.size() == size_t(tw) * th) {
+        // Uniform-opacity stroke: coverage grows, the footprint is recomposed over the copy.
+        if (!src) return;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                size_t i = size_t(y) * tw + x;
+                uint8_t a = m.alpha[size_t(y - dy) * m.w + (x - dx)];
+                uint8_t& c = coverage_[i];
+                c = uint8_t(c + (a * (255 - c) + 127) / 255);
+                uint32_t cov = (uint32_t(c) * opacity + 127) / 255;
+                int sx = x + int(srcOrigin.x), sy = y + int(srcOrigin.y);
+                uint32_t s = (sx >= 0 && sy >= 0 && sx < src->getPixelsWide() && sy < src->getPixelsHigh())
+                                 ? src->data()[size_t(sy) * src->getPixelsWide() + sx]
+                                 : 0;
+                uint32_t d = canvas_[i];
+                uint32_t out = 0;
+                uint32_t sa = ((s >> 24) * cov + 127) / 255;
+                for (int sh = 0; sh < 32; sh += 8) {
+                    uint32_t sc = (((s >> sh) & 0xff) * cov + 127) / 255;
+                    uint32_t dc = (d >> sh) & 0xff;
+                    out |= std::min<uint32_t>(255, sc + (dc * (255 - sa) + 127) / 255) << sh;
+                }
+                t->data()[i] = out;
+            }
+        }
+        return;
+    }
+
+    // a8 rows are padded to 4 bytes for pixman.
+    const int stride = (m.w + 3) & ~3;
+    scaled_.assign(size_t(stride) * m.h, 0);
+    for (int y = 0; y < m.h; ++y)
+        for (int x = 0; x < m.w; ++x)
+            scaled_[size_t(y) * stride + x] = uint8_t((m.alpha[size_t(y) * m.w + x] * opacity + 127) / 255);
+    pixman_image_t* mask =
+        pixman_image_create_bits(PIXMAN_a8, m.w, m.h, reinterpret_cast<uint32_t*>(scaled_.data()), stride);
+    if (!mask) return;
+    if (type_ == BrushType::Eraser) {
+        pixman_color_t white{0xffff, 0xffff, 0xffff, 0xffff};
+        pixman_image_t* solid = pixman_image_create_solid_fill(&white);
+        pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, solid, mask, t->image(), 0, 0, 0, 0, dx, dy, m.w, m.h);
+        pixman_image_unref(solid);
+    } else if (src) {
+        pixman_image_composite32(PIXMAN_OP_OVER, src->image(), mask, t->image(), dx + int(srcOrigin.x),
+                                 dy + int(srcOrigin.y), 0, 0, dx, dy, m.w, m.h);
+    }
+    pixman_image_unref(mask);
+}
