@@ -78,7 +78,10 @@ void MoveTo::startWithTarget(Node* t) {
     from_ = t->getPosition();
     delta_ = relative_ ? to_ : to_ - from_;
 }
-void MoveTo::update(float t) { if (target_) target_->setPosition(from_ + delta_ * t); }
+// The last frame lands exactly on the end value (from + (to - from) can miss it by a float ulp).
+void MoveTo::update(float t) {
+    if (target_) target_->setPosition(t >= 1 ? (relative_ ? from_ + delta_ : to_) : from_ + delta_ * t);
+}
 
 Ref<ScaleTo> ScaleTo::create(float d, float sx, float sy) { return mk(new ScaleTo(d, sx, sy)); }
 Ref<ScaleBy> ScaleBy::create(float d, float sx, float sy) {
@@ -95,7 +98,9 @@ void ScaleTo::startWithTarget(Node* t) {
     dY_ = ey - startY_;
 }
 void ScaleTo::update(float t) {
-    if (target_) target_->setScale(startX_ + dX_ * t, startY_ + dY_ * t);
+    if (!target_) return;
+    if (t >= 1 && !relative_) target_->setScale(endX_, endY_);
+    else target_->setScale(startX_ + dX_ * t, startY_ + dY_ * t);
 }
 
 Ref<RotateTo> RotateTo::create(float d, float a) { return mk(new RotateTo(d, a)); }
@@ -117,7 +122,12 @@ void RotateTo::startWithTarget(Node* t) {
         if (delta_ < -180) delta_ += 360;
     }
 }
-void RotateTo::update(float t) { if (target_) target_->setRotation(from_ + delta_ * t); }
+void RotateTo::update(float t) {
+    if (!target_) return;
+    // A rotate-to ends on the angle asked for, not on an equivalent one a turn away (350 -> 10 is 10, not 370).
+    if (t >= 1 && !relative_) target_->setRotation(to_);
+    else target_->setRotation(from_ + delta_ * t);
+}
 
 Ref<JumpTo> JumpTo::create(float d, Vec2 to, float h, int j) { return mk(new JumpTo(d, to, h, j)); }
 Ref<JumpBy> JumpBy::create(float d, Vec2 by, float h, int j) {
@@ -135,7 +145,8 @@ void JumpTo::update(float t) {
     float frac = std::fmod(t * float(std::max(1, jumps_)), 1.0f);
     if (t >= 1) frac = 0;
     float y = height_ * 4 * frac * (1 - frac);
-    target_->setPosition(from_ + delta_ * t + Vec2(0, y));
+    if (t >= 1) target_->setPosition(relative_ ? from_ + delta_ : to_);
+    else target_->setPosition(from_ + delta_ * t + Vec2(0, y));
 }
 
 Ref<FadeTo> FadeTo::create(float d, uint8_t o) { return mk(new FadeTo(d, o)); }
@@ -339,6 +350,8 @@ void ActionManager::addAction(const Ref<Action>& action, Node* target, bool paus
         index_[target] = std::prev(elements_.end());
         e = &elements_.back();
     }
+    // An element whose actions all ended may outlive its node: take the new owner's state.
+    if (e->actions.empty()) e->paused = paused;
     e->actions.push_back(action);
     action->startWithTarget(target);
 }
@@ -401,25 +414,25 @@ bool ActionManager::hasRunningActions() const {
 }
 
 void ActionManager::update(float dt) {
-    // Elements added during the pass wait for the next frame; new actions on a visited
-    // element also wait (they were started with their target already).
-    size_t n = elements_.size();
-    auto it = elements_.begin();
-    for (size_t i = 0; i < n; ++i, ++it) {
-        Element& e = *it;
-        if (e.paused || e.actions.empty()) continue;
-        auto snapshot = e.actions;
-        for (auto& a : snapshot) {
-            if (e.paused) break;
-            // Skip actions removed by an earlier one in this pass.
-            if (std::find(e.actions.begin(), e.actions.end(), a) == e.actions.end()) continue;
-            a->step(dt);
-            if (a->isDone()) {
-                auto pos = std::find(e.actions.begin(), e.actions.end(), a);
-                if (pos != e.actions.end()) {
-                    e.actions.erase(pos);
-                    a->stop();
-                }
+    // Actions added during the pass (on any node) wait for the next frame, so a callback's
+    // timing never depends on which node happens to be stepped first.
+    std::vector<std::pair<const Node*, Ref<Action>>> pass;
+    for (auto& e : elements_)
+        if (!e.paused)
+            for (auto& a : e.actions) pass.emplace_back(e.target, a);
+    for (auto& [target, a] : pass) {
+        Element* e = find(target);
+        // Skip actions removed (or whose node was paused) by an earlier one in this pass.
+        if (!e || e->paused) continue;
+        if (std::find(e->actions.begin(), e->actions.end(), a) == e->actions.end()) continue;
+        a->step(dt);
+        if (a->isDone()) {
+            e = find(target);
+            if (!e) continue;
+            auto pos = std::find(e->actions.begin(), e->actions.end(), a);
+            if (pos != e->actions.end()) {
+                e->actions.erase(pos);
+                a->stop();
             }
         }
     }

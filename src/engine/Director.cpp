@@ -156,8 +156,21 @@ void Director::step(float dt) {
 }
 
 bool Director::listenerActive(const Listener& l) const {
-    return l.node && l.node->isRunning() && running_ && l.node->getScene() == running_.get();
+    if (!(l.node && l.node->isRunning() && running_ && l.node->getScene() == running_.get())) return false;
+    for (auto it = modal_.rbegin(); it != modal_.rend(); ++it) {
+        if (!(*it)->isRunning()) continue;
+        for (const Node* n = l.node; n; n = n->getParent())
+            if (n == *it) return true;
+        return false;
+    }
+    return true;
 }
+
+void Director::pushModal(Node* n) {
+    if (n && std::find(modal_.begin(), modal_.end(), n) == modal_.end()) modal_.push_back(n);
+}
+
+void Director::popModal(Node* n) { modal_.erase(std::remove(modal_.begin(), modal_.end(), n), modal_.end()); }
 
 int Director::addTouchListener(Node* node, TouchListener l) {
     listeners_.push_back({nextListener_, node, std::move(l), nullptr});
@@ -184,6 +197,7 @@ void Director::removeListenersForNode(Node* node) {
 }
 
 void Director::forgetNode(Node* n) {
+    popModal(n);
     removeListenersForNode(n);
     removeLiveNode(n);
 }
@@ -232,7 +246,10 @@ void Director::dispatchKey(KeyCode key) {
         if (l.key && listenerActive(l)) l.key(key);
 }
 
-bool Director::needsRedraw() const { return dirty_ || next_ || actions_.hasRunningActions() || !liveNodes_.empty(); }
+// While paused no action moves anything, so they do not keep the frame live.
+bool Director::needsRedraw() const {
+    return dirty_ || next_ || (!paused_ && actions_.hasRunningActions()) || !liveNodes_.empty();
+}
 
 void Director::addLiveNode(Node* n) {
     if (std::find(liveNodes_.begin(), liveNodes_.end(), n) == liveNodes_.end()) liveNodes_.push_back(n);

@@ -12,7 +12,11 @@ namespace eng {
 
 namespace {
 unsigned g_arrival = 0;
+bool childOrder(const Ref<Node>& a, const Ref<Node>& b) {
+    if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
+    return a->getOrderOfArrival() < b->getOrderOfArrival();
 }
+} // namespace
 
 Rect rectApplyTransform(const Rect& r, const AffineTransform& t) {
     Vec2 p[4] = {t.apply({r.getMinX(), r.getMinY()}), t.apply({r.getMaxX(), r.getMinY()}),
@@ -55,12 +59,13 @@ void Node::addChild(const Ref<Node>& child, int zOrder, int tag) {
     child->tag_ = tag;
     child->orderOfArrival_ = ++g_arrival;
     child->parent_ = this;
-    children_.push_back(child);
-    childrenDirty_ = true;
+    // Kept sorted at all times so that anyone walking the children sees the drawing order.
+    children_.insert(std::upper_bound(children_.begin(), children_.end(), child, childOrder), child);
     markDirty();
     if (running_) {
         child->onEnter();
-        child->onEnterTransitionDidFinish();
+        // While this subtree is still entering, the pending pass below us delivers it.
+        if (transitionFinished_) child->onEnterTransitionDidFinish();
     }
 }
 
@@ -117,6 +122,7 @@ void Node::reorderChild(Node* child, int z) {
     child->zOrder_ = z;
     child->orderOfArrival_ = ++g_arrival;
     childrenDirty_ = true;
+    sortChildrenIfNeeded();
     markDirty();
 }
 
@@ -133,10 +139,7 @@ Scene* Node::getScene() const {
 
 void Node::sortChildrenIfNeeded() {
     if (!childrenDirty_) return;
-    std::stable_sort(children_.begin(), children_.end(), [](const Ref<Node>& a, const Ref<Node>& b) {
-        if (a->zOrder_ != b->zOrder_) return a->zOrder_ < b->zOrder_;
-        return a->orderOfArrival_ < b->orderOfArrival_;
-    });
+    std::stable_sort(children_.begin(), children_.end(), childOrder);
     childrenDirty_ = false;
 }
 
@@ -214,31 +217,41 @@ Rect Node::getBoundingBox() const {
     return rectApplyTransform(Rect(0, 0, size_.width, size_.height), getNodeToParentTransform());
 }
 
+// Event passes walk a copy of the children, skipping any that a handler removed meanwhile
+// (they already had their exit events, or never joined).
 void Node::onEnter() {
     running_ = true;
+    transitionFinished_ = false;
     resume();
     auto kids = children_;
-    for (auto& c : kids) c->onEnter();
+    for (auto& c : kids)
+        if (c->parent_ == this && !c->running_) c->onEnter();
 }
 void Node::onEnterTransitionDidFinish() {
+    transitionFinished_ = true;
     auto kids = children_;
-    for (auto& c : kids) c->onEnterTransitionDidFinish();
+    for (auto& c : kids)
+        if (c->parent_ == this && c->running_) c->onEnterTransitionDidFinish();
 }
 void Node::onExitTransitionDidStart() {
+    transitionFinished_ = false;
     auto kids = children_;
-    for (auto& c : kids) c->onExitTransitionDidStart();
+    for (auto& c : kids)
+        if (c->parent_ == this) c->onExitTransitionDidStart();
 }
 void Node::onExit() {
     pause();
     running_ = false;
     auto kids = children_;
-    for (auto& c : kids) c->onExit();
+    for (auto& c : kids)
+        if (c->parent_ == this && c->running_) c->onExit();
 }
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
     auto kids = children_;
-    for (auto& c : kids) c->cleanup();
+    for (auto& c : kids)
+        if (c->parent_ == this) c->cleanup();
 }
 
 Action* Node::runAction(const Ref<Action>& action) {

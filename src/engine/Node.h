@@ -75,6 +75,7 @@ class Node : public RefCounted {
     void setZOrder(int z) { setLocalZOrder(z); }
     void setTag(int t) { tag_ = t; }
     int getTag() const { return tag_; }
+    unsigned getOrderOfArrival() const { return orderOfArrival_; }
     void setName(std::string n) { name_ = std::move(n); }
     const std::string& getName() const { return name_; }
     virtual void setColor(Color3B c);
@@ -165,6 +166,7 @@ class Node : public RefCounted {
     bool cascadeColor_ = false;
     bool cascadeOpacity_ = false;
     bool running_ = false;
+    bool transitionFinished_ = false;
     bool childrenDirty_ = false;
     unsigned orderOfArrival_ = 0;
     void* userData_ = nullptr;
