@@ -1,7 +1,7 @@
 #include "framework/ButtonLayer.h"
 
 #include "engine/Log.h"
-#include "engine/audio/AudioEngine.h"
+#include "framework/FrameworkAudio.h"
 #include "native/Utils.h"
 
 using namespace eng;
@@ -97,7 +97,7 @@ void ButtonLayer::onTouchAnimation() {
 bool ButtonLayer::onTouchBegan(float x, float y) {
     Ref<ButtonLayer> keep(this);
     const std::string& sound = touchSound.empty() ? defaultTouchSound : touchSound;
-    if (!sound.empty()) AudioEngine::getInstance().playEffect(sound);
+    if (!sound.empty()) playFrameworkEffect(sound);
     if (enableAutoState) setState("selected");
     if (enableOnTouchAnimation) onTouchAnimation();
     else if (clickHandler && !doClickHandlerOnTouchEnded) clickHandler(this);

@@ -1,7 +1,6 @@
 #include "framework/Layer.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "app/Global.h"
 #include "engine/Director.h"
@@ -24,8 +23,11 @@ std::map<std::string, Layer::Factory>& registry() {
 }
 
 void ensureFrameworkClasses() {
-    static std::once_flag once;
-    std::call_once(once, [] { registerFrameworkClasses(); });
+    // Single-threaded; the flag is set first because registration re-enters here.
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registerFrameworkClasses();
 }
 
 // Per-layer sequence numbers of responder registration, keyed by layer.

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "app/Global.h"
-#include "engine/ScrollView.h"
-#include "engine/audio/AudioEngine.h"
+#include "engine/render/Renderer.h"
+#include "framework/FrameworkAudio.h"
 #include "framework/SpriteLayer.h"
 #include "native/Utils.h"
 
@@ -14,6 +14,52 @@ using namespace eng;
 float SCROLL_TOOL_PICKUP_THRESHOLD() { return G::iOSValue2(30.0f, 30.0f); }
 float SCROLL_STATIC_TOOL_CLICK_MOVE_THRESHOLD() { return G::iOSValue2(20.0f, 30.0f); }
 
+namespace {
+constexpr int kOffsetActionTag = 0x5c0;
+}
+
+Ref<ScrollWindow> ScrollWindow::create(Size viewSize) {
+    Ref<ScrollWindow> w(new ScrollWindow);
+    w->setContentSize(viewSize);
+    return w;
+}
+
+void ScrollWindow::setContainer(const Ref<Node>& c) {
+    if (container_) removeChild(container_.get());
+    container_ = c;
+    if (c) {
+        c->setAnchorPoint({0, 0});
+        c->setPosition(0, 0);
+        addChild(c, 0);
+    }
+}
+
+Vec2 ScrollWindow::getContentOffset() const { return container_ ? container_->getPosition() : Vec2(); }
+
+void ScrollWindow::setContentOffset(Vec2 o) {
+    if (!container_) return;
+    container_->stopActionByTag(kOffsetActionTag);
+    container_->setPosition(o);
+}
+
+void ScrollWindow::setContentOffsetInDuration(Vec2 o, float d) {
+    if (!container_) return;
+    container_->stopActionByTag(kOffsetActionTag);
+    auto move = MoveTo::create(d, o);
+    move->setTag(kOffsetActionTag);
+    container_->runAction(move);
+}
+
+void ScrollWindow::visit(Renderer& r, const DrawState& parent) {
+    if (!clipping_ || !isVisible()) {
+        Node::visit(r, parent);
+        return;
+    }
+    r.pushClip(Rect(Vec2(), getContentSize()), childState(parent));
+    Node::visit(r, parent);
+    r.popClip();
+}
+
 ScrollLayer::ScrollLayer() { setAnchorPoint({0.5f, 0.5f}); }
 
 Ref<ScrollLayer> ScrollLayer::create() { return Ref<ScrollLayer>(new ScrollLayer); }
@@ -21,19 +67,16 @@ Ref<ScrollLayer> ScrollLayer::create() { return Ref<ScrollLayer>(new ScrollLayer
 void ScrollLayer::setupScroll() {
     Size s = getContentSize();
     if (!scrollView) {
-        scrollView = ScrollView::create(s);
+        // The layer moves the offsets itself: the window has no touch handling of its own.
+        scrollView = ScrollWindow::create(s);
         scrollView->setAnchorPoint({0.5f, 0.5f});
-        scrollView->setIgnoreAnchorPointForPosition(false);
         scrollView->setPosition(s.width / 2, s.height / 2);
         scrollView->setClippingToBounds(true);
-        scrollView->setBounceable(true);
-        scrollView->setTouchEnabled(false);
         addChild(scrollView, 0);
     }
     if (!container) {
         container = Layer::create();
         scrollView->setContainer(container);
-        scrollView->updateInset();
     }
     if (!paginated) containerSize = s;
     else if (direction == SCROLL_DIRECTION_HORIZONTAL) containerSize = Size(pages * s.width, s.height);
@@ -43,7 +86,7 @@ void ScrollLayer::setupScroll() {
 
 Vec2 ScrollLayer::getContentOffset() const { return scrollView ? scrollView->getContentOffset() : Vec2(); }
 void ScrollLayer::setContentOffset(Vec2 o) {
-    if (scrollView) scrollView->setContentOffset(o, false);
+    if (scrollView) scrollView->setContentOffset(o);
 }
 void ScrollLayer::setContentOffsetInDuration(Vec2 o, float d) {
     if (scrollView) scrollView->setContentOffsetInDuration(o, d);
@@ -166,10 +209,10 @@ void ScrollLayer::endGesture(float x, float y) {
             if (!untouchScrollOnToolPickup && std::fabs(d) >= L * paginateFactor) {
                 if (d < 0) {
                     currentPage = std::min(pages, currentPage + 1);
-                    AudioEngine::getInstance().playEffect("sfx/common/swipe left.mp3");
+                    playFrameworkEffect("sfx/common/swipe left.mp3");
                 } else {
                     currentPage = std::max(1, currentPage - 1);
-                    AudioEngine::getInstance().playEffect("sfx/common/swipe right.mp3");
+                    playFrameworkEffect("sfx/common/swipe right.mp3");
                 }
             }
             Vec2 target = direction == SCROLL_DIRECTION_HORIZONTAL ? Vec2(-L * (currentPage - 1), touchOffset.y)

@@ -6,9 +6,24 @@
 
 #include "framework/Layer.h"
 
-namespace eng {
-class ScrollView;
-}
+// The clipping window of a scroll layer: its content node sits at the content offset.
+class ScrollWindow : public eng::Node {
+  public:
+    static eng::Ref<ScrollWindow> create(eng::Size viewSize);
+    void setContainer(const eng::Ref<eng::Node>& c);
+    eng::Node* getContainer() const { return container_.get(); }
+    void setClippingToBounds(bool on) { clipping_ = on; }
+    bool isClippingToBounds() const { return clipping_; }
+    eng::Vec2 getContentOffset() const;
+    void setContentOffset(eng::Vec2 offset);
+    void setContentOffsetInDuration(eng::Vec2 offset, float duration);
+    void visit(eng::Renderer& r, const eng::DrawState& parent) override;
+
+  private:
+    ScrollWindow() = default;
+    eng::Ref<eng::Node> container_;
+    bool clipping_ = true;
+};
 
 inline constexpr int SCROLL_DIRECTION_HORIZONTAL = 0;
 inline constexpr int SCROLL_DIRECTION_VERTICAL = 1;
@@ -30,7 +45,7 @@ class ScrollLayer : public Layer {
     int currentPage = 1;
     float paginateFactor = 0.125f;
     bool isScrollTouched = false, isScrollMoving = false, isScrollEnded = true;
-    eng::Ref<eng::ScrollView> scrollView;
+    eng::Ref<ScrollWindow> scrollView;
     eng::Ref<Layer> container;
     eng::Size containerSize;
     eng::Vec2 touchPoint, lastPoint;
