@@ -29,9 +29,6 @@ class MenuLayer : public Layer {
     using PopupBuilder = std::function<eng::Ref<Layer>(CloseFunc close)>;
     using SaveImagePopupBuilder =
         std::function<eng::Ref<Layer>(const eng::Ref<eng::RenderTexture>& screenshot, CloseFunc close)>;
-    // Opens a popup over a parent (the application's popup host); answers the popup.
-    using PopupHost =
-        std::function<eng::Ref<Layer>(const PopupBuilder& make, Layer* parent, std::optional<bool> hideBanner)>;
 
     // Values copied onto a new menu; unset ones keep the class defaults.
     struct Attributes {
@@ -67,7 +64,7 @@ class MenuLayer : public Layer {
 
     // Opens a popup over this menu's parent, hiding the banner while open when
     // needHideBannerAdOnPopup. Null (logged) without a parent or without a popup.
-    eng::Ref<Layer> showPopup(const PopupBuilder& make);
+    Layer* showPopup(const PopupBuilder& make);
 
     // --- the shared handlers ------------------------------------------------------------------
     static void sharedOnForward(MenuLayer* menu);
@@ -83,8 +80,6 @@ class MenuLayer : public Layer {
     // The popups the shared handlers open, registered by the popup module.
     static void setRateUsPopupBuilder(PopupBuilder b);
     static void setSaveImagePopupBuilder(SaveImagePopupBuilder b);
-    // The popup host (installed by the application frame; the default one is used otherwise).
-    static void setPopupHost(PopupHost host);
     // An RGB565 target of the canvas size holding the layer drawn once as it is now.
     static eng::Ref<eng::RenderTexture> makeScreenshot(eng::Node* layer);
 

@@ -1,0 +1,138 @@
+#pragma once
+// The shared shape of every scene after the home scene: a root layer (LayerMain) holding the
+// background layer (which holds the girl's or the choice layer), the menu bar and, in the
+// working scenes, a tool bench and a sidebar, at fixed z-orders and touch priorities.
+// A scene module derives its LayerBackGround from SceneBackGround and its LayerMain from
+// SceneLayerMain, fills in the settings and the init hooks, and calls buildScene().
+#include <array>
+#include <string>
+
+#include "app/ConfigSounds.h"
+#include "app/GameScene.h"
+#include "app/SceneRegistry.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Sprite.h"
+#include "framework/Layer.h"
+#include "framework/SpriteLayer.h"
+#include "game/LayerMenuSec.h"
+
+namespace skeleton {
+inline constexpr int kBackgroundZ = -999;
+inline constexpr int kModelZ = 10;
+inline constexpr int kEmitterZ = 100;
+inline constexpr int kSidebarPriority = 40;
+inline constexpr int kBenchPriority = 30;
+inline constexpr int kMenuPriority = 20;
+inline constexpr int kBackgroundPriority = 10;
+inline constexpr int SidebarResetButton = 2001;
+inline constexpr int SidebarCloseButton = 2002;
+// Delay before an alert's answer is acted on, and before most changes of scene.
+inline constexpr float kAlertAnswerDelay = 0.2f;
+inline constexpr float kSceneChangeDelay = 0.25f;
+inline constexpr const char* kHomeScene = "scene_home";
+} // namespace skeleton
+
+// The background layer: one background image (tag 0, corner (0, 0), z 0, no touch) and the
+// scene's model layer at z 10, let through where none of its responders is hit.
+class SceneBackGround : public Layer {
+  public:
+    static eng::Ref<SceneBackGround> create(const std::string& image, const eng::Ref<SpriteLayer>& model,
+                                            bool modelIsResponder = true);
+
+    SpriteLayer* m_layerModel = nullptr;
+    Layer* m_layerMakeup = nullptr; // set by scenes whose girl carries a makeup layer
+
+  protected:
+    SceneBackGround() = default;
+    // The construction steps; derived backgrounds call this from their own create.
+    void build(const std::string& image, const eng::Ref<SpriteLayer>& model, bool modelIsResponder = true);
+};
+
+// Per-scene values of the skeleton.
+struct SceneSettings {
+    std::string menuType = LayerMenuSec::FUNC_MENU;
+    int menuZ = 1300;
+    int benchZ = 1200;
+    int sidebarZ = 5100;
+    const ConfigSounds::SoundTable* sounds = nullptr; // music and entry line on enter
+    bool screenshotFromBackground = false;            // play and show scenes
+    bool hasReset = false;                            // play scenes: reset with confirmation
+    bool dropAllTexturesOnExit = false;
+};
+
+class SceneLayerMain : public Layer {
+  public:
+    // --- the parts (owned by the tree; null when the scene has none) -------------------------
+    SpriteLayer* m_layerModel = nullptr;
+    Layer* m_layerMakeup = nullptr;
+    SceneBackGround* m_layerBackground = nullptr;
+    LayerMenuSec* m_layerMenu = nullptr;
+    Layer* m_layerBench = nullptr;
+    Layer* m_layerSidebar = nullptr;
+    eng::ParticleSystem* m_emitter = nullptr;
+    bool m_needShowBannerAd = false; // whether a banner was showing when the scene entered
+
+    SceneSettings settings;
+
+    // --- hooks a scene fills in ----------------------------------------------------------------
+    // The background layer (required).
+    virtual eng::Ref<SceneBackGround> initBackground() = 0;
+    // The menu bar of settings.menuType, with the home scene and (play scenes) the screenshot
+    // layer; forward / backward walk the bench pages first, then leave through leaveForward /
+    // leaveBackward; reset asks first.
+    virtual eng::Ref<LayerMenuSec> initMenu();
+    virtual eng::Ref<Layer> initBench() { return nullptr; }
+    virtual eng::Ref<Layer> initSidebar() { return nullptr; }
+    virtual eng::Ref<eng::ParticleSystem> initEmitter() { return nullptr; }
+    // After the bench joined the root (sub-tools, tool-point dots).
+    virtual void attachBench(Layer* bench) { (void)bench; }
+    // The bench's page turns; false when there is no page to turn to.
+    virtual bool benchBackPage() { return false; }
+    virtual bool benchNextPage() { return false; }
+    // Leaving the scene when the bench has no page left (defaults do nothing).
+    virtual void leaveBackward() {}
+    virtual void leaveForward() {}
+    // Back to the scene's starting state (reached through the reset confirmation).
+    virtual void reset() {}
+    // The scene's actions on its tools; runs on every entry.
+    virtual void configTools() {}
+
+    // Shows or hides the sidebar; while a banner was showing at entry, the banner is hidden
+    // while the sidebar is shown.
+    virtual void toggleSidebar(bool on);
+    // The reset question; "Yes" runs reset() 0.2 s later (on the menu).
+    void confirmReset();
+    // Replaces the running scene by the loading scene, delay seconds later (a delay run on this
+    // layer; 0 = at once). A null next scene is logged and nothing happens.
+    void changeScene(SceneFactory next, const PreloadList& preload = {}, const std::string& adCode = "",
+                     float delay = 0);
+    // The home scene's creation function (through the scene registry).
+    static SceneFactory homeSceneFactory();
+
+    // The three brush dots held while the scene is on screen: large, medium, small.
+    eng::Sprite* brushDot(int index) const { return index >= 0 && index < 3 ? brushDots_[index].get() : nullptr; }
+    eng::Sprite* dotLarge() const { return brushDot(0); }
+    eng::Sprite* dotMedium() const { return brushDot(1); }
+    eng::Sprite* dotSmall() const { return brushDot(2); }
+
+    // Enter: banner shown (and recorded), music stopped and the scene's music looped, the entry
+    // line once, the brush dots made, configTools, sidebar hidden. Exit: dots released, and the
+    // texture cache emptied when the settings say so.
+    void onEnter() override;
+    void onExit() override;
+
+  protected:
+    SceneLayerMain() = default;
+    // The construction order of the skeleton. Call once, from the derived create.
+    void buildScene();
+    // Adds the emitter of initEmitter at z 100 on the canvas centre, stopped. buildScene runs it
+    // before turning touch dispatching on; a scene that wants it after (the dress scene) sets
+    // emitterAfterTouchSetup.
+    void addEmitter();
+    bool emitterAfterTouchSetup = false;
+
+    std::array<eng::Ref<eng::Sprite>, 3> brushDots_;
+};
+
+// A GameScene whose only child is the given root layer.
+eng::Ref<GameScene> makeSkeletonScene(const eng::Ref<SceneLayerMain>& root);
