@@ -1,0 +1,39 @@
+#include "engine/audio/AudioEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/audio/NullAudioEngine.h"
+
+namespace eng {
+
+namespace {
+std::unique_ptr<AudioEngine>& slot() {
+    static std::unique_ptr<AudioEngine> engine;
+    return engine;
+}
+} // namespace
+
+AudioEngine& AudioEngine::getInstance() {
+    auto& e = slot();
+    if (!e) e = std::make_unique<NullAudioEngine>();
+    return *e;
+}
+
+void AudioEngine::install(std::unique_ptr<AudioEngine> engine) {
+    auto& e = slot();
+    e.reset(); // the old device closes before a new one opens
+    e = engine ? std::move(engine) : std::make_unique<NullAudioEngine>();
+}
+
+std::string AudioEngine::resolve(const std::string& file) {
+    std::string full = file.empty() ? std::string() : FileUtils::getInstance().fullPathForFilename(file);
+    if (full.empty() && reportedMissing_.insert(file).second) log("[audio] sound not found: %s", file.c_str());
+    return full;
+}
+
+float AudioEngine::clampVolume(float v) { return std::isnan(v) ? 0.f : std::clamp(v, 0.f, 1.f); }
+
+} // namespace eng

@@ -1,0 +1,187 @@
+#include "engine/audio/SdlAudioEngine.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+namespace eng {
+
+namespace {
+int mixVolume(float v) { return int(std::lround(v * MIX_MAX_VOLUME)); }
+} // namespace
+
+std::unique_ptr<SdlAudioEngine> SdlAudioEngine::open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log("[audio] no audio device (%s); sound is off", SDL_GetError());
+        return nullptr;
+    }
+    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) log("[audio] MP3 decoding unavailable: %s", Mix_GetError());
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        log("[audio] no audio device (%s); sound is off", Mix_GetError());
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    // SDL2_mixer starts with 8 channels; a voice line, a click and praise must overlap.
+    Mix_AllocateChannels(kChannels);
+    return std::unique_ptr<SdlAudioEngine>(new SdlAudioEngine);
+}
+
+bool SdlAudioEngine::installOrFallBack() {
+    auto e = open();
+    bool ok = e != nullptr;
+    AudioEngine::install(std::move(e));
+    return ok;
+}
+
+SdlAudioEngine::~SdlAudioEngine() {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& [_, c] : chunks_) Mix_FreeChunk(c);
+    for (auto& [_, m] : musics_) Mix_FreeMusic(m);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Music* SdlAudioEngine::loadMusic(const std::string& file) {
+    std::string full = resolve(file);
+    if (full.empty()) return nullptr;
+    if (auto it = musics_.find(full); it != musics_.end()) return it->second;
+    Mix_Music* m = Mix_LoadMUS(full.c_str());
+    if (!m) {
+        if (reportedBad_.insert(full).second) log("[audio] sound unreadable: %s (%s)", file.c_str(), Mix_GetError());
+        return nullptr;
+    }
+    musics_[full] = m;
+    return m;
+}
+
+Mix_Chunk* SdlAudioEngine::loadEffect(const std::string& file) {
+    std::string full = resolve(file);
+    if (full.empty()) return nullptr;
+    if (auto it = chunks_.find(full); it != chunks_.end()) return it->second;
+    Mix_Chunk* c = Mix_LoadWAV(full.c_str());
+    if (!c) {
+        if (reportedBad_.insert(full).second) log("[audio] sound unreadable: %s (%s)", file.c_str(), Mix_GetError());
+        return nullptr;
+    }
+    chunks_[full] = c;
+    return c;
+}
+
+void SdlAudioEngine::preloadBackgroundMusic(const std::string& file) { loadMusic(file); }
+
+void SdlAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
+    Mix_Music* m = loadMusic(file);
+    if (!m) return;
+    Mix_VolumeMusic(mixVolume(musicVolume_));
+    if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) {
+        log("[audio] cannot play %s (%s)", file.c_str(), Mix_GetError());
+        return;
+    }
+    currentMusic_ = file;
+}
+
+void SdlAudioEngine::stopBackgroundMusic(bool releaseData) {
+    Mix_HaltMusic();
+    if (releaseData && !currentMusic_.empty()) {
+        std::string full = resolve(currentMusic_);
+        if (auto it = musics_.find(full); it != musics_.end()) {
+            Mix_FreeMusic(it->second);
+            musics_.erase(it);
+        }
+    }
+    currentMusic_.clear();
+}
+
+void SdlAudioEngine::pauseBackgroundMusic() { Mix_PauseMusic(); }
+void SdlAudioEngine::resumeBackgroundMusic() { Mix_ResumeMusic(); }
+bool SdlAudioEngine::isBackgroundMusicPlaying() const { return Mix_PlayingMusic() != 0; }
+
+void SdlAudioEngine::setBackgroundMusicVolume(float v) {
+    musicVolume_ = clampVolume(v);
+    Mix_VolumeMusic(mixVolume(musicVolume_));
+}
+
+void SdlAudioEngine::preloadEffect(const std::string& file) { loadEffect(file); }
+
+unsigned SdlAudioEngine::playEffect(const std::string& file, bool loop) {
+    Mix_Chunk* c = loadEffect(file);
+    if (!c) return 0;
+    int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    if (ch < 0 || ch >= kChannels) {
+        if (ch >= 0) Mix_HaltChannel(ch);
+        log("[audio] no free channel for %s", file.c_str());
+        return 0;
+    }
+    Mix_Volume(ch, mixVolume(effectsVolume_));
+    unsigned h = nextHandle_++;
+    if (nextHandle_ == 0) nextHandle_ = 1;
+    channelHandle_[size_t(ch)] = h;
+    return h;
+}
+
+int SdlAudioEngine::channelOf(unsigned handle) const {
+    if (handle == 0) return -1;
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (channelHandle_[size_t(ch)] == handle) return ch;
+    return -1;
+}
+
+bool SdlAudioEngine::isEffectPlaying(unsigned handle) const {
+    int ch = channelOf(handle);
+    return ch >= 0 && Mix_Playing(ch) != 0;
+}
+
+void SdlAudioEngine::stopEffect(unsigned handle) {
+    // A channel that was reused by a later effect carries that effect's handle, so a stale
+    // handle never stops someone else's sound.
+    int ch = channelOf(handle);
+    if (ch < 0) return;
+    Mix_HaltChannel(ch);
+    channelHandle_[size_t(ch)] = 0;
+}
+
+void SdlAudioEngine::stopAllEffects() {
+    Mix_HaltChannel(-1);
+    std::fill(channelHandle_.begin(), channelHandle_.end(), 0u);
+}
+
+void SdlAudioEngine::pauseAllEffects() { Mix_Pause(-1); }
+void SdlAudioEngine::resumeAllEffects() { Mix_Resume(-1); }
+
+void SdlAudioEngine::unloadEffect(const std::string& file) {
+    std::string full = FileUtils::getInstance().fullPathForFilename(file);
+    auto it = chunks_.find(full);
+    if (it == chunks_.end()) return;
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (Mix_GetChunk(ch) == it->second) {
+            Mix_HaltChannel(ch);
+            channelHandle_[size_t(ch)] = 0;
+        }
+    Mix_FreeChunk(it->second);
+    chunks_.erase(it);
+}
+
+void SdlAudioEngine::setEffectsVolume(float v) {
+    effectsVolume_ = clampVolume(v);
+    Mix_Volume(-1, mixVolume(effectsVolume_));
+}
+
+void SdlAudioEngine::pauseAll() {
+    Mix_PauseMusic();
+    Mix_Pause(-1);
+}
+
+void SdlAudioEngine::resumeAll() {
+    Mix_ResumeMusic();
+    Mix_Resume(-1);
+}
+
+} // namespace eng
