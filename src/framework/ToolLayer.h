@@ -31,6 +31,7 @@ class ToolLayer : public ButtonLayer {
     std::optional<eng::Vec2> toolPoint; // world coordinates, updated at every touch phase
     BenchLayer* benchParent = nullptr;  // set by BenchLayer::addTool
     eng::Ref<BrushPainter> brushPainter; // held during a scratch stroke
+    eng::Ref<ToolLayer> m_subTool;       // a bench button's tool that is dragged onto the girl
 
     void updateToolPoint(float x, float y);
     void addTouchBeganAction(ToolAction a) { touchBeganActions_.push_back(std::move(a)); }
