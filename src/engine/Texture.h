@@ -1,5 +1,6 @@
 #pragma once
-// A CPU texture: premultiplied ARGB32 pixels (pixman x8r8g8b8/a8r8g8b8 layout), y down.
+// A CPU texture: premultiplied ARGB32 pixels (pixman a8r8g8b8 layout, native endian), y down.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,9 +14,10 @@ namespace eng {
 
 class Texture : public RefCounted {
   public:
-    // Transparent texture of the given pixel size (null when the size is not positive).
+    // Transparent texture of the given pixel size (null when the size is not positive or huge).
     static Ref<Texture> create(int width, int height);
-    // Decodes a PNG file; null (and a log line) when missing or corrupt.
+    // Decodes a PNG file or PNG bytes; null when missing or corrupt. These do not log: callers
+    // know the name the game used (the texture cache writes the line).
     static Ref<Texture> createFromFile(const std::string& fullPath);
     static Ref<Texture> createFromPngData(const uint8_t* data, size_t size);
     ~Texture() override;
@@ -26,8 +28,13 @@ class Texture : public RefCounted {
     uint32_t* data() { return pixels_.data(); }
     const uint32_t* data() const { return pixels_.data(); }
     int stride() const { return width_ * 4; }
+    size_t bytes() const { return pixels_.size() * 4; }
     // Premultiplied alpha (0..255) of the pixel at (x, y), y down; 0 outside.
     uint8_t alphaAt(int x, int y) const;
+    // Premultiplied ARGB of the pixel at (x, y), y down; 0 outside.
+    uint32_t pixelAt(int x, int y) const;
+    // Sets every pixel to the straight colour (premultiplied here) and marks the change.
+    void fill(Color4B c);
     pixman_image_t* image() const { return image_; }
 
     // Linear (smooth) or nearest filtering when drawn transformed.
@@ -38,9 +45,13 @@ class Texture : public RefCounted {
 
     // Call after changing pixels so caches and the idle-frame test see the change.
     void markChanged();
+    // Unique across all textures and changes, so (texture, version) names one content.
     uint64_t getVersion() const { return version_; }
     const std::string& getPath() const { return path_; }
     void setPath(std::string p) { path_ = std::move(p); }
+
+    // Premultiplies a straight colour into ARGB32.
+    static uint32_t premultiply(Color4B c);
 
   private:
     Texture(int w, int h);
@@ -48,7 +59,7 @@ class Texture : public RefCounted {
     std::vector<uint32_t> pixels_;
     pixman_image_t* image_ = nullptr;
     bool smooth_ = true;
-    uint64_t version_ = 1;
+    uint64_t version_;
     std::string path_;
 };
 

@@ -1,6 +1,14 @@
 #pragma once
 // Draws into one premultiplied ARGB32 target. Nodes call it from draw(); the compositor
 // behind it picks pixman fast paths and caches transformed rasterisations.
+//
+// Colours: fillRect takes a straight (non-premultiplied) colour; the state's tint and opacity
+// multiply it. Textures are premultiplied. Tint and opacity are applied while compositing:
+// an untinted draw is one OVER through a solid opacity mask; a tinted one is OUT_REVERSE by
+// the masked alpha followed by ADD through a component-alpha mask (tint x opacity), which is
+// exact for every tint (a single component-alpha OVER would let the background show through
+// dark tints).
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,29 +23,45 @@ class Renderer {
     // Draws into the texture's pixels (the window frame, a photo, a render texture).
     explicit Renderer(Texture& target);
     ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
+    // Replaces every pixel (inside the current clip) with the colour.
     void clear(Color4B c);
     // Draws srcRect of tex (pixels, y down) as a quad of quadSize node units whose lower-left is the
-    // node-space origin, with the state's transform, tint and opacity (one pass). cacheKey
-    // identifies the drawing node so a scaled/rotated rasterisation can be reused across frames.
+    // node-space origin, with the state's transform, tint and opacity (one pass when untinted).
+    // cacheKey identifies the drawing node so a scaled/rotated rasterisation can be reused across
+    // frames; null draws transformed quads directly every time (particles).
     void drawTexture(const Texture& tex, const Rect& srcRect, Size quadSize, const DrawState& s, BlendFunc blend,
                      const void* cacheKey, bool flipX = false, bool flipY = false);
-    // Fills a node-space rectangle.
-    void fillRect(const Rect& r, Color4B c, const DrawState& s);
-    // Clips later drawing to a node-space rectangle (intersected with the current clip).
+    // Fills a node-space rectangle with a straight colour (times the state's tint and opacity).
+    void fillRect(const Rect& r, Color4B c, const DrawState& s, BlendFunc blend = BlendFunc::ALPHA_PREMULTIPLIED);
+    // Clips later drawing to a node-space rectangle (its target-space bounding box, intersected
+    // with the current clip). Every push needs its pop.
     void pushClip(const Rect& r, const DrawState& s);
     void popClip();
+    // Current clip in target pixels; empty when everything is clipped away.
+    struct Clip {
+        int x0, y0, x1, y1;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+    };
+    Clip currentClip() const;
 
     Texture& target() { return target_; }
 
-    // Drops cached rasterisations whose nodes did not draw for a while (called once per frame).
+    // Cache of transformed rasterisations, shared by every renderer (one entry per cacheKey).
+    // Drops entries whose nodes did not draw during the last few frames; an outermost renderer
+    // calls it when it is destroyed.
     static void trimCache();
+    static void clearCache();
+    static size_t cacheEntryCount();
+    static size_t cacheBytes();
+    // Rasterisations built since start (tests check that a cached transform is reused).
+    static uint64_t cacheBuildCount();
 
   private:
+    void applyClip();
     Texture& target_;
-    struct Clip {
-        int x0, y0, x1, y1;
-    };
     std::vector<Clip> clips_;
 };
 

@@ -1,0 +1,87 @@
+#include "engine/FileUtils.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace eng {
+
+namespace {
+bool isFile(const std::string& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+std::string join(const std::string& a, const std::string& b) {
+    if (a.empty()) return b;
+    return a.back() == '/' ? a + b : a + "/" + b;
+}
+} // namespace
+
+FileUtils& FileUtils::getInstance() {
+    static FileUtils f;
+    return f;
+}
+
+void FileUtils::setResourceRoot(const std::string& root) { root_ = root.empty() ? "." : root; }
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+    if (front)
+        paths_.insert(paths_.begin(), path);
+    else
+        paths_.push_back(path);
+}
+
+void FileUtils::setSearchPaths(std::vector<std::string> paths) { paths_ = std::move(paths); }
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return {};
+    if (name.front() == '/') return isFile(name) ? name : std::string();
+    for (const auto& p : paths_) {
+        std::string dir = (!p.empty() && p.front() == '/') ? p : join(root_, p);
+        std::string full = join(dir, name);
+        if (isFile(full)) return full;
+    }
+    std::string full = join(root_, name);
+    return isFile(full) ? full : std::string();
+}
+
+std::optional<std::string> FileUtils::getContents(const std::string& name) const {
+    std::string full = fullPathForFilename(name);
+    if (full.empty()) return std::nullopt;
+    std::ifstream in(full, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return data;
+}
+
+std::string FileUtils::getWritablePath() {
+    if (writable_.empty()) {
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        const char* home = std::getenv("HOME");
+        std::string base;
+        if (xdg && *xdg == '/')
+            base = xdg;
+        else if (home && *home)
+            base = join(home, ".local/share");
+        else
+            base = fs::temp_directory_path().string();
+        writable_ = join(base, "sweet-cafe/");
+    }
+    std::error_code ec;
+    fs::create_directories(writable_, ec);
+    if (ec) log("[engine] cannot create the writable folder %s: %s", writable_.c_str(), ec.message().c_str());
+    return writable_;
+}
+
+void FileUtils::setWritablePath(const std::string& path) {
+    writable_ = path;
+    if (!writable_.empty() && writable_.back() != '/') writable_ += '/';
+}
+
+} // namespace eng

@@ -1,0 +1,154 @@
+#include "engine/ImageIO.h"
+
+#include <cairo.h>
+#include <jpeglib.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace eng::imageio {
+
+namespace {
+
+struct ByteReader {
+    const uint8_t* data;
+    size_t size, pos = 0;
+};
+
+cairo_status_t readBytes(void* closure, unsigned char* buf, unsigned int len) {
+    auto* r = static_cast<ByteReader*>(closure);
+    if (r->size - r->pos < len) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(buf, r->data + r->pos, len);
+    r->pos += len;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+std::string tempNameFor(const std::string& path) { return path + ".tmp"; }
+
+bool commit(const std::string& tmp, const std::string& path) {
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) std::filesystem::remove(tmp, ec);
+    return !ec;
+}
+
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+};
+
+void jpegErrorExit(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+    std::longjmp(err->jump, 1);
+}
+
+} // namespace
+
+bool decodePng(const uint8_t* data, size_t size, Image& out) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!data || size < 8 || std::memcmp(data, kSignature, 8) != 0) return false;
+    ByteReader reader{data, size};
+    cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readBytes, &reader);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return false;
+    }
+    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    if (w <= 0 || h <= 0) {
+        cairo_surface_destroy(s);
+        return false;
+    }
+    if (cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32) {
+        // Opaque or grey PNGs come back in other layouts; paint them into ARGB32.
+        cairo_surface_t* conv = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = cairo_create(conv);
+        cairo_set_source_surface(cr, s, 0, 0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(s);
+        s = conv;
+        if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(s);
+            return false;
+        }
+    }
+    cairo_surface_flush(s);
+    const uint8_t* src = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    out.width = w;
+    out.height = h;
+    out.pixels.resize(size_t(w) * h);
+    for (int y = 0; y < h; ++y) std::memcpy(&out.pixels[size_t(y) * w], src + size_t(y) * stride, size_t(w) * 4);
+    cairo_surface_destroy(s);
+    return true;
+}
+
+bool writePng(const std::string& path, const uint32_t* pixels, int width, int height, int stride) {
+    if (!pixels || width <= 0 || height <= 0) return false;
+    cairo_surface_t* s = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels)), CAIRO_FORMAT_ARGB32, width, height, stride);
+    std::string tmp = tempNameFor(path);
+    bool ok = cairo_surface_status(s) == CAIRO_STATUS_SUCCESS &&
+              cairo_surface_write_to_png(s, tmp.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    if (!ok) {
+        std::error_code ec;
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    return commit(tmp, path);
+}
+
+bool writeJpeg(const std::string& path, const uint32_t* pixels, int width, int height, int stride, int quality) {
+    if (!pixels || width <= 0 || height <= 0) return false;
+    std::string tmp = tempNameFor(path);
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return false;
+    jpeg_compress_struct cinfo;
+    JpegError err;
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegErrorExit;
+    std::vector<uint8_t> row(size_t(width) * 3);
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        std::fclose(f);
+        std::error_code ec;
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, f);
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality < 1 ? 1 : quality > 100 ? 100 : quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    const uint8_t* base = reinterpret_cast<const uint8_t*>(pixels);
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* px = reinterpret_cast<const uint32_t*>(base + size_t(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            row[size_t(x) * 3 + 0] = uint8_t(px[x] >> 16);
+            row[size_t(x) * 3 + 1] = uint8_t(px[x] >> 8);
+            row[size_t(x) * 3 + 2] = uint8_t(px[x]);
+        }
+        JSAMPROW rp = row.data();
+        jpeg_write_scanlines(&cinfo, &rp, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    bool ok = std::fflush(f) == 0;
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok) {
+        std::error_code ec;
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    return commit(tmp, path);
+}
+
+} // namespace eng::imageio

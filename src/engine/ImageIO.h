@@ -1,0 +1,23 @@
+#pragma once
+// Image files: PNG decoding (through cairo) and PNG / JPEG writing of ARGB32 pixels.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng::imageio {
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels; // premultiplied ARGB32, y down, tightly packed
+};
+
+// False when the bytes are not a readable PNG.
+bool decodePng(const uint8_t* data, size_t size, Image& out);
+// Pixels are premultiplied ARGB32 with the given stride in bytes. Both write to a temporary
+// name and rename, so a failed write never leaves a truncated file; false on failure.
+bool writePng(const std::string& path, const uint32_t* pixels, int width, int height, int stride);
+// The JPEG holds the premultiplied colour (transparent areas come out black).
+bool writeJpeg(const std::string& path, const uint32_t* pixels, int width, int height, int stride, int quality);
+
+} // namespace eng::imageio

@@ -1,0 +1,369 @@
+#include "engine/render/Renderer.h"
+
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+
+namespace eng {
+
+namespace {
+
+constexpr float kEps = 1e-4f;
+// Sub-pixel placement of cached rasterisations is kept to 1/16 pixel, so moving a scaled sprite
+// by whole pixels reuses its rasterisation.
+constexpr float kSubPixel = 16;
+// Entries unused for this many outermost renders are dropped.
+constexpr uint64_t kMaxAge = 8;
+
+struct CacheKey {
+    const Texture* tex = nullptr;
+    uint64_t version = 0;
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+    float a = 0, b = 0, c = 0, d = 0;
+    int fx = 0, fy = 0;
+    bool smooth = false;
+    bool operator==(const CacheKey&) const = default;
+};
+
+struct CacheEntry {
+    CacheKey key;
+    std::vector<uint32_t> pixels;
+    pixman_image_t* image = nullptr;
+    int ox = 0, oy = 0; // offset of the image from the integer part of the translation
+    int w = 0, h = 0;
+    uint64_t lastUsed = 0;
+    CacheEntry() = default;
+    CacheEntry(const CacheEntry&) = delete;
+    CacheEntry& operator=(const CacheEntry&) = delete;
+    ~CacheEntry() {
+        if (image) pixman_image_unref(image);
+    }
+};
+
+struct Cache {
+    std::unordered_map<const void*, std::unique_ptr<CacheEntry>> entries;
+    uint64_t generation = 0;
+    uint64_t builds = 0;
+    int depth = 0; // renderers alive
+};
+
+Cache& cache() {
+    static Cache c;
+    return c;
+}
+
+pixman_op_t opFor(BlendFunc b) {
+    using F = BlendFactor;
+    if (b.dst == F::Zero) return b.src == F::Zero ? PIXMAN_OP_CLEAR : PIXMAN_OP_SRC;
+    if (b.dst == F::One) return b.src == F::OneMinusDstAlpha ? PIXMAN_OP_OVER_REVERSE : PIXMAN_OP_ADD;
+    if (b.dst == F::OneMinusSrcAlpha) {
+        if (b.src == F::Zero) return PIXMAN_OP_OUT_REVERSE;
+        if (b.src == F::DstAlpha) return PIXMAN_OP_ATOP;
+        return PIXMAN_OP_OVER; // textures are premultiplied already, so SrcAlpha means One here
+    }
+    if (b.dst == F::SrcAlpha && b.src == F::Zero) return PIXMAN_OP_IN_REVERSE;
+    return PIXMAN_OP_OVER;
+}
+
+uint16_t to16(float v) { return uint16_t(std::lround(std::clamp(v, 0.f, 1.f) * 65535.f)); }
+
+struct Mask {
+    pixman_image_t* image = nullptr;
+    Mask() = default;
+    Mask(const Mask&) = delete;
+    ~Mask() {
+        if (image) pixman_image_unref(image);
+    }
+};
+
+// Solid mask of the given premultiplied colour; componentAlpha lets each channel scale on its own.
+void makeMask(Mask& m, float r, float g, float b, float a, bool componentAlpha) {
+    pixman_color_t c{to16(r), to16(g), to16(b), to16(a)};
+    m.image = pixman_image_create_solid_fill(&c);
+    if (componentAlpha) pixman_image_set_component_alpha(m.image, 1);
+}
+
+bool isWhite(Color3B c) { return c.r == 255 && c.g == 255 && c.b == 255; }
+
+// Composites src (already positioned: src_x/src_y name its pixel under dst_x/dst_y) into dst with
+// the tint and opacity.
+void compositeTinted(pixman_op_t op, pixman_image_t* src, pixman_image_t* dst, int sx, int sy, int dx, int dy,
+                     int w, int h, Color3B tint, float opacity) {
+    if (w <= 0 || h <= 0) return;
+    opacity = std::clamp(opacity, 0.f, 1.f);
+    bool tinted = !isWhite(tint) && op != PIXMAN_OP_OUT_REVERSE && op != PIXMAN_OP_CLEAR;
+    if (!tinted) {
+        if (opacity <= 0 && op != PIXMAN_OP_SRC) return;
+        Mask m;
+        if (opacity < 1) makeMask(m, 0, 0, 0, opacity, false);
+        pixman_image_composite32(op, src, m.image, dst, sx, sy, 0, 0, dx, dy, w, h);
+        return;
+    }
+    float tr = tint.r / 255.f * opacity, tg = tint.g / 255.f * opacity, tb = tint.b / 255.f * opacity;
+    Mask ca;
+    makeMask(ca, tr, tg, tb, opacity, true);
+    if (op == PIXMAN_OP_OVER) {
+        // dst = src x tint x opacity + dst x (1 - srcAlpha x opacity), exactly, in two passes.
+        if (opacity <= 0) return;
+        Mask alpha;
+        if (opacity < 1) makeMask(alpha, 0, 0, 0, opacity, false);
+        pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, src, alpha.image, dst, sx, sy, 0, 0, dx, dy, w, h);
+        pixman_image_composite32(PIXMAN_OP_ADD, src, ca.image, dst, sx, sy, 0, 0, dx, dy, w, h);
+        return;
+    }
+    pixman_image_composite32(op, src, ca.image, dst, sx, sy, 0, 0, dx, dy, w, h);
+}
+
+pixman_transform_t toPixman(const AffineTransform& m) {
+    pixman_transform_t t;
+    pixman_transform_init_identity(&t);
+    t.matrix[0][0] = pixman_double_to_fixed(m.a);
+    t.matrix[0][1] = pixman_double_to_fixed(m.c);
+    t.matrix[0][2] = pixman_double_to_fixed(m.tx);
+    t.matrix[1][0] = pixman_double_to_fixed(m.b);
+    t.matrix[1][1] = pixman_double_to_fixed(m.d);
+    t.matrix[1][2] = pixman_double_to_fixed(m.ty);
+    return t;
+}
+
+struct Bounds {
+    float x0, y0, x1, y1;
+};
+
+Bounds quadBounds(const AffineTransform& m, float w, float h) {
+    Vec2 p[4] = {m.apply({0, 0}), m.apply({w, 0}), m.apply({0, h}), m.apply({w, h})};
+    Bounds b{p[0].x, p[0].y, p[0].x, p[0].y};
+    for (auto& q : p) {
+        b.x0 = std::min(b.x0, q.x);
+        b.y0 = std::min(b.y0, q.y);
+        b.x1 = std::max(b.x1, q.x);
+        b.y1 = std::max(b.y1, q.y);
+    }
+    return b;
+}
+
+// A pixman view of a sub-rectangle of a texture (no copy); sampling stops at its edges.
+pixman_image_t* subImage(const Texture& tex, int sx, int sy, int sw, int sh) {
+    auto* base = const_cast<uint32_t*>(tex.data()) + size_t(sy) * tex.getPixelsWide() + sx;
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, sw, sh, base, tex.stride());
+}
+
+bool finite(const AffineTransform& m) {
+    return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
+           std::isfinite(m.tx) && std::isfinite(m.ty);
+}
+
+} // namespace
+
+Renderer::Renderer(Texture& target) : target_(target) { ++cache().depth; }
+
+Renderer::~Renderer() {
+    if (!clips_.empty()) pixman_image_set_clip_region32(target_.image(), nullptr);
+    if (--cache().depth == 0) trimCache();
+}
+
+Renderer::Clip Renderer::currentClip() const {
+    if (clips_.empty()) return {0, 0, target_.getPixelsWide(), target_.getPixelsHigh()};
+    return clips_.back();
+}
+
+void Renderer::applyClip() {
+    if (clips_.empty()) {
+        pixman_image_set_clip_region32(target_.image(), nullptr);
+        return;
+    }
+    const Clip& c = clips_.back();
+    pixman_region32_t region;
+    pixman_region32_init_rect(&region, c.x0, c.y0, unsigned(std::max(0, c.x1 - c.x0)),
+                              unsigned(std::max(0, c.y1 - c.y0)));
+    pixman_image_set_clip_region32(target_.image(), &region);
+    pixman_region32_fini(&region);
+}
+
+void Renderer::pushClip(const Rect& r, const DrawState& s) {
+    Clip cur = currentClip();
+    Clip c{0, 0, 0, 0};
+    if (finite(s.toTarget)) {
+        Bounds b = quadBounds(s.toTarget * AffineTransform{1, 0, 0, 1, r.origin.x, r.origin.y}, r.size.width,
+                              r.size.height);
+        auto clampi = [](float v) { return int(std::clamp(std::lround(v), -(1L << 28), 1L << 28)); };
+        c = {std::max(cur.x0, clampi(b.x0)), std::max(cur.y0, clampi(b.y0)), std::min(cur.x1, clampi(b.x1)),
+             std::min(cur.y1, clampi(b.y1))};
+        if (c.empty()) c = {cur.x0, cur.y0, cur.x0, cur.y0};
+    }
+    clips_.push_back(c);
+    applyClip();
+}
+
+void Renderer::popClip() {
+    if (clips_.empty()) return;
+    clips_.pop_back();
+    applyClip();
+}
+
+void Renderer::clear(Color4B c) {
+    Clip k = currentClip();
+    if (k.empty()) return;
+    uint32_t p = Texture::premultiply(c);
+    pixman_color_t col{uint16_t(((p >> 16) & 0xff) * 257), uint16_t(((p >> 8) & 0xff) * 257),
+                       uint16_t((p & 0xff) * 257), uint16_t((p >> 24) * 257)};
+    pixman_box32_t box{k.x0, k.y0, k.x1, k.y1};
+    pixman_image_fill_boxes(PIXMAN_OP_SRC, target_.image(), &col, 1, &box);
+}
+
+void Renderer::fillRect(const Rect& r, Color4B c, const DrawState& s, BlendFunc blend) {
+    if (r.size.width <= 0 || r.size.height <= 0 || !finite(s.toTarget)) return;
+    float a = c.a / 255.f * std::clamp(s.opacity, 0.f, 1.f);
+    float cr = c.r / 255.f * s.color.r / 255.f, cg = c.g / 255.f * s.color.g / 255.f,
+          cb = c.b / 255.f * s.color.b / 255.f;
+    pixman_op_t op = opFor(blend);
+    if (a <= 0 && (op == PIXMAN_OP_OVER || op == PIXMAN_OP_ADD)) return;
+    pixman_color_t col{to16(cr * a), to16(cg * a), to16(cb * a), to16(a)};
+    Clip k = currentClip();
+    if (k.empty()) return;
+    AffineTransform m = s.toTarget * AffineTransform{1, 0, 0, 1, r.origin.x, r.origin.y};
+    if (std::fabs(m.b) < kEps && std::fabs(m.c) < kEps) {
+        Bounds b = quadBounds(m, r.size.width, r.size.height);
+        auto clampi = [](float v) { return int(std::clamp(std::lround(v), -(1L << 28), 1L << 28)); };
+        pixman_box32_t box{std::max(k.x0, clampi(b.x0)), std::max(k.y0, clampi(b.y0)), std::min(k.x1, clampi(b.x1)),
+                           std::min(k.y1, clampi(b.y1))};
+        if (box.x2 <= box.x1 || box.y2 <= box.y1) return;
+        pixman_image_fill_boxes(op, target_.image(), &col, 1, &box);
+        return;
+    }
+    // Rotated: two anti-aliased triangles through the clip region.
+    Vec2 p0 = m.apply({0, 0}), p1 = m.apply({r.size.width, 0}), p2 = m.apply({r.size.width, r.size.height}),
+         p3 = m.apply({0, r.size.height});
+    auto fx = [](Vec2 p) { return pixman_point_fixed_t{pixman_double_to_fixed(p.x), pixman_double_to_fixed(p.y)}; };
+    pixman_triangle_t tris[2] = {{fx(p0), fx(p1), fx(p2)}, {fx(p0), fx(p2), fx(p3)}};
+    pixman_image_t* src = pixman_image_create_solid_fill(&col);
+    pixman_composite_triangles(op, src, target_.image(), PIXMAN_a8, 0, 0, 0, 0, 2, tris);
+    pixman_image_unref(src);
+}
+
+void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSize, const DrawState& s, BlendFunc blend,
+                           const void* cacheKey, bool flipX, bool flipY) {
+    if (s.opacity <= 0 && opFor(blend) != PIXMAN_OP_SRC) return;
+    int tw = tex.getPixelsWide(), th = tex.getPixelsHigh();
+    int sx = std::clamp(int(std::lround(srcRect.origin.x)), 0, tw);
+    int sy = std::clamp(int(std::lround(srcRect.origin.y)), 0, th);
+    int sw = std::clamp(int(std::lround(srcRect.origin.x + srcRect.size.width)), 0, tw) - sx;
+    int sh = std::clamp(int(std::lround(srcRect.origin.y + srcRect.size.height)), 0, th) - sy;
+    if (sw <= 0 || sh <= 0 || quadSize.width <= 0 || quadSize.height <= 0) return;
+    Clip k = currentClip();
+    if (k.empty()) return;
+
+    // Texture pixel (y down, relative to srcRect) -> node units (y up) -> target pixels.
+    float kx = quadSize.width / float(sw), ky = quadSize.height / float(sh);
+    AffineTransform texToNode{flipX ? -kx : kx, 0, 0, flipY ? ky : -ky, flipX ? quadSize.width : 0,
+                              flipY ? 0 : quadSize.height};
+    AffineTransform m = s.toTarget * texToNode;
+    if (!finite(m)) return;
+    pixman_op_t op = opFor(blend);
+    pixman_image_t* dst = target_.image();
+
+    if (std::fabs(m.a - 1) < kEps && std::fabs(m.d - 1) < kEps && std::fabs(m.b) < kEps && std::fabs(m.c) < kEps) {
+        long dx = std::lround(m.tx), dy = std::lround(m.ty);
+        if (dx >= k.x1 || dy >= k.y1 || dx + sw <= k.x0 || dy + sh <= k.y0) return;
+        compositeTinted(op, tex.image(), dst, sx, sy, int(dx), int(dy), sw, sh, s.color, s.opacity);
+        return;
+    }
+
+    Bounds b = quadBounds(m, float(sw), float(sh));
+    if (b.x1 <= k.x0 || b.y1 <= k.y0 || b.x0 >= k.x1 || b.y0 >= k.y1) return;
+    if (std::fabs(m.a * m.d - m.b * m.c) < 1e-8f) return; // degenerate (scale 0)
+    bool smooth = tex.isSmooth();
+    int pad = smooth ? 1 : 0;
+    double area = double(b.x1 - b.x0) * double(b.y1 - b.y0);
+    double targetArea = double(target_.getPixelsWide()) * target_.getPixelsHigh();
+    bool cacheable = cacheKey && area <= 4 * targetArea + 4096 && area < 4096.0 * 4096.0;
+
+    pixman_image_t* view = subImage(tex, sx, sy, sw, sh);
+    if (!view) return;
+    pixman_image_set_filter(view, smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_set_repeat(view, PIXMAN_REPEAT_NONE);
+
+    if (!cacheable) {
+        // Drawn straight from the texture through the inverse transform, clipped to the target.
+        int x0 = std::max(k.x0, int(std::floor(b.x0)) - pad), y0 = std::max(k.y0, int(std::floor(b.y0)) - pad);
+        int x1 = std::min(k.x1, int(std::ceil(b.x1)) + pad), y1 = std::min(k.y1, int(std::ceil(b.y1)) + pad);
+        pixman_transform_t t = toPixman(m.inverse());
+        pixman_image_set_transform(view, &t);
+        compositeTinted(op, view, dst, x0, y0, x0, y0, x1 - x0, y1 - y0, s.color, s.opacity);
+        pixman_image_unref(view);
+        return;
+    }
+
+    // Integer part of the translation is applied at blit time; only the fraction is in the key.
+    float ixf = std::floor(m.tx), iyf = std::floor(m.ty);
+    int qx = int(std::lround((m.tx - ixf) * kSubPixel)), qy = int(std::lround((m.ty - iyf) * kSubPixel));
+    long ix = long(ixf), iy = long(iyf);
+    if (qx == int(kSubPixel)) qx = 0, ++ix;
+    if (qy == int(kSubPixel)) qy = 0, ++iy;
+    AffineTransform local = m;
+    local.tx = qx / kSubPixel;
+    local.ty = qy / kSubPixel;
+    CacheKey key{&tex, tex.getVersion(), sx, sy, sw, sh, m.a, m.b, m.c, m.d, qx, qy, smooth};
+
+    Cache& c = cache();
+    auto& slot = c.entries[cacheKey];
+    if (!slot || !(slot->key == key)) {
+        auto e = std::make_unique<CacheEntry>();
+        Bounds lb = quadBounds(local, float(sw), float(sh));
+        e->ox = int(std::floor(lb.x0)) - pad;
+        e->oy = int(std::floor(lb.y0)) - pad;
+        e->w = int(std::ceil(lb.x1)) + pad - e->ox;
+        e->h = int(std::ceil(lb.y1)) + pad - e->oy;
+        e->key = key;
+        e->pixels.assign(size_t(e->w) * size_t(e->h), 0u);
+        e->image = pixman_image_create_bits(PIXMAN_a8r8g8b8, e->w, e->h, e->pixels.data(), e->w * 4);
+        if (!e->image) {
+            pixman_image_unref(view);
+            c.entries.erase(cacheKey);
+            return;
+        }
+        AffineTransform toEntry = local;
+        toEntry.tx -= float(e->ox);
+        toEntry.ty -= float(e->oy);
+        pixman_transform_t t = toPixman(toEntry.inverse());
+        pixman_image_set_transform(view, &t);
+        pixman_image_composite32(PIXMAN_OP_SRC, view, nullptr, e->image, 0, 0, 0, 0, 0, 0, e->w, e->h);
+        slot = std::move(e);
+        ++c.builds;
+    }
+    pixman_image_unref(view);
+    CacheEntry& e = *slot;
+    e.lastUsed = c.generation;
+    long dx = ix + e.ox, dy = iy + e.oy;
+    if (dx >= k.x1 || dy >= k.y1 || dx + e.w <= k.x0 || dy + e.h <= k.y0) return;
+    compositeTinted(op, e.image, dst, 0, 0, int(dx), int(dy), e.w, e.h, s.color, s.opacity);
+}
+
+void Renderer::trimCache() {
+    Cache& c = cache();
+    ++c.generation;
+    for (auto it = c.entries.begin(); it != c.entries.end();) {
+        if (!it->second || it->second->lastUsed + kMaxAge < c.generation)
+            it = c.entries.erase(it);
+        else
+            ++it;
+    }
+}
+
+void Renderer::clearCache() { cache().entries.clear(); }
+
+size_t Renderer::cacheEntryCount() { return cache().entries.size(); }
+
+size_t Renderer::cacheBytes() {
+    size_t n = 0;
+    for (auto& [k, e] : cache().entries)
+        if (e) n += e->pixels.size() * 4;
+    return n;
+}
+
+uint64_t Renderer::cacheBuildCount() { return cache().builds; }
+
+} // namespace eng
