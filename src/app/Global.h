@@ -1,5 +1,6 @@
 #pragma once
 // Application-wide values (the device profile, canvas, session-wide flags) and the debug log.
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -36,10 +37,24 @@ template <class T> T iOSValue2(T phone, T tablet) {
     if (isAndroid) return phone;
     return isIPAD ? tablet : phone;
 }
+// Device-class label of the profile line: "iphone4", "iphone5" or "ipad".
+const char* deviceClassLabel();
+// Brand code of the build variant, naming the loading, rating and More Games art folders.
+inline const char* brandCode() { return isAndroid ? "TZN" : "KVR"; }
 
 // Reads the frame, visible area and platform from the Director (done when services load).
 void computeDeviceProfile();
+// Design size of the current orientation and device class.
+eng::Size chooseDesignSize();
 void setDesignResolutionSize(float width, float height);
+// Back to the values of a fresh start (tests).
+void resetProfile();
+
+// The top-level error handler: a framed error line with the call trace.
+void TRACKBACK(const std::string& error);
+void TRACKBACK(const std::exception& e);
+// Runs fn under the handler; false when it raised.
+bool runGuarded(const std::function<void()>& fn);
 
 // The debug log: one formatted line per call.
 using eng::log;

@@ -17,7 +17,8 @@ struct Touch {
     Vec2 getStartLocation() const { return start; }
 };
 
-enum class KeyCode { Back, Menu };
+// Enter confirms a dialog drawn in the window (the Return key).
+enum class KeyCode { Back, Menu, Enter };
 
 class Node;
 // A touch listener belongs to a node and hears touches only while that node runs in the

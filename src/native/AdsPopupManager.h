@@ -27,4 +27,63 @@ class AdsPopupManager {
     static void install(std::unique_ptr<AdsPopupManager> m);
 };
 
+// Desktop preview: a red translucent rectangle over the top of the canvas stands for the
+// banner; full-screen advertisements do nothing.
+class DesktopAdsPlaceholder : public AdsPopupManager {
+  public:
+    static constexpr int kBannerTag = 99999;
+    static constexpr int kBannerZOrder = 100000;
+    void setBannerAdPosition(int) override {}
+    void configNormalAds(const std::string&, const std::string&) override {}
+    void configCrossPromote(const std::string&) override {}
+    void registerScriptCallback(Callback) override {}
+    void preloadAllAds() override {}
+    void showBannerAd() override;
+    void hideBannerAd() override;
+    bool bannerIsShowing() override;
+    void showInterstitial() override {}
+    void showInterstitialCrossPromote() override {}
+    void showNewsBlast() override {}
+};
+
+// A device's ad network, simulated in the window: a banner at the top of the canvas,
+// full-screen interstitials, cross-promotion interstitials and news blasts with close buttons,
+// and the events a real network sends, in their order.
+class SimulatedAdNetwork : public AdsPopupManager {
+  public:
+    struct Settings {
+        bool fill = true;          // false: requests never show anything
+        float showDelay = 1.2f;    // seconds from a full-screen request to its showing
+    };
+    enum class Kind { None, Interstitial, CrossPromote, NewsBlast, BannerView };
+
+    explicit SimulatedAdNetwork(Settings s);
+    ~SimulatedAdNetwork() override;
+    void setBannerAdPosition(int pos) override;
+    void configNormalAds(const std::string& banner, const std::string& interstitial) override;
+    void configCrossPromote(const std::string& id) override;
+    void registerScriptCallback(Callback cb) override;
+    void preloadAllAds() override;
+    void showBannerAd() override;
+    void hideBannerAd() override;
+    bool bannerIsShowing() override;
+    void showInterstitial() override;
+    void showInterstitialCrossPromote() override;
+    void showNewsBlast() override;
+
+    // The player's part (taps on the views, or the script driver).
+    Kind showing() const;
+    // Closes the full-screen view; for a news blast, ok chooses OK rather than Cancel.
+    bool close(bool ok = true);
+    // A tap on the banner opens its full-screen view.
+    bool tapBanner();
+    const Settings& settings() const { return settings_; }
+
+    struct Impl;
+
+  private:
+    Settings settings_;
+    std::unique_ptr<Impl> impl_;
+};
+
 } // namespace ads

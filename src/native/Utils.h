@@ -9,6 +9,7 @@
 
 namespace Utils {
 
+// A bare name on the resource search paths, or a full path (in the writable folder).
 bool isFileExist(const std::string& nameOrPath);
 // Whole file found on the resource search paths; nothing when missing.
 std::optional<std::string> getFileData(const std::string& name);
@@ -21,6 +22,8 @@ void rateUsGP();
 // Address of the cross-promotion list (a setting, empty by default).
 std::string moreGamesURL();
 void setMoreGamesURL(std::string url);
+// Store page prefix the rating link is built on (followed by the store id).
+std::string rateUsURL();
 
 // One HTTP request; answers arrive on the main thread, pumped by the frame loop.
 class HttpRequest {
@@ -50,5 +53,20 @@ class SharedUtils {
     virtual void saveToPhotosAlbum(const std::string& jpegPath, std::function<void(const std::string&)> answer) = 0;
 };
 SharedUtils& sharedUtils();
+// Replaces the shared object (tests); null puts the desktop one back.
+void installSharedUtils(std::unique_ptr<SharedUtils> u);
+
+// --- desktop details, exposed for the options and for tests -------------------------------
+// Colour a pressed node is dimmed to.
+inline constexpr eng::Color3B kDimColor{166, 166, 166};
+// Folder the album copies go to: the XDG pictures folder (user-dirs.dirs, else ~/Pictures)
+// followed by the game's name. A non-empty override replaces the XDG base.
+std::string photosAlbumFolder();
+void setPhotosAlbumBase(std::string folder);
+// Only http and https addresses; the opener is started without a shell. Tests replace the
+// launcher (it gets the program and the address) to see what would run.
+bool isOpenableURL(const std::string& url);
+using UrlLauncher = std::function<bool(const std::string& program, const std::string& url)>;
+void setUrlLauncher(UrlLauncher launcher);
 
 } // namespace Utils

@@ -1,0 +1,44 @@
+#include "app/SceneRegistry.h"
+
+#include <map>
+
+#include "app/Global.h"
+
+namespace {
+// Function-local so that registrations from static initialisers of other files find it built.
+std::map<std::string, SceneFactory>& scenes() {
+    static std::map<std::string, SceneFactory> m;
+    return m;
+}
+LoadingFactory& loading() {
+    static LoadingFactory f;
+    return f;
+}
+} // namespace
+
+void registerScene(const std::string& name, SceneFactory factory) { scenes()[name] = std::move(factory); }
+
+bool isSceneRegistered(const std::string& name) {
+    auto it = scenes().find(name);
+    return it != scenes().end() && it->second;
+}
+
+void unregisterScene(const std::string& name) { scenes().erase(name); }
+
+eng::Ref<eng::Scene> createScene(const std::string& name) {
+    auto it = scenes().find(name);
+    if (it == scenes().end() || !it->second) {
+        G::log("scene not registered: %s", name.c_str());
+        return nullptr;
+    }
+    return it->second();
+}
+
+void setLoadingScene(LoadingFactory factory) { loading() = std::move(factory); }
+bool hasLoadingScene() { return bool(loading()); }
+
+eng::Ref<eng::Scene> makeLoadingScene(const PreloadList& preload, SceneFactory next, const std::string& adCode) {
+    if (loading()) return loading()(preload, std::move(next), adCode);
+    G::log("scene not registered: %s", "scene_loading");
+    return next ? next() : nullptr;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Scenes reach each other by global name ("scene_home", "scene_makeup", ...), so that no scene
+// includes another scene's header.
+#include <functional>
+#include <string>
+
+#include "app/config_preload.h"
+#include "engine/Node.h"
+
+using SceneFactory = std::function<eng::Ref<eng::Scene>()>;
+
+void registerScene(const std::string& name, SceneFactory factory);
+bool isSceneRegistered(const std::string& name);
+// Null, with a log line, when nothing is registered under the name.
+eng::Ref<eng::Scene> createScene(const std::string& name);
+void unregisterScene(const std::string& name); // tests
+
+// For a static initialiser in a scene's source file:
+//   static SceneRegistration reg("scene_home", [] { return HomeScene::create(); });
+struct SceneRegistration {
+    SceneRegistration(const std::string& name, SceneFactory factory) { registerScene(name, std::move(factory)); }
+};
+
+// The loading scene ("scene_loading"): preload list, a function that makes the next scene, and
+// an ad code ("CBCP", "FULLAD" or empty).
+using LoadingFactory = std::function<eng::Ref<eng::Scene>(const PreloadList&, SceneFactory next,
+                                                           const std::string& adCode)>;
+void setLoadingScene(LoadingFactory factory);
+bool hasLoadingScene();
+// Without a registered loading scene the next scene is made at once (and logged).
+eng::Ref<eng::Scene> makeLoadingScene(const PreloadList& preload, SceneFactory next, const std::string& adCode = "");
+struct LoadingSceneRegistration {
+    explicit LoadingSceneRegistration(LoadingFactory factory) { setLoadingScene(std::move(factory)); }
+};

@@ -1,0 +1,163 @@
+#include "app/common.h"
+
+#include <cmath>
+#include <ctime>
+
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/RenderTexture.h"
+#include "engine/TextureCache.h"
+#include "engine/audio/AudioEngine.h"
+#include "framework/Layer.h"
+#include "native/AdsPopupManager.h"
+#include "native/Utils.h"
+
+namespace G {
+
+float defaultMusicVolume = 0.6f;
+float defaultEffectsVolume = 1.0f;
+bool isSoundMute = false;
+
+void loadCommonServices() {
+    computeDeviceProfile();
+    createMoreGamesData();
+}
+
+void logNodeGeometry(const eng::Node* node, const std::string& title) {
+    if (!node) {
+        log("------%s------ (no node)", title.c_str());
+        return;
+    }
+    log("------%s------", title.c_str());
+    log("contentSize: %.2f, %.2f", node->getContentSize().width, node->getContentSize().height);
+    log("anchor point: %.2f, %.2f", node->getAnchorPoint().x, node->getAnchorPoint().y);
+    log("position: %.2f, %.2f", node->getPosition().x, node->getPosition().y);
+}
+
+void soundMute(bool mute) {
+    auto& audio = eng::AudioEngine::getInstance();
+    audio.setBackgroundMusicVolume(mute ? 0.f : defaultMusicVolume);
+    audio.setEffectsVolume(mute ? 0.f : defaultEffectsVolume);
+    isSoundMute = mute;
+}
+
+PreloadCounts loadResources(const std::vector<std::string>* images, const std::vector<std::string>* sounds,
+                            const std::vector<std::string>* musics) {
+    const std::clock_t start = std::clock();
+    PreloadCounts c;
+    if (images)
+        for (auto& img : *images)
+            if (eng::TextureCache::getInstance().addImage(img)) ++c.images;
+    auto& audio = eng::AudioEngine::getInstance();
+    if (sounds) {
+        for (auto& s : *sounds) audio.preloadEffect(s);
+        c.sounds = int(sounds->size());
+    }
+    if (musics) {
+        for (auto& m : *musics) audio.preloadBackgroundMusic(m);
+        c.musics = int(musics->size());
+    }
+    log("loaded %d images, %d sounds and %d musics in %.2f seconds", c.images, c.sounds, c.musics,
+        double(std::clock() - start) / CLOCKS_PER_SEC);
+    return c;
+}
+
+PreloadCounts loadResources(const PreloadList& l) { return loadResources(&l.images, &l.sounds, &l.musics); }
+
+Layer* showPopup(const PopupMaker& makePopup, Layer* parent, std::optional<bool> hideBanner) {
+    if (!makePopup || !parent) {
+        log("showPopup: %s", !parent ? "no parent layer" : "no popup maker");
+        return nullptr;
+    }
+    auto& ads = ads::AdsPopupManager::sharedManager();
+    const bool bannerWasShowing = ads.bannerIsShowing();
+    const bool hide = hideBanner.value_or(bannerWasShowing);
+
+    // The close operation outlives neither the popup nor the parent: it holds the popup and
+    // finds the parent through it when it runs.
+    struct Slot {
+        Layer* popup = nullptr;
+        bool closing = false;
+    };
+    auto slot = std::make_shared<Slot>();
+    auto close = [slot, bannerWasShowing] {
+        Layer* popup = slot->popup;
+        if (!popup || slot->closing) return;
+        slot->closing = true;
+        popup->runAction(eng::Sequence::create({eng::DelayTime::create(0.1f), eng::CallFunc::create([slot, bannerWasShowing] {
+            eng::Ref<Layer> keep(slot->popup);
+            slot->popup = nullptr;
+            if (auto* p = dynamic_cast<Layer*>(keep->getParent())) p->removeFromTouchResponders(keep.get());
+            keep->removeFromParentAndCleanup(true);
+            if (bannerWasShowing) ads::AdsPopupManager::sharedManager().showBannerAd();
+        })}));
+    };
+    eng::Ref<Layer> popup = makePopup(close);
+    if (!popup) {
+        log("showPopup: the popup maker made nothing");
+        return nullptr;
+    }
+    slot->popup = popup.get();
+    popup->setPosition(canvasSize.width / 2, canvasSize.height / 2);
+    popup->setTouchPriority(kPopupTouchPriority);
+    parent->addChild(popup, kPopupZOrder);
+    parent->addToTouchResponders(popup.get());
+    if (hide) ads.hideBannerAd();
+    popup->runAction(eng::Sequence::create({eng::ScaleTo::create(0.1f, 1.1f), eng::ScaleTo::create(0.1f, 1.f)}));
+    return popup.get();
+}
+
+std::optional<std::string> saveImageFile(eng::Node* node, const std::string& fileName) {
+    if (!node) return std::nullopt;
+    const int w = int(std::lround(frameSize.width)), h = int(std::lround(frameSize.height));
+    auto target = eng::RenderTexture::create(w, h);
+    if (!target) {
+        log("saveImageFile: cannot make a %dx%d target", w, h);
+        return std::nullopt;
+    }
+    const float sx = node->getScaleX(), sy = node->getScaleY();
+    const eng::Vec2 pos = node->getPosition();
+    node->setScale(canvasScaleFactor > 0 ? 1 / canvasScaleFactor : 1);
+    node->setPosition(frameSize.width / 2, frameSize.height / 2);
+    target->beginWithClear(0, 0, 0, 1);
+    target->visitInto(node);
+    target->end();
+    node->setScale(sx, sy);
+    node->setPosition(pos);
+    if (!target->saveToFile(fileName)) {
+        log("saveImageFile: cannot save %s", fileName.c_str());
+        return std::nullopt;
+    }
+    return eng::FileUtils::getInstance().getWritablePath() + fileName;
+}
+
+eng::Rect nodeRect(const eng::Node* node) {
+    if (!node) return {};
+    eng::Size s = node->getContentSize();
+    eng::Vec2 p = node->getPosition();
+    return eng::Rect(p.x - s.width / 2, p.y - s.height / 2, s.width, s.height);
+}
+
+void createMoreGamesData() {
+    // The cross-promotion data object is created here, and only here, once it exists.
+    log("More Games data: would fetch %s", (Utils::moreGamesURL() + "&format=json").c_str());
+}
+
+} // namespace G
+
+std::string modelImg(const std::string& prefix, double number) {
+    return prefix + std::to_string(static_cast<long long>(std::floor(number))) + ".png";
+}
+
+std::vector<std::string> string_split(const std::string& text, char separator) {
+    std::vector<std::string> pieces;
+    size_t begin = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == separator) {
+            pieces.push_back(text.substr(begin, i - begin));
+            begin = i + 1;
+        }
+    pieces.push_back(text.substr(begin));
+    return pieces;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Application-wide services every module may call: logging helpers, sound muting, preloading,
+// popups over a layer, photos of a node, and small utilities.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Global.h"
+#include "app/config_preload.h"
+#include "engine/Node.h"
+
+class Layer;
+
+namespace G {
+
+extern float defaultMusicVolume;   // 0.6
+extern float defaultEffectsVolume; // 1
+extern bool isSoundMute;           // every run starts with sound on
+
+// Loading the common services: the device profile and the cross-promotion data.
+void loadCommonServices();
+
+void logNodeGeometry(const eng::Node* node, const std::string& title);
+void soundMute(bool mute);
+
+// Preloads a preload list and logs the counts and the time spent. A missing list counts 0.
+struct PreloadCounts {
+    int images = 0, sounds = 0, musics = 0;
+};
+PreloadCounts loadResources(const std::vector<std::string>* images, const std::vector<std::string>* sounds,
+                            const std::vector<std::string>* musics);
+PreloadCounts loadResources(const PreloadList& list);
+
+// Shows the popup that makePopup builds (given its close operation) over parent. hideBanner
+// missing: hide the banner when one is showing. Returns the popup (null when none was made).
+using PopupMaker = std::function<eng::Ref<Layer>(std::function<void()> close)>;
+inline constexpr int kPopupZOrder = 1000000;
+inline constexpr int kPopupTouchPriority = 1000000;
+Layer* showPopup(const PopupMaker& makePopup, Layer* parent, std::optional<bool> hideBanner = std::nullopt);
+
+// Renders node at frame resolution into a JPEG in the writable folder; its full path, or
+// nothing on failure.
+std::optional<std::string> saveImageFile(eng::Node* node, const std::string& fileName);
+
+eng::Rect nodeRect(const eng::Node* node);
+
+// The hook that will create the cross-promotion data (moreGamesData) from moreGamesURL.
+void createMoreGamesData();
+
+} // namespace G
+
+std::string modelImg(const std::string& prefix, double number);
+template <class T> const T& modelImgInArray(const std::vector<T>& list, size_t index) { return list.at(index); }
+std::vector<std::string> string_split(const std::string& text, char separator);

@@ -1,0 +1,178 @@
+#include "native/AlertView.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/render/Renderer.h"
+#include "native/MainLoop.h"
+#include "native/Overlay.h"
+#include "native/Panel.h"
+
+namespace alerts {
+namespace {
+
+using overlay::Panel;
+
+class AlertNode;
+std::vector<AlertNode*>& stack() {
+    static std::vector<AlertNode*> s;
+    return s;
+}
+
+class AlertNode : public eng::Node {
+  public:
+    static eng::Ref<AlertNode> create(const std::string& title, const std::string& message, const std::string& yes,
+                                      const std::string& cancel, std::function<void(const std::string&)> answer) {
+        eng::Ref<AlertNode> a(new AlertNode);
+        a->answer_ = std::move(answer);
+        overlay::mark(a.get());
+        a->build(title, message, yes, cancel);
+        return a;
+    }
+
+    void onEnter() override {
+        eng::Node::onEnter();
+        auto& d = eng::Director::getInstance();
+        d.pushModal(this);
+        eng::TouchListener l;
+        l.began = [this](const eng::Touch& t) {
+            pressed_ = buttonAt(t.getLocation());
+            return true; // a modal dialog swallows every touch
+        };
+        l.ended = [this](const eng::Touch& t) {
+            int b = buttonAt(t.getLocation());
+            if (b >= 0 && b == pressed_) choose(b == 0);
+            pressed_ = -1;
+        };
+        l.cancelled = [this](const eng::Touch&) { pressed_ = -1; };
+        d.addTouchListener(this, l);
+        d.addKeyListener(this, [this](eng::KeyCode k) {
+            if (k == eng::KeyCode::Enter) choose(true);
+            else if (k == eng::KeyCode::Back) choose(false);
+        });
+    }
+
+    void onExit() override {
+        auto& d = eng::Director::getInstance();
+        d.removeListenersForNode(this);
+        d.popModal(this);
+        eng::Node::onExit();
+    }
+
+    ~AlertNode() override {
+        auto& s = stack();
+        s.erase(std::remove(s.begin(), s.end(), this), s.end());
+    }
+
+    void choose(bool yes) {
+        if (done_) return;
+        done_ = true;
+        std::string result = (yes || !twoButtons_) ? "alertViewYes" : "alertViewCancel";
+        eng::log("alert answered: %s", result.c_str());
+        auto answer = std::move(answer_);
+        auto& s = stack();
+        s.erase(std::remove(s.begin(), s.end(), this), s.end());
+        eng::Ref<AlertNode> keep(this);
+        removeFromParentAndCleanup(true);
+        if (answer) mainloop::post([answer = std::move(answer), result] { answer(result); });
+    }
+
+  private:
+    AlertNode() = default;
+
+    void build(const std::string& title, const std::string& message, const std::string& yes,
+               const std::string& cancel) {
+        auto& d = eng::Director::getInstance();
+        eng::Size vis = d.getVisibleSize();
+        setContentSize(vis);
+        setPosition(d.getVisibleOrigin());
+        twoButtons_ = !cancel.empty();
+        addChild(Panel::create(vis, eng::Color4B{0, 0, 0, 110}), 0);
+
+        const float w = std::min(vis.width * 0.8f, 560.f), pad = 24, buttonH = 64;
+        auto titleLabel = eng::Label::create(title, "Sans Bold", 30, eng::Size(w - 2 * pad, 0),
+                                             eng::TextHAlignment::CENTER);
+        auto messageLabel = eng::Label::create(message, "Sans", 24, eng::Size(w - 2 * pad, 0),
+                                               eng::TextHAlignment::CENTER);
+        float th = titleLabel ? titleLabel->getContentSize().height : 0;
+        float mh = messageLabel ? messageLabel->getContentSize().height : 0;
+        const float h = pad + th + pad / 2 + mh + pad + buttonH + pad;
+        panel_ = Panel::create(eng::Size(w, h), eng::Color4B{245, 245, 245, 255});
+        panel_->setPosition((vis.width - w) / 2, (vis.height - h) / 2);
+        addChild(panel_, 1);
+        auto place = [&](const eng::Ref<eng::Label>& l, float topY) {
+            if (!l) return;
+            l->setColor(eng::Color3B{40, 40, 40});
+            l->setPosition(w / 2, topY - l->getContentSize().height / 2);
+            panel_->addChild(l, 1);
+        };
+        place(titleLabel, h - pad);
+        place(messageLabel, h - pad - th - pad / 2);
+
+        const int n = twoButtons_ ? 2 : 1;
+        const float bw = (w - pad * (n + 1)) / n;
+        const std::string labels[2] = {yes.empty() ? "OK" : yes, cancel};
+        for (int i = 0; i < n; ++i) {
+            auto b = Panel::create(eng::Size(bw, buttonH), i == 0 ? eng::Color4B{70, 140, 230, 255}
+                                                                  : eng::Color4B{180, 180, 180, 255});
+            b->setPosition(pad + i * (bw + pad), pad);
+            b->setTag(i == 0 ? 1 : 2);
+            auto l = eng::Label::create(labels[i], "Sans Bold", 26);
+            if (l) {
+                l->setPosition(bw / 2, buttonH / 2);
+                b->addChild(l);
+            }
+            panel_->addChild(b, 1);
+            buttons_.push_back(b.get());
+        }
+    }
+
+    // 0 for the first button, 1 for the second, -1 elsewhere.
+    int buttonAt(eng::Vec2 world) const {
+        for (size_t i = 0; i < buttons_.size(); ++i) {
+            eng::Vec2 p = buttons_[i]->convertToNodeSpace(world);
+            eng::Size s = buttons_[i]->getContentSize();
+            if (p.x >= 0 && p.y >= 0 && p.x <= s.width && p.y <= s.height) return int(i);
+        }
+        return -1;
+    }
+
+    std::function<void(const std::string&)> answer_;
+    eng::Ref<Panel> panel_;
+    std::vector<eng::Node*> buttons_;
+    bool twoButtons_ = true, done_ = false;
+    int pressed_ = -1;
+};
+
+} // namespace
+
+void showAlert(const std::string& title, const std::string& message, const std::string& yes,
+               const std::string& cancel, std::function<void(const std::string&)> answer) {
+    auto* scene = eng::Director::getInstance().getRunningScene();
+    if (!scene) {
+        // Nothing to draw over: the dialog cannot be seen, so it is answered as dismissed.
+        eng::log("alert without a running scene, dismissed: %s", title.c_str());
+        std::string result = cancel.empty() ? "alertViewYes" : "alertViewCancel";
+        if (answer) mainloop::post([answer = std::move(answer), result] { answer(result); });
+        return;
+    }
+    auto a = AlertNode::create(title, message, yes, cancel, std::move(answer));
+    stack().push_back(a.get());
+    scene->addChild(a, kAlertZOrder);
+    eng::Director::getInstance().setNeedsRedraw();
+}
+
+bool isShowing() { return !stack().empty(); }
+
+eng::Node* topAlert() { return stack().empty() ? nullptr : stack().back(); }
+
+bool answerTop(bool yes) {
+    if (stack().empty()) return false;
+    stack().back()->choose(yes);
+    return true;
+}
+
+} // namespace alerts

@@ -1,0 +1,25 @@
+#pragma once
+// Alerts and message boxes drawn in the window above the running scene. While one is up it
+// takes every new touch and key; Enter chooses the first button, Escape (back) the other.
+#include <functional>
+#include <string>
+
+namespace eng {
+class Node;
+}
+
+namespace alerts {
+
+inline constexpr int kAlertZOrder = 0x3fffffff;
+
+// Two buttons; an empty cancel label makes a one-button message box, which answers
+// "alertViewYes" whichever way it is closed. Answers arrive on a later frame.
+void showAlert(const std::string& title, const std::string& message, const std::string& yes,
+               const std::string& cancel, std::function<void(const std::string&)> answer);
+bool isShowing();
+// The topmost dialog's node (tests look at its children), or null.
+eng::Node* topAlert();
+// Chooses a button of the topmost dialog as the player would; false when none is up.
+bool answerTop(bool yes);
+
+} // namespace alerts

@@ -1,0 +1,248 @@
+#include "native/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "native/MainLoop.h"
+
+namespace http {
+namespace {
+
+struct Transfer {
+    CURL* easy = nullptr;
+    std::string url;
+    Callback cb;
+    bool toFile = false;
+    std::string finalPath, tmpPath;
+    FILE* file = nullptr;
+    std::string body, headers;
+    size_t bytes = 0, cap = 0;
+    bool overCap = false, writeFailed = false;
+    char error[CURL_ERROR_SIZE] = {0};
+};
+
+struct Answer {
+    Callback cb;
+    int status;
+    std::string headers, body;
+};
+
+size_t onBody(char* data, size_t size, size_t n, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t len = size * n;
+    // Counted here: the maximum-file-size option does not stop a transfer already under way.
+    if (t->bytes + len > t->cap) {
+        t->overCap = true;
+        return 0;
+    }
+    t->bytes += len;
+    if (t->file) {
+        if (fwrite(data, 1, len, t->file) != len) {
+            t->writeFailed = true;
+            return 0;
+        }
+    } else {
+        t->body.append(data, len);
+    }
+    return len;
+}
+
+size_t onHeader(char* data, size_t size, size_t n, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t len = size * n;
+    // Each response of a redirect chain starts with its status line; keep only the last one's headers.
+    if (len >= 5 && std::string(data, 5) == "HTTP/") t->headers.clear();
+    t->headers.append(data, len);
+    return len;
+}
+
+class Client {
+  public:
+    Client() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        multi_ = curl_multi_init();
+    }
+
+    void start(const std::string& url, Callback cb, bool toFile, const std::string& fileName) {
+        ensurePump();
+        auto fail = [&](const char* why) {
+            eng::log("http: request refused (%s): %s", why, url.c_str());
+            queued_.push_back({std::move(cb), 0, "", ""});
+        };
+        if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) return fail("only http and https");
+        auto t = std::make_unique<Transfer>();
+        t->url = url;
+        t->cb = std::move(cb);
+        t->toFile = toFile;
+        t->cap = toFile ? settings().maxFileBytes : settings().maxBodyBytes;
+        if (toFile) {
+            if (!isSafeFileName(fileName)) {
+                cb = std::move(t->cb);
+                return fail("file name must be a plain name");
+            }
+            std::string dir = eng::FileUtils::getInstance().getWritablePath();
+            t->finalPath = dir + fileName;
+            t->tmpPath = dir + "." + fileName + ".part" + std::to_string(++serial_);
+            t->file = fopen(t->tmpPath.c_str(), "wb");
+            if (!t->file) {
+                cb = std::move(t->cb);
+                return fail("cannot write to the writable folder");
+            }
+        }
+        CURL* e = curl_easy_init();
+        if (!e) {
+            discardFile(*t);
+            cb = std::move(t->cb);
+            return fail("no transfer handle");
+        }
+        t->easy = e;
+        const Settings& s = settings();
+        curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, s.maxRedirects);
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, s.connectTimeoutMs);
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, s.totalTimeoutMs);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, s.lowSpeedLimit);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, s.lowSpeedTimeS);
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
+        curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+        curl_easy_setopt(e, CURLOPT_USERAGENT, "SweetCafe/1.0");
+        if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
+            curl_easy_cleanup(e);
+            t->easy = nullptr;
+            discardFile(*t);
+            cb = std::move(t->cb);
+            return fail("cannot start transfer");
+        }
+        active_.push_back(std::move(t));
+    }
+
+    void pump() {
+        int running = 0;
+        if (!active_.empty()) curl_multi_perform(multi_, &running);
+        std::vector<Answer> answers;
+        answers.swap(queued_);
+        int left = 0;
+        while (CURLMsg* m = curl_multi_info_read(multi_, &left)) {
+            if (m->msg != CURLMSG_DONE) continue;
+            Transfer* raw = nullptr;
+            curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &raw);
+            answers.push_back(finish(raw, m->data.result));
+        }
+        // Answers may start new requests; deliver after the transfer list is settled.
+        for (auto& a : answers)
+            if (a.cb) a.cb(a.status, a.headers, a.body);
+    }
+
+    void wait(int ms) {
+        if (!active_.empty()) curl_multi_poll(multi_, nullptr, 0, ms, nullptr);
+        pump();
+    }
+
+    size_t pending() const { return active_.size() + queued_.size(); }
+
+  private:
+    void ensurePump() {
+        mainloop::ensureFrameCallback("http", [this](float) { pump(); });
+    }
+
+    static void discardFile(Transfer& t) {
+        if (t.file) fclose(t.file);
+        t.file = nullptr;
+        if (!t.tmpPath.empty()) std::remove(t.tmpPath.c_str());
+    }
+
+    Answer finish(Transfer* raw, CURLcode result) {
+        std::unique_ptr<Transfer> t;
+        for (auto it = active_.begin(); it != active_.end(); ++it)
+            if (it->get() == raw) {
+                t = std::move(*it);
+                active_.erase(it);
+                break;
+            }
+        long status = 0;
+        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_multi_remove_handle(multi_, t->easy);
+        curl_easy_cleanup(t->easy);
+        Answer a{std::move(t->cb), int(status), std::move(t->headers), ""};
+        if (result != CURLE_OK) {
+            if (t->overCap)
+                eng::log("http: answer over the %zu byte limit: %s", t->cap, t->url.c_str());
+            else
+                eng::log("http: failed (%s): %s", t->error[0] ? t->error : curl_easy_strerror(result), t->url.c_str());
+            discardFile(*t);
+            a.status = 0;
+            return a;
+        }
+        if (!t->toFile) {
+            if (status != 200) eng::log("http: status %ld: %s", status, t->url.c_str());
+            a.body = std::move(t->body);
+            return a;
+        }
+        if (status != 200) {
+            eng::log("http: status %ld, nothing written: %s", status, t->url.c_str());
+            discardFile(*t);
+            return a;
+        }
+        bool ok = fclose(t->file) == 0;
+        t->file = nullptr;
+        if (ok) ok = std::rename(t->tmpPath.c_str(), t->finalPath.c_str()) == 0;
+        if (!ok) {
+            eng::log("http: cannot store %s", t->finalPath.c_str());
+            std::remove(t->tmpPath.c_str());
+            a.status = 0;
+            return a;
+        }
+        a.body = t->finalPath;
+        return a;
+    }
+
+    CURLM* multi_ = nullptr;
+    std::vector<std::unique_ptr<Transfer>> active_;
+    std::vector<Answer> queued_;
+    unsigned long serial_ = 0;
+};
+
+// Never destroyed: the scheduler may hold the pump until the very end of the run.
+Client& client() {
+    static Client* c = new Client;
+    return *c;
+}
+
+} // namespace
+
+Settings& settings() {
+    static Settings s;
+    return s;
+}
+
+bool isSafeFileName(const std::string& name) {
+    if (name.empty() || name == ".") return false;
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return false;
+    if (name.find("..") != std::string::npos) return false;
+    if (name.find('\0') != std::string::npos) return false;
+    return true;
+}
+
+void get(const std::string& url, Callback cb, bool toFile, const std::string& fileName) {
+    client().start(url, std::move(cb), toFile, fileName);
+}
+
+void pump() { client().pump(); }
+void pumpWait(int timeoutMs) { client().wait(timeoutMs); }
+size_t pendingCount() { return client().pending(); }
+
+} // namespace http

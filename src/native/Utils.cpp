@@ -1,0 +1,249 @@
+#include "native/Utils.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "app/GameInfo.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/audio/AudioEngine.h"
+#include "native/AlertView.h"
+#include "native/HttpClient.h"
+#include "native/MainLoop.h"
+
+extern char** environ;
+
+namespace Utils {
+namespace {
+std::string& moreGamesUrlSetting() {
+    static std::string s;
+    return s;
+}
+std::string& albumBaseOverride() {
+    static std::string s;
+    return s;
+}
+UrlLauncher& launcher() {
+    static UrlLauncher l;
+    return l;
+}
+
+// The sprite whose picture stands for the node: the node itself, else its first sprite child.
+eng::Sprite* pictureOf(eng::Node* node) {
+    if (auto* s = dynamic_cast<eng::Sprite*>(node)) return s;
+    for (auto& c : node->getChildren())
+        if (auto* s = dynamic_cast<eng::Sprite*>(c.get())) return s;
+    return nullptr;
+}
+
+bool spawnLauncher(const std::string& program, const std::string& url) {
+    const char* argv[] = {program.c_str(), url.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+        return false;
+    // Reaped from the frame loop so that neither a zombie stays nor the game waits for it.
+    mainloop::addPoller([pid, url] {
+        int status = 0;
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == 0) return false;
+        if (r == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            eng::log("openURL: xdg-open failed for %s", url.c_str());
+        return true;
+    });
+    return true;
+}
+
+std::string homeDir() {
+    const char* h = std::getenv("HOME");
+    return h && *h ? h : "/tmp";
+}
+
+// XDG_PICTURES_DIR from user-dirs.dirs; only "$HOME" is expanded, as the file format allows.
+std::string xdgPicturesDir() {
+    const char* cfg = std::getenv("XDG_CONFIG_HOME");
+    std::string dirs = (cfg && *cfg ? std::string(cfg) : homeDir() + "/.config") + "/user-dirs.dirs";
+    std::ifstream in(dirs);
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t p = line.find_first_not_of(" \t");
+        if (p == std::string::npos || line.compare(p, 17, "XDG_PICTURES_DIR=") != 0) continue;
+        std::string v = line.substr(p + 17);
+        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+        if (v.rfind("$HOME", 0) == 0) v = homeDir() + v.substr(5);
+        if (!v.empty() && v.front() == '/') return v;
+    }
+    return homeDir() + "/Pictures";
+}
+
+class DesktopUtils : public SharedUtils {
+  public:
+    void setColorDim(eng::Node* node, bool on) override {
+        if (!node) return;
+        node->setColor(on ? kDimColor : eng::Color3B::WHITE);
+    }
+    void startAlertView(const std::string& title, const std::string& message, const std::string& yes,
+                        const std::string& cancel, std::function<void(const std::string&)> answer) override {
+        eng::log("alert: %s -- %s [%s] [%s]", title.c_str(), message.c_str(), yes.c_str(), cancel.c_str());
+        alerts::showAlert(title, message, yes, cancel, std::move(answer));
+    }
+    void messageBox(const std::string& title, const std::string& message, const std::string& button,
+                    std::function<void()> closed) override {
+        eng::log("message box: %s -- %s [%s]", title.c_str(), message.c_str(), button.c_str());
+        alerts::showAlert(title, message, button, "", [closed = std::move(closed)](const std::string&) {
+            if (closed) closed();
+        });
+    }
+    void openURL(const std::string& url) override {
+        if (!isOpenableURL(url)) {
+            eng::log("openURL refused (only http and https): %s", url.c_str());
+            return;
+        }
+        eng::log("openURL: %s", url.c_str());
+        auto& l = launcher();
+        bool ok = l ? l("xdg-open", url) : spawnLauncher("xdg-open", url);
+        if (!ok) eng::log("openURL: xdg-open failed for %s", url.c_str());
+    }
+    void saveToPhotosAlbum(const std::string& jpegPath, std::function<void(const std::string&)> answer) override {
+        std::string result = copyToAlbum(jpegPath) ? "saveToPhotosAlbumSuccess" : "saveToPhotosAlbumFailed";
+        if (!answer) return;
+        // Native answers arrive later, on the main thread, never inside the call.
+        mainloop::post([answer = std::move(answer), result] { answer(result); });
+    }
+
+  private:
+    static bool copyToAlbum(const std::string& src) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        if (src.empty() || !fs::is_regular_file(src, ec)) {
+            eng::log("saveToPhotosAlbum: no such file: %s", src.c_str());
+            return false;
+        }
+        fs::path dir = photosAlbumFolder();
+        fs::create_directories(dir, ec);
+        if (!fs::is_directory(dir, ec)) {
+            eng::log("saveToPhotosAlbum: cannot create %s", dir.c_str());
+            return false;
+        }
+        std::time_t now = std::time(nullptr);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+        for (int n = 1; n < 10000; ++n) {
+            fs::path dst = dir / (std::string("photo-") + stamp + "-" + std::to_string(n) + ".jpg");
+            // copy_file with the default options refuses an existing target: no photo is overwritten.
+            if (fs::exists(dst, ec)) continue;
+            if (fs::copy_file(src, dst, fs::copy_options::none, ec)) {
+                eng::log("saveToPhotosAlbum: saved %s", dst.c_str());
+                return true;
+            }
+            if (ec != std::errc::file_exists) break;
+        }
+        eng::log("saveToPhotosAlbum: cannot copy %s into %s", src.c_str(), dir.c_str());
+        return false;
+    }
+};
+
+std::unique_ptr<SharedUtils>& sharedSlot() {
+    static std::unique_ptr<SharedUtils> u;
+    return u;
+}
+
+class Request : public HttpRequest {
+  public:
+    void httpGet(const std::string& url, Callback cb, bool toFile, const std::string& fileName) override {
+        http::get(url, std::move(cb), toFile, fileName);
+    }
+    // The answer of a pending request is still delivered: the transfer owns its callback.
+    void release() override {}
+};
+} // namespace
+
+bool isFileExist(const std::string& nameOrPath) {
+    if (nameOrPath.empty()) return false;
+    if (nameOrPath.front() == '/') {
+        struct stat st;
+        return ::stat(nameOrPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    }
+    return eng::FileUtils::getInstance().isFileExist(nameOrPath);
+}
+
+std::optional<std::string> getFileData(const std::string& name) { return eng::FileUtils::getInstance().getContents(name); }
+
+bool transparentHitTest(eng::Node* node, eng::Vec2 p) {
+    if (!node) return true;
+    eng::Sprite* s = pictureOf(node);
+    if (!s || !s->getTexture()) return true;
+    // Into the sprite's own space when the picture is a child.
+    if (s != node) p = s->convertToNodeSpace(node->convertToWorldSpace(p));
+    eng::Size cs = s->getContentSize();
+    if (p.x < 0 || p.y < 0 || p.x >= cs.width || p.y >= cs.height) return true;
+    eng::Rect r = s->getTextureRect();
+    float u = s->isFlippedX() ? cs.width - p.x : p.x;
+    float v = s->isFlippedY() ? p.y : cs.height - p.y; // texture rows run downwards
+    float sx = cs.width > 0 ? r.size.width / cs.width : 1, sy = cs.height > 0 ? r.size.height / cs.height : 1;
+    int px = int(r.origin.x + u * sx), py = int(r.origin.y + v * sy);
+    return s->getTexture()->alphaAt(px, py) == 0;
+}
+
+void pauseGame() {
+    eng::log("pauseGame");
+    eng::Director::getInstance().pause();
+    eng::AudioEngine::getInstance().pauseAll();
+}
+
+void resumeGame() {
+    eng::log("resumeGame");
+    eng::Director::getInstance().resume();
+    eng::AudioEngine::getInstance().resumeAll();
+}
+
+std::string rateUsURL() { return "https://play.google.com/store/apps/details?id="; }
+
+void rateUsGP() { sharedUtils().openURL(rateUsURL() + std::string("com.") + G::kGameId); }
+
+std::string moreGamesURL() { return moreGamesUrlSetting(); }
+void setMoreGamesURL(std::string url) { moreGamesUrlSetting() = std::move(url); }
+
+std::shared_ptr<HttpRequest> HttpRequest::create() { return std::make_shared<Request>(); }
+
+SharedUtils& sharedUtils() {
+    auto& u = sharedSlot();
+    if (!u) u = std::make_unique<DesktopUtils>();
+    return *u;
+}
+
+void installSharedUtils(std::unique_ptr<SharedUtils> u) { sharedSlot() = std::move(u); }
+
+std::string photosAlbumFolder() {
+    std::string base = albumBaseOverride().empty() ? xdgPicturesDir() : albumBaseOverride();
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    return base + "/" + G::kGameName;
+}
+
+void setPhotosAlbumBase(std::string folder) { albumBaseOverride() = std::move(folder); }
+
+bool isOpenableURL(const std::string& url) {
+    auto lower = url.substr(0, 8);
+    for (auto& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    bool scheme = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
+    if (!scheme) return false;
+    // Control characters never belong in an address handed to another program.
+    for (unsigned char c : url)
+        if (c < 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+void setUrlLauncher(UrlLauncher l) { launcher() = std::move(l); }
+
+} // namespace Utils
