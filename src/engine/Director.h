@@ -86,6 +86,11 @@ class Director {
     // Called when a node is destroyed.
     void forgetNode(Node* n);
 
+    // Modal input: while the topmost modal node runs, new touches and keys reach only the
+    // listeners of that node and its subtree (dialogs drawn over the scene).
+    void pushModal(Node* n);
+    void popModal(Node* n);
+
   private:
     Director();
     void setNextScene();
@@ -114,6 +119,7 @@ class Director {
     bool touchDown_ = false;
     Touch touch_;
     std::vector<Node*> liveNodes_;
+    std::vector<Node*> modal_;
 };
 
 } // namespace eng
