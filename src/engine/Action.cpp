@@ -78,9 +78,10 @@ void MoveTo::startWithTarget(Node* t) {
     from_ = t->getPosition();
     delta_ = relative_ ? to_ : to_ - from_;
 }
-// The last frame lands exactly on the end value (from + (to - from) can miss it by a float ulp).
+// The last frame (t exactly 1) lands exactly on the end value: from + (to - from) can miss it by
+// a float ulp. An easing's overshoot (t > 1 mid-way) is interpolated like any other t.
 void MoveTo::update(float t) {
-    if (target_) target_->setPosition(t >= 1 ? (relative_ ? from_ + delta_ : to_) : from_ + delta_ * t);
+    if (target_) target_->setPosition(t == 1 ? (relative_ ? from_ + delta_ : to_) : from_ + delta_ * t);
 }
 
 Ref<ScaleTo> ScaleTo::create(float d, float sx, float sy) { return mk(new ScaleTo(d, sx, sy)); }
@@ -99,7 +100,7 @@ void ScaleTo::startWithTarget(Node* t) {
 }
 void ScaleTo::update(float t) {
     if (!target_) return;
-    if (t >= 1 && !relative_) target_->setScale(endX_, endY_);
+    if (t == 1 && !relative_) target_->setScale(endX_, endY_);
     else target_->setScale(startX_ + dX_ * t, startY_ + dY_ * t);
 }
 
@@ -125,7 +126,7 @@ void RotateTo::startWithTarget(Node* t) {
 void RotateTo::update(float t) {
     if (!target_) return;
     // A rotate-to ends on the angle asked for, not on an equivalent one a turn away (350 -> 10 is 10, not 370).
-    if (t >= 1 && !relative_) target_->setRotation(to_);
+    if (t == 1 && !relative_) target_->setRotation(to_);
     else target_->setRotation(from_ + delta_ * t);
 }
 
@@ -145,7 +146,7 @@ void JumpTo::update(float t) {
     float frac = std::fmod(t * float(std::max(1, jumps_)), 1.0f);
     if (t >= 1) frac = 0;
     float y = height_ * 4 * frac * (1 - frac);
-    if (t >= 1) target_->setPosition(relative_ ? from_ + delta_ : to_);
+    if (t == 1) target_->setPosition(relative_ ? from_ + delta_ : to_);
     else target_->setPosition(from_ + delta_ * t + Vec2(0, y));
 }
 
@@ -302,10 +303,12 @@ void RepeatForever::step(float dt) {
     Ref<Action> keep(this);
     inner_->step(dt);
     if (!target_) return;
-    if (inner_->isDone()) {
+    // A long step may span several whole cycles: run each of them (their callbacks included).
+    for (int guard = 0; guard < 10000 && target_ && inner_->isDone(); ++guard) {
         double over = inner_->getElapsed() - inner_->getDuration();
         inner_->startWithTarget(target_);
-        if (over > kEps && inner_->getDuration() > 0) inner_->step(float(std::fmod(over, inner_->getDuration())));
+        if (over <= kEps || inner_->getDuration() <= 0) break;
+        inner_->step(float(over));
     }
 }
 
