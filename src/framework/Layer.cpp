@@ -183,6 +183,10 @@ void Layer::reorderTouchResponders() {
     auto& seq = responderSeq();
     std::stable_sort(touchResponders_.begin(), touchResponders_.end(), [&](Layer* a, Layer* b) {
         if (a->touchPriority_ != b->touchPriority_) return a->touchPriority_ > b->touchPriority_;
+        // Holders keep the order in which the touch found them, so every later event of the
+        // touch walks them as its "began" did and a swallowing one cannot starve an earlier one.
+        if (a->touchPriority_ == MAX_TOUCH_PRIORITY && a->oldTouchPriority != b->oldTouchPriority)
+            return a->oldTouchPriority > b->oldTouchPriority;
         return seq[a] > seq[b];
     });
 }

@@ -1,0 +1,152 @@
+#include "framework/MenuLayer.h"
+
+#include <cmath>
+
+#include "app/Global.h"
+#include "app/common.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "native/Utils.h"
+
+using namespace eng;
+
+namespace {
+
+MenuLayer::PopupBuilder& rateUsBuilder() {
+    static MenuLayer::PopupBuilder b;
+    return b;
+}
+MenuLayer::SaveImagePopupBuilder& saveImageBuilder() {
+    static MenuLayer::SaveImagePopupBuilder b;
+    return b;
+}
+
+} // namespace
+
+MenuLayer::MenuLayer() { touchThroughTransparent = true; }
+
+Ref<MenuLayer> MenuLayer::create(const Attributes& attrs) {
+    Ref<MenuLayer> m(new MenuLayer);
+    m->applyAttributes(attrs);
+    return m;
+}
+
+void MenuLayer::applyAttributes(const Attributes& a) {
+    if (a.needHideBannerAdOnPopup) needHideBannerAdOnPopup = *a.needHideBannerAdOnPopup;
+    if (a.sceneStackDepth) sceneStackDepth = *a.sceneStackDepth;
+    if (a.screenshotLayer) screenshotLayer = a.screenshotLayer;
+    if (a.homeSceneCreateFunc) homeSceneCreateFunc = a.homeSceneCreateFunc;
+    if (a.nextSceneCreateFunc) nextSceneCreateFunc = a.nextSceneCreateFunc;
+    if (a.previousSceneCreateFunc) previousSceneCreateFunc = a.previousSceneCreateFunc;
+}
+
+MenuLayer::Handler* MenuLayer::handlerForType(int type) {
+    switch (type) {
+    case typeForward: return &onForward;
+    case typeBackward: return &onBackward;
+    case typeReset: return &onReset;
+    case typeCamera: return &onScreenshot;
+    case typeRateUs: return &onRateUs;
+    case typeHome: return &onHome;
+    default: return nullptr;
+    }
+}
+
+void MenuLayer::runHandler(int type) {
+    Handler* field = handlerForType(type);
+    if (!field || !*field) return;
+    // A copy: the handler may assign the field anew while it runs.
+    Handler h = *field;
+    Ref<MenuLayer> keep(this);
+    h(this);
+}
+
+Layer* MenuLayer::showPopup(const PopupBuilder& make) {
+    auto* parent = dynamic_cast<Layer*>(getParent());
+    if (!parent) {
+        eng::log("MenuLayer.showPopup: the menu has no parent layer");
+        return nullptr;
+    }
+    return G::showPopup(make, parent, needHideBannerAdOnPopup);
+}
+
+void MenuLayer::sharedOnForward(MenuLayer* menu) {
+    if (!menu || !menu->nextSceneCreateFunc) return;
+    Director::getInstance().replaceScene(makeLoadingScene({}, menu->nextSceneCreateFunc));
+}
+
+void MenuLayer::sharedOnBackward(MenuLayer* menu) {
+    if (!menu || !menu->previousSceneCreateFunc) return;
+    Director::getInstance().replaceScene(makeLoadingScene({}, menu->previousSceneCreateFunc));
+}
+
+Ref<RenderTexture> MenuLayer::makeScreenshot(Node* layer) {
+    if (!layer) return nullptr;
+    const int w = int(std::lround(G::canvasSize.width)), h = int(std::lround(G::canvasSize.height));
+    auto target = RenderTexture::create(w, h, PixelFormat::RGB565, true);
+    if (!target) {
+        eng::log("MenuLayer.onScreenshot: no render target of %d x %d", w, h);
+        return nullptr;
+    }
+    target->begin();
+    target->visitInto(layer);
+    target->end();
+    return target;
+}
+
+void MenuLayer::sharedOnScreenshot(MenuLayer* menu) {
+    if (!menu || !menu->screenshotLayer) return;
+    auto shot = makeScreenshot(menu->screenshotLayer.get());
+    if (!shot) return;
+    const auto& build = saveImageBuilder();
+    if (!build) {
+        eng::log("MenuLayer.onScreenshot: no photo popup registered");
+        return;
+    }
+    menu->showPopup([build, shot](CloseFunc close) { return build(shot, std::move(close)); });
+}
+
+void MenuLayer::sharedOnRateUs(MenuLayer* menu) {
+    if (!menu) return;
+    const auto& build = rateUsBuilder();
+    if (!build) {
+        eng::log("MenuLayer.onRateUs: no rate-us popup registered");
+        return;
+    }
+    menu->showPopup(build);
+}
+
+void MenuLayer::sharedOnHome(MenuLayer* menu) {
+    if (!menu || !menu->homeSceneCreateFunc) return;
+    // The alert holds the menu until it answers; a menu that has left the scene by then does nothing.
+    Ref<MenuLayer> keep(menu);
+    Utils::sharedUtils().startAlertView(
+        "", "Are you sure you want to return to the main menu? Your current progress will be lost.", "Yes",
+        "Cancel", [keep](const std::string& answer) {
+            if (!keep->isRunning()) return;
+            MenuLayer* m = keep.get();
+            m->runAction(Sequence::make(DelayTime::create(0.2f), CallFunc::create([m, answer] {
+                                            if (answer != "alertViewYes") return;
+                                            auto& d = Director::getInstance();
+                                            for (int i = 1; i < m->sceneStackDepth; ++i) d.popScene();
+                                            d.replaceScene(makeLoadingScene({}, m->homeSceneCreateFunc, "CBCP"));
+                                        })));
+        });
+}
+
+void MenuLayer::sharedOnReset(MenuLayer*) {}
+
+void MenuLayer::setRateUsPopupBuilder(PopupBuilder b) { rateUsBuilder() = std::move(b); }
+void MenuLayer::setSaveImagePopupBuilder(SaveImagePopupBuilder b) { saveImageBuilder() = std::move(b); }
+
+bool MenuLayer::setAttribute(const std::string& name, const AttributeValue& v) {
+    if (name == "needHideBannerAdOnPopup") {
+        if (auto b = attributeAs<bool>(name, v)) needHideBannerAdOnPopup = *b;
+        return true;
+    }
+    if (name == "sceneStackDepth") {
+        if (auto i = attributeAs<int>(name, v)) sceneStackDepth = *i;
+        return true;
+    }
+    return Layer::setAttribute(name, v);
+}
