@@ -1,0 +1,187 @@
+#include "game/SceneSkeleton.h"
+
+#include "app/Global.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/TextureCache.h"
+#include "engine/audio/AudioEngine.h"
+#include "native/AdsPopupManager.h"
+#include "native/Utils.h"
+
+using namespace eng;
+
+// --- background -------------------------------------------------------------------------------
+
+Ref<SceneBackGround> SceneBackGround::create(const std::string& image, const Ref<SpriteLayer>& model,
+                                             bool modelIsResponder) {
+    Ref<SceneBackGround> bg(new SceneBackGround);
+    bg->build(image, model, modelIsResponder);
+    return bg;
+}
+
+void SceneBackGround::build(const std::string& image, const Ref<SpriteLayer>& model, bool modelIsResponder) {
+    LayoutEntry entry;
+    entry.className = "SpriteLayer";
+    entry.image = image;
+    entry.tag = 0;
+    entry.x = 0;
+    entry.y = 0;
+    entry.z = 0;
+    entry.touch = -1;
+    layout({entry});
+    if (!model) {
+        eng::log("SceneBackGround: no model layer");
+        return;
+    }
+    model->touchThroughTransparent = true;
+    addChild(model, skeleton::kModelZ);
+    if (modelIsResponder) addToTouchResponders(model.get());
+    m_layerModel = model.get();
+}
+
+// --- root layer -------------------------------------------------------------------------------
+
+SceneFactory SceneLayerMain::homeSceneFactory() {
+    return [] { return createScene(skeleton::kHomeScene); };
+}
+
+void SceneLayerMain::buildScene() {
+    // 1-2: background, let through where the girl's responders are not hit.
+    Ref<SceneBackGround> bg = initBackground();
+    if (!bg) {
+        eng::log("SceneLayerMain: the scene made no background layer");
+    } else {
+        m_layerBackground = bg.get();
+        m_layerModel = bg->m_layerModel;
+        m_layerMakeup = bg->m_layerMakeup;
+        addChild(bg, skeleton::kBackgroundZ);
+        bg->touchThroughTransparent = true;
+        addToTouchResponders(bg.get());
+        bg->setTouchPriority(skeleton::kBackgroundPriority);
+    }
+    // 3: bench.
+    if (Ref<Layer> bench = initBench()) {
+        m_layerBench = bench.get();
+        addChild(bench, settings.benchZ);
+        addToTouchResponders(bench.get());
+        bench->setTouchPriority(skeleton::kBenchPriority);
+        attachBench(bench.get());
+    }
+    // 4: sidebar.
+    if (Ref<Layer> sidebar = initSidebar()) {
+        m_layerSidebar = sidebar.get();
+        addChild(sidebar, settings.sidebarZ);
+        addToTouchResponders(sidebar.get());
+        sidebar->setTouchPriority(skeleton::kSidebarPriority);
+    }
+    // 5: menu.
+    if (Ref<LayerMenuSec> menu = initMenu()) {
+        m_layerMenu = menu.get();
+        addChild(menu, settings.menuZ);
+        addToTouchResponders(menu.get());
+        menu->setTouchPriority(skeleton::kMenuPriority);
+    }
+    // 6-7: emitter, then touches and keys (or the other way round).
+    if (!emitterAfterTouchSetup) addEmitter();
+    enableTouchDispatching(true);
+    enableKeypadHandling(true);
+    if (emitterAfterTouchSetup) addEmitter();
+    // 8: the bench hangs from the menu's top-left limit, 2 points from the canvas's left edge.
+    if (m_layerBench) {
+        Size s = m_layerBench->getContentSize();
+        const float top = m_layerMenu ? m_layerMenu->topLeftOffset.y : G::canvasSize.height;
+        m_layerBench->setPosition(G::canvasOrigin.x + s.width / 2 + 2, G::canvasOrigin.y + top - s.height / 2);
+    }
+}
+
+void SceneLayerMain::addEmitter() {
+    Ref<ParticleSystem> emitter = initEmitter();
+    if (!emitter) return;
+    m_emitter = emitter.get();
+    addChild(emitter, skeleton::kEmitterZ);
+    emitter->setPosition(G::canvasCenter);
+    emitter->stopSystem();
+}
+
+Ref<LayerMenuSec> SceneLayerMain::initMenu() {
+    MenuLayer::Attributes attrs;
+    attrs.homeSceneCreateFunc = homeSceneFactory();
+    if (settings.screenshotFromBackground && m_layerBackground) attrs.screenshotLayer = Ref<Node>(m_layerBackground);
+    Ref<LayerMenuSec> menu = LayerMenuSec::create(settings.menuType, attrs);
+    // The root outlives its menu, so the handlers may reach it directly.
+    menu->onBackward = [this](MenuLayer*) {
+        if (!benchBackPage()) leaveBackward();
+    };
+    menu->onForward = [this](MenuLayer*) {
+        if (!benchNextPage()) leaveForward();
+    };
+    if (settings.hasReset) menu->onReset = [this](MenuLayer*) { confirmReset(); };
+    return menu;
+}
+
+void SceneLayerMain::confirmReset() {
+    Ref<SceneLayerMain> keep(this);
+    Utils::sharedUtils().startAlertView(
+        "Reset", "Are you sure you want to reset and start over?", "Yes", "Cancel", [keep](const std::string& answer) {
+            Node* runner = keep->m_layerMenu ? static_cast<Node*>(keep->m_layerMenu) : keep.get();
+            if (!runner->isRunning()) return;
+            SceneLayerMain* root = keep.get();
+            runner->runAction(Sequence::make(DelayTime::create(skeleton::kAlertAnswerDelay), CallFunc::create([root, answer] {
+                                                 if (answer == "alertViewYes") root->reset();
+                                             })));
+        });
+}
+
+void SceneLayerMain::changeScene(SceneFactory next, const PreloadList& preload, const std::string& adCode,
+                                 float delay) {
+    if (!next) {
+        eng::log("SceneLayerMain.changeScene: no next scene");
+        return;
+    }
+    auto go = [next, preload, adCode] {
+        Director::getInstance().replaceScene(makeLoadingScene(preload, next, adCode));
+    };
+    if (delay <= 0) go();
+    else runAction(Sequence::make(DelayTime::create(delay), CallFunc::create(go)));
+}
+
+void SceneLayerMain::toggleSidebar(bool on) {
+    if (m_needShowBannerAd) {
+        auto& ads = ads::AdsPopupManager::sharedManager();
+        if (on) ads.hideBannerAd();
+        else ads.showBannerAd();
+    }
+    if (m_layerSidebar) m_layerSidebar->setVisible(on);
+}
+
+void SceneLayerMain::onEnter() {
+    Layer::onEnter();
+    auto& ads = ads::AdsPopupManager::sharedManager();
+    ads.showBannerAd();
+    m_needShowBannerAd = ads.bannerIsShowing();
+    if (settings.sounds) {
+        auto& audio = AudioEngine::getInstance();
+        audio.stopBackgroundMusic(true);
+        if (!settings.sounds->bkgndMusic.empty()) audio.playBackgroundMusic(settings.sounds->bkgndMusic, true);
+        if (!settings.sounds->onEnterEffect.empty()) audio.playEffect(settings.sounds->onEnterEffect);
+    }
+    static const char* const dots[3] = {"dot-large.png", "dot-medium.png", "dot-small.png"};
+    for (int i = 0; i < 3; ++i) {
+        brushDots_[i] = Sprite::create(dots[i]);
+        if (!brushDots_[i]) eng::log("SceneLayerMain: no brush dot \"%s\"", dots[i]);
+    }
+    configTools();
+    if (m_layerSidebar) toggleSidebar(false);
+}
+
+void SceneLayerMain::onExit() {
+    for (auto& d : brushDots_) d.reset();
+    Layer::onExit();
+    if (settings.dropAllTexturesOnExit) TextureCache::getInstance().removeAllTextures();
+}
+
+Ref<GameScene> makeSkeletonScene(const Ref<SceneLayerMain>& root) {
+    Ref<GameScene> scene = GameScene::create();
+    if (root) scene->addChild(root);
+    return scene;
+}
