@@ -1,6 +1,7 @@
 #include "native/AdsPopupManager.h"
 
 #include "app/Global.h"
+#include "engine/ColorLayer.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
@@ -39,7 +40,7 @@ void DesktopAdsPlaceholder::showBannerAd() {
         return;
     }
     const float h = G::iOSValue2(100.f, 90.f);
-    auto banner = overlay::Panel::create(eng::Size(G::canvasSize.width, h), eng::Color4B{255, 0, 0, 255});
+    auto banner = eng::ColorLayer::create(eng::Color4B{255, 0, 0, 255}, G::canvasSize.width, h);
     banner->setPosition(0, G::canvasSize.height - h);
     root->addChild(banner, kBannerZOrder, kBannerTag);
     banner->setOpacity(50);

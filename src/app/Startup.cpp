@@ -1,0 +1,173 @@
+#include "app/Startup.h"
+
+#include "app/ConfigCSV.h"
+#include "app/GameScene.h"
+#include "app/Global.h"
+#include "app/common.h"
+#include "app/config_preload.h"
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "framework/Layer.h"
+#include "native/AdsPopupManager.h"
+#include "native/Analytics.h"
+#include "native/Overlay.h"
+#include "native/Utils.h"
+
+namespace G {
+
+std::function<void()> onApplicationDidFinishLaunching;
+std::function<void()> onApplicationWillEnterForeground;
+std::function<void()> onApplicationDidEnterBackground;
+
+namespace {
+std::shared_ptr<ConfigCSV> config;
+bool adPresented = false;
+std::function<void(const std::string&)> resumeLoadingPopup;
+SceneFactory fallbackFirstScene;
+
+std::string configString(const char* key) {
+    if (!config) return "";
+    return config->string(key).value_or("");
+}
+
+void logProfile() {
+    const std::string rule(30, '-');
+    log("%s", "");
+    log("%s", rule.c_str());
+    log("frame size: %.2f, %.2f", frameSize.width, frameSize.height);
+    log("visible size: %.2f, %.2f", visibleSize.width, visibleSize.height);
+    log("canvas origin: %.2f, %.2f", canvasOrigin.x, canvasOrigin.y);
+    log("canvas size: %.2f, %.2f", canvasSize.width, canvasSize.height);
+    log("canvas scale factor: %.2f", canvasScaleFactor);
+    log("%s", rule.c_str());
+    if (isAndroid) log("Android device, using %s size graphics", deviceClassLabel());
+    else log("iOS device: %s", deviceClassLabel());
+    log("is orientation landscape: %s", isOrientationLandscape ? "true" : "false");
+    log("%s", "");
+}
+
+void didFinishLaunching() {
+    if (!isAndroid && !isDesktop) analytics::start(configString("flurry key"));
+}
+
+void didEnterBackground() { isBackground = true; }
+
+void willEnterForeground() {
+    isBackground = false;
+    if (isAndroid && adPresented) {
+        // The return is the end of an advertisement.
+        adPresented = false;
+        return;
+    }
+    if (ADLoadingCall && ADLoadingCallFunc) ADLoadingCallFunc();
+    if (resumeLoadingPopup) resumeLoadingPopup("FULLAD");
+    else log("resume-loading popup not available");
+}
+
+eng::Ref<eng::Scene> makeFirstScene() {
+    if (isSceneRegistered("scene_home")) return createScene("scene_home");
+    if (fallbackFirstScene) return fallbackFirstScene();
+    log("no home scene registered; starting on an empty scene");
+    auto s = GameScene::create();
+    s->addChild(Layer::create());
+    return s;
+}
+
+void wireAdvertising(eng::Scene* first) {
+    auto& ads = ads::AdsPopupManager::sharedManager();
+    ads.setBannerAdPosition(0);
+    if (!isAndroid) {
+        ads.configNormalAds(configString("banner ad"), configString("interstitial ad"));
+        ads.configCrossPromote(configString("interstitial cp"));
+    }
+    ads.registerScriptCallback(onAdEvent);
+    // A delay run on the first scene: if that scene is gone by then, nothing is asked.
+    if (first)
+        first->runAction(eng::Sequence::create({eng::DelayTime::create(2.f), eng::CallFunc::create([] {
+            ads::AdsPopupManager::sharedManager().preloadAllAds();
+        })}));
+}
+
+void startupSteps() {
+    // Memory is returned as reference counts drop; there is no collector to tune.
+    eng::Size design = chooseDesignSize();
+    setDesignResolutionSize(design.width, design.height);
+    logProfile();
+
+    const bool pak = !isAndroid && Utils::isFileExist("assets.pak");
+    eng::FileUtils::getInstance().addSearchPath(pak ? "iPhone" : (isAndroid ? "assets/assets/iPhone" : "assets/iPhone"));
+
+    if (!isAndroid) {
+        config = ConfigCSV::create("app.csv");
+        AppStoreID = configString("appstore id");
+    }
+
+    loadResources(config_preload::get("global"));
+    loadResources(config_preload::get("home"));
+
+    onApplicationDidFinishLaunching = didFinishLaunching;
+    onApplicationWillEnterForeground = willEnterForeground;
+    onApplicationDidEnterBackground = didEnterBackground;
+
+    // The loading scene of the variant is reached as "scene_loading"; its art folder follows
+    // the brand code (loadings/KVR or loadings/TZN).
+    log("loading scene: loadings/%s", brandCode());
+
+    Utils::sharedUtils();
+
+    eng::Ref<eng::Scene> first = makeFirstScene();
+    if (!first) throw std::runtime_error("the first scene could not be made");
+    eng::Director::getInstance().runScene(first);
+
+    if (!isDesktop) wireAdvertising(first.get());
+    else ads::AdsPopupManager::install(std::make_unique<ads::DesktopAdsPlaceholder>());
+}
+} // namespace
+
+bool startup() { return runGuarded(startupSteps); }
+
+std::shared_ptr<ConfigCSV> appConfig() { return config; }
+
+bool isAdPresented() { return adPresented; }
+
+void onAdEvent(const std::string& event, const std::string& /*extra*/) {
+    log("++++++ AdsPopupManager event: %s ++++++", event.c_str());
+    if (event == "interstitialDidShow" || event == "interstitialDidDismiss")
+        if (auto* h = runningSceneAdHandler(); h && *h) (*h)(event);
+
+    if (event == "interstitialDidShow" || event == "newsblastDidShow" || event == "willPresentModalViewForBanner") {
+        if (isAndroid) adPresented = true;
+        else Utils::pauseGame();
+        return;
+    }
+    if (event == "interstitialDidDismiss" || event == "newsblastDidClickOK" || event == "newsblastDidClickCancel" ||
+        event == "didDismissModalViewForBanner") {
+        if (isAndroid) adPresented = false;
+        else Utils::resumeGame();
+        if (!isAndroid) {
+            auto* d = eng::Director::peekInstance();
+            auto* root = dynamic_cast<Layer*>(overlay::rootOf(d ? d->getRunningScene() : nullptr));
+            if (root && root->touchHasBegan) {
+                log("++++++ touchEnded sent after interstitial ads / news blast dismissed ++++++");
+                root->onTouch(eng::TouchPhase::Ended, canvasSize.width / 2, canvasSize.height / 2);
+                return;
+            }
+        }
+        log("++++++ global touch intercepted flag set after interstitial ads / news blast dismissed ++++++");
+        Layer::setGlobalTouchIntercepted(true);
+    }
+}
+
+void setResumeLoadingPopup(std::function<void(const std::string&)> show) { resumeLoadingPopup = std::move(show); }
+void setFallbackFirstScene(SceneFactory factory) { fallbackFirstScene = std::move(factory); }
+
+void resetStartup() {
+    config.reset();
+    adPresented = false;
+    onApplicationDidFinishLaunching = nullptr;
+    onApplicationWillEnterForeground = nullptr;
+    onApplicationDidEnterBackground = nullptr;
+}
+
+} // namespace G

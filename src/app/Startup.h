@@ -1,0 +1,37 @@
+#pragma once
+// The start-up routine, the application lifecycle handlers and the advertising event wiring.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/SceneRegistry.h"
+
+class ConfigCSV;
+
+namespace G {
+
+// Runs the start-up routine under the top-level error handler; false when it raised.
+bool startup();
+
+// The configuration read at start-up (null before, and on the Android variant).
+std::shared_ptr<ConfigCSV> appConfig();
+
+// Lifecycle handlers, installed by start-up; the native application calls them.
+extern std::function<void()> onApplicationDidFinishLaunching;
+extern std::function<void()> onApplicationWillEnterForeground;
+extern std::function<void()> onApplicationDidEnterBackground;
+
+// The advertising event callback registered with the bridge.
+void onAdEvent(const std::string& event, const std::string& extra);
+// Android variant: an advertisement reported as shown is on screen.
+bool isAdPresented();
+
+// Shows the resume-loading popup with an ad code (installed by the popups module).
+void setResumeLoadingPopup(std::function<void(const std::string& adCode)> show);
+// First scene while "scene_home" is not registered (the engine's test scene).
+void setFallbackFirstScene(SceneFactory factory);
+
+// Back to the state before start-up (tests).
+void resetStartup();
+
+} // namespace G
