@@ -89,7 +89,8 @@ bool convert(const pugi::xml_node& n, Value& out, int depth, std::string& err) {
         char* end = nullptr;
         errno = 0;
         long long i = std::strtoll(s, &end, 10);
-        if (end == s || errno == ERANGE) {
+        while (end && std::isspace(static_cast<unsigned char>(*end))) ++end;
+        if (end == s || errno == ERANGE || *end != '\0') {
             // Some writers put reals into integer elements.
             double d = std::strtod(s, &end);
             if (end == s) {

@@ -151,6 +151,23 @@ pixman_image_t* subImage(const Texture& tex, int sx, int sy, int sw, int sh) {
     return pixman_image_create_bits(PIXMAN_a8r8g8b8, sw, sh, base, tex.stride());
 }
 
+// Draws the view through m (view pixels -> image pixels) into a cleared image, limited to the
+// quad with anti-aliased edges. Sampling pads at the texture's edges like a clamped GPU sampler,
+// so the quad keeps full coverage up to its border and neighbouring tiles leave no seam.
+void rasterise(pixman_image_t* view, int sw, int sh, const AffineTransform& m, pixman_image_t* image) {
+    pixman_transform_t t = toPixman(m.inverse());
+    pixman_image_set_transform(view, &t);
+    pixman_image_set_repeat(view, PIXMAN_REPEAT_PAD);
+    auto fx = [&](float x, float y) {
+        Vec2 p = m.apply({x, y});
+        return pixman_point_fixed_t{pixman_double_to_fixed(p.x), pixman_double_to_fixed(p.y)};
+    };
+    pixman_point_fixed_t p0 = fx(0, 0), p1 = fx(float(sw), 0), p2 = fx(float(sw), float(sh)), p3 = fx(0, float(sh));
+    pixman_triangle_t tris[2] = {{p0, p1, p2}, {p0, p2, p3}};
+    // The source origin is the destination origin: the transform already places the view.
+    pixman_composite_triangles(PIXMAN_OP_OVER, view, image, PIXMAN_a8, 0, 0, 0, 0, 2, tris);
+}
+
 bool finite(const AffineTransform& m) {
     return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
            std::isfinite(m.tx) && std::isfinite(m.ty);
@@ -276,7 +293,6 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
     if (b.x1 <= k.x0 || b.y1 <= k.y0 || b.x0 >= k.x1 || b.y0 >= k.y1) return;
     if (std::fabs(m.a * m.d - m.b * m.c) < 1e-8f) return; // degenerate (scale 0)
     bool smooth = tex.isSmooth();
-    int pad = smooth ? 1 : 0;
     double area = double(b.x1 - b.x0) * double(b.y1 - b.y0);
     double targetArea = double(target_.getPixelsWide()) * target_.getPixelsHigh();
     bool cacheable = cacheKey && area <= 4 * targetArea + 4096 && area < 4096.0 * 4096.0;
@@ -284,15 +300,23 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
     pixman_image_t* view = subImage(tex, sx, sy, sw, sh);
     if (!view) return;
     pixman_image_set_filter(view, smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
-    pixman_image_set_repeat(view, PIXMAN_REPEAT_NONE);
 
     if (!cacheable) {
-        // Drawn straight from the texture through the inverse transform, clipped to the target.
-        int x0 = std::max(k.x0, int(std::floor(b.x0)) - pad), y0 = std::max(k.y0, int(std::floor(b.y0)) - pad);
-        int x1 = std::min(k.x1, int(std::ceil(b.x1)) + pad), y1 = std::min(k.y1, int(std::ceil(b.y1)) + pad);
-        pixman_transform_t t = toPixman(m.inverse());
-        pixman_image_set_transform(view, &t);
-        compositeTinted(op, view, dst, x0, y0, x0, y0, x1 - x0, y1 - y0, s.color, s.opacity);
+        // Rasterised afresh into a scratch image covering the visible part only.
+        int x0 = std::max(k.x0, int(std::floor(b.x0))), y0 = std::max(k.y0, int(std::floor(b.y0)));
+        int x1 = std::min(k.x1, int(std::ceil(b.x1))), y1 = std::min(k.y1, int(std::ceil(b.y1)));
+        if (x1 > x0 && y1 > y0) {
+            std::vector<uint32_t> px(size_t(x1 - x0) * size_t(y1 - y0), 0u);
+            pixman_image_t* scratch = pixman_image_create_bits(PIXMAN_a8r8g8b8, x1 - x0, y1 - y0, px.data(), (x1 - x0) * 4);
+            if (scratch) {
+                AffineTransform toScratch = m;
+                toScratch.tx -= float(x0);
+                toScratch.ty -= float(y0);
+                rasterise(view, sw, sh, toScratch, scratch);
+                compositeTinted(op, scratch, dst, 0, 0, x0, y0, x1 - x0, y1 - y0, s.color, s.opacity);
+                pixman_image_unref(scratch);
+            }
+        }
         pixman_image_unref(view);
         return;
     }
@@ -313,10 +337,10 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
     if (!slot || !(slot->key == key)) {
         auto e = std::make_unique<CacheEntry>();
         Bounds lb = quadBounds(local, float(sw), float(sh));
-        e->ox = int(std::floor(lb.x0)) - pad;
-        e->oy = int(std::floor(lb.y0)) - pad;
-        e->w = int(std::ceil(lb.x1)) + pad - e->ox;
-        e->h = int(std::ceil(lb.y1)) + pad - e->oy;
+        e->ox = int(std::floor(lb.x0));
+        e->oy = int(std::floor(lb.y0));
+        e->w = int(std::ceil(lb.x1)) - e->ox;
+        e->h = int(std::ceil(lb.y1)) - e->oy;
         e->key = key;
         e->pixels.assign(size_t(e->w) * size_t(e->h), 0u);
         e->image = pixman_image_create_bits(PIXMAN_a8r8g8b8, e->w, e->h, e->pixels.data(), e->w * 4);
@@ -328,9 +352,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         AffineTransform toEntry = local;
         toEntry.tx -= float(e->ox);
         toEntry.ty -= float(e->oy);
-        pixman_transform_t t = toPixman(toEntry.inverse());
-        pixman_image_set_transform(view, &t);
-        pixman_image_composite32(PIXMAN_OP_SRC, view, nullptr, e->image, 0, 0, 0, 0, 0, 0, e->w, e->h);
+        rasterise(view, sw, sh, toEntry, e->image);
         slot = std::move(e);
         ++c.builds;
     }

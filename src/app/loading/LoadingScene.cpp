@@ -1,0 +1,229 @@
+#include "app/loading/LoadingScene.h"
+
+#include "app/Global.h"
+#include "app/common.h"
+#include "app/loading/AdRetry.h"
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "engine/TextureCache.h"
+#include "native/AdsPopupManager.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr float kAdRequestDelay = 1.5f;
+constexpr float kTickInterval = 0.1f;
+constexpr float kPreloadDelay = 0.3f;
+constexpr float kBarFillTime = 0.5f;
+constexpr float kFadeTime = 0.5f;
+const char* const kTickKey = "loading_tick";
+const char* const kPreloadKey = "loading_preload";
+constexpr int kAdRequestActionTag = 0x10ad;
+
+std::string orientationFolder(const LoadingVariant& v) {
+    return v.folder + (G::isOrientationLandscape ? "/landscape/" : "/portrait/");
+}
+
+} // namespace
+
+// --- variants -------------------------------------------------------------------------------
+
+const LoadingVariant* findLoadingVariant(const std::string& folder) {
+    if (folder == loadingVariantKVR().folder) return &loadingVariantKVR();
+    if (folder == loadingVariantTZN().folder) return &loadingVariantTZN();
+    return nullptr;
+}
+
+std::string buildLoadingFolder() { return G::isAndroid ? loadingVariantTZN().folder : loadingVariantKVR().folder; }
+
+std::string LoadingLayer::pictureImage(const LoadingVariant& v) {
+    return orientationFolder(v) + G::iOSValue<std::string>("640x960.png", "640x1136.png", "768x1024.png");
+}
+std::string LoadingLayer::barFrameImage(const LoadingVariant& v) { return orientationFolder(v) + "2.png"; }
+std::string LoadingLayer::barImage(const LoadingVariant& v) { return orientationFolder(v) + "1.png"; }
+
+Vec2 LoadingLayer::barFramePosition(const LoadingVariant& v) {
+    const Vec2* p = G::isOrientationLandscape ? v.landscape : v.portrait;
+    return G::iOSValue(p[0], p[1], p[2]);
+}
+
+// --- layer ----------------------------------------------------------------------------------
+
+Ref<LoadingLayer> LoadingLayer::create(const LoadingVariant& variant, PreloadList preload, SceneFactory next,
+                                       const std::string& adCode) {
+    Ref<LoadingLayer> l(new LoadingLayer);
+    l->preload_ = std::move(preload);
+    l->next_ = std::move(next);
+    l->adCode_ = adCode;
+    l->build(variant);
+    return l;
+}
+
+void LoadingLayer::build(const LoadingVariant& variant) {
+    setPosition(G::canvasOrigin);
+    if (G::canvasSize.width > 0) setContentSize(G::canvasSize);
+    // The screen takes no touches: its children are only shown and the root refuses them.
+    touchBeganHandler = [](Layer*, float, float) { return false; };
+
+    const Vec2 framePos = barFramePosition(variant);
+    LayoutEntry pictureEntry;
+    pictureEntry.className = "SpriteLayer";
+    pictureEntry.image = pictureImage(variant);
+    pictureEntry.tag = kPictureTag;
+    pictureEntry.z = 0;
+    LayoutEntry frameEntry;
+    frameEntry.className = "SpriteLayer";
+    frameEntry.image = barFrameImage(variant);
+    frameEntry.x = framePos.x;
+    frameEntry.y = framePos.y;
+    frameEntry.scale = 1;
+    frameEntry.tag = kBarFrameTag;
+    frameEntry.z = 1;
+    layout({pictureEntry, frameEntry});
+
+    Node* frame = getChildByTag(kBarFrameTag);
+    if (!frame) return; // the framework logged why
+    Ref<Sprite> barSprite = Sprite::create(barImage(variant));
+    if (!barSprite) {
+        log("loading screen: bar image missing: %s", barImage(variant).c_str());
+        barSprite = Sprite::create();
+    }
+    auto bar = ProgressTimer::create(barSprite);
+    bar->setType(ProgressTimer::Type::BAR);
+    // Grows in width only, from its left edge.
+    bar->setMidpoint(Vec2(0, 0.5f));
+    bar->setBarChangeRate(Vec2(1, 0));
+    bar->setPercentage(0);
+    const Size fs = frame->getContentSize();
+    bar->setPosition(fs.width / 2 + 1, fs.height / 2 - 2);
+    frame->addChild(bar, 10, kBarTag);
+}
+
+SpriteLayer* LoadingLayer::picture() const { return dynamic_cast<SpriteLayer*>(getChildByTag(kPictureTag)); }
+SpriteLayer* LoadingLayer::barFrame() const { return dynamic_cast<SpriteLayer*>(getChildByTag(kBarFrameTag)); }
+ProgressTimer* LoadingLayer::bar() const {
+    Node* frame = getChildByTag(kBarFrameTag);
+    return frame ? dynamic_cast<ProgressTimer*>(frame->getChildByTag(kBarTag)) : nullptr;
+}
+
+void LoadingLayer::onEnter() {
+    Layer::onEnter();
+    enableTouchDispatching(true);
+    auto& ads = ads::AdsPopupManager::sharedManager();
+    ads.hideBannerAd();
+    if (adCode_ == "CBCP") {
+        adRequest_ = [] { ads::AdsPopupManager::sharedManager().showInterstitialCrossPromote(); };
+    } else if (adCode_ == "FULLAD") {
+        adRequest_ = [] { ads::AdsPopupManager::sharedManager().showInterstitial(); };
+        log("===================");
+    } else if (!adCode_.empty()) {
+        log("loading screen: unknown ad code \"%s\", no advertisement requested", adCode_.c_str());
+    }
+    if (adRequest_) {
+        auto request = Sequence::make(DelayTime::create(kAdRequestDelay), CallFunc::create([this] { adRequest_(); }));
+        request->setTag(kAdRequestActionTag);
+        runAction(request);
+    }
+}
+
+void LoadingLayer::onExit() {
+    enableTouchDispatching(false);
+    Layer::onExit();
+}
+
+void LoadingLayer::onEnterTransitionFinish() {
+    // The tick is scheduled before the preload, so at 0.3 s the tick runs first and the first
+    // tick that sees the list loaded is the next one.
+    schedule([this](float) { tick(); }, kTickKey, kTickInterval);
+    scheduleOnce([this](float) { preload(); }, kPreloadDelay, kPreloadKey);
+    // Decoration only: the bar does not follow the real loading.
+    if (ProgressTimer* b = bar()) b->runAction(ProgressFromTo::create(kBarFillTime, 0, 100));
+}
+
+void LoadingLayer::preload() {
+    TextureCache::getInstance().removeUnusedTextures();
+    G::loadResources(preload_);
+    loaded_ = true;
+}
+
+void LoadingLayer::adEvent(const std::string& event) {
+    if (event == "interstitialDidShow") adShown_ = true;
+}
+
+void LoadingLayer::tick() {
+    if (!loaded_) return;
+    if (!adRequest_ || adShown_) {
+        finish();
+        return;
+    }
+    if (remainingTicks_ > 0 && --remainingTicks_ == 0) {
+        if (adretry::tryUse()) {
+            remainingTicks_ = kTicksPerWait;
+            adRequest_();
+        } else {
+            finish();
+        }
+    }
+}
+
+void LoadingLayer::finish() {
+    if (finishing_) return;
+    finishing_ = true;
+    unschedule(kTickKey);
+    // Leaving before the delayed request went out: a request now would put an advertisement
+    // over the next scene.
+    stopActionByTag(kAdRequestActionTag);
+    // The picture's fade carries the change of scene; without art, its layer carries it.
+    SpriteLayer* pic = picture();
+    Node* fader = pic ? (pic->getSprite() ? static_cast<Node*>(pic->getSprite()) : pic) : this;
+    fader->runAction(Sequence::make(FadeOut::create(kFadeTime), CallFunc::create([this] { replaceWithNext(); })));
+    if (SpriteLayer* frame = barFrame(); frame && frame->getSprite())
+        frame->getSprite()->runAction(FadeOut::create(kFadeTime));
+    if (ProgressTimer* b = bar()) b->runAction(FadeOut::create(kFadeTime));
+}
+
+void LoadingLayer::replaceWithNext() {
+    Ref<Scene> next = next_ ? next_() : nullptr;
+    if (!next) {
+        log("loading screen: the next scene could not be made; staying on the loading screen");
+        return;
+    }
+    Director::getInstance().replaceScene(next);
+}
+
+// --- scene ----------------------------------------------------------------------------------
+
+Ref<LoadingScene> LoadingScene::create(const LoadingVariant& variant, PreloadList preload, SceneFactory next,
+                                       const std::string& adCode) {
+    Ref<LoadingScene> s(new LoadingScene);
+    auto layer = LoadingLayer::create(variant, std::move(preload), std::move(next), adCode);
+    s->layer_ = layer.get();
+    s->addChild(layer);
+    LoadingLayer* l = layer.get();
+    s->AD_EVENT_HANDER = [l](const std::string& event) { l->adEvent(event); };
+    return s;
+}
+
+LoadingFactory loadingSceneFactory(const std::string& folder) {
+    const LoadingVariant* v = findLoadingVariant(folder);
+    return [v](const PreloadList& preload, SceneFactory next, const std::string& adCode) -> Ref<Scene> {
+        // The variant is the build's unless a folder was chosen.
+        const LoadingVariant* variant = v ? v : findLoadingVariant(buildLoadingFolder());
+        return LoadingScene::create(*variant, preload, std::move(next), adCode);
+    };
+}
+
+void installLoadingScene(const std::string& folder) {
+    std::string chosen = folder;
+    if (!findLoadingVariant(folder)) {
+        chosen = buildLoadingFolder();
+        log("loading screen: unknown variant \"%s\", using %s", folder.c_str(), chosen.c_str());
+    }
+    setLoadingScene(loadingSceneFactory(chosen));
+}
+
+namespace {
+// Until start-up pins a folder, scene_loading is the build's variant.
+LoadingSceneRegistration registration(loadingSceneFactory(""));
+} // namespace

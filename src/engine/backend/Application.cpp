@@ -1,0 +1,125 @@
+#include "engine/backend/Application.h"
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/render/Renderer.h"
+
+namespace eng::backend {
+
+namespace {
+volatile std::sig_atomic_t g_signalled = 0;
+void onSignal(int) { g_signalled = 1; }
+double wallSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
+
+void HeadlessBackend::drawableSize(int& w, int& h) {
+    Size f = Director::getInstance().getFrameSize();
+    w = int(f.width + 0.5f);
+    h = int(f.height + 0.5f);
+}
+
+void Application::installSignalHandlers() {
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+}
+
+Application::Application(std::unique_ptr<Backend> backend, bool realTime)
+    : backend_(std::move(backend)), realTime_(realTime) {}
+
+Application::~Application() = default;
+
+bool Application::quitRequested() const {
+    return quit_ || g_signalled || Director::getInstance().hasEnded();
+}
+
+void Application::touch(TouchPhase phase, Vec2 p) { Director::getInstance().dispatchTouch(phase, p); }
+
+void Application::key(KeyCode k) { Director::getInstance().dispatchKey(k); }
+
+void Application::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    log("[engine] application entered the background");
+    if (onEnterBackground) onEnterBackground();
+}
+
+void Application::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    log("[engine] application entered the foreground");
+    invalid_ = true;
+    if (onEnterForeground) onEnterForeground();
+}
+
+void Application::compose() {
+    int w = 0, h = 0;
+    backend_->drawableSize(w, h);
+    if (w <= 0 || h <= 0) return; // minimised: nothing to draw into
+    if (!frame_ || frame_->getPixelsWide() != w || frame_->getPixelsHigh() != h) {
+        frame_ = Texture::create(w, h);
+        if (!frame_) {
+            log("[engine] cannot allocate a %dx%d frame", w, h);
+            return;
+        }
+    }
+    auto& d = Director::getInstance();
+    {
+        Renderer r(*frame_);
+        r.clear(Color4B{0, 0, 0, 255}); // the letterbox bars
+        d.drawScene(r, d.designToTarget(w, h));
+    }
+    ++composed_;
+    invalid_ = false;
+    backend_->present(*frame_);
+}
+
+bool Application::runFrame() {
+    if (quitRequested()) return false;
+    backend_->pollEvents(*this);
+    if (quitRequested()) return false;
+    auto& d = Director::getInstance();
+    d.step(kFrameTime);
+    // Idle frames (nothing changed) are not recomposed; the window keeps the last one.
+    if (d.needsRedraw() || invalid_) compose();
+    if (realTime_) {
+        double now = wallSeconds();
+        if (nextDeadline_ == 0 || now - nextDeadline_ > 0.25) nextDeadline_ = now; // after a stall, no burst
+        nextDeadline_ += kFrameTime;
+        if (nextDeadline_ > now) std::this_thread::sleep_for(std::chrono::duration<double>(nextDeadline_ - now));
+    }
+    return !quitRequested();
+}
+
+bool Application::runFrames(unsigned long n) {
+    for (unsigned long i = 0; i < n; ++i)
+        if (!runFrame()) return i + 1 == n; // stopping on the last frame still completes the run
+    return true;
+}
+
+void Application::runUntilQuit() {
+    while (runFrame()) {
+    }
+}
+
+Ref<Texture> Application::renderImage(int width, int height) {
+    auto img = Texture::create(width, height);
+    if (!img) return nullptr;
+    auto& d = Director::getInstance();
+    {
+        Renderer r(*img);
+        r.clear(Color4B{0, 0, 0, 255});
+        d.drawScene(r, d.designToTarget(width, height));
+    }
+    // That draw did not reach the window: it still needs the current frame.
+    d.setNeedsRedraw();
+    return img;
+}
+
+} // namespace eng::backend

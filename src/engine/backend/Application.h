@@ -1,0 +1,62 @@
+#pragma once
+// The frame loop: input, one fixed step of time, composition when something changed, present.
+#include <functional>
+#include <memory>
+
+#include "engine/Ref.h"
+#include "engine/Texture.h"
+#include "engine/backend/Backend.h"
+
+namespace eng::backend {
+
+class Application : public InputSink {
+  public:
+    static constexpr float kFrameTime = 1.f / 60;
+
+    // realTime: frames are paced to the wall clock (a window played by a person); otherwise
+    // they run as fast as possible with the same fixed dt.
+    Application(std::unique_ptr<Backend> backend, bool realTime);
+    ~Application() override;
+
+    // The application's lifecycle hooks (window minimised / focus lost, and back).
+    std::function<void()> onEnterBackground, onEnterForeground;
+
+    // One frame. False once the run should stop (window closed, Director ended, signal).
+    bool runFrame();
+    // Runs n frames (or until stopped); false when stopped early.
+    bool runFrames(unsigned long n);
+    void runUntilQuit();
+    void requestQuit() { quit_ = true; }
+    bool quitRequested() const;
+
+    // The running scene composed at the given pixel size (screenshots: the frame size).
+    Ref<Texture> renderImage(int width, int height);
+
+    Backend& getBackend() { return *backend_; }
+    bool isRealTime() const { return realTime_; }
+    bool isInBackground() const { return background_; }
+    unsigned long composedFrames() const { return composed_; }
+    const Texture* lastFrame() const { return frame_.get(); }
+
+    // InputSink
+    void touch(TouchPhase phase, Vec2 designPoint) override;
+    void key(KeyCode key) override;
+    void enterBackground() override;
+    void enterForeground() override;
+    void quit() override { quit_ = true; }
+    void invalidate() override { invalid_ = true; }
+
+    // SIGINT / SIGTERM end the loop cleanly (the log file is flushed, the Director torn down).
+    static void installSignalHandlers();
+
+  private:
+    void compose();
+    std::unique_ptr<Backend> backend_;
+    bool realTime_;
+    bool quit_ = false, invalid_ = true, background_ = false;
+    Ref<Texture> frame_;
+    unsigned long composed_ = 0;
+    double nextDeadline_ = 0; // steady-clock seconds; pacing only, never game time
+};
+
+} // namespace eng::backend

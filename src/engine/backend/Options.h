@@ -1,0 +1,70 @@
+#pragma once
+// Command-line options of the engine's runner. The application registers its own options on
+// the same parser so that --help lists everything.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Types.h"
+
+namespace eng::backend {
+
+struct RunOptions {
+    bool headless = false;
+    bool window = false; // a window even for script / monkey / fixed-time runs
+    std::string script;
+    std::optional<unsigned> monkeyEvents;
+    unsigned seed = 1;
+    std::optional<unsigned long> frames;
+    std::optional<double> seconds;
+    std::optional<Size> frameSize; // pixels
+    std::string resources;
+    std::string logFile;
+    std::string dataDir;
+    bool help = false;
+
+    // Whether this run opens a window (otherwise it renders into memory).
+    bool wantsWindow() const;
+    // Simulated time, as fast as possible (scripts, monkey, fixed-length runs).
+    bool simulated() const { return !script.empty() || monkeyEvents || frames || seconds; }
+};
+
+class OptionParser {
+  public:
+    // Returns false (the message says why) when the value is not acceptable.
+    using Handler = std::function<bool(const std::string& value, std::string& error)>;
+    OptionParser();
+
+    // name without the leading dashes; argName empty for a flag (handler gets "").
+    void addOption(const std::string& name, const std::string& argName, const std::string& help, Handler handler);
+
+    enum class Result { Run, Help, Error };
+    // Accepts "--name value" and "--name=value". On Error the message is in error().
+    Result parse(int argc, const char* const* argv);
+    Result parse(const std::vector<std::string>& args);
+    const std::string& error() const { return error_; }
+    std::string usage(const std::string& program) const;
+
+    RunOptions& options() { return opts_; }
+    const RunOptions& options() const { return opts_; }
+
+  private:
+    struct Option {
+        std::string name, argName, help;
+        Handler handler;
+    };
+    const Option* find(const std::string& name) const;
+    std::vector<Option> options_;
+    RunOptions opts_;
+    std::string error_;
+};
+
+// Strict number parsing for option and script values (whole string, finite).
+bool parseFloat(const std::string& s, float& out);
+bool parseDouble(const std::string& s, double& out);
+bool parseUnsigned(const std::string& s, unsigned long& out);
+// "WxH" with positive whole numbers.
+bool parseSize(const std::string& s, Size& out);
+
+} // namespace eng::backend

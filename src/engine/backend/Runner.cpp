@@ -1,0 +1,97 @@
+#include "engine/backend/Runner.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/backend/LogRecorder.h"
+#include "engine/backend/Monkey.h"
+#include "engine/backend/ScriptDriver.h"
+#include "engine/backend/SdlBackend.h"
+
+namespace eng::backend {
+
+const char* const kNoDisplayMessage = "No display available: run with --headless, or under xvfb-run";
+
+namespace {
+bool hasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+} // namespace
+
+int run(int argc, const char* const* argv, const RunHooks& hooks) {
+    OptionParser parser;
+    if (hooks.addOptions) hooks.addOptions(parser);
+    switch (parser.parse(argc, argv)) {
+    case OptionParser::Result::Help: std::fputs(parser.usage(hooks.program).c_str(), stdout); return 0;
+    case OptionParser::Result::Error:
+        std::fprintf(stderr, "%s: %s\n\n%s", hooks.program.c_str(), parser.error().c_str(),
+                     parser.usage(hooks.program).c_str());
+        return 2;
+    case OptionParser::Result::Run: break;
+    }
+    const RunOptions& opts = parser.options();
+
+    if (!opts.logFile.empty() && !setLogFile(opts.logFile)) {
+        std::fprintf(stderr, "%s: cannot write the log file %s\n", hooks.program.c_str(), opts.logFile.c_str());
+        return 2;
+    }
+    // Kept from the first line on, for the script's checks.
+    std::unique_ptr<LogRecorder> recorder;
+    if (!opts.script.empty()) recorder = std::make_unique<LogRecorder>();
+
+    auto& fu = FileUtils::getInstance();
+    if (!opts.resources.empty()) fu.setResourceRoot(opts.resources);
+    if (!opts.dataDir.empty()) fu.setWritablePath(opts.dataDir);
+    auto& d = Director::getInstance();
+    if (opts.frameSize) d.setFrameSize(*opts.frameSize);
+    if (hooks.configure) hooks.configure(opts);
+
+    std::unique_ptr<Backend> backend;
+    if (opts.wantsWindow()) {
+        if (!hasDisplay()) {
+            std::fprintf(stderr, "%s\n", kNoDisplayMessage);
+            return 1;
+        }
+        std::string why;
+        backend = SdlBackend::open(hooks.title, why);
+        if (!backend) {
+            std::fprintf(stderr, "%s: %s\n", hooks.program.c_str(), why.c_str());
+            return 1;
+        }
+    } else {
+        backend = std::make_unique<HeadlessBackend>();
+    }
+    Application::installSignalHandlers();
+    // A person watching a window sees real time; everything else runs as fast as it can.
+    bool realTime = backend->isWindow();
+    Application app(std::move(backend), realTime);
+    if (hooks.start) hooks.start(app, opts);
+
+    int status = 0;
+    if (!opts.script.empty()) {
+        ScriptDriver driver(app, *recorder);
+        status = driver.runFile(opts.script);
+    } else if (opts.monkeyEvents) {
+        // Running out of game early (it quit) is no failure; a crash is.
+        Monkey(app, opts.seed).run(*opts.monkeyEvents);
+    } else if (opts.frames || opts.seconds) {
+        unsigned long n = opts.frames ? *opts.frames
+                                      : (unsigned long)std::llround(*opts.seconds / double(Application::kFrameTime));
+        app.runFrames(n);
+        log("[engine] ran %lu frames (%lu composed)", d.getFrameCount(), app.composedFrames());
+    } else {
+        app.runUntilQuit();
+    }
+    Director::reset();
+    recorder.reset();
+    return status;
+}
+
+} // namespace eng::backend

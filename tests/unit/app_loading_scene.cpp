@@ -1,0 +1,427 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameScene.h"
+#include "app/Global.h"
+#include "app/SceneRegistry.h"
+#include "app/loading/AdRetry.h"
+#include "app/loading/LoadingScene.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/TextureCache.h"
+#include "native/AdsPopupManager.h"
+
+using eng::Director;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+struct LogCapture {
+    std::vector<std::string> lines;
+    int id;
+    LogCapture() { id = eng::addLogObserver([this](const std::string& l) { lines.push_back(l); }); }
+    ~LogCapture() { eng::removeLogObserver(id); }
+    bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+    bool hasPrefix(const std::string& p) const {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(p, 0) == 0; });
+    }
+};
+
+// Records every call of the game with the game time it came at; interstitials never show.
+class RecordingAds : public ads::AdsPopupManager {
+  public:
+    struct Call {
+        std::string op;
+        double at;
+    };
+    explicit RecordingAds(std::vector<Call>* calls) : calls_(calls) {}
+    void setBannerAdPosition(int) override { rec("setBannerAdPosition"); }
+    void configNormalAds(const std::string&, const std::string&) override { rec("configNormalAds"); }
+    void configCrossPromote(const std::string&) override { rec("configCrossPromote"); }
+    void registerScriptCallback(Callback) override { rec("registerScriptCallback"); }
+    void preloadAllAds() override { rec("preloadAllAds"); }
+    void showBannerAd() override { rec("showBannerAd"); }
+    void hideBannerAd() override { rec("hideBannerAd"); }
+    bool bannerIsShowing() override { return false; }
+    void showInterstitial() override { rec("showInterstitial"); }
+    void showInterstitialCrossPromote() override { rec("showInterstitialCrossPromote"); }
+    void showNewsBlast() override { rec("showNewsBlast"); }
+
+  private:
+    void rec(const char* op) { calls_->push_back({op, Director::getInstance().getTotalTime()}); }
+    std::vector<Call>* calls_;
+};
+
+// What start-up's advertising callback does with interstitial events.
+void forwardToRunningScene(const std::string& event) {
+    if (auto* h = runningSceneAdHandler(); h && *h) (*h)(event);
+}
+
+class AppLoadingScene : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Director::reset();
+        G::resetProfile();
+        adretry::reset();
+        useDevice(2048, 1536); // landscape tablet on the desktop build
+        auto& fu = eng::FileUtils::getInstance();
+        fu.setResourceRoot(CAFE_RES_DIR);
+        fu.setSearchPaths({"assets/iPhone"});
+        ads::AdsPopupManager::install(std::make_unique<RecordingAds>(&calls));
+        installLoadingScene(buildLoadingFolder());
+        start = GameScene::create();
+        Director::getInstance().runScene(start);
+    }
+    void TearDown() override {
+        ads::AdsPopupManager::install(nullptr);
+        adretry::reset();
+        Director::reset();
+        G::resetProfile();
+    }
+    static void useDevice(float w, float h) {
+        Director::getInstance().setFrameSize(eng::Size(w, h));
+        G::computeDeviceProfile();
+        eng::Size d = G::chooseDesignSize();
+        G::setDesignResolutionSize(d.width, d.height);
+    }
+    static bool artPresent() {
+        return std::filesystem::exists(std::filesystem::path(CAFE_RES_DIR) / "assets/iPhone/loadings/KVR");
+    }
+
+    // Replaces the running scene by a loading screen leading to `next`; steps until it runs.
+    LoadingScene* enterLoading(const std::string& adCode, eng::Ref<eng::Scene> next, PreloadList preload = {}) {
+        auto& d = Director::getInstance();
+        auto made = makeLoadingScene(preload, [next] { return next; }, adCode);
+        auto* loading = dynamic_cast<LoadingScene*>(made.get());
+        EXPECT_NE(loading, nullptr);
+        d.replaceScene(made);
+        d.step(0);
+        EXPECT_EQ(d.getRunningScene(), made.get());
+        t0 = d.getTotalTime();
+        return loading;
+    }
+    double now() const { return Director::getInstance().getTotalTime() - t0; }
+
+    // Steps until `next` runs; the seconds since the loading screen started, or -1.
+    double runUntil(eng::Scene* next, double limit = 10, std::function<void(double)> perFrame = nullptr) {
+        auto& d = Director::getInstance();
+        while (now() < limit) {
+            if (perFrame) perFrame(now());
+            d.step(kDt);
+            if (d.getRunningScene() == next) return now();
+        }
+        return -1;
+    }
+    int count(const std::string& op) const {
+        return int(std::count_if(calls.begin(), calls.end(), [&](auto& c) { return c.op == op; }));
+    }
+    std::vector<double> timesOf(const std::string& op) const {
+        std::vector<double> out;
+        for (auto& c : calls)
+            if (c.op == op) out.push_back(c.at - t0);
+        return out;
+    }
+
+    std::vector<RecordingAds::Call> calls;
+    eng::Ref<GameScene> start;
+    double t0 = 0;
+};
+
+} // namespace
+
+TEST_F(AppLoadingScene, WithoutAdCodeTheNextSceneStartsAfterAboutPointNineSeconds) {
+    LogCapture log;
+    auto next = eng::Scene::create();
+    LoadingScene* loading = enterLoading("", next);
+    LoadingLayer* layer = loading->layer();
+    double loadedAt = -1, finishingAt = -1;
+    double at = runUntil(next.get(), 10, [&](double t) {
+        if (loadedAt < 0 && layer->isLoaded()) loadedAt = t;
+        if (finishingAt < 0 && layer->isFinishing()) finishingAt = t;
+    });
+    EXPECT_NEAR(loadedAt, 0.3, 0.04);
+    EXPECT_NEAR(finishingAt, 0.4, 0.04) << "the first tick after loading";
+    EXPECT_NEAR(at, 0.9, 0.05);
+    EXPECT_FALSE(layer->hasAdRequest());
+    // The bridge is asked for nothing but hiding the banner.
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].op, "hideBannerAd");
+    EXPECT_TRUE(log.hasPrefix("loaded 0 images, 0 sounds and 0 musics in "));
+    EXPECT_FALSE(log.has("==================="));
+}
+
+TEST_F(AppLoadingScene, AnAdvertisementThatNeverShowsIsWaitedForAtMostOnceOrTwice) {
+    struct Case {
+        const char* adCode;
+        bool retryUsedBefore;
+        const char* request;
+        double finishAt;   // fade start
+        double replacedAt; // next scene
+        std::vector<double> requestsAt;
+    };
+    const Case cases[] = {
+        {"FULLAD", false, "showInterstitial", 6.3, 6.8, {1.5, 3.3}},
+        {"FULLAD", true, "showInterstitial", 3.3, 3.8, {1.5}},
+        {"CBCP", false, "showInterstitialCrossPromote", 6.3, 6.8, {1.5, 3.3}},
+        {"CBCP", true, "showInterstitialCrossPromote", 3.3, 3.8, {1.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.adCode) + (c.retryUsedBefore ? ", retry used before" : ", retry unused"));
+        calls.clear();
+        adretry::reset();
+        if (c.retryUsedBefore) {
+            ASSERT_TRUE(adretry::tryUse()); // e.g. by the resume-loading popup
+        }
+        LogCapture log;
+        auto next = GameScene::create();
+        LoadingLayer* layer = enterLoading(c.adCode, next)->layer();
+        double finishingAt = -1;
+        double at = runUntil(next.get(), 10, [&](double t) {
+            if (finishingAt < 0 && layer->isFinishing()) finishingAt = t;
+        });
+        EXPECT_NEAR(finishingAt, c.finishAt, 0.05);
+        EXPECT_NEAR(at, c.replacedAt, 0.06);
+        auto times = timesOf(c.request);
+        ASSERT_EQ(times.size(), c.requestsAt.size());
+        for (size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], c.requestsAt[i], 0.04);
+        EXPECT_TRUE(adretry::isUsed());
+        EXPECT_EQ(log.has("==================="), std::string(c.adCode) == "FULLAD");
+    }
+}
+
+TEST_F(AppLoadingScene, OneRetryPerRunIsSharedByLoadingScreens) {
+    auto first = GameScene::create();
+    enterLoading("FULLAD", first);
+    EXPECT_NEAR(runUntil(first.get()), 6.8, 0.06);
+    calls.clear();
+    auto second = GameScene::create();
+    enterLoading("CBCP", second);
+    EXPECT_NEAR(runUntil(second.get()), 3.8, 0.06) << "the run's retry is gone";
+    EXPECT_EQ(count("showInterstitialCrossPromote"), 1);
+}
+
+TEST_F(AppLoadingScene, AShownInterstitialEndsTheWaitAtTheNextTick) {
+    // The simulated network shows a full-screen ad 1.2 s after each request.
+    ads::SimulatedAdNetwork::Settings s;
+    s.fill = true;
+    s.showDelay = 1.2f;
+    auto network = std::make_unique<ads::SimulatedAdNetwork>(s);
+    auto* net = network.get();
+    network->registerScriptCallback([](const std::string& event, const std::string&) { forwardToRunningScene(event); });
+    ads::AdsPopupManager::install(std::move(network));
+
+    auto next = GameScene::create();
+    LoadingLayer* layer = enterLoading("FULLAD", next)->layer();
+    double shownAt = -1, finishingAt = -1;
+    double at = runUntil(next.get(), 10, [&](double t) {
+        if (shownAt < 0 && layer->isAdShown()) shownAt = t;
+        if (finishingAt < 0 && layer->isFinishing()) finishingAt = t;
+    });
+    EXPECT_NEAR(shownAt, 2.7, 0.05) << "request at 1.5 s, shown 1.2 s later";
+    EXPECT_NEAR(finishingAt, 2.8, 0.06);
+    EXPECT_NEAR(at, 3.3, 0.07);
+    EXPECT_FALSE(adretry::isUsed()) << "no retry was needed";
+    EXPECT_EQ(net->showing(), ads::SimulatedAdNetwork::Kind::Interstitial);
+    net->close();
+}
+
+TEST_F(AppLoadingScene, AnEarlyInterstitialWaitsForThePreloadAndCancelsTheLateRequest) {
+    struct Case {
+        double eventAt;
+        double finishAt;
+    };
+    // Shown before the preload finished (0.1 s) and before the request went out (1.2 s).
+    const Case cases[] = {{0.1, 0.4}, {1.2, 1.3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("interstitial shown at " + std::to_string(c.eventAt));
+        calls.clear();
+        LogCapture log;
+        auto next = GameScene::create();
+        LoadingLayer* layer = enterLoading("FULLAD", next, PreloadList{{}, {"sfx/common/arrow.mp3"}, {}})->layer();
+        bool sent = false, loadedBeforeFinish = false;
+        double finishingAt = -1;
+        double at = runUntil(next.get(), 10, [&](double t) {
+            if (!sent && t >= c.eventAt) {
+                forwardToRunningScene("interstitialDidShow");
+                sent = true;
+            }
+            if (finishingAt < 0 && layer->isFinishing()) {
+                finishingAt = t;
+                loadedBeforeFinish = layer->isLoaded();
+            }
+        });
+        EXPECT_TRUE(loadedBeforeFinish) << "the preload finishes first";
+        EXPECT_TRUE(log.hasPrefix("loaded 0 images, 1 sounds and 0 musics in "));
+        EXPECT_NEAR(finishingAt, c.finishAt, 0.05);
+        EXPECT_NEAR(at, c.finishAt + 0.5, 0.06);
+        EXPECT_EQ(count("showInterstitial"), 0) << "no advertisement over the next scene";
+        for (int i = 0; i < 120; ++i) Director::getInstance().step(kDt);
+        EXPECT_EQ(count("showInterstitial"), 0);
+    }
+}
+
+TEST_F(AppLoadingScene, OtherAdEventsDoNotEndTheWait) {
+    adretry::tryUse();
+    auto next = GameScene::create();
+    LoadingLayer* layer = enterLoading("CBCP", next)->layer();
+    double at = runUntil(next.get(), 10, [&](double t) {
+        if (t > 1.0 && t < 1.1) {
+            forwardToRunningScene("interstitialDidDismiss");
+            forwardToRunningScene("newsblastDidShow");
+        }
+    });
+    EXPECT_FALSE(layer->isAdShown());
+    EXPECT_NEAR(at, 3.8, 0.06);
+}
+
+TEST_F(AppLoadingScene, TheScreenRefusesTouches) {
+    auto next = GameScene::create();
+    LoadingLayer* layer = enterLoading("", next)->layer();
+    auto& d = Director::getInstance();
+    for (const auto& child : layer->getChildren()) {
+        auto* l = dynamic_cast<Layer*>(child.get());
+        ASSERT_NE(l, nullptr);
+        EXPECT_FALSE(l->isTouchEnabled);
+    }
+    EXPECT_TRUE(layer->getTouchResponders().empty());
+    const eng::Vec2 framePos = layer->barFrame()->getPosition();
+    // Taps and a drag over the picture and the bar.
+    d.dispatchTouch(eng::TouchPhase::Began, framePos);
+    d.step(kDt);
+    d.dispatchTouch(eng::TouchPhase::Moved, framePos + eng::Vec2(200, 50));
+    d.dispatchTouch(eng::TouchPhase::Ended, framePos + eng::Vec2(200, 50));
+    d.dispatchTouch(eng::TouchPhase::Began, eng::Vec2(512, 384));
+    d.dispatchTouch(eng::TouchPhase::Ended, eng::Vec2(512, 384));
+    EXPECT_FALSE(layer->onTouch(eng::TouchPhase::Began, 512, 384));
+    layer->onTouch(eng::TouchPhase::Ended, 512, 384);
+    EXPECT_EQ(layer->barFrame()->getPosition(), framePos);
+    // The screen carries on as if untouched.
+    EXPECT_NEAR(runUntil(next.get()), 0.9, 0.07);
+}
+
+TEST_F(AppLoadingScene, LayoutOfPictureFrameAndBar) {
+    auto next = GameScene::create();
+    LoadingLayer* layer = enterLoading("", next)->layer();
+    EXPECT_EQ(layer->getPosition(), G::canvasOrigin);
+    SpriteLayer* pic = layer->picture();
+    SpriteLayer* frame = layer->barFrame();
+    ASSERT_NE(pic, nullptr);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(pic->getLocalZOrder(), 0);
+    EXPECT_EQ(frame->getLocalZOrder(), 1);
+    EXPECT_FLOAT_EQ(frame->getScale(), 1);
+    // Lower-left corners at (0, 0) and the tablet's landscape frame position.
+    const eng::Size ps = pic->getContentSize(), fs = frame->getContentSize();
+    EXPECT_NEAR(pic->getPositionX() - ps.width / 2, 0, 1e-3);
+    EXPECT_NEAR(pic->getPositionY() - ps.height / 2, 0, 1e-3);
+    EXPECT_NEAR(frame->getPositionX() - fs.width / 2, 342, 1e-3);
+    EXPECT_NEAR(frame->getPositionY() - fs.height / 2, 31, 1e-3);
+
+    eng::ProgressTimer* bar = layer->bar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getParent(), frame);
+    EXPECT_EQ(bar->getLocalZOrder(), 10);
+    EXPECT_EQ(bar->getType(), eng::ProgressTimer::Type::BAR);
+    EXPECT_EQ(bar->getMidpoint().x, 0);
+    EXPECT_EQ(bar->getBarChangeRate(), eng::Vec2(1, 0));
+    EXPECT_EQ(bar->getPosition(), eng::Vec2(fs.width / 2 + 1, fs.height / 2 - 2));
+    // The bar fills in 0.5 s, whatever the real loading does.
+    EXPECT_FLOAT_EQ(bar->getPercentage(), 0);
+    for (int i = 0; i < 15; ++i) Director::getInstance().step(kDt);
+    EXPECT_NEAR(bar->getPercentage(), 50, 4);
+    if (artPresent()) {
+        ASSERT_NE(pic->getSprite(), nullptr);
+        EXPECT_GT(pic->getSprite()->getContentSize().width, 0);
+        ASSERT_NE(bar->getSprite(), nullptr);
+        EXPECT_GT(bar->getSprite()->getContentSize().width, 0);
+    }
+}
+
+TEST_F(AppLoadingScene, ArtAndBarPositionByVariantOrientationAndDevice) {
+    struct Case {
+        float frameW, frameH;
+        const LoadingVariant& variant;
+        const char* picture;
+        eng::Vec2 framePos;
+    };
+    const Case cases[] = {
+        {960, 640, loadingVariantKVR(), "loadings/KVR/landscape/640x960.png", {310, 19}},
+        {1136, 640, loadingVariantKVR(), "loadings/KVR/landscape/640x1136.png", {394, 38}},
+        {2048, 1536, loadingVariantKVR(), "loadings/KVR/landscape/768x1024.png", {342, 31}},
+        {640, 960, loadingVariantKVR(), "loadings/KVR/portrait/640x960.png", {150, 100}},
+        {640, 1136, loadingVariantKVR(), "loadings/KVR/portrait/640x1136.png", {150, 138}},
+        {1536, 2048, loadingVariantKVR(), "loadings/KVR/portrait/768x1024.png", {214, 85}},
+        {960, 640, loadingVariantTZN(), "loadings/TZN/landscape/640x960.png", {232, 60}},
+        {1136, 640, loadingVariantTZN(), "loadings/TZN/landscape/640x1136.png", {320, 61}},
+        {2048, 1536, loadingVariantTZN(), "loadings/TZN/landscape/768x1024.png", {264, 108}},
+        {640, 960, loadingVariantTZN(), "loadings/TZN/portrait/640x960.png", {72, 72}},
+        {640, 1136, loadingVariantTZN(), "loadings/TZN/portrait/640x1136.png", {72, 87}},
+        {1536, 2048, loadingVariantTZN(), "loadings/TZN/portrait/768x1024.png", {136, 99}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        useDevice(c.frameW, c.frameH);
+        EXPECT_EQ(LoadingLayer::pictureImage(c.variant), c.picture);
+        EXPECT_EQ(LoadingLayer::barFramePosition(c.variant), c.framePos);
+        const std::string dir = std::string(c.picture).substr(0, std::string(c.picture).rfind('/') + 1);
+        EXPECT_EQ(LoadingLayer::barFrameImage(c.variant), dir + "2.png");
+        EXPECT_EQ(LoadingLayer::barImage(c.variant), dir + "1.png");
+    }
+}
+
+TEST_F(AppLoadingScene, AndroidTakesTheTallPhoneArtOfItsVariant) {
+    Director::getInstance().setTargetPlatform(eng::TargetPlatform::Android);
+    useDevice(2048, 1536); // an Android tablet
+    ASSERT_TRUE(G::isAndroid);
+    EXPECT_EQ(buildLoadingFolder(), "loadings/TZN");
+    EXPECT_EQ(LoadingLayer::pictureImage(loadingVariantTZN()), "loadings/TZN/landscape/640x1136.png");
+    EXPECT_EQ(LoadingLayer::barFramePosition(loadingVariantTZN()), eng::Vec2(320, 61));
+    installLoadingScene(buildLoadingFolder());
+    auto next = GameScene::create();
+    LoadingLayer* layer = enterLoading("", next)->layer();
+    const eng::Size fs = layer->barFrame()->getContentSize();
+    EXPECT_NEAR(layer->barFrame()->getPositionX() - fs.width / 2, 320, 1e-3);
+}
+
+TEST_F(AppLoadingScene, UnknownVariantFallsBackToTheBuildsAndUnknownAdCodeRequestsNothing) {
+    LogCapture log;
+    installLoadingScene("loadings/XYZ");
+    EXPECT_TRUE(log.hasPrefix("loading screen: unknown variant"));
+    auto next = GameScene::create();
+    LoadingLayer* layer = enterLoading("POPUP", next)->layer();
+    EXPECT_FALSE(layer->hasAdRequest());
+    EXPECT_TRUE(log.hasPrefix("loading screen: unknown ad code"));
+    EXPECT_NEAR(runUntil(next.get()), 0.9, 0.05);
+    EXPECT_EQ(count("showInterstitial") + count("showInterstitialCrossPromote"), 0);
+}
+
+TEST_F(AppLoadingScene, ANextSceneThatCannotBeMadeLeavesTheLoadingScreenUp) {
+    LogCapture log;
+    auto& d = Director::getInstance();
+    auto made = makeLoadingScene({}, [] { return eng::Ref<eng::Scene>(); }, "");
+    d.replaceScene(made);
+    for (int i = 0; i < 120; ++i) d.step(kDt);
+    EXPECT_EQ(d.getRunningScene(), made.get());
+    EXPECT_TRUE(log.has("loading screen: the next scene could not be made; staying on the loading screen"));
+}
+
+TEST_F(AppLoadingScene, UnusedTexturesAreFreedBeforeThePreload) {
+    if (!artPresent()) GTEST_SKIP() << "no generated resource tree";
+    auto& cache = eng::TextureCache::getInstance();
+    const std::string stale = "loadings/TZN/portrait/768x1024.png";
+    ASSERT_TRUE(cache.addImage(stale));
+    ASSERT_TRUE(cache.getTextureForKey(stale));
+    auto next = GameScene::create();
+    LoadingLayer* layer = enterLoading("", next)->layer();
+    while (!layer->isLoaded()) Director::getInstance().step(kDt);
+    EXPECT_FALSE(cache.getTextureForKey(stale));
+    // The loading art itself is in use and stays.
+    EXPECT_TRUE(cache.getTextureForKey(LoadingLayer::pictureImage(loadingVariantKVR())));
+}

@@ -1,0 +1,110 @@
+// The SDL2_mixer backend on the dummy audio driver (no sound card needed).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/audio/SdlAudioEngine.h"
+
+using namespace eng;
+
+namespace {
+
+class SdlAudioTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        auto& fu = FileUtils::getInstance();
+        savedRoot_ = fu.getResourceRoot();
+        savedPaths_ = fu.getSearchPaths();
+        fu.setResourceRoot(CAFE_TEST_DATA);
+        fu.setSearchPaths({"audio"});
+        logId_ = addLogObserver([this](const std::string& l) { lines_.push_back(l); });
+    }
+    void TearDown() override {
+        removeLogObserver(logId_);
+        AudioEngine::install(nullptr);
+        FileUtils::getInstance().setResourceRoot(savedRoot_);
+        FileUtils::getInstance().setSearchPaths(savedPaths_);
+    }
+    int count(const std::string& line) const { return int(std::count(lines_.begin(), lines_.end(), line)); }
+    std::vector<std::string> lines_;
+    int logId_ = 0;
+    std::string savedRoot_;
+    std::vector<std::string> savedPaths_;
+};
+
+TEST_F(SdlAudioTest, PlaysMusicAndEffects) {
+    ASSERT_TRUE(SdlAudioEngine::installOrFallBack());
+    auto& a = static_cast<SdlAudioEngine&>(AudioEngine::getInstance());
+    EXPECT_STREQ(a.backendName(), "sdl");
+    a.preloadBackgroundMusic("tone.mp3");
+    a.playBackgroundMusic("tone.mp3");
+    EXPECT_TRUE(a.isBackgroundMusicPlaying());
+    a.setBackgroundMusicVolume(0.4f);
+    EXPECT_FLOAT_EQ(a.getBackgroundMusicVolume(), 0.4f);
+    a.pauseAll();
+    a.resumeAll();
+    a.stopBackgroundMusic(true);
+    EXPECT_FALSE(a.isBackgroundMusicPlaying());
+
+    a.preloadEffect("click.wav");
+    unsigned h = a.playEffect("click.wav", true);
+    ASSERT_NE(h, 0u);
+    EXPECT_TRUE(a.isEffectPlaying(h));
+    a.stopEffect(h);
+    EXPECT_FALSE(a.isEffectPlaying(h));
+    a.stopEffect(h); // twice is harmless
+    unsigned mp3 = a.playEffect("tone.mp3");
+    EXPECT_NE(mp3, 0u);
+    a.unloadEffect("tone.mp3");
+    EXPECT_FALSE(a.isEffectPlaying(mp3));
+}
+
+TEST_F(SdlAudioTest, ThirtyTwoVoicesThenALoggedRefusal) {
+    ASSERT_TRUE(SdlAudioEngine::installOrFallBack());
+    auto& a = AudioEngine::getInstance();
+    std::vector<unsigned> handles;
+    for (int i = 0; i < SdlAudioEngine::kChannels; ++i) handles.push_back(a.playEffect("click.wav", true));
+    for (unsigned h : handles) EXPECT_NE(h, 0u);
+    EXPECT_EQ(a.playEffect("click.wav", true), 0u);
+    EXPECT_EQ(count("[audio] no free channel for click.wav"), 1);
+    // A freed channel serves the next effect; stale handles stop nothing else.
+    a.stopEffect(handles[3]);
+    unsigned again = a.playEffect("click.wav", true);
+    EXPECT_NE(again, 0u);
+    a.stopEffect(handles[3]);
+    EXPECT_TRUE(static_cast<SdlAudioEngine&>(a).isEffectPlaying(again));
+    a.stopAllEffects();
+    EXPECT_FALSE(static_cast<SdlAudioEngine&>(a).isEffectPlaying(again));
+}
+
+TEST_F(SdlAudioTest, MissingAndBrokenFilesPlayNothing) {
+    ASSERT_TRUE(SdlAudioEngine::installOrFallBack());
+    auto& a = AudioEngine::getInstance();
+    EXPECT_EQ(a.playEffect("nothing.wav"), 0u);
+    EXPECT_EQ(a.playEffect("nothing.wav"), 0u);
+    EXPECT_EQ(count("[audio] sound not found: nothing.wav"), 1);
+    // A file that is not a sound at all.
+    EXPECT_EQ(a.playEffect("particles/gravity.plist"), 0u);
+    a.playBackgroundMusic("particles/gravity.plist");
+    EXPECT_FALSE(a.isBackgroundMusicPlaying());
+}
+
+TEST_F(SdlAudioTest, FallsBackToNullWithoutADevice) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    EXPECT_FALSE(SdlAudioEngine::installOrFallBack());
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_STREQ(AudioEngine::getInstance().backendName(), "null");
+    int deviceLines = 0;
+    for (auto& l : lines_) deviceLines += l.rfind("[audio] no audio device", 0) == 0;
+    EXPECT_EQ(deviceLines, 1);
+    EXPECT_EQ(AudioEngine::getInstance().playEffect("click.wav"), 0u + 1u); // the null backend answers
+}
+
+} // namespace

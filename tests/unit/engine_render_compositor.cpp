@@ -1,0 +1,359 @@
+// Pixel-level checks of the compositor through sprites and fills.
+#include <cmath>
+
+#include "engine/ColorLayer.h"
+#include "engine_render_fixture.h"
+
+using namespace eng;
+using namespace rendertest;
+
+namespace {
+
+class CompositorTest : public RenderTest {};
+
+TEST_F(CompositorTest, TranslatedSpriteLandsOnExactPixelsWithoutRasterising) {
+    auto s = Sprite::createWithTexture(solid(4, 4, kRed));
+    s->setPosition(12, 7); // anchor in the middle: covers x 10..13, y 5..8
+    uint64_t builds = Renderer::cacheBuildCount();
+    auto t = render(s.get(), 32, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) {
+            bool inside = x >= 10 && x < 14 && y >= 5 && y < 9;
+            ASSERT_EQ(at(*t, x, y), inside ? kRed : kClear) << x << "," << y;
+        }
+    EXPECT_EQ(Renderer::cacheBuildCount(), builds);
+}
+
+TEST_F(CompositorTest, RotationIsClockwiseOnScreen) {
+    // Left half red, right half green; turned 90 degrees clockwise the left half ends on top.
+    auto tex = textureOf(2, 1, {kRed, kGreen});
+    tex->setAliasTexParameters();
+    auto s = Sprite::createWithTexture(tex);
+    s->setScale(4); // 8 x 4
+    s->setRotation(90);
+    s->setPosition(16, 16);
+    auto t = render(s.get(), 32, 32);
+    // After the turn: 4 wide (x 14..17) and 8 high (y 12..19), red above the centre.
+    EXPECT_EQ(at(*t, 15, 18), kRed);
+    EXPECT_EQ(at(*t, 16, 13), kGreen);
+    EXPECT_EQ(at(*t, 12, 18), kClear);
+    EXPECT_EQ(at(*t, 19, 13), kClear);
+    EXPECT_EQ(at(*t, 15, 21), kClear);
+}
+
+TEST_F(CompositorTest, ScaledSmoothTextureBlendsNeighboursNearestDoesNot) {
+    const uint32_t black = 0xff000000u, white = 0xffffffffu;
+    for (bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth ? "bilinear" : "nearest");
+        auto tex = textureOf(2, 2, {black, white, black, white});
+        tex->setSmooth(smooth);
+        auto s = Sprite::createWithTexture(tex);
+        s->setScale(2);
+        s->setPosition(2, 2); // 4 x 4 at the origin
+        auto t = render(s.get(), 4, 4, 0xff808080u);
+        uint8_t r0 = chR(at(*t, 1, 0)), r1 = chR(at(*t, 2, 0));
+        // Edges sample like a clamped sampler: full coverage up to the quad's border.
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) ASSERT_EQ(chA(at(*t, x, y)), 255) << x << "," << y;
+        EXPECT_EQ(at(*t, 0, 0), black);
+        EXPECT_EQ(at(*t, 3, 3), white);
+        if (!smooth) {
+            EXPECT_EQ(at(*t, 1, 0), black);
+            EXPECT_EQ(at(*t, 2, 0), white);
+        } else {
+            // Inner pixels sample a quarter of the other colour.
+            EXPECT_NEAR(r0, 64, 6);
+            EXPECT_NEAR(r1, 191, 6);
+        }
+    }
+}
+
+struct TintCase {
+    const char* name;
+    Color3B tint;
+    uint8_t opacity;
+    uint32_t texel, background, expected;
+};
+
+class TintTest : public CompositorTest, public ::testing::WithParamInterface<TintCase> {};
+
+TEST_P(TintTest, TintAndOpacityMultiply) {
+    const TintCase& c = GetParam();
+    for (bool transformed : {false, true}) {
+        SCOPED_TRACE(transformed ? "transformed" : "translated");
+        auto tex = solid(4, 4, c.texel);
+        tex->setAliasTexParameters();
+        auto s = Sprite::createWithTexture(tex);
+        s->setColor(c.tint);
+        s->setOpacity(c.opacity);
+        if (transformed) s->setScale(2);
+        s->setPosition(8, 8);
+        auto t = render(s.get(), 16, 16, c.background);
+        uint32_t got = at(*t, 8, 8);
+        EXPECT_NEAR(chA(got), chA(c.expected), 2);
+        EXPECT_NEAR(chR(got), chR(c.expected), 2);
+        EXPECT_NEAR(chG(got), chG(c.expected), 2);
+        EXPECT_NEAR(chB(got), chB(c.expected), 2);
+    }
+}
+
+// expected = texel x tint x opacity + background x (1 - texel alpha x opacity)
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TintTest,
+    ::testing::Values(TintCase{"untouched", Color3B::WHITE, 255, 0xffc86432u, 0xff0000ffu, 0xffc86432u},
+                      TintCase{"black tint hides the background", Color3B::BLACK, 255, 0xffffffffu, 0xffffffffu,
+                               0xff000000u},
+                      TintCase{"half opacity", Color3B::WHITE, 128, 0xffff0000u, 0xff0000ffu, 0xff80007fu},
+                      TintCase{"tint and opacity", Color3B{128, 255, 0}, 128, 0xffc86432u, 0xffffffffu,
+                               0xffb1b17fu},
+                      TintCase{"translucent texel", Color3B{0, 255, 255}, 255, 0x80800000u, 0xff00ff00u,
+                               0xff007f00u}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (auto& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST_F(CompositorTest, LaterSiblingsAndHigherZDrawOnTop) {
+    auto root = Node::create();
+    auto red = Sprite::createWithTexture(solid(4, 4, kRed));
+    auto green = Sprite::createWithTexture(solid(4, 4, kGreen));
+    auto blue = Sprite::createWithTexture(solid(4, 4, kBlue));
+    for (auto* s : {red.get(), green.get(), blue.get()}) s->setPosition(4, 4);
+    green->setPosition(6, 4); // sticks out to the right, under the others
+    root->addChild(red, 1);
+    root->addChild(green, 0);
+    root->addChild(blue, 1);
+    auto t = render(root.get(), 10, 8);
+    EXPECT_EQ(at(*t, 3, 3), kBlue);  // blue was added after red at the same z
+    EXPECT_EQ(at(*t, 7, 3), kGreen); // only green reaches this far
+    root->reorderChild(green.get(), 2);
+    t = render(root.get(), 10, 8);
+    EXPECT_EQ(at(*t, 5, 3), kGreen);
+    EXPECT_EQ(at(*t, 2, 3), kBlue);
+}
+
+TEST_F(CompositorTest, NegativeZChildrenDrawBelowTheirParent) {
+    auto parent = Sprite::createWithTexture(solid(4, 4, kRed));
+    parent->setPosition(2, 2);
+    auto below = Sprite::createWithTexture(solid(4, 4, kBlue));
+    below->setPosition(2, 2);
+    parent->addChild(below, -1);
+    auto t = render(parent.get(), 4, 4);
+    EXPECT_EQ(at(*t, 1, 1), kRed);
+}
+
+TEST_F(CompositorTest, FlipsMirrorTheTexture) {
+    auto tex = textureOf(2, 2, {kRed, kGreen, kBlue, kClear});
+    tex->setAliasTexParameters();
+    auto s = Sprite::createWithTexture(tex);
+    s->setPosition(1, 1);
+    s->setFlippedX(true);
+    auto t = render(s.get(), 2, 2);
+    EXPECT_EQ(t->pixelAt(0, 0), kGreen);
+    EXPECT_EQ(t->pixelAt(1, 0), kRed);
+    s->setFlippedX(false);
+    s->setFlippedY(true);
+    t = render(s.get(), 2, 2);
+    EXPECT_EQ(t->pixelAt(0, 0), kBlue);
+    EXPECT_EQ(t->pixelAt(0, 1), kRed);
+}
+
+TEST_F(CompositorTest, TextureRectSelectsPartOfTheTexture) {
+    auto tex = textureOf(2, 2, {kRed, kGreen, kBlue, kClear});
+    auto s = Sprite::createWithTexture(tex, Rect(1, 0, 1, 1));
+    EXPECT_EQ(s->getContentSize(), Size(1, 1));
+    s->setPosition(0.5f, 0.5f);
+    auto t = render(s.get(), 2, 2);
+    EXPECT_EQ(at(*t, 0, 0), kGreen);
+    EXPECT_EQ(at(*t, 1, 0), kClear);
+    EXPECT_EQ(at(*t, 0, 1), kClear);
+}
+
+TEST_F(CompositorTest, BlendFunctionsPickTheOperator) {
+    struct Case {
+        const char* name;
+        BlendFunc blend;
+        uint32_t texel, background, expected;
+    } cases[] = {
+        {"additive", BlendFunc::ADDITIVE, kRed, kGreen, 0xffffff00u},
+        {"erase", BlendFunc::ERASE, kRed, kGreen, kClear},
+        {"disable replaces", BlendFunc::DISABLE, 0x80800000u, kGreen, 0x80800000u},
+        {"premultiplied over", BlendFunc::ALPHA_PREMULTIPLIED, 0x80800000u, kGreen, 0xff807f00u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto s = Sprite::createWithTexture(solid(2, 2, c.texel));
+        s->setBlendFunc(c.blend);
+        s->setPosition(1, 1);
+        auto t = render(s.get(), 2, 2, c.background);
+        uint32_t got = t->pixelAt(0, 0);
+        EXPECT_NEAR(chA(got), chA(c.expected), 1);
+        EXPECT_NEAR(chR(got), chR(c.expected), 1);
+        EXPECT_NEAR(chG(got), chG(c.expected), 1);
+    }
+}
+
+TEST_F(CompositorTest, ClipsNestAndIntersect) {
+    auto target = Texture::create(20, 20);
+    Renderer r(*target);
+    DrawState s;
+    s.toTarget = AffineTransform{1, 0, 0, -1, 0, 20};
+    r.pushClip(Rect(2, 2, 10, 10), s);
+    r.pushClip(Rect(8, 0, 10, 20), s);
+    r.fillRect(Rect(0, 0, 20, 20), Color4B{0, 0, 255, 255}, s);
+    r.popClip();
+    r.popClip();
+    r.fillRect(Rect(19, 19, 1, 1), Color4B{255, 0, 0, 255}, s);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 19; ++x) {
+            bool inside = x >= 8 && x < 12 && y >= 2 && y < 12;
+            ASSERT_EQ(at(*target, x, y), inside ? kBlue : kClear) << x << "," << y;
+        }
+    EXPECT_EQ(at(*target, 19, 19), kRed); // the clip is gone after the last pop
+}
+
+TEST_F(CompositorTest, CachedRasterisationIsRebuiltOnlyWhenItsInputsChange) {
+    auto tex = solid(20, 30, kRed);
+    auto s = Sprite::createWithTexture(tex);
+    s->setScale(1.14f);
+    s->setPosition(40.25f, 50);
+    auto target = Texture::create(100, 100);
+    auto builds = [&] {
+        uint64_t before = Renderer::cacheBuildCount();
+        renderInto(*target, s.get());
+        return Renderer::cacheBuildCount() - before;
+    };
+    EXPECT_EQ(builds(), 1u);
+    EXPECT_EQ(builds(), 0u) << "same transform";
+    s->setPosition(43.25f, 47);
+    EXPECT_EQ(builds(), 0u) << "moved by whole pixels";
+    s->setOpacity(100);
+    s->setColor(Color3B{10, 20, 30});
+    EXPECT_EQ(builds(), 0u) << "tint and opacity are applied at blit time";
+    s->setScale(1.2f);
+    EXPECT_EQ(builds(), 1u) << "scale";
+    s->setRotation(30);
+    EXPECT_EQ(builds(), 1u) << "rotation";
+    s->setPosition(43.75f, 47);
+    EXPECT_EQ(builds(), 1u) << "sub-pixel placement";
+    tex->data()[0] = kBlue;
+    tex->markChanged();
+    EXPECT_EQ(builds(), 1u) << "texture content";
+    tex->setAliasTexParameters();
+    EXPECT_EQ(builds(), 1u) << "filter";
+    s->setTextureRect(Rect(0, 0, 10, 10));
+    EXPECT_EQ(builds(), 1u) << "texture rect";
+    EXPECT_EQ(Renderer::cacheEntryCount(), 1u) << "one entry per node";
+}
+
+TEST_F(CompositorTest, ScaledSpriteCoversItsScaledBox) {
+    auto tex = solid(10, 10, kRed);
+    tex->setAliasTexParameters();
+    auto s = Sprite::createWithTexture(tex);
+    s->setScale(2);
+    s->setPosition(20, 20); // 20 x 20 box: 10..29
+    auto t = render(s.get(), 40, 40);
+    EXPECT_EQ(at(*t, 10, 10), kRed);
+    EXPECT_EQ(at(*t, 29, 29), kRed);
+    EXPECT_EQ(at(*t, 9, 20), kClear);
+    EXPECT_EQ(at(*t, 30, 20), kClear);
+}
+
+TEST_F(CompositorTest, StaleCacheEntriesAreTrimmed) {
+    auto s = Sprite::createWithTexture(solid(8, 8, kRed));
+    s->setScale(1.5f);
+    s->setPosition(8, 8);
+    render(s.get(), 16, 16);
+    EXPECT_EQ(Renderer::cacheEntryCount(), 1u);
+    auto other = Sprite::createWithTexture(solid(8, 8, kRed));
+    for (int i = 0; i < 20; ++i) render(other.get(), 16, 16); // frames without the scaled sprite
+    EXPECT_EQ(Renderer::cacheEntryCount(), 0u);
+}
+
+TEST_F(CompositorTest, ColorLayerFillsWithItsColourAndOpacity) {
+    auto l = ColorLayer::create(Color4B{0, 0, 255, 255}, 4, 3);
+    l->setPosition(2, 1);
+    EXPECT_EQ(l->getAnchorPoint(), Vec2(0, 0));
+    auto t = render(l.get(), 10, 10);
+    EXPECT_EQ(at(*t, 2, 1), kBlue);
+    EXPECT_EQ(at(*t, 5, 3), kBlue);
+    EXPECT_EQ(at(*t, 6, 3), kClear);
+    EXPECT_EQ(at(*t, 5, 4), kClear);
+    l->setColor(Color3B{255, 0, 0});
+    l->setOpacity(128);
+    t = render(l.get(), 10, 10);
+    EXPECT_EQ(at(*t, 3, 2), argb(128, 128, 0, 0));
+    l->setOpacity(0);
+    t = render(l.get(), 10, 10);
+    EXPECT_EQ(at(*t, 3, 2), kClear);
+}
+
+TEST_F(CompositorTest, ColorLayerHonoursItsAnchorAndRotation) {
+    auto l = ColorLayer::create(Color4B{0, 255, 0, 255}, 10, 2);
+    l->setAnchorPoint({0.5f, 0.5f});
+    l->setPosition(10, 10);
+    l->setRotation(90);
+    auto t = render(l.get(), 20, 20);
+    EXPECT_EQ(at(*t, 9, 6), kGreen);  // now 2 wide and 10 high around (10, 10)
+    EXPECT_EQ(at(*t, 10, 13), kGreen);
+    EXPECT_EQ(chA(at(*t, 6, 10)), 0);
+}
+
+TEST_F(CompositorTest, SceneIsLetterboxedIntoAnyTargetSize) {
+    auto& d = Director::getInstance();
+    d.setDesignResolutionSize({100, 100});
+    d.setFrameSize({100, 200}); // visible 100 x 200 design units
+    auto scene = Scene::create();
+    d.runScene(scene);
+    auto s = Sprite::createWithTexture(solid(10, 10, kRed));
+    s->setPosition(5, 5); // bottom-left corner of the visible area
+    scene->addChild(s);
+    auto target = Texture::create(200, 200); // wider than the frame: bars left and right
+    Renderer r(*target);
+    d.drawScene(r, d.designToTarget(200, 200));
+    // Scale 1, 50-pixel bars; the sprite sits at the bottom-left of the picture.
+    EXPECT_EQ(target->pixelAt(50, 199), kRed);
+    EXPECT_EQ(target->pixelAt(59, 190), kRed);
+    EXPECT_EQ(target->pixelAt(49, 199), kClear);
+    EXPECT_EQ(target->pixelAt(60, 199), kClear);
+}
+
+TEST_F(CompositorTest, TextureChangesWakeAnIdleFrame) {
+    auto& d = Director::getInstance();
+    auto scene = Scene::create();
+    d.runScene(scene);
+    auto tex = solid(4, 4, kRed);
+    scene->addChild(Sprite::createWithTexture(tex));
+    auto target = Texture::create(8, 8);
+    {
+        Renderer r(*target);
+        d.drawScene(r, d.designToTarget(8, 8));
+    }
+    EXPECT_FALSE(d.needsRedraw());
+    tex->markChanged();
+    EXPECT_TRUE(d.needsRedraw());
+}
+
+TEST_F(CompositorTest, DegenerateInputsDrawNothingAndDoNotCrash) {
+    auto s = Sprite::createWithTexture(solid(4, 4, kRed));
+    s->setPosition(2, 2);
+    for (float scale : {0.f, NAN, INFINITY, 1e30f}) {
+        s->setScale(scale);
+        auto t = render(s.get(), 4, 4);
+        if (scale == 0 || std::isnan(scale)) {
+            EXPECT_EQ(t->pixelAt(1, 1), kClear);
+        }
+    }
+    auto empty = Sprite::create();
+    EXPECT_EQ(empty->getContentSize(), Size(0, 0));
+    auto t = render(empty.get(), 4, 4);
+    EXPECT_EQ(t->pixelAt(0, 0), kClear);
+    auto far = Sprite::createWithTexture(solid(4, 4, kRed));
+    far->setPosition(-1e9f, 1e9f);
+    far->setRotation(45);
+    render(far.get(), 4, 4);
+}
+
+} // namespace

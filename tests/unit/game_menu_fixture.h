@@ -1,0 +1,186 @@
+#pragma once
+// Shared by the menu, popup and skeleton tests: a simulated device, a small resource tree of
+// solid pictures written for the case, and recording doubles of the two native bridges.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/GameScene.h"
+#include "app/Global.h"
+#include "app/loading/AdRetry.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/ImageIO.h"
+#include "engine/Log.h"
+#include "engine/TextureCache.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/NullAudioEngine.h"
+#include "framework/Layer.h"
+#include "native/AdsPopupManager.h"
+#include "native/Utils.h"
+
+namespace menutest {
+
+constexpr float kFrame = 1.f / 60;
+
+struct Alert {
+    std::string title, message, yes, cancel;
+    std::function<void(const std::string&)> answer;
+};
+struct Box {
+    std::string title, message, button;
+    std::function<void()> closed;
+};
+
+// Keeps every request; the test answers them when it wants.
+class FakeUtils : public Utils::SharedUtils {
+  public:
+    std::vector<Alert>* alerts;
+    std::vector<Box>* boxes;
+    std::vector<std::string>* urls;
+    std::vector<std::pair<std::string, std::function<void(const std::string&)>>>* albumSaves;
+    FakeUtils(std::vector<Alert>* a, std::vector<Box>* b, std::vector<std::string>* u,
+              std::vector<std::pair<std::string, std::function<void(const std::string&)>>>* s)
+        : alerts(a), boxes(b), urls(u), albumSaves(s) {}
+    void setColorDim(eng::Node*, bool) override {}
+    void startAlertView(const std::string& t, const std::string& m, const std::string& y, const std::string& c,
+                        std::function<void(const std::string&)> answer) override {
+        alerts->push_back({t, m, y, c, std::move(answer)});
+    }
+    void messageBox(const std::string& t, const std::string& m, const std::string& b, std::function<void()> closed) override {
+        boxes->push_back({t, m, b, std::move(closed)});
+    }
+    void openURL(const std::string& url) override { urls->push_back(url); }
+    void saveToPhotosAlbum(const std::string& path, std::function<void(const std::string&)> answer) override {
+        albumSaves->push_back({path, std::move(answer)});
+    }
+};
+
+// A banner that is shown or not, and every interstitial request with its game time.
+class FakeAds : public ads::AdsPopupManager {
+  public:
+    struct State {
+        bool banner = false;
+        std::vector<std::pair<std::string, double>> calls;
+    };
+    explicit FakeAds(State* s) : s_(s) {}
+    void setBannerAdPosition(int) override {}
+    void configNormalAds(const std::string&, const std::string&) override {}
+    void configCrossPromote(const std::string&) override {}
+    void registerScriptCallback(Callback) override {}
+    void preloadAllAds() override {}
+    void showBannerAd() override { rec("showBannerAd"); s_->banner = true; }
+    void hideBannerAd() override { rec("hideBannerAd"); s_->banner = false; }
+    bool bannerIsShowing() override { return s_->banner; }
+    void showInterstitial() override { rec("showInterstitial"); }
+    void showInterstitialCrossPromote() override { rec("showInterstitialCrossPromote"); }
+    void showNewsBlast() override { rec("showNewsBlast"); }
+
+  private:
+    void rec(const char* op) { s_->calls.push_back({op, eng::Director::getInstance().getTotalTime()}); }
+    State* s_;
+};
+
+class MenuTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        eng::Director::reset();
+        G::resetProfile();
+        adretry::reset();
+        eng::setLogToStderr(false);
+        logId = eng::addLogObserver([this](const std::string& l) { logLines.push_back(l); });
+        eng::AudioEngine::install(nullptr);
+        root = std::filesystem::temp_directory_path() /
+               ("cafe_menu_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "writable");
+        auto& fu = eng::FileUtils::getInstance();
+        fu.setResourceRoot(root.string());
+        fu.setSearchPaths({});
+        fu.setWritablePath((root / "writable").string() + "/");
+        eng::TextureCache::getInstance().removeAllTextures();
+        Utils::installSharedUtils(std::make_unique<FakeUtils>(&alerts, &boxes, &urls, &albumSaves));
+        ads::AdsPopupManager::install(std::make_unique<FakeAds>(&ads));
+    }
+    void TearDown() override {
+        eng::Director::reset();
+        eng::TextureCache::getInstance().removeAllTextures();
+        Utils::installSharedUtils(nullptr);
+        ads::AdsPopupManager::install(nullptr);
+        G::resetProfile();
+        eng::removeLogObserver(logId);
+        eng::setLogToStderr(true);
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+
+    // Frame in pixels on the desktop build; the device class follows from it.
+    static void useDevice(float w, float h) {
+        auto& d = eng::Director::getInstance();
+        d.setFrameSize(eng::Size(w, h));
+        d.setTargetPlatform(eng::TargetPlatform::Desktop);
+        G::computeDeviceProfile();
+        eng::Size design = G::chooseDesignSize();
+        G::setDesignResolutionSize(design.width, design.height);
+    }
+
+    // A solid picture (premultiplied ARGB) written into the case's resource tree.
+    void picture(const std::string& name, int w, int h, uint32_t argb = 0xff808080u) {
+        auto path = root / name;
+        std::filesystem::create_directories(path.parent_path());
+        std::vector<uint32_t> px(size_t(w) * h, argb);
+        ASSERT_TRUE(eng::imageio::writePng(path.string(), px.data(), w, h, w * 4)) << name;
+    }
+    // The menu bar's art: a cell of 80 x 90 so that width and height cannot be mixed up.
+    void menuArt() {
+        picture("menu/8.png", 80, 90);
+        for (const char* n : {"menu/4.png", "menu/5.png", "menu/9.png", "show/home.png", "show/camera.png",
+                              "show/rateus.png", "show/mg.png"})
+            picture(n, 80, 90);
+    }
+
+    void frames(int n, float dt = kFrame) {
+        for (int i = 0; i < n; ++i) eng::Director::getInstance().step(dt);
+    }
+    void seconds(float s, float dt = kFrame) { frames(int(s / dt + 0.5f), dt); }
+    double now() const { return eng::Director::getInstance().getTotalTime(); }
+
+    // A full touch at a design point.
+    static void tap(eng::Vec2 p) {
+        auto& d = eng::Director::getInstance();
+        d.dispatchTouch(eng::TouchPhase::Began, p);
+        d.dispatchTouch(eng::TouchPhase::Ended, p);
+    }
+    bool logHas(const std::string& part) const {
+        for (auto& l : logLines)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<std::string> effects() const {
+        std::vector<std::string> out;
+        if (auto* a = dynamic_cast<eng::NullAudioEngine*>(&eng::AudioEngine::getInstance()))
+            for (auto& c : a->callsOf("playEffect")) out.push_back(c.file);
+        return out;
+    }
+    int adCalls(const std::string& op) const {
+        int n = 0;
+        for (auto& c : ads.calls) n += c.first == op;
+        return n;
+    }
+
+    std::filesystem::path root;
+    std::vector<std::string> logLines;
+    int logId = 0;
+    std::vector<Alert> alerts;
+    std::vector<Box> boxes;
+    std::vector<std::string> urls;
+    std::vector<std::pair<std::string, std::function<void(const std::string&)>>> albumSaves;
+    FakeAds::State ads;
+};
+
+} // namespace menutest
