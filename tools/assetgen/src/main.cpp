@@ -1,0 +1,273 @@
+// assetgen: writes the game's resource tree.
+//   assetgen --out DIR [--only SUBSTRING] [--list] [--sheets [DIR]] [--jobs N]
+#include "assetgen.h"
+#include "draw.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <thread>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace ag {
+
+bool runProcess(const std::vector<std::string>& argv) {
+    if (argv.empty()) return false;
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    // The tools chatter on stdout/stderr; the runner reports failures itself.
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) return false;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace ag
+
+namespace {
+
+using namespace ag;
+
+struct Options {
+    fs::path out = "res";
+    std::string only;
+    bool list = false;
+    bool sheets = false;
+    fs::path sheetDir;
+    unsigned jobs = 0;
+};
+
+const char* kindName(Kind k) {
+    switch (k) {
+    case Kind::Png: return "png";
+    case Kind::Voice: return "voice";
+    case Kind::Music: return "music";
+    case Kind::Effect: return "effect";
+    case Kind::Particle: return "particle";
+    case Kind::Csv: return "csv";
+    }
+    return "?";
+}
+
+fs::path targetPath(const Options& o, const Job& j) {
+    if (j.e->kind == Kind::Csv) return o.out / j.name;
+    return o.out / "assets" / "iPhone" / j.name;
+}
+
+// Writes through a temporary name so an interrupted run never leaves a half file behind.
+bool writeText(const fs::path& p, const std::string& text) {
+    fs::path tmp = p;
+    tmp += ".part";
+    {
+        std::ofstream f(tmp, std::ios::binary);
+        if (!f) return false;
+        f << text;
+        if (!f) return false;
+    }
+    std::error_code ec;
+    fs::rename(tmp, p, ec);
+    return !ec;
+}
+
+bool writePng(cairo_surface_t* s, const fs::path& p) {
+    fs::path tmp = p;
+    tmp += ".part";
+    if (cairo_surface_write_to_png(s, tmp.c_str()) != CAIRO_STATUS_SUCCESS) return false;
+    std::error_code ec;
+    fs::rename(tmp, p, ec);
+    return !ec;
+}
+
+bool makeJob(const Options& o, const Job& j, const fs::path& tmpRoot, size_t index) {
+    const fs::path target = targetPath(o, j);
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    switch (j.e->kind) {
+    case Kind::Png: {
+        cairo_surface_t* s = render(j);
+        bool ok = cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && writePng(s, target);
+        cairo_surface_destroy(s);
+        return ok;
+    }
+    case Kind::Particle: return writeText(target, particlePlist(j));
+    case Kind::Csv: return writeText(target, appCsv());
+    case Kind::Voice:
+    case Kind::Music:
+    case Kind::Effect: {
+        const fs::path dir = tmpRoot / std::to_string(index);
+        fs::create_directories(dir, ec);
+        const std::string wav = (dir / "sound.wav").string();
+        fs::path part = target;
+        part += ".part";
+        bool ok = makeSound(j, wav, dir.string()) &&
+                  runProcess({"lame", "--quiet", "-b", "96", "--resample", "44.1", wav, part.string()});
+        if (ok) fs::rename(part, target, ec), ok = !ec;
+        fs::remove_all(dir, ec);
+        return ok;
+    }
+    }
+    return false;
+}
+
+// One sheet per folder: thumbnails on a checkerboard (transparency shows) with file names.
+void writeSheets(const Options& o, const std::vector<Job>& jobs) {
+    std::map<std::string, std::vector<const Job*>> folders;
+    for (const Job& j : jobs)
+        if (j.e->kind == Kind::Png) {
+            auto slash = j.name.rfind('/');
+            folders[slash == std::string::npos ? "root" : j.name.substr(0, slash)].push_back(&j);
+        }
+    std::error_code ec;
+    fs::create_directories(o.sheetDir, ec);
+    const int cell = 150, label = 26, pad = 8;
+    for (auto& [folder, list] : folders) {
+        const int n = int(list.size());
+        const int cols = std::min(n, n > 60 ? 12 : 8);
+        const int rows = (n + cols - 1) / cols;
+        const int W = cols * (cell + pad) + pad, H = 40 + rows * (cell + label + pad) + pad;
+        cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, W, H);
+        cairo_t* cr = cairo_create(sheet);
+        set(cr, hex(0xf4f0f6));
+        cairo_paint(cr);
+        text(cr, folder + "  (" + std::to_string(n) + ")", pad, 20, 18, hex(0x402050), true, -1);
+        for (int k = 0; k < n; ++k) {
+            const int x = pad + (k % cols) * (cell + pad), y = 40 + (k / cols) * (cell + label + pad);
+            cairo_save(cr);
+            cairo_rectangle(cr, x, y, cell, cell);
+            cairo_clip(cr);
+            for (int cy = 0; cy < cell; cy += 15)
+                for (int cx = 0; cx < cell; cx += 15) {
+                    set(cr, ((cx + cy) / 15) % 2 ? hex(0xd8d8d8) : hex(0xffffff));
+                    cairo_rectangle(cr, x + cx, y + cy, 15, 15);
+                    cairo_fill(cr);
+                }
+            cairo_surface_t* img = cairo_image_surface_create_from_png(targetPath(o, *list[k]).c_str());
+            if (cairo_surface_status(img) == CAIRO_STATUS_SUCCESS) {
+                const double iw = cairo_image_surface_get_width(img), ih = cairo_image_surface_get_height(img);
+                const double sc = std::min(cell / iw, cell / ih);
+                cairo_translate(cr, x + (cell - iw * sc) / 2, y + (cell - ih * sc) / 2);
+                cairo_scale(cr, sc, sc);
+                cairo_set_source_surface(cr, img, 0, 0);
+                cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+                cairo_paint(cr);
+            }
+            cairo_surface_destroy(img);
+            cairo_restore(cr);
+            std::string base = list[k]->name.substr(list[k]->name.rfind('/') + 1);
+            text(cr, base, x + cell / 2.0, y + cell + label / 2.0, 11, hex(0x202020), false);
+        }
+        cairo_destroy(cr);
+        std::string file = folder;
+        for (char& c : file)
+            if (c == '/' || c == ' ') c = '_';
+        cairo_surface_write_to_png(sheet, (o.sheetDir / (file + ".png")).c_str());
+        cairo_surface_destroy(sheet);
+    }
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: assetgen --out DIR [--only SUBSTRING] [--list] [--sheets [DIR]] [--jobs N]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int k = 1; k < argc; ++k) {
+        std::string a = argv[k];
+        auto next = [&]() -> const char* { return k + 1 < argc ? argv[++k] : nullptr; };
+        if (a == "--out") {
+            const char* v = next();
+            if (!v) return usage();
+            o.out = v;
+        } else if (a == "--only") {
+            const char* v = next();
+            if (!v) return usage();
+            o.only = v;
+        } else if (a == "--list") {
+            o.list = true;
+        } else if (a == "--sheets") {
+            o.sheets = true;
+            if (k + 1 < argc && std::strncmp(argv[k + 1], "--", 2) != 0) o.sheetDir = argv[++k];
+        } else if (a == "--jobs") {
+            const char* v = next();
+            if (!v || std::atoi(v) <= 0) return usage();
+            o.jobs = unsigned(std::atoi(v));
+        } else if (a == "--help" || a == "-h") {
+            usage();
+            return 0;
+        } else {
+            std::fprintf(stderr, "assetgen: unknown option %s\n", a.c_str());
+            return usage();
+        }
+    }
+    if (o.sheets && o.sheetDir.empty()) o.sheetDir = fs::absolute(o.out).parent_path() / "contact-sheets";
+
+    std::vector<Job> jobs;
+    for (Job& j : allJobs())
+        if (o.only.empty() || j.name.find(o.only) != std::string::npos) jobs.push_back(std::move(j));
+
+    if (o.list) {
+        for (const Job& j : jobs)
+            if (j.e->kind == Kind::Png)
+                std::printf("%s\t%s\t%dx%d\n", j.name.c_str(), kindName(j.e->kind), j.e->w, j.e->h);
+            else
+                std::printf("%s\t%s\n", j.name.c_str(), kindName(j.e->kind));
+        return 0;
+    }
+
+    // Sounds wait on external tools, so they go first and overlap with the drawing.
+    std::stable_partition(jobs.begin(), jobs.end(), [](const Job& j) {
+        return j.e->kind == Kind::Voice || j.e->kind == Kind::Music || j.e->kind == Kind::Effect;
+    });
+
+    const auto t0 = std::chrono::steady_clock::now();
+    const fs::path tmpRoot = fs::temp_directory_path() / ("assetgen-" + std::to_string(getpid()));
+    std::atomic<size_t> nextJob{0};
+    std::atomic<int> failed{0};
+    std::mutex logMutex;
+    auto worker = [&] {
+        for (size_t k; (k = nextJob++) < jobs.size();) {
+            if (!makeJob(o, jobs[k], tmpRoot, k)) {
+                ++failed;
+                std::lock_guard<std::mutex> lock(logMutex);
+                std::fprintf(stderr, "assetgen: failed to make %s\n", jobs[k].name.c_str());
+            }
+        }
+    };
+    unsigned n = o.jobs ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < n; ++t) pool.emplace_back(worker);
+    for (auto& t : pool) t.join();
+    std::error_code ec;
+    fs::remove_all(tmpRoot, ec);
+    if (o.sheets) writeSheets(o, jobs);
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("assetgen: %zu files into %s in %.1f s on %u threads, %d failed\n", jobs.size(),
+                o.out.c_str(), secs, n, failed.load());
+    return failed ? 1 : 0;
+}
