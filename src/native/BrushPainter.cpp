@@ -60,7 +60,15 @@ void BrushPainter::paint(Sprite* image, RenderTexture* target, Vec2 worldPoint) 
     const Mask* m = footprint();
     if (!m) return;
     Texture* t = target->getTexture();
+    // The target shows its pixels through its sprite, which is placed by its anchor in the
+    // target's own space (centred on the target's position): pixel (0,0) is that sprite's
+    // upper-left corner.
     Vec2 local = target->convertToNodeSpace(worldPoint);
+    if (Sprite* shown = target->getSprite()) {
+        Size ss = shown->getContentSize();
+        Vec2 a = shown->getAnchorPoint();
+        local = local - shown->getPosition() + Vec2(ss.width * a.x, ss.height * a.y);
+    }
     Vec2 p(local.x, float(t->getPixelsHigh()) - local.y);
 
     float spacing = std::max(1.0f, m->w / 4.0f);

@@ -49,14 +49,16 @@ class ScratchTest : public FrameworkTest {
 
     // A tool whose tool point is its centre; strokes are driven through its touch handlers.
     Ref<ToolLayer> strokeTool(const ScratchStroke& s) {
-        auto t = ToolLayer::create(fwtest::solidSprite(20, 20), {{"canPickUp", false}});
-        t->setPosition(0, 0);
+        auto t = ToolLayer::create(fwtest::solidSprite(20, 20));
         scene->addChild(t);
         s.attachTo(t.get());
         return t;
     }
-    // With a tool that cannot be picked up the tool point is the finger itself.
+    // The tool is grabbed at its tool point and follows the finger. A moved action sees the
+    // tool point where it stood before that event's own move, so each move paints at the
+    // previous point: a stroke that must reach a point repeats it.
     void drag(ToolLayer* t, std::vector<Vec2> pts) {
+        t->setPosition(pts.front());
         t->onTouchBegan(pts.front().x, pts.front().y);
         for (size_t i = 1; i < pts.size(); ++i) t->onTouchMoved(pts[i].x, pts[i].y);
         t->onTouchEnded(pts.back().x, pts.back().y);
@@ -125,8 +127,8 @@ TEST_F(ScratchTest, EraserStrokeOnAScratchOutLayerRemovesCoverage) {
 TEST_F(ScratchTest, FastStrokeLeavesNoGaps) {
     auto l = makeLayer(false);
     ScratchStroke s{.layer = l, .brush = roundBrush(20), .clearFirst = true};
-    // Two moves 150 points apart: seven footprints' worth of gap.
-    drag(strokeTool(s).get(), {{20, 50}, {20, 50}, {170, 50}});
+    // Two dabs 150 points apart: seven footprints' worth of gap.
+    drag(strokeTool(s).get(), {{20, 50}, {20, 50}, {170, 50}, {170, 50}});
     for (int x = 20; x <= 170; ++x) ASSERT_EQ(px(l.get(), x, 50), kRed) << "gap at x=" << x;
     EXPECT_EQ(alpha(l.get(), 100, 70), 0);
 }
@@ -138,6 +140,7 @@ TEST_F(ScratchTest, OpacityBelowOneSavesTheCanvasAndPaintsEvenly) {
     EXPECT_TRUE(blusher.keepCanvas());
     EXPECT_FALSE(lipstick.keepCanvas());
     auto tool = strokeTool(blusher);
+    tool->setPosition(60, 50);
     tool->onTouchBegan(60, 50);
     ASSERT_NE(tool->brushPainter, nullptr);
     EXPECT_TRUE(tool->brushPainter->hasSavedCanvas());
@@ -146,6 +149,7 @@ TEST_F(ScratchTest, OpacityBelowOneSavesTheCanvasAndPaintsEvenly) {
     tool->onTouchEnded(70, 50);
     EXPECT_NEAR(alpha(l.get(), 65, 50), 230, 1);
     auto lip = strokeTool(lipstick);
+    lip->setPosition(150, 50);
     lip->onTouchBegan(150, 50);
     EXPECT_FALSE(lip->brushPainter->hasSavedCanvas());
     lip->onTouchEnded(150, 50);
