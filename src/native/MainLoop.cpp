@@ -16,7 +16,9 @@ struct State {
     std::map<std::string, std::shared_ptr<bool>> hooks; // alive while the hook's scheduler lives
     struct Timer {
         int id;
-        float left;
+        double left;
+        double addedAt; // the Director's time when it was added
+        bool started = false;
         std::function<void()> fn;
     };
     std::vector<Timer> timers;
@@ -32,9 +34,18 @@ void drain(float dt) {
     auto timers = std::move(s.timers);
     s.timers.clear();
     std::vector<std::function<void()>> due;
+    const double now = eng::Director::getInstance().getTotalTime();
     for (auto& t : timers) {
-        t.left -= dt;
-        if (t.left <= 1e-6f) due.push_back(std::move(t.fn));
+        // A timer added earlier in this frame has seen none of its dt yet; one added between
+        // frames has seen all of it. A rebuilt Director restarts its clock: count one frame.
+        double passed = dt;
+        if (!t.started) {
+            passed = now - t.addedAt;
+            if (passed < 0 || passed > dt) passed = dt;
+            t.started = true;
+        }
+        t.left -= passed;
+        if (t.left <= 1e-6) due.push_back(std::move(t.fn));
         else s.timers.push_back(std::move(t));
     }
     for (auto& fn : due) fn();
@@ -73,7 +84,7 @@ void addPoller(std::function<bool()> poll) {
 int addTimer(float delay, std::function<void()> fn) {
     ensureFrameCallback("mainloop", drain);
     auto& s = state();
-    s.timers.push_back({s.nextTimer, delay, std::move(fn)});
+    s.timers.push_back({s.nextTimer, double(delay), eng::Director::getInstance().getTotalTime(), false, std::move(fn)});
     return s.nextTimer++;
 }
 

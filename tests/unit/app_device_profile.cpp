@@ -39,7 +39,8 @@ TEST(AppDeviceProfile, ClassesOrientationsAndCanvas) {
         {"iPad P", {768, 1024}, TargetPlatform::IPad, false, true, false, "ipad", {768, 1024}, {768, 1024}, {0, 0}},
         // Android: flags stay false, the tall-phone values are used on any screen
         {"Android tablet L", {2048, 1536}, TargetPlatform::Android, true, false, false, "iphone5", {1136, 640}, {1136, 640}, {0, 106}},
-        {"Android phone P", {720, 1280}, TargetPlatform::Android, false, false, false, "iphone5", {640, 1136}, {640, 1136}, {0, 0}},
+        // 720 x 1280 is a little taller than 640 x 1136: the visible height is 1137.8
+        {"Android phone P", {720, 1280}, TargetPlatform::Android, false, false, false, "iphone5", {640, 1136}, {640, 1136}, {0, 0.89f}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,7 +56,7 @@ TEST(AppDeviceProfile, ClassesOrientationsAndCanvas) {
         EXPECT_EQ(G::designResolutionSize, c.design);
         EXPECT_NEAR(G::canvasSize.width, c.canvas.width, 0.5);
         EXPECT_NEAR(G::canvasSize.height, c.canvas.height, 0.5);
-        EXPECT_NEAR(G::canvasOrigin.y, c.origin.y, 0.5);
+        EXPECT_NEAR(G::canvasOrigin.y, c.origin.y, 0.05);
         EXPECT_NEAR(G::canvasCenter.x, G::canvasOrigin.x + G::canvasSize.width / 2, 1e-3);
         EXPECT_NEAR(G::canvasCenter.y, G::canvasOrigin.y + G::canvasSize.height / 2, 1e-3);
         EXPECT_NEAR(G::canvasScaleFactor, G::canvasSize.width / c.frame.width, 1e-5);
