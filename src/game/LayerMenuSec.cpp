@@ -58,6 +58,7 @@ LayerMenuSec::MoreGamesButtonFactory& moreGamesFactory() {
 float LayerMenuSec::topBand() { return G::iOSValue2(100.f, 90.f); }
 
 void LayerMenuSec::setMoreGamesButtonFactory(MoreGamesButtonFactory f) { moreGamesFactory() = std::move(f); }
+const LayerMenuSec::MoreGamesButtonFactory& LayerMenuSec::getMoreGamesButtonFactory() { return moreGamesFactory(); }
 
 Ref<LayerMenuSec> LayerMenuSec::create(const std::string& menuType, const Attributes& attrs) {
     Ref<LayerMenuSec> bar(new LayerMenuSec);
@@ -103,7 +104,7 @@ void LayerMenuSec::addButton(int type, const std::string& image, Vec2 centre) {
             eng::log("LayerMenuSec: no More Games button maker; its cell stays empty");
             return;
         }
-        button = moreGamesFactory()(image);
+        button = moreGamesFactory()(image, needHideBannerAdOnPopup);
         if (!button) {
             eng::log("LayerMenuSec: the More Games button maker made nothing");
             return;

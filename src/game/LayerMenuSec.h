@@ -52,9 +52,12 @@ class LayerMenuSec : public MenuLayer {
     Layer* getItem(int type) const;
 
     // The More Games button is made by the cross-promotion module, which registers its maker
-    // here (given the bar's image for it). Until one is registered its cell stays empty.
-    using MoreGamesButtonFactory = std::function<eng::Ref<Layer>(const std::string& image)>;
+    // here. It is given the image to show until the promoted games' icons arrive (empty: its own
+    // art) and whether its popup hides the banner. Until one is registered its cell stays empty.
+    // The home scene makes its button through the same maker.
+    using MoreGamesButtonFactory = std::function<eng::Ref<Layer>(const std::string& image, bool hideBannerOnPopup)>;
     static void setMoreGamesButtonFactory(MoreGamesButtonFactory f);
+    static const MoreGamesButtonFactory& getMoreGamesButtonFactory();
 
   protected:
     LayerMenuSec() = default;

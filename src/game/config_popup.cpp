@@ -4,6 +4,7 @@
 
 #include "app/GameScene.h"
 #include "app/Global.h"
+#include "app/Startup.h"
 #include "app/common.h"
 #include "app/loading/AdRetry.h"
 #include "engine/ColorLayer.h"
@@ -250,8 +251,9 @@ void createResumeLoading(const std::string& adCode) {
 } // namespace config_popup
 
 namespace {
-// The menus open these popups.
+// The menus open these popups; the start-up's foreground handler lays the resume screen.
 const bool registered = [] {
+    G::setResumeLoadingPopup([](const std::string& adCode) { config_popup::createResumeLoading(adCode); });
     MenuLayer::setRateUsPopupBuilder([](MenuLayer::CloseFunc close) { return config_popup::createRateUs(std::move(close)); });
     MenuLayer::setSaveImagePopupBuilder([](const Ref<RenderTexture>& shot, MenuLayer::CloseFunc close) {
         return config_popup::createSaveImage(shot, std::move(close));

@@ -115,14 +115,17 @@ TEST_F(MenuBar, ShowMenuLeavesTheMoreGamesCellToTheCrossPromotionButton) {
     EXPECT_TRUE(logHas("no More Games button maker"));
 
     std::string givenImage;
-    LayerMenuSec::setMoreGamesButtonFactory([&](const std::string& image) {
+    bool givenHide = false;
+    LayerMenuSec::setMoreGamesButtonFactory([&](const std::string& image, bool hideBanner) {
         givenImage = image;
+        givenHide = hideBanner;
         return Layer::create();
     });
     auto with = LayerMenuSec::create(LayerMenuSec::SHOW_MENU);
     Layer* mg = with->getItem(MenuLayer::typeMorePage);
     ASSERT_NE(mg, nullptr);
     EXPECT_EQ(givenImage, "show/mg.png");
+    EXPECT_TRUE(givenHide);
     EXPECT_EQ(mg->getPosition(), Vec2(590, 60));
     EXPECT_EQ(with->getItem(MenuLayer::typeForward), nullptr);
 }
