@@ -53,7 +53,7 @@ void ButtonLayer::setStateSprite(const SpriteSource& src, const std::string& sta
     int z = old ? old->getLocalZOrder() : 0;
     bool visible = old ? old->isVisible() : state == "normal";
     if (state == "normal") {
-        setSpriteDefault(sp);
+        installSprite(sp);
         reorderChild(sp.get(), z);
     } else {
         if (old && old->getParent() == this) removeChild(old);

@@ -12,18 +12,7 @@
 
 using namespace eng;
 
-// --- FillLayer / TapParticleLayer -------------------------------------------------------
-
-Ref<FillLayer> FillLayer::create(Color4B color, Size size) {
-    Ref<FillLayer> l(new FillLayer);
-    l->fillColor = color;
-    l->setContentSize(size);
-    return l;
-}
-
-void FillLayer::draw(Renderer& r, const DrawState& s) {
-    r.fillRect(Rect(Vec2(), getContentSize()), fillColor, s);
-}
+// --- TapParticleLayer -------------------------------------------------------
 
 Ref<TapParticleLayer> TapParticleLayer::create() { return Ref<TapParticleLayer>(new TapParticleLayer); }
 
@@ -46,8 +35,8 @@ constexpr int kWinkActionTag = 0x3173;
 constexpr int kSpriteBackdropZ = -99999;
 
 struct DebugLayers {
-    FillLayer* color = nullptr;
-    FillLayer* background = nullptr;
+    ColorLayer* color = nullptr;
+    ColorLayer* background = nullptr;
 };
 std::map<const Node*, DebugLayers>& debugLayers() {
     static std::map<const Node*, DebugLayers> m;
@@ -163,7 +152,7 @@ Ref<TapParticleLayer> createTapParticle() {
 
 Ref<SpriteLayer> createFullScreenDarkLayer() {
     Ref<SpriteLayer> l = SpriteLayer::create(G::canvasSize.width, G::canvasSize.height);
-    Ref<FillLayer> dark = FillLayer::create(Color4B{0, 0, 0, 153}, G::canvasSize);
+    Ref<ColorLayer> dark = ColorLayer::create(Color4B{0, 0, 0, 153}, G::canvasSize.width, G::canvasSize.height);
     dark->setAnchorPoint({0.5f, 0.5f});
     dark->setPosition(G::canvasSize.width / 2, G::canvasSize.height / 2);
     l->addChild(dark, -100);
@@ -190,7 +179,7 @@ void set_func_SpriteLayer_setSprite() {
         l->setSpriteDefault(sp);
         Node* backdrop = l->getChildByTag(kDebugColorTag);
         if (!backdrop) {
-            Ref<FillLayer> c = FillLayer::create(Color4B{255, 255, 255, 128}, l->getContentSize());
+            Ref<ColorLayer> c = ColorLayer::create(Color4B{255, 255, 255, 128}, l->getContentSize().width, l->getContentSize().height);
             l->addChild(c, kSpriteBackdropZ, kDebugColorTag);
             backdrop = c.get();
         }
@@ -203,32 +192,32 @@ void set_func_SpriteLayer_setSprite() {
 
 void reset_func_SpriteLayer_setSprite() { SpriteLayer::setSetSpriteFunc(nullptr); }
 
-FillLayer* addColorLayer(Node* node, const Rect& rect, int z, int tag) {
+ColorLayer* addColorLayer(Node* node, const Rect& rect, int z, int tag) {
     if (!debugOverlaysActive() || !node) return nullptr;
     if (!node->getChildByTag(tag)) {
-        Ref<FillLayer> c = FillLayer::create(Color4B{0, 255, 255, 128}, rect.size);
+        Ref<ColorLayer> c = ColorLayer::create(Color4B{0, 255, 255, 128}, rect.size.width, rect.size.height);
         Vec2 a = node->getAnchorPoint();
         c->setAnchorPoint(a);
         c->setPosition(rect.getMinX() + rect.size.width * a.x, rect.getMinY() + rect.size.height * a.y);
         node->addChild(c, z, tag);
         debugLayers()[node].color = c.get();
     }
-    return dynamic_cast<FillLayer*>(node->getChildByTag(tag));
+    return dynamic_cast<ColorLayer*>(node->getChildByTag(tag));
 }
 
 void addNodeBackground(Node* node, int z, float extraWidth, float extraHeight) {
     if (!debugOverlaysActive() || !node) return;
     eng::log("***********addNodeBackground**********");
     Rect r = getRectBySprite(node, extraWidth, extraHeight);
-    if (FillLayer* c = addColorLayer(node, r, z)) debugLayers()[node].background = c;
+    if (ColorLayer* c = addColorLayer(node, r, z)) debugLayers()[node].background = c;
 }
 
-FillLayer* getLayerColor(Node* node) {
+ColorLayer* getLayerColor(Node* node) {
     auto it = debugLayers().find(node);
     return it != debugLayers().end() && isChild(node, it->second.color) ? it->second.color : nullptr;
 }
 
-FillLayer* getColorBackground(Node* node) {
+ColorLayer* getColorBackground(Node* node) {
     auto it = debugLayers().find(node);
     return it != debugLayers().end() && isChild(node, it->second.background) ? it->second.background : nullptr;
 }
@@ -280,7 +269,7 @@ void showSpriteMoveBounds(SpriteLayer* node, bool visible) {
     Vec2 lo = parent->convertToNodeSpace(b.origin);
     Size s = node->getContentSize();
     Rect r(lo.x + s.width, lo.y + s.height, b.size.width - s.width, b.size.height - s.height);
-    if (FillLayer* c = addColorLayer(parent, r)) c->setVisible(visible);
+    if (ColorLayer* c = addColorLayer(parent, r)) c->setVisible(visible);
 }
 
 // --- rectangles ---------------------------------------------------------------------------

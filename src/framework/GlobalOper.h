@@ -5,21 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "engine/ColorLayer.h"
 #include "engine/Node.h"
 #include "framework/BenchLayer.h"
 #include "framework/ScratchLayer.h"
 #include "framework/SpriteLayer.h"
-
-// A flat translucent rectangle (debug overlays, dark backdrops).
-class FillLayer : public Layer {
-  public:
-    static eng::Ref<FillLayer> create(eng::Color4B color, eng::Size size);
-    eng::Color4B fillColor;
-    void draw(eng::Renderer& r, const eng::DrawState& s) override;
-
-  protected:
-    FillLayer() = default;
-};
 
 // A plain layer of four bubble emitters (tags 1..4) that bursts where it is moved.
 class TapParticleLayer : public Layer {
@@ -61,13 +51,13 @@ void winkEyes(eng::Node* node, bool wink);
 // Desktop-only overlays (elsewhere they do nothing and return nothing).
 void set_func_SpriteLayer_setSprite();
 void reset_func_SpriteLayer_setSprite();
-FillLayer* addColorLayer(eng::Node* node, const eng::Rect& rect, int z = 999, int tag = kDebugColorTag);
+eng::ColorLayer* addColorLayer(eng::Node* node, const eng::Rect& rect, int z = 999, int tag = kDebugColorTag);
 void addNodeBackground(eng::Node* node, int z = -999, float extraWidth = 0, float extraHeight = 0);
 void showToolPointSprite(eng::Node* parent, BenchLayer* bench);
 void showSpriteMoveBounds(SpriteLayer* node, bool visible);
 // The debug layers stored on a node by addColorLayer / addNodeBackground.
-FillLayer* getLayerColor(eng::Node* node);
-FillLayer* getColorBackground(eng::Node* node);
+eng::ColorLayer* getLayerColor(eng::Node* node);
+eng::ColorLayer* getColorBackground(eng::Node* node);
 
 eng::Rect getRectBySprite(eng::Node* node, float extraWidth = 0, float extraHeight = 0);
 eng::Rect getWorldRectBySprite(eng::Node* node, float extraWidth = 0, float extraHeight = 0);

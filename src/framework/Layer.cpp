@@ -112,6 +112,20 @@ bool Layer::onTouch(TouchPhase phase, float x, float y) {
 
     const bool began = phase == TouchPhase::Began;
     const bool finishing = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
+    // A refused "began" gets no later events from above. Nothing of it may stay in progress,
+    // or the responders it made holders would take every event of the following touches and
+    // this layer would refuse them: the holders that took it are cancelled, all get their
+    // priority back.
+    std::vector<Ref<Layer>> madeHolders;
+    auto refuse = [&] {
+        touchHasBegan = false;
+        for (auto& h : madeHolders) {
+            if (h->touchPriority_ != MAX_TOUCH_PRIORITY) continue;
+            h->onTouch(TouchPhase::Cancelled, x, y);
+            h->setTouchPriority(h->oldTouchPriority);
+        }
+        return false;
+    };
     std::vector<Ref<Layer>> walk(touchResponders_.begin(), touchResponders_.end());
     for (auto& r : walk) {
         bool candidate = r->touchPriority_ == MAX_TOUCH_PRIORITY || (began && r->touchHit(x, y));
@@ -119,13 +133,14 @@ bool Layer::onTouch(TouchPhase phase, float x, float y) {
         if (began) {
             r->oldTouchPriority = r->touchPriority_;
             r->setTouchPriority(MAX_TOUCH_PRIORITY);
+            madeHolders.push_back(r);
         }
         bool answer = r->onTouch(phase, x, y);
         if (finishing) r->setTouchPriority(r->oldTouchPriority);
-        if (r->swallowTouch) return answer;
+        if (r->swallowTouch) return began && !answer ? refuse() : answer;
     }
     switch (phase) {
-    case TouchPhase::Began: return onTouchBegan(x, y);
+    case TouchPhase::Began: return onTouchBegan(x, y) ? true : refuse();
     case TouchPhase::Moved: onTouchMoved(x, y); return true;
     default: onTouchEnded(x, y); return true;
     }

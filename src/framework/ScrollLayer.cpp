@@ -108,8 +108,12 @@ void ScrollLayer::touchContainer(float x, float y) {
 
 bool ScrollLayer::onTouch(TouchPhase phase, float x, float y) {
     if (phase == TouchPhase::Cancelled) {
-        // The gesture ignores a cancel; only the dispatch bookkeeping is closed.
+        // A cancel turns no page and clicks nothing, but it must not leave a tool held or the
+        // container between pages: the gesture is closed as if the finger stood still.
+        if (!touchHasBegan) return true;
         touchHasBegan = false;
+        Layer::setGlobalTouchIntercepted(false);
+        endGesture(x, y, true);
         return true;
     }
     return Layer::onTouch(phase, x, y);
@@ -195,7 +199,7 @@ void ScrollLayer::onTouchMoved(float x, float y) {
 
 void ScrollLayer::onTouchEnded(float x, float y) { endGesture(x, y); }
 
-void ScrollLayer::endGesture(float x, float y) {
+void ScrollLayer::endGesture(float x, float y, bool cancelled) {
     Ref<ScrollLayer> keep(this);
     Vec2 r(x, y);
     isScrollTouched = false;
@@ -206,7 +210,7 @@ void ScrollLayer::endGesture(float x, float y) {
         float d = along(r - touchPoint);
         if (paginated) {
             int oldPage = currentPage;
-            if (!untouchScrollOnToolPickup && std::fabs(d) >= L * paginateFactor) {
+            if (!untouchScrollOnToolPickup && !cancelled && std::fabs(d) >= L * paginateFactor) {
                 if (d < 0) {
                     currentPage = std::min(pages, currentPage + 1);
                     playFrameworkEffect("sfx/common/swipe left.mp3");
@@ -242,13 +246,13 @@ void ScrollLayer::endGesture(float x, float y) {
     if (toolTouched && !hasContainerItemTouched()) {
         Ref<Layer> tool = toolTouched;
         Utils::sharedUtils().setColorDim(tool.get(), false);
-        if (totalMoveDistance <= SCROLL_STATIC_TOOL_CLICK_MOVE_THRESHOLD()) {
+        if (!cancelled && totalMoveDistance <= SCROLL_STATIC_TOOL_CLICK_MOVE_THRESHOLD()) {
             tool->onTouch(TouchPhase::Began, x, y);
             tool->onTouch(TouchPhase::Ended, x, y);
         }
     }
     if (containerTouched) {
         containerTouched = false;
-        if (container) container->onTouch(TouchPhase::Ended, x, y);
+        if (container) container->onTouch(cancelled ? TouchPhase::Cancelled : TouchPhase::Ended, x, y);
     }
 }

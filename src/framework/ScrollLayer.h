@@ -75,5 +75,5 @@ class ScrollLayer : public Layer {
     ScrollLayer();
     float along(eng::Vec2 v) const { return direction == SCROLL_DIRECTION_HORIZONTAL ? v.x : v.y; }
     float across(eng::Vec2 v) const { return direction == SCROLL_DIRECTION_HORIZONTAL ? v.y : v.x; }
-    void endGesture(float x, float y);
+    void endGesture(float x, float y, bool cancelled = false);
 };

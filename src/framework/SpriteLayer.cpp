@@ -43,6 +43,10 @@ void SpriteLayer::setSprite(const SpriteSource& src) {
                  src.path ? src.path->c_str() : "");
         return;
     }
+    installSprite(sp);
+}
+
+void SpriteLayer::installSprite(const Ref<Sprite>& sp) {
     if (auto& f = setSpriteFunc()) f(this, sp);
     else setSpriteDefault(sp);
 }

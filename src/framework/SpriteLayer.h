@@ -60,6 +60,8 @@ class SpriteLayer : public Layer {
     SpriteLayer();
     void applyLayoutSprite(const eng::Ref<eng::Sprite>& sprite) override { setSprite(sprite); }
     eng::Vec2 dragTarget(eng::Vec2 touchInParent) const;
+    // setSprite of a resolved sprite: the class-wide override when one is installed.
+    void installSprite(const eng::Ref<eng::Sprite>& sprite);
 
     eng::Ref<eng::Sprite> sprite_;
 };

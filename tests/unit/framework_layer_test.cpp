@@ -224,6 +224,36 @@ TEST_F(LayerTest, NonSwallowingHolderLetsLaterRespondersAndTheLayerRun) {
     EXPECT_EQ(journal, (std::vector<std::string>{"a", "b", "root"}));
 }
 
+TEST_F(LayerTest, ARefusedTouchLeavesNothingInProgress) {
+    auto root = box(0, 0, 960, 640);
+    scene->addChild(root);
+    auto a = responder(root.get(), 0, 0, 100, 100, 2, "a");
+    auto b = responder(root.get(), 0, 0, 100, 100, 1, "b");
+    a->swallowTouch = false;
+    int aEnds = 0;
+    a->touchEndedHandler = [&](Layer*, float, float) { ++aEnds; };
+    bool refuseB = true;
+    b->touchBeganHandler = [&](Layer*, float, float) { return !refuseB; };
+    // b refuses: the platform sends nothing more of this touch.
+    EXPECT_FALSE(root->onTouch(TP::Began, 50, 50));
+    EXPECT_EQ(a->getTouchPriority(), 2);
+    EXPECT_EQ(b->getTouchPriority(), 1);
+    EXPECT_EQ(aEnds, 1); // a had taken it and is told the touch is over
+    EXPECT_FALSE(root->touchHasBegan);
+    EXPECT_FALSE(a->touchHasBegan);
+    // The next touch is dispatched normally.
+    refuseB = false;
+    EXPECT_TRUE(root->onTouch(TP::Began, 50, 50));
+    EXPECT_EQ(b->getTouchPriority(), MAX_TOUCH_PRIORITY);
+    root->onTouch(TP::Ended, 50, 50);
+    EXPECT_EQ(b->getTouchPriority(), 1);
+    EXPECT_EQ(aEnds, 2);
+    // The layer's own handler refusing leaves it idle too.
+    root->touchBeganHandler = [](Layer*, float, float) { return false; };
+    EXPECT_FALSE(root->onTouch(TP::Began, 500, 500));
+    EXPECT_FALSE(root->touchHasBegan);
+}
+
 TEST_F(LayerTest, SafeActionMakesTheLayerUntouchableUntilItEnds) {
     auto root = box(0, 0, 960, 640);
     scene->addChild(root);
