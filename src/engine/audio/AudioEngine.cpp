@@ -23,9 +23,12 @@ AudioEngine& AudioEngine::getInstance() {
 }
 
 void AudioEngine::install(std::unique_ptr<AudioEngine> engine) {
-    auto& e = slot();
-    e.reset(); // the old device closes before a new one opens
-    e = engine ? std::move(engine) : std::make_unique<NullAudioEngine>();
+    // The replacement exists before the old engine goes, so callers never see a dangling or
+    // recycled instance; a device backend is released by installOrFallBack before it reopens.
+    if (!engine) engine = std::make_unique<NullAudioEngine>();
+    std::unique_ptr<AudioEngine> old = std::move(slot());
+    slot() = std::move(engine);
+    old.reset();
 }
 
 std::string AudioEngine::resolve(const std::string& file) {

@@ -33,6 +33,8 @@ std::unique_ptr<SdlAudioEngine> SdlAudioEngine::open() {
 }
 
 bool SdlAudioEngine::installOrFallBack() {
+    // SDL2_mixer has one device: the installed engine lets go of it before it opens again.
+    AudioEngine::install(nullptr);
     auto e = open();
     bool ok = e != nullptr;
     AudioEngine::install(std::move(e));

@@ -28,6 +28,13 @@ class Application : public InputSink {
     void runUntilQuit();
     void requestQuit() { quit_ = true; }
     bool quitRequested() const;
+    // Ends the run with a failure status (e.g. the start hook cannot build its first scene);
+    // the program exits with it whatever the run mode.
+    void exitWith(int status) {
+        status_ = status;
+        quit_ = true;
+    }
+    int exitStatus() const { return status_; }
 
     // The running scene composed at the given pixel size (screenshots: the frame size).
     Ref<Texture> renderImage(int width, int height);
@@ -54,6 +61,7 @@ class Application : public InputSink {
     std::unique_ptr<Backend> backend_;
     bool realTime_;
     bool quit_ = false, invalid_ = true, background_ = false;
+    int status_ = 0;
     Ref<Texture> frame_;
     unsigned long composed_ = 0;
     double nextDeadline_ = 0; // steady-clock seconds; pacing only, never game time

@@ -22,6 +22,9 @@ struct RunOptions {
     std::string resources;
     std::string logFile;
     std::string dataDir;
+    // The scene to start instead of the game's first one (by registered name).
+    std::string scene;
+    bool mute = false; // no sound device even in a window
     bool help = false;
 
     // Whether this run opens a window (otherwise it renders into memory).

@@ -8,6 +8,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/audio/SdlAudioEngine.h"
 #include "engine/backend/LogRecorder.h"
 #include "engine/backend/Monkey.h"
 #include "engine/backend/ScriptDriver.h"
@@ -62,20 +63,26 @@ int run(int argc, const char* const* argv, const RunHooks& hooks) {
         std::string why;
         backend = SdlBackend::open(hooks.title, why);
         if (!backend) {
-            std::fprintf(stderr, "%s: %s\n", hooks.program.c_str(), why.c_str());
+            // A display variable pointing at no reachable server ends up here.
+            std::fprintf(stderr, "%s (%s)\n", kNoDisplayMessage, why.c_str());
             return 1;
         }
     } else {
         backend = std::make_unique<HeadlessBackend>();
     }
+    // A window is played by a person and sounds; runs in memory record their sounds instead.
+    if (backend->isWindow() && !opts.mute) SdlAudioEngine::installOrFallBack();
+    else AudioEngine::install(nullptr);
     Application::installSignalHandlers();
     // A person watching a window sees real time; everything else runs as fast as it can.
     bool realTime = backend->isWindow();
     Application app(std::move(backend), realTime);
     if (hooks.start) hooks.start(app, opts);
 
-    int status = 0;
-    if (!opts.script.empty()) {
+    int status = app.exitStatus();
+    if (status != 0) {
+        // The start hook could not set the game up; it has said why.
+    } else if (!opts.script.empty()) {
         ScriptDriver driver(app, *recorder);
         status = driver.runFile(opts.script);
     } else if (opts.monkeyEvents) {
@@ -89,7 +96,9 @@ int run(int argc, const char* const* argv, const RunHooks& hooks) {
     } else {
         app.runUntilQuit();
     }
+    if (status == 0) status = app.exitStatus();
     Director::reset();
+    AudioEngine::install(nullptr); // the sound device closes before the program ends
     recorder.reset();
     return status;
 }

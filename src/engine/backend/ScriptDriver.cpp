@@ -1,25 +1,13 @@
 #include "engine/backend/ScriptDriver.h"
 
-#include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include "engine/Director.h"
 #include "engine/ImageIO.h"
 #include "engine/Log.h"
-#include "engine/backend/Options.h"
 
 namespace eng::backend {
-
-namespace {
-constexpr unsigned long kMaxWaitFrames = 60ul * 60 * 60 * 24; // a day of simulated time
-constexpr unsigned long kMaxDragSteps = 100000;
-
-bool point(const std::vector<std::string>& w, size_t at, Vec2& out) {
-    return w.size() > at + 1 && parseFloat(w[at], out.x) && parseFloat(w[at + 1], out.y);
-}
-} // namespace
 
 std::map<std::string, ScriptDriver::Command>& ScriptDriver::extensions() {
     static std::map<std::string, Command> table;
@@ -27,6 +15,13 @@ std::map<std::string, ScriptDriver::Command>& ScriptDriver::extensions() {
 }
 void ScriptDriver::addCommand(const std::string& name, Command handler) { extensions()[name] = std::move(handler); }
 void ScriptDriver::removeCommand(const std::string& name) { extensions().erase(name); }
+bool ScriptDriver::hasCommand(const std::string& name) { return extensions().count(name) > 0; }
+
+ScriptDriver::AlertAnswerer& ScriptDriver::alertAnswerer() {
+    static AlertAnswerer answer;
+    return answer;
+}
+void ScriptDriver::setAlertAnswerer(AlertAnswerer answer) { alertAnswerer() = std::move(answer); }
 
 Node* findInRunningScene(int tag) {
     Scene* s = Director::getInstance().getRunningScene();
@@ -50,111 +45,83 @@ bool ScriptDriver::frames(unsigned long n) {
     return true;
 }
 
+int ScriptDriver::fail(const std::string& message) {
+    error_ = message;
+    log("[script] %s", error_.c_str());
+    std::fprintf(stderr, "script failed: %s\n", error_.c_str());
+    return 1;
+}
+
 int ScriptDriver::runFile(const std::string& path) {
     std::ifstream in(path);
-    if (!in) {
-        error_ = path + ": cannot read the script";
-        std::fprintf(stderr, "%s\n", error_.c_str());
-        return 1;
-    }
+    if (!in) return fail(path + ": cannot read the script");
     return run(in, path);
 }
 
 int ScriptDriver::run(std::istream& in, const std::string& name) {
     error_.clear();
     stopped_ = false;
-    std::string line;
-    int number = 0;
+    ScriptParser parser([](const std::string& word) { return hasCommand(word); });
+    ScriptParseResult parsed = parser.parse(in, name);
+    if (!parsed.ok()) {
+        // Every bad line at once: the author fixes them in one go.
+        for (size_t i = 1; i < parsed.errors.size(); ++i) std::fprintf(stderr, "%s\n", parsed.errors[i].c_str());
+        std::string more = parsed.errors.size() > 1
+                               ? " (and " + std::to_string(parsed.errors.size() - 1) + " more bad lines)"
+                               : "";
+        return fail(parsed.errors.front() + more);
+    }
     log("[script] %s: start", name.c_str());
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') continue;
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string t; words >> t;) w.push_back(t);
-        size_t restAt = line.find_first_not_of(" \t", first + w[0].size());
-        std::string rest = restAt == std::string::npos ? "" : line.substr(restAt);
-        while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
-        if (stopped_) {
-            error_ = name + ":" + std::to_string(number) + ": the game stopped before this line (" + w[0] + ")";
-            break;
-        }
-        std::string why = execute(w, rest);
-        if (!why.empty()) {
-            error_ = name + ":" + std::to_string(number) + ": " + why;
-            break;
-        }
+    for (const ScriptCommand& c : parsed.commands) {
+        std::string where = name + ":" + std::to_string(c.line) + ": ";
+        if (stopped_) return fail(where + "the game stopped before this line (" + c.name + ")");
+        std::string why = execute(c);
+        if (!why.empty()) return fail(where + why);
     }
-    if (!error_.empty()) {
-        log("[script] %s", error_.c_str());
-        std::fprintf(stderr, "script failed: %s\n", error_.c_str());
-        return 1;
-    }
-    log("[script] %s: done, %d lines", name.c_str(), number);
+    log("[script] %s: done, %zu commands", name.c_str(), parsed.commands.size());
     return 0;
 }
 
-std::string ScriptDriver::execute(const std::vector<std::string>& w, const std::string& rest) {
+std::string ScriptDriver::execute(const ScriptCommand& c) {
+    using K = ScriptCommand::Kind;
     auto& d = Director::getInstance();
-    const std::string& cmd = w[0];
-    auto usage = [&](const char* form) { return "malformed '" + cmd + "' (expected: " + form + ")"; };
-    if (cmd == "tap") {
-        Vec2 p;
-        if (w.size() != 3 || !point(w, 1, p)) return usage("tap X Y");
-        app_.touch(TouchPhase::Began, p);
-        if (!frames(1)) return "";
-        app_.touch(TouchPhase::Ended, p);
+    switch (c.kind) {
+    case K::Tap:
+        app_.touch(TouchPhase::Began, c.from);
+        if (frames(1)) {
+            app_.touch(TouchPhase::Ended, c.from);
+            frames(1);
+        }
+        return "";
+    case K::Touch:
+        app_.touch(c.phase, c.from);
         frames(1);
         return "";
-    }
-    if (cmd == "touch") {
-        Vec2 p;
-        if (w.size() != 4 || !point(w, 2, p)) return usage("touch began|moved|ended X Y");
-        TouchPhase ph;
-        if (w[1] == "began") ph = TouchPhase::Began;
-        else if (w[1] == "moved") ph = TouchPhase::Moved;
-        else if (w[1] == "ended") ph = TouchPhase::Ended;
-        else if (w[1] == "cancelled") ph = TouchPhase::Cancelled;
-        else return usage("touch began|moved|ended X Y");
-        app_.touch(ph, p);
-        frames(1);
-        return "";
-    }
-    if (cmd == "drag") {
-        Vec2 a, b;
-        unsigned long steps;
-        if (w.size() != 6 || !point(w, 1, a) || !point(w, 3, b) || !parseUnsigned(w[5], steps) || steps == 0 ||
-            steps > kMaxDragSteps)
-            return usage("drag X1 Y1 X2 Y2 STEPS, STEPS from 1 to 100000");
-        app_.touch(TouchPhase::Began, a);
+    case K::Drag:
+        app_.touch(TouchPhase::Began, c.from);
         if (!frames(1)) return "";
-        for (unsigned long i = 1; i <= steps; ++i) {
-            float t = float(i) / float(steps);
-            app_.touch(TouchPhase::Moved, a + (b - a) * t);
+        for (unsigned long i = 1; i <= c.count; ++i) {
+            float t = float(i) / float(c.count);
+            app_.touch(TouchPhase::Moved, c.from + (c.to - c.from) * t);
             if (!frames(1)) return "";
         }
-        app_.touch(TouchPhase::Ended, b);
+        app_.touch(TouchPhase::Ended, c.to);
         frames(1);
         return "";
-    }
-    if (cmd == "wait") {
-        double s;
-        if (w.size() != 2 || !parseDouble(w[1], s) || s < 0) return usage("wait SECONDS");
-        double n = std::round(s / double(Application::kFrameTime));
-        if (n > double(kMaxWaitFrames)) return "wait of " + w[1] + " s is longer than a day";
-        frames((unsigned long)n);
-        return "";
-    }
-    if (cmd == "key") {
-        if (w.size() != 2 || (w[1] != "back" && w[1] != "menu")) return usage("key back|menu");
-        app_.key(w[1] == "back" ? KeyCode::Back : KeyCode::Menu);
+    case K::Wait: frames(c.count); return "";
+    case K::Key:
+        app_.key(c.yes ? KeyCode::Back : KeyCode::Menu);
         frames(1);
         return "";
+    case K::Alert: {
+        auto& answer = alertAnswerer();
+        if (!answer) return "alert: this game has no dialogs that can be answered";
+        if (!answer(c.yes)) return "alert: no dialog is on screen";
+        // The answer is delivered on the next frame; one more lets its effect show.
+        frames(2);
+        return "";
     }
-    if (cmd == "shot") {
-        if (w.size() != 2) return usage("shot FILE.png");
+    case K::Shot: {
         int sw = shotW_, sh = shotH_;
         if (sw <= 0 || sh <= 0) {
             sw = int(d.getFrameSize().width + 0.5f);
@@ -162,43 +129,35 @@ std::string ScriptDriver::execute(const std::vector<std::string>& w, const std::
         }
         auto img = app_.renderImage(sw, sh);
         if (!img) return "cannot render a " + std::to_string(sw) + "x" + std::to_string(sh) + " image";
-        if (!imageio::writePng(w[1], img->data(), sw, sh, img->stride())) return "cannot write " + w[1];
-        log("[script] screenshot %s (%dx%d)", w[1].c_str(), sw, sh);
+        if (!imageio::writePng(c.text, img->data(), sw, sh, img->stride())) return "cannot write " + c.text;
+        log("[script] screenshot %s (%dx%d)", c.text.c_str(), sw, sh);
         return "";
     }
-    if (cmd == "log") {
-        if (w.size() != 2) return usage("log FILE");
-        if (!log_.writeTo(w[1])) return "cannot write " + w[1];
+    case K::Log:
+        if (!log_.writeTo(c.text)) return "cannot write " + c.text;
         return "";
-    }
-    if (cmd == "expect-log") {
-        if (rest.empty()) return usage("expect-log TEXT");
-        if (!log_.contains(rest)) return "expect-log failed: no log line so far contains \"" + rest + "\"";
+    case K::ExpectLog:
+        if (!log_.contains(c.text)) return "expect-log failed: no log line so far contains \"" + c.text + "\"";
         return "";
-    }
-    if (cmd == "expect-node") {
-        unsigned long tag;
-        bool negative = w.size() > 1 && !w[1].empty() && w[1][0] == '-';
-        if (w.size() != 3 || !parseUnsigned(negative ? w[1].substr(1) : w[1], tag) || tag > 0x7fffffff ||
-            (w[2] != "visible" && w[2] != "hidden"))
-            return usage("expect-node TAG visible|hidden");
-        int t = negative ? -int(tag) : int(tag);
-        Node* n = findInRunningScene(t);
+    case K::ExpectNode: {
+        Node* n = findInRunningScene(c.tag);
         bool shown = n && isShown(n);
-        if (w[2] == "visible" && !shown)
-            return "expect-node failed: node " + w[1] + (n ? " is not visible" : " is not in the running scene");
-        if (w[2] == "hidden" && shown) return "expect-node failed: node " + w[1] + " is visible";
+        std::string tag = std::to_string(c.tag);
+        if (c.yes && !shown)
+            return "expect-node failed: node " + tag + (n ? " is not visible" : " is not in the running scene");
+        if (!c.yes && shown) return "expect-node failed: node " + tag + " is visible";
         return "";
     }
-    auto ext = extensions().find(cmd);
-    if (ext != extensions().end()) {
-        std::vector<std::string> args(w.begin() + 1, w.end());
-        std::string why = ext->second(args);
-        if (!why.empty()) return cmd + ": " + why;
+    case K::Extension: {
+        auto ext = extensions().find(c.name);
+        if (ext == extensions().end()) return "unknown command '" + c.name + "'";
+        std::string why = ext->second(c.args);
+        if (!why.empty()) return c.name + ": " + why;
         frames(1);
         return "";
     }
-    return "unknown command '" + cmd + "'";
+    }
+    return "";
 }
 
 } // namespace eng::backend

@@ -1,9 +1,8 @@
 #pragma once
-// Plays a text script against the running game at simulated time, one command per line:
-//   tap X Y | touch began|moved|ended X Y | drag X1 Y1 X2 Y2 STEPS | wait SECONDS
-//   key back|menu | shot FILE.png | log FILE | expect-log TEXT | expect-node TAG visible|hidden
-// plus commands other layers register (e.g. "alert yes|cancel"). Coordinates are design units;
-// '#' starts a comment. A failed expectation or malformed line stops the run with a message.
+// Plays a text script (see ScriptParser.h) against the running game at simulated time.
+// The whole script is checked first; then each command runs and is followed by the frames it
+// implies. A malformed line, a failed expectation or a game that stopped early ends the run
+// with a message naming the script line.
 #include <functional>
 #include <istream>
 #include <map>
@@ -12,6 +11,7 @@
 
 #include "engine/backend/Application.h"
 #include "engine/backend/LogRecorder.h"
+#include "engine/backend/ScriptParser.h"
 
 namespace eng::backend {
 
@@ -22,10 +22,17 @@ class ScriptDriver {
     using Command = std::function<std::string(const std::vector<std::string>& args)>;
     static void addCommand(const std::string& name, Command handler);
     static void removeCommand(const std::string& name);
+    static bool hasCommand(const std::string& name);
+
+    // "alert yes|cancel": chooses a button of the dialog on screen as the player would (yes =
+    // the first button). The layer that draws dialogs registers it; it answers false when no
+    // dialog is up. Null unregisters.
+    using AlertAnswerer = std::function<bool(bool yes)>;
+    static void setAlertAnswerer(AlertAnswerer answer);
 
     ScriptDriver(Application& app, const LogRecorder& log) : app_(app), log_(log) {}
 
-    // 0 when every line ran and held; 1 otherwise (the message names the line).
+    // 0 when every line ran and held; 1 otherwise (error() names the line).
     int runFile(const std::string& path);
     int run(std::istream& in, const std::string& name);
     const std::string& error() const { return error_; }
@@ -33,9 +40,11 @@ class ScriptDriver {
     void setShotSize(int w, int h) { shotW_ = w, shotH_ = h; }
 
   private:
-    std::string execute(const std::vector<std::string>& words, const std::string& rest);
+    std::string execute(const ScriptCommand& c);
     bool frames(unsigned long n);
+    int fail(const std::string& message);
     static std::map<std::string, Command>& extensions();
+    static AlertAnswerer& alertAnswerer();
     Application& app_;
     const LogRecorder& log_;
     std::string error_;

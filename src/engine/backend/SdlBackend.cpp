@@ -163,6 +163,8 @@ void SdlBackend::handle(const SDL_Event& e, InputSink& sink) {
         case SDLK_AC_BACK: sink.key(KeyCode::Back); break;
         case SDLK_MENU:
         case SDLK_APPLICATION: sink.key(KeyCode::Menu); break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: sink.key(KeyCode::Enter); break; // confirms a dialog drawn in the window
         case SDLK_F11:
             toggleFullscreen();
             sink.invalidate();

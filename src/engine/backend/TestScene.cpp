@@ -105,8 +105,13 @@ void TestScene::build() {
     cfg.endColor = {1, 0.85f, 0.3f, 0.2f};
     cfg.posVar = {30 * u, 0};
     cfg.blend = BlendFunc::ADDITIVE;
+    // Additive particles glow over a dark panel (over the cream background they would wash out).
+    float pw = 300 * u, ph = vis.height * 0.42f;
+    auto night = ColorLayer::create(Color4B{40, 30, 70, 255}, pw, ph);
+    night->setPosition(vis.width * 0.27f - pw / 2, vis.height * 0.04f);
+    addChild(night, 0, T::kParticlePanel);
     if (auto ps = ParticleSystem::createWithConfig(cfg)) {
-        ps->setPosition(vis.width * 0.27f, vis.height * 0.18f);
+        ps->setPosition(vis.width * 0.27f, vis.height * 0.08f);
         addChild(ps, 2, T::kParticles);
     }
 

@@ -7,7 +7,8 @@ namespace eng::backend {
 
 struct TestSceneTags {
     static constexpr int kBackground = 1000, kSprite = 1001, kLabel = 1002, kParticles = 1003, kCanvas = 1004,
-                         kButton = 1005, kButtonLabel = 1006, kTapMark = 1007;
+                         kButton = 1005, kButtonLabel = 1006, kTapMark = 1007,
+                         kParticlePanel = 1008;
 };
 
 // Built for the Director's current visible size.
