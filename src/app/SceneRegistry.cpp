@@ -25,6 +25,13 @@ bool isSceneRegistered(const std::string& name) {
 
 void unregisterScene(const std::string& name) { scenes().erase(name); }
 
+std::string resolveSceneName(const std::string& name) {
+    if (name.empty()) return "";
+    if (isSceneRegistered(name)) return name;
+    if (isSceneRegistered("scene_" + name)) return "scene_" + name;
+    return "";
+}
+
 eng::Ref<eng::Scene> createScene(const std::string& name) {
     auto it = scenes().find(name);
     if (it == scenes().end() || !it->second) {

@@ -14,6 +14,9 @@ bool isSceneRegistered(const std::string& name);
 // Null, with a log line, when nothing is registered under the name.
 eng::Ref<eng::Scene> createScene(const std::string& name);
 void unregisterScene(const std::string& name); // tests
+// The registered name a short name stands for: the name itself, else "scene_" + name
+// ("home" finds "scene_home"); empty when neither is registered.
+std::string resolveSceneName(const std::string& name);
 
 // For a static initialiser in a scene's source file:
 //   static SceneRegistration reg("scene_home", [] { return HomeScene::create(); });

@@ -5,6 +5,7 @@
 #include "app/Global.h"
 #include "app/common.h"
 #include "app/config_preload.h"
+#include "app/loading/LoadingScene.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -23,8 +24,9 @@ std::function<void()> onApplicationDidEnterBackground;
 namespace {
 std::shared_ptr<ConfigCSV> config;
 bool adPresented = false;
-std::function<void(const std::string&)> resumeLoadingPopup;
+std::function<void(const std::string&)> resumeLoadingPopupHook;
 SceneFactory fallbackFirstScene;
+SceneFactory chosenFirstScene;
 
 std::string configString(const char* key) {
     if (!config) return "";
@@ -61,14 +63,18 @@ void willEnterForeground() {
         return;
     }
     if (ADLoadingCall && ADLoadingCallFunc) ADLoadingCallFunc();
-    if (resumeLoadingPopup) resumeLoadingPopup("FULLAD");
+    if (resumeLoadingPopupHook) resumeLoadingPopupHook("FULLAD");
     else log("resume-loading popup not available");
 }
 
 eng::Ref<eng::Scene> makeFirstScene() {
-    if (isSceneRegistered("scene_home")) return createScene("scene_home");
-    if (fallbackFirstScene) return fallbackFirstScene();
-    log("no home scene registered; starting on an empty scene");
+    if (chosenFirstScene) return chosenFirstScene();
+    if (std::string home = resolveSceneName("home"); !home.empty()) return createScene(home);
+    if (fallbackFirstScene) {
+        log("home scene not registered yet: the engine's test scene stands in");
+        return fallbackFirstScene();
+    }
+    log("home scene not registered yet: starting on an empty scene");
     auto s = GameScene::create();
     s->addChild(Layer::create());
     return s;
@@ -110,9 +116,8 @@ void startupSteps() {
     onApplicationWillEnterForeground = willEnterForeground;
     onApplicationDidEnterBackground = didEnterBackground;
 
-    // The loading scene of the variant is reached as "scene_loading"; its art folder follows
-    // the brand code (loadings/KVR or loadings/TZN).
-    log("loading scene: loadings/%s", brandCode());
+    // The variant's loading scene becomes the application-wide "scene_loading".
+    installLoadingScene(std::string("loadings/") + brandCode());
 
     Utils::sharedUtils();
 
@@ -125,7 +130,16 @@ void startupSteps() {
 }
 } // namespace
 
-bool startup() { return runGuarded(startupSteps); }
+bool startup() {
+    const bool ok = runGuarded(startupSteps);
+    // An error that ended the routine before the first scene ran would leave a black window.
+    if (!ok && !eng::Director::getInstance().getRunningScene())
+        runGuarded([] {
+            log("start-up ended early; starting the first scene anyway");
+            if (auto first = makeFirstScene()) eng::Director::getInstance().runScene(first);
+        });
+    return ok;
+}
 
 std::shared_ptr<ConfigCSV> appConfig() { return config; }
 
@@ -159,11 +173,15 @@ void onAdEvent(const std::string& event, const std::string& /*extra*/) {
     }
 }
 
-void setResumeLoadingPopup(std::function<void(const std::string&)> show) { resumeLoadingPopup = std::move(show); }
+void setResumeLoadingPopup(std::function<void(const std::string&)> show) { resumeLoadingPopupHook = std::move(show); }
+const std::function<void(const std::string&)>& resumeLoadingPopup() { return resumeLoadingPopupHook; }
 void setFallbackFirstScene(SceneFactory factory) { fallbackFirstScene = std::move(factory); }
+void setFirstScene(SceneFactory factory) { chosenFirstScene = std::move(factory); }
 
 void resetStartup() {
     config.reset();
+    chosenFirstScene = nullptr;
+    fallbackFirstScene = nullptr;
     adPresented = false;
     onApplicationDidFinishLaunching = nullptr;
     onApplicationWillEnterForeground = nullptr;

@@ -28,8 +28,11 @@ bool isAdPresented();
 
 // Shows the resume-loading popup with an ad code (installed by the popups module).
 void setResumeLoadingPopup(std::function<void(const std::string& adCode)> show);
-// First scene while "scene_home" is not registered (the engine's test scene).
+const std::function<void(const std::string& adCode)>& resumeLoadingPopup();
+// First scene while the home scene is not registered (the engine's test scene).
 void setFallbackFirstScene(SceneFactory factory);
+// A first scene chosen in place of the home scene (--scene); null goes back to the home scene.
+void setFirstScene(SceneFactory factory);
 
 // Back to the state before start-up (tests).
 void resetStartup();

@@ -1,14 +1,48 @@
-// Until the home scene exists the game shows the engine's test scene.
+// The program: the engine's runner with the device options, then the start-up routine.
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/DeviceOptions.h"
+#include "app/SceneRegistry.h"
+#include "app/Startup.h"
+#include "app/common.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "engine/backend/Runner.h"
 #include "engine/backend/TestScene.h"
+#include "native/ScriptCommands.h"
 
 int main(int argc, char** argv) {
+    static G::DeviceOptions device;
     eng::backend::RunHooks hooks;
-    hooks.start = [](eng::backend::Application&, const eng::backend::RunOptions&) {
-        auto& d = eng::Director::getInstance();
-        d.setDesignResolutionSize(d.getFrameSize());
-        d.runScene(eng::backend::createTestScene());
+    hooks.addOptions = [](eng::backend::OptionParser& p) { G::addDeviceOptions(p, device); };
+    hooks.configure = [](const eng::backend::RunOptions& run) {
+        G::applyDeviceOptions(device, run);
+        // A scene asked for by name must exist before anything opens.
+        if (!run.scene.empty() && run.scene != "engine_test" && resolveSceneName(run.scene).empty()) {
+            eng::log("unknown scene \"%s\": no scene is registered under that name", run.scene.c_str());
+            std::fprintf(stderr, "sweetcafe: unknown scene \"%s\"\n", run.scene.c_str());
+            std::exit(2);
+        }
+    };
+    hooks.start = [](eng::backend::Application& app, const eng::backend::RunOptions& run) {
+        G::loadCommonServices();
+        G::installAdvertising(device);
+        native_script::registerCommands();
+        G::setFallbackFirstScene([] { return eng::backend::createTestScene(); });
+        if (run.scene == "engine_test") G::setFirstScene([] { return eng::backend::createTestScene(); });
+        else if (!run.scene.empty()) {
+            const std::string name = resolveSceneName(run.scene);
+            G::setFirstScene([name] { return createScene(name); });
+        }
+        G::startup();
+        if (G::onApplicationDidFinishLaunching) G::onApplicationDidFinishLaunching();
+        app.onEnterBackground = [] {
+            if (G::onApplicationDidEnterBackground) G::onApplicationDidEnterBackground();
+        };
+        app.onEnterForeground = [] {
+            if (G::onApplicationWillEnterForeground) G::onApplicationWillEnterForeground();
+        };
     };
     return eng::backend::run(argc, argv, hooks);
 }

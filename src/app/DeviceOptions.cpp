@@ -1,0 +1,95 @@
+#include "app/DeviceOptions.h"
+
+#include <algorithm>
+
+#include "native/Utils.h"
+
+namespace G {
+
+void addDeviceOptions(eng::backend::OptionParser& parser, DeviceOptions& out) {
+    parser.addOption("device", "CLASS", "device class: small (960x640), tall (1136x640) or tablet (2048x1536); portrait unless --landscape",
+                     [&out](const std::string& v, std::string& err) {
+                         if (!deviceFrame(v, false)) {
+                             err = "expects small, tall or tablet";
+                             return false;
+                         }
+                         out.device = v;
+                         return true;
+                     });
+    parser.addOption("landscape", "", "the device's frame in landscape (with --device; the default frame is landscape)",
+                     [&out](const std::string&, std::string&) {
+                         out.landscape = true;
+                         return true;
+                     });
+    parser.addOption("target", "VARIANT", "desktop (preview, default), main (the main variant on a device) or android",
+                     [&out](const std::string& v, std::string& err) {
+                         if (v != "desktop" && v != "main" && v != "android") {
+                             err = "expects desktop, main or android";
+                             return false;
+                         }
+                         out.target = v;
+                         return true;
+                     });
+    parser.addOption("more-games-url", "URL", "address of the cross-promotion list (http or https; empty by default)",
+                     [&out](const std::string& v, std::string& err) {
+                         if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0) {
+                             err = "expects an http:// or https:// address";
+                             return false;
+                         }
+                         out.moreGamesURL = v;
+                         return true;
+                     });
+    parser.addOption("ad-fill", "yes|no", "simulated ad network (--target main|android): whether requests are filled (default yes)",
+                     [&out](const std::string& v, std::string& err) {
+                         if (v != "yes" && v != "no") {
+                             err = "expects yes or no";
+                             return false;
+                         }
+                         out.ads.fill = v == "yes";
+                         return true;
+                     });
+    parser.addOption("ad-delay", "SECONDS", "simulated ad network: delay from a full-screen request to its showing (default 1.2)",
+                     [&out](const std::string& v, std::string& err) {
+                         float s = 0;
+                         if (!eng::backend::parseFloat(v, s) || s < 0 || s > 3600) {
+                             err = "expects a number of seconds from 0 to 3600";
+                             return false;
+                         }
+                         out.ads.showDelay = s;
+                         return true;
+                     });
+}
+
+std::optional<eng::Size> deviceFrame(const std::string& device, bool landscape) {
+    eng::Size s;
+    if (device == "small") s = eng::Size(960, 640);
+    else if (device == "tall") s = eng::Size(1136, 640);
+    else if (device == "tablet") s = eng::Size(2048, 1536);
+    else return std::nullopt;
+    return landscape ? s : eng::Size(s.height, s.width);
+}
+
+eng::TargetPlatform targetPlatform(const DeviceOptions& o, eng::Size frame) {
+    if (o.target == "android") return eng::TargetPlatform::Android;
+    if (o.target != "main") return eng::TargetPlatform::Desktop;
+    if (!o.device.empty()) return o.device == "tablet" ? eng::TargetPlatform::IPad : eng::TargetPlatform::IPhone;
+    const float lo = std::min(frame.width, frame.height), hi = std::max(frame.width, frame.height);
+    return lo > 0 && hi / lo < 1.4f ? eng::TargetPlatform::IPad : eng::TargetPlatform::IPhone;
+}
+
+eng::Size applyDeviceOptions(const DeviceOptions& o, const eng::backend::RunOptions& run) {
+    auto& d = eng::Director::getInstance();
+    if (run.frameSize) d.setFrameSize(*run.frameSize);
+    else if (auto f = deviceFrame(o.device, o.landscape)) d.setFrameSize(*f);
+    const eng::Size frame = d.getFrameSize();
+    d.setTargetPlatform(targetPlatform(o, frame));
+    if (!o.moreGamesURL.empty()) Utils::setMoreGamesURL(o.moreGamesURL);
+    return frame;
+}
+
+void installAdvertising(const DeviceOptions& o) {
+    if (o.target == "desktop") ads::AdsPopupManager::install(std::make_unique<ads::DesktopAdsPlaceholder>());
+    else ads::AdsPopupManager::install(std::make_unique<ads::SimulatedAdNetwork>(o.ads));
+}
+
+} // namespace G

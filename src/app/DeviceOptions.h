@@ -1,0 +1,38 @@
+#pragma once
+// Command-line choice of the simulated device: its class and orientation (or any frame), the
+// build variant it runs (desktop preview, main variant on a device, Android variant), and the
+// settings of the native bridges that a device provides (More Games address, ad network).
+#include <optional>
+#include <string>
+
+#include "engine/Director.h"
+#include "engine/backend/Options.h"
+#include "native/AdsPopupManager.h"
+
+namespace G {
+
+struct DeviceOptions {
+    std::string device;    // "", "small", "tall" or "tablet"
+    bool landscape = false; // with --device; without it the frame stays the engine's default
+    std::string target = "desktop";
+    std::string moreGamesURL;
+    ads::SimulatedAdNetwork::Settings ads;
+};
+
+// Registers --device, --landscape, --target, --more-games-url, --ad-fill and --ad-delay.
+void addDeviceOptions(eng::backend::OptionParser& parser, DeviceOptions& out);
+
+// Frame in pixels of a device class ("small", "tall", "tablet"); nothing for another name.
+std::optional<eng::Size> deviceFrame(const std::string& device, bool landscape);
+// Platform a target reports: desktop preview, iPhone or iPad for the main variant (the iPad
+// for a tablet, or for a frame of about 4:3 when no class was chosen), Android.
+eng::TargetPlatform targetPlatform(const DeviceOptions& o, eng::Size frame);
+
+// Puts the choice into the Director (frame unless --frame was given, platform) and the
+// bridges' settings. Returns the frame that is used.
+eng::Size applyDeviceOptions(const DeviceOptions& o, const eng::backend::RunOptions& run);
+
+// The advertising bridge the target needs: the desktop placeholder, or a simulated network.
+void installAdvertising(const DeviceOptions& o);
+
+} // namespace G
