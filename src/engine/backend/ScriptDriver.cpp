@@ -152,7 +152,7 @@ std::string ScriptDriver::execute(const ScriptCommand& c) {
         auto ext = extensions().find(c.name);
         if (ext == extensions().end()) return "unknown command '" + c.name + "'";
         std::string why = ext->second(c.args);
-        if (!why.empty()) return c.name + ": " + why;
+        if (!why.empty()) return why.rfind(c.name + ":", 0) == 0 ? why : c.name + ": " + why;
         frames(1);
         return "";
     }

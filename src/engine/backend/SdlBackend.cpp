@@ -55,7 +55,7 @@ SdlBackend::~SdlBackend() {
 
 void SdlBackend::drawableSize(int& w, int& h) {
     w = h = 0;
-    if (minimised_) return;
+    if (input_.isMinimised()) return;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
 }
 
@@ -83,125 +83,20 @@ void SdlBackend::toggleFullscreen() {
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-bool SdlBackend::windowToDesign(float px, float py, int winW, int winH, int drawW, int drawH, Vec2& out) {
-    if (winW <= 0 || winH <= 0 || drawW <= 0 || drawH <= 0) return false;
-    // Window coordinates -> drawable pixels (they differ on high-density screens).
-    float x = px * float(drawW) / float(winW), y = py * float(drawH) / float(winH);
-    auto& d = Director::getInstance();
-    Vec2 p = d.designToTarget(drawW, drawH).inverse().apply({x, y});
-    Size vis = d.getVisibleSize();
-    Vec2 o = d.getVisibleOrigin();
-    out = p;
-    return p.x >= o.x && p.x <= o.x + vis.width && p.y >= o.y && p.y <= o.y + vis.height;
-}
-
-void SdlBackend::pointer(TouchPhase phase, float winX, float winY, InputSink& sink) {
-    int ww = 0, wh = 0, dw = 0, dh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    drawableSize(dw, dh);
-    Vec2 p;
-    bool inside = windowToDesign(winX, winY, ww, wh, dw, dh, p);
-    if (phase == TouchPhase::Began && !inside) {
-        source_ = Source::None; // a press on the letterbox bars is no touch
-        return;
+SdlInput::Metrics SdlBackend::metrics() {
+    SdlInput::Metrics m;
+    SDL_GetWindowSize(window_, &m.windowW, &m.windowH);
+    if (SDL_GetRendererOutputSize(renderer_, &m.drawableW, &m.drawableH) != 0) {
+        m.drawableW = m.windowW;
+        m.drawableH = m.windowH;
     }
-    if (!inside) { // keep a drag that leaves the frame on its edge
-        Size vis = Director::getInstance().getVisibleSize();
-        p.x = std::clamp(p.x, 0.f, vis.width);
-        p.y = std::clamp(p.y, 0.f, vis.height);
-    }
-    last_ = p;
-    sink.touch(phase, p);
+    return m;
 }
 
 void SdlBackend::pollEvents(InputSink& sink) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e, sink);
-}
-
-void SdlBackend::handle(const SDL_Event& e, InputSink& sink) {
-    switch (e.type) {
-    case SDL_QUIT: sink.quit(); break;
-    case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        if (source_ != Source::None) break;
-        source_ = Source::Mouse;
-        pointer(TouchPhase::Began, float(e.button.x), float(e.button.y), sink);
-        break;
-    case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID || source_ != Source::Mouse) break;
-        pointer(TouchPhase::Moved, float(e.motion.x), float(e.motion.y), sink);
-        break;
-    case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        if (source_ != Source::Mouse) break;
-        source_ = Source::None;
-        pointer(TouchPhase::Ended, float(e.button.x), float(e.button.y), sink);
-        break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        float x = e.tfinger.x * float(ww), y = e.tfinger.y * float(wh);
-        long long id = (long long)e.tfinger.fingerId;
-        if (e.type == SDL_FINGERDOWN) {
-            if (source_ != Source::None) break; // a second finger is ignored
-            source_ = Source::Finger;
-            finger_ = id;
-            pointer(TouchPhase::Began, x, y, sink);
-        } else if (source_ == Source::Finger && finger_ == id) {
-            if (e.type == SDL_FINGERUP) source_ = Source::None;
-            pointer(e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved, x, y, sink);
-        }
-        break;
-    }
-    case SDL_KEYDOWN:
-        if (e.key.repeat) break;
-        switch (e.key.keysym.sym) {
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK: sink.key(KeyCode::Back); break;
-        case SDLK_MENU:
-        case SDLK_APPLICATION: sink.key(KeyCode::Menu); break;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: sink.key(KeyCode::Enter); break; // confirms a dialog drawn in the window
-        case SDLK_F11:
-            toggleFullscreen();
-            sink.invalidate();
-            break;
-        default: break;
-        }
-        break;
-    case SDL_APP_WILLENTERBACKGROUND: sink.enterBackground(); break;
-    case SDL_APP_DIDENTERFOREGROUND: sink.enterForeground(); break;
-    case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-        case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimised_ = true;
-            else focused_ = false;
-            if (source_ != Source::None) { // the touch cannot finish: cancel it
-                source_ = Source::None;
-                sink.touch(TouchPhase::Cancelled, last_);
-            }
-            sink.enterBackground();
-            break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            if (e.window.event == SDL_WINDOWEVENT_RESTORED) minimised_ = false;
-            else focused_ = true;
-            if (!minimised_ && focused_) sink.enterForeground();
-            sink.invalidate();
-            break;
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_SHOWN: sink.invalidate(); break;
-        default: break;
-        }
-        break;
-    default: break;
-    }
+    while (SDL_PollEvent(&e))
+        if (input_.handle(e, metrics(), sink) == SdlInput::Request::ToggleFullscreen) toggleFullscreen();
 }
 
 } // namespace eng::backend

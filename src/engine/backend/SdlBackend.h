@@ -5,11 +5,11 @@
 #include <string>
 
 #include "engine/backend/Backend.h"
+#include "engine/backend/SdlInput.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
-union SDL_Event;
 
 namespace eng::backend {
 
@@ -26,22 +26,14 @@ class SdlBackend : public Backend {
 
     void toggleFullscreen();
 
-    // Window pixels -> design coordinates through the letterbox; false outside the frame.
-    static bool windowToDesign(float px, float py, int winW, int winH, int drawW, int drawH, Vec2& out);
-
   private:
     SdlBackend() = default;
-    void handle(const SDL_Event& e, InputSink& sink);
-    void pointer(TouchPhase phase, float winX, float winY, InputSink& sink);
+    SdlInput::Metrics metrics();
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int texW_ = 0, texH_ = 0;
-    // The one pointer of the touch stream: none, the mouse, or a finger (SDL finger id).
-    enum class Source { None, Mouse, Finger } source_ = Source::None;
-    long long finger_ = 0;
-    Vec2 last_; // design point of the pointer's last event
-    bool minimised_ = false, focused_ = true;
+    SdlInput input_;
 };
 
 } // namespace eng::backend
