@@ -1,0 +1,310 @@
+// The HTTP client against a real server on 127.0.0.1 that the test starts.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app_support.h"
+#include "engine/FileUtils.h"
+#include "native/HttpClient.h"
+#include "native/Utils.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One canned answer per path; "slow" answers send their headers and then stall.
+struct Route {
+    int status = 200;
+    std::string body;
+    std::vector<std::string> headers;
+    int stallMs = 0;
+};
+
+class TinyServer {
+  public:
+    explicit TinyServer(std::map<std::string, Route> routes) : routes_(std::move(routes)) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = 0;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 16) != 0) return;
+        socklen_t len = sizeof a;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        loop_ = std::thread([this] { acceptLoop(); });
+    }
+    ~TinyServer() {
+        stop_ = true;
+        if (loop_.joinable()) loop_.join();
+        for (auto& t : workers_) t.join();
+        if (fd_ >= 0) ::close(fd_);
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    int port() const { return port_; }
+    std::vector<std::string> paths() {
+        std::lock_guard<std::mutex> g(m_);
+        return seen_;
+    }
+
+  private:
+    void acceptLoop() {
+        while (!stop_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            int c = ::accept(fd_, nullptr, nullptr);
+            if (c < 0) continue;
+            workers_.emplace_back([this, c] { serve(c); });
+        }
+    }
+    void serve(int c) {
+        std::string req;
+        char buf[4096];
+        while (req.find("\r\n\r\n") == std::string::npos) {
+            pollfd p{c, POLLIN, 0};
+            if (::poll(&p, 1, 2000) <= 0) break;
+            ssize_t n = ::recv(c, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            req.append(buf, size_t(n));
+        }
+        const size_t sp1 = req.find(' '), sp2 = req.find(' ', sp1 + 1);
+        const std::string path = sp1 == std::string::npos ? "" : req.substr(sp1 + 1, sp2 - sp1 - 1);
+        {
+            std::lock_guard<std::mutex> g(m_);
+            seen_.push_back(path);
+        }
+        auto it = routes_.find(path.substr(0, path.find('?')));
+        Route r = it != routes_.end() ? it->second : Route{404, "no such path", {}, 0};
+        std::string head = "HTTP/1.1 " + std::to_string(r.status) + " X\r\nContent-Length: " +
+                           std::to_string(r.body.size()) + "\r\nConnection: close\r\n";
+        for (auto& h : r.headers) head += h + "\r\n";
+        head += "\r\n";
+        send(c, head);
+        for (int waited = 0; waited < r.stallMs && !stop_; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!stop_) send(c, r.body);
+        ::close(c);
+    }
+    static void send(int c, const std::string& s) {
+        size_t off = 0;
+        while (off < s.size()) {
+            ssize_t n = ::send(c, s.data() + off, s.size() - off, MSG_NOSIGNAL);
+            if (n <= 0) return;
+            off += size_t(n);
+        }
+    }
+    std::map<std::string, Route> routes_;
+    int fd_ = -1, port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread loop_;
+    std::vector<std::thread> workers_;
+    std::mutex m_;
+    std::vector<std::string> seen_;
+};
+
+struct Answer {
+    int status = -1;
+    std::string headers, body;
+};
+
+class NativeHttp : public AppTest {
+  protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        saved = http::settings();
+        dir = fs::temp_directory_path() / ("cafe-http-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "writable");
+        auto& fu = eng::FileUtils::getInstance();
+        savedWritable = fu.getWritablePath();
+        fu.setWritablePath((dir / "writable").string() + "/");
+    }
+    void TearDown() override {
+        // Nothing may be left in flight for the next test.
+        for (int i = 0; i < 200 && http::pendingCount() > 0; ++i) http::pumpWait(20);
+        http::settings() = saved;
+        eng::FileUtils::getInstance().setWritablePath(savedWritable);
+        fs::remove_all(dir);
+        AppTest::TearDown();
+    }
+    // Starts a request through the bridge and pumps until it answers (or 10 s pass).
+    Answer get(const std::string& url, bool toFile = false, const std::string& name = "") {
+        std::optional<Answer> a;
+        bool inCall = true, answeredInCall = false;
+        auto req = Utils::HttpRequest::create();
+        req->httpGet(
+            url,
+            [&](int status, const std::string& headers, const std::string& body) {
+                answeredInCall = inCall;
+                a = Answer{status, headers, body};
+            },
+            toFile, name);
+        inCall = false;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!a && std::chrono::steady_clock::now() < until) http::pumpWait(20);
+        req->release();
+        EXPECT_FALSE(answeredInCall) << "answers come from the frame loop, never inside the call";
+        EXPECT_TRUE(a.has_value()) << "no answer for " << url;
+        return a.value_or(Answer{});
+    }
+    // Every file in the test folder, writable folder included, by path relative to it.
+    std::vector<std::string> files() const {
+        std::vector<std::string> out;
+        for (auto& e : fs::recursive_directory_iterator(dir))
+            if (e.is_regular_file()) out.push_back(fs::relative(e.path(), dir).string());
+        return out;
+    }
+
+    http::Settings saved;
+    fs::path dir;
+    std::string savedWritable;
+};
+
+TEST_F(NativeHttp, AnswersStatusHeadersAndBody) {
+    TinyServer server({{"/list", {200, "{\"apps\":[]}", {"X-Cafe: yes"}, 0}}, {"/gone", {404, "nope", {}, 0}}});
+    Answer a = get(server.url("/list") + "?x=1&format=json");
+    EXPECT_EQ(a.status, 200);
+    EXPECT_EQ(a.body, "{\"apps\":[]}");
+    EXPECT_NE(a.headers.find("HTTP/1.1 200"), std::string::npos);
+    EXPECT_NE(a.headers.find("X-Cafe: yes"), std::string::npos);
+    Answer b = get(server.url("/gone"));
+    EXPECT_EQ(b.status, 404);
+    EXPECT_EQ(b.body, "nope");
+    EXPECT_TRUE(files().empty());
+    EXPECT_EQ(server.paths(), (std::vector<std::string>{"/list?x=1&format=json", "/gone"}));
+}
+
+TEST_F(NativeHttp, ToFileWritesInsideTheWritableFolderOnly) {
+    TinyServer server({{"/icon.png", {200, std::string(3000, 'p'), {}, 0}}});
+    Answer a = get(server.url("/icon.png"), true, "icon_1.png");
+    ASSERT_EQ(a.status, 200);
+    const fs::path expect = dir / "writable" / "icon_1.png";
+    EXPECT_EQ(fs::path(a.body), expect);
+    std::ifstream in(expect, std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(data, std::string(3000, 'p'));
+    EXPECT_EQ(files(), std::vector<std::string>{"writable/icon_1.png"}) << "no temporary file is left";
+}
+
+TEST_F(NativeHttp, UnsafeFileNamesAreRefusedBeforeAnyTransfer) {
+    TinyServer server({{"/icon.png", {200, "data", {}, 0}}});
+    for (const char* name : {"", "../escape.png", "a/b.png", "..", ".", "/tmp/abs.png", "sub\\x.png"}) {
+        SCOPED_TRACE(std::string("name \"") + name + "\"");
+        EXPECT_FALSE(http::isSafeFileName(name));
+        Answer a = get(server.url("/icon.png"), true, name);
+        EXPECT_EQ(a.status, 0);
+        EXPECT_EQ(a.body, "");
+    }
+    EXPECT_TRUE(server.paths().empty()) << "nothing was asked of the server";
+    EXPECT_TRUE(files().empty());
+    EXPECT_FALSE(fs::exists(dir / "escape.png"));
+    EXPECT_TRUE(http::isSafeFileName("icon 3.png"));
+}
+
+TEST_F(NativeHttp, FailuresAnswerAFailureStatusAndWriteNothing) {
+    http::settings().maxBodyBytes = 1000;
+    http::settings().maxFileBytes = 1000;
+    http::settings().totalTimeoutMs = 400;
+    TinyServer server({
+        {"/big", {200, std::string(50000, 'b'), {}, 0}},
+        {"/slow", {200, "late", {}, 3000}},
+        {"/to-ftp", {302, "", {"Location: ftp://127.0.0.1/file"}, 0}},
+        {"/to-file", {302, "", {"Location: file:///etc/hostname"}, 0}},
+        {"/missing", {404, "not here", {}, 0}},
+        {"/loop", {302, "", {"Location: /loop"}, 0}},
+    });
+    // A port nothing listens on: bind one, then close it.
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    const std::string refused = "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/x";
+    ::close(s);
+
+    struct Case {
+        const char* name;
+        std::string url;
+        int status;
+    };
+    const Case cases[] = {
+        {"refused connection", refused, 0},
+        {"time-out", server.url("/slow"), 0},
+        {"oversized body", server.url("/big"), 0},
+        {"redirect to ftp", server.url("/to-ftp"), 0},
+        {"redirect to file", server.url("/to-file"), 0},
+        {"redirect loop", server.url("/loop"), 0},
+        {"non-200", server.url("/missing"), 404},
+        {"other scheme", "file:///etc/hostname", 0},
+    };
+    for (const Case& c : cases) {
+        for (bool toFile : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (toFile ? ", to file" : ""));
+            Answer r = get(c.url, toFile, "answer.bin");
+            EXPECT_EQ(r.status, c.status);
+            if (toFile || c.status == 0) {
+                EXPECT_EQ(r.body, "");
+            }
+            EXPECT_TRUE(files().empty());
+        }
+    }
+    // The redirect loop stopped at the limit rather than running on.
+    size_t loops = 0;
+    for (auto& p : server.paths()) loops += p == "/loop";
+    EXPECT_LE(loops, size_t(2 * (http::settings().maxRedirects + 1)));
+}
+
+TEST_F(NativeHttp, RedirectWithinHttpIsFollowedAndTheLastHeadersAreKept) {
+    TinyServer server({{"/old", {301, "", {"Location: /new", "X-Hop: first"}, 0}},
+                       {"/new", {200, "fresh", {"X-Hop: last"}, 0}}});
+    Answer a = get(server.url("/old"));
+    EXPECT_EQ(a.status, 200);
+    EXPECT_EQ(a.body, "fresh");
+    EXPECT_NE(a.headers.find("X-Hop: last"), std::string::npos);
+    EXPECT_EQ(a.headers.find("X-Hop: first"), std::string::npos);
+}
+
+TEST_F(NativeHttp, AFailedDownloadKeepsAnEarlierFileOfTheSameName) {
+    http::settings().maxFileBytes = 100;
+    TinyServer server({{"/small", {200, "v1", {}, 0}}, {"/huge", {200, std::string(5000, 'x'), {}, 0}}});
+    ASSERT_EQ(get(server.url("/small"), true, "icon.png").status, 200);
+    EXPECT_EQ(get(server.url("/huge"), true, "icon.png").status, 0);
+    std::ifstream in(dir / "writable" / "icon.png");
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(data, "v1");
+    EXPECT_EQ(files(), std::vector<std::string>{"writable/icon.png"});
+}
+
+TEST_F(NativeHttp, TheFrameLoopDeliversAnswers) {
+    TinyServer server({{"/ok", {200, "via frames", {}, 0}}});
+    std::string body;
+    http::get(server.url("/ok"), [&](int, const std::string&, const std::string& b) { body = b; });
+    auto& d = eng::Director::getInstance();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (body.empty() && std::chrono::steady_clock::now() < until) {
+        d.step(1.f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(body, "via frames");
+}
+
+} // namespace
