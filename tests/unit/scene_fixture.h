@@ -1,0 +1,114 @@
+#pragma once
+// Shared by the scene tests: the menu fixture's device, fakes and pictures, plus the art of the
+// home and selection scenes and a loading scene that records what it is asked for.
+#include <string>
+#include <vector>
+
+#include "app/GameScene.h"
+#include "app/SceneRegistry.h"
+#include "app/common.h"
+#include "app/loading/LoadingScene.h"
+#include "game/GameDatas.h"
+#include "game/GlobalObj.h"
+#include "game_menu_fixture.h"
+
+namespace scenetest {
+
+class SceneTest : public menutest::MenuTest {
+  protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        G::isSoundMute = false;
+        getGlobalInstance().initGame();
+        for (int i = 1; i <= 3; ++i) getGlobalInstance().setFoodShowById(i, false);
+        menuArt();
+        sceneArt();
+        setLoadingScene([this](const PreloadList&, SceneFactory next, const std::string& adCode) {
+            loads.push_back({adCode, next});
+            auto s = GameScene::create();
+            s->setName("loading");
+            return eng::Ref<eng::Scene>(s);
+        });
+    }
+    void TearDown() override {
+        for (auto& name : fakeScenes) unregisterScene(name);
+        installLoadingScene("");
+        G::isSoundMute = false;
+        MenuTest::TearDown();
+    }
+
+    // The Play picture is opaque except for its left quarter, which is fully transparent.
+    void sceneArt() {
+        for (const char* bg : {"home/i4.png", "home/i5.png", "home/ipad.png", "backgrounds/i4.png",
+                               "backgrounds/i5.png", "backgrounds/ipad.png"})
+            picture(bg, 64, 64, 0xff204060u);
+        picture("menu/14.png", 90, 90, 0xff00ff00u);
+        picture("menu/15.png", 90, 90, 0xffff0000u);
+        picture("home/title.png", 400, 200);
+        picture("home/model.png", 300, 500);
+        playPicture();
+        for (int i = 1; i <= 3; ++i) {
+            picture("characters/func/" + std::to_string(i) + ".png", 328, 422);
+            picture("characters/model/m" + std::to_string(i) + ".png", 328, 422);
+            picture("characters/model/d" + std::to_string(i) + ".png", 328, 422);
+        }
+        picture("characters/select.png", 60, 60);
+    }
+    void playPicture() {
+        const int w = 200, h = 100;
+        std::vector<uint32_t> px(size_t(w) * h, 0xffffcc00u);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w / 4; ++x) px[size_t(y) * w + x] = 0;
+        auto path = root / "home/play.png";
+        std::filesystem::create_directories(path.parent_path());
+        ASSERT_TRUE(eng::imageio::writePng(path.string(), px.data(), w, h, w * 4));
+    }
+
+    // A scene registered for the test under the name; counts how often it is made. A scene the
+    // game has registered itself is left in place (false), so later tests still find it.
+    bool fakeScene(const std::string& name, int* made) {
+        if (isSceneRegistered(name)) return false;
+        fakeScenes.push_back(name);
+        registerScene(name, [name, made] {
+            if (made) ++*made;
+            auto s = GameScene::create();
+            s->setName(name);
+            return eng::Ref<eng::Scene>(s);
+        });
+        return true;
+    }
+
+    void run(const eng::Ref<eng::Scene>& s) {
+        eng::Director::getInstance().runScene(s);
+        frames(1);
+    }
+    std::string runningName() const {
+        auto* s = eng::Director::getInstance().getRunningScene();
+        return s ? s->getName() : "";
+    }
+    // A node's point given in its own coordinates, in design (world) coordinates.
+    static eng::Vec2 world(eng::Node* n, eng::Vec2 local) { return n->convertToWorldSpace(local); }
+    static eng::Vec2 worldCentre(eng::Node* n) {
+        eng::Size s = n->getContentSize();
+        return world(n, {s.width / 2, s.height / 2});
+    }
+    std::vector<std::string> musics() const {
+        std::vector<std::string> out;
+        if (auto* a = dynamic_cast<eng::NullAudioEngine*>(&eng::AudioEngine::getInstance()))
+            for (auto& c : a->callsOf("playBackgroundMusic")) out.push_back(c.file);
+        return out;
+    }
+    bool played(const std::string& effect) const {
+        auto e = effects();
+        return std::find(e.begin(), e.end(), effect) != e.end();
+    }
+
+    struct Load {
+        std::string adCode;
+        SceneFactory next;
+    };
+    std::vector<Load> loads;
+    std::vector<std::string> fakeScenes;
+};
+
+} // namespace scenetest

@@ -1,0 +1,235 @@
+// The home scene: a new play-through when made, its layout by device class, the nested touch
+// structure with the strict Play button, the sound switch, and what happens on entry and exit.
+#include "scenes/home/SceneHome.h"
+
+#include "app/ConfigSounds.h"
+#include "app/common.h"
+#include "scene_fixture.h"
+#include "scenes/sel_func/SceneSelFunc.h"
+
+using namespace eng;
+using scenetest::SceneTest;
+
+namespace {
+
+class Home : public SceneTest {
+  protected:
+    Ref<HomeScene> runHome() {
+        auto s = HomeScene::create();
+        s->setName("home");
+        run(s);
+        return s;
+    }
+    static Node* child(HomeScene* s, int tag) {
+        home::LayerBackGround* bg = s->layerMain()->m_layerBackground;
+        if (Node* n = bg->getChildByTag(tag)) return n;
+        return bg->m_layerModel->getChildByTag(tag);
+    }
+    static std::string soundPicture(HomeScene* s) {
+        auto* b = dynamic_cast<ButtonLayer*>(child(s, home::btnSounds));
+        Sprite* sp = b ? b->getStateSprite("normal") : nullptr;
+        return sp && sp->getTexture() ? sp->getTexture()->getPath() : "";
+    }
+    static bool endsWith(const std::string& s, const std::string& tail) {
+        return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+    }
+    int newsBlasts() const { return adCalls("showNewsBlast"); }
+};
+
+TEST_F(Home, MakingTheSceneStartsANewPlayThrough) {
+    useDevice(640, 960);
+    getGameDatasInstance().setModelID1(2);
+    getGlobalInstance().setFuncID(GlobalObj::funcDress);
+    getGlobalInstance().m_layerMakeup = Layer::create();
+    getGlobalInstance().m_layerDress = Layer::create();
+    auto s = HomeScene::create();
+    EXPECT_TRUE(logHas("===========HomeScene:create--->"));
+    EXPECT_EQ(getGameDatasInstance().getModelID1(), 1);
+    EXPECT_FALSE(getGlobalInstance().m_funcID.has_value());
+    EXPECT_FALSE(getGlobalInstance().m_layerMakeup);
+    EXPECT_FALSE(getGlobalInstance().m_layerDress);
+    EXPECT_TRUE(isSceneRegistered("scene_home"));
+}
+
+struct LayoutCase {
+    const char* device;
+    float frameW, frameH;
+    Vec2 sound;      // lower-left corner
+    Vec2 playCorner; // lower-left corner of the unscaled picture
+    float titleX;
+    float girlScale;
+    float titleGrown;
+};
+
+TEST_F(Home, LayoutByDeviceClass) {
+    const LayoutCase cases[] = {
+        {"small phone", 640, 960, {412, 14}, {320, 200}, -20, 0.9f, 0.75f},
+        {"tall phone", 640, 1136, {412, 20}, {320, 250}, -20, 0.9f, 0.75f},
+        {"tablet", 1536, 2048, {523, 20}, {448, 200}, 60, 1.f, 0.9f},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.device);
+        useDevice(c.frameW, c.frameH);
+        auto s = HomeScene::create();
+        EXPECT_FLOAT_EQ(child(s.get(), home::spPlay)->getScaleX(), 0.f); // grows on entry
+        run(s);
+        Node* sound = child(s.get(), home::btnSounds);
+        ASSERT_NE(sound, nullptr);
+        EXPECT_EQ(sound->getPosition() - Vec2(45, 45), c.sound);
+        EXPECT_EQ(sound->getLocalZOrder(), 1001);
+        Node* play = child(s.get(), home::spPlay);
+        ASSERT_NE(play, nullptr);
+        EXPECT_EQ(play->getPosition() - Vec2(100, 50), c.playCorner);
+        Node* title = child(s.get(), home::spTitle);
+        ASSERT_NE(title, nullptr);
+        EXPECT_FLOAT_EQ(title->getPosition().x - 200, c.titleX);
+        EXPECT_FLOAT_EQ(title->getPosition().y - 100,
+                        G::canvasSize.height - (c.titleGrown == 0.9f ? 300.f : 290.f));
+        EXPECT_FLOAT_EQ(child(s.get(), home::spModel1)->getScaleX(), c.girlScale);
+        // The intro: the title grows from 0.2 after 0.2 s to its size in 0.8 s.
+        seconds(0.25f);
+        EXPECT_LT(title->getScaleX(), 0.3f);
+        EXPECT_GT(title->getScaleX(), 0.19f);
+        seconds(1);
+        EXPECT_FLOAT_EQ(title->getScaleX(), c.titleGrown);
+        Director::getInstance().replaceScene(GameScene::create());
+        frames(1);
+    }
+}
+
+TEST_F(Home, PlayPulsesAfterGrowing) {
+    useDevice(640, 960);
+    auto s = runHome();
+    Node* play = child(s.get(), home::spPlay);
+    seconds(0.3f);
+    EXPECT_GT(play->getScaleX(), 0.f);
+    seconds(2);
+    const float a = play->getScaleX();
+    seconds(0.4f);
+    const float b = play->getScaleX();
+    EXPECT_NE(a, b);
+    for (float v : {a, b}) {
+        EXPECT_GE(v, 0.6f);
+        EXPECT_LE(v, 0.8f + 1e-4f);
+    }
+}
+
+TEST_F(Home, OpaquePixelOfPlayLeavesThroughTheLoadingSceneWithCrossPromotion) {
+    useDevice(640, 960);
+    auto s = runHome();
+    seconds(1);
+    Node* play = child(s.get(), home::spPlay);
+    tap(world(play, {150, 50}));
+    EXPECT_TRUE(played("sfx/common/menu-item-click.mp3"));
+    frames(13); // 0.217 s
+    EXPECT_EQ(runningName(), "home");
+    // A second press while the change is pending changes nothing.
+    tap(world(play, {150, 50}));
+    frames(3);
+    EXPECT_EQ(runningName(), "loading");
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].adCode, "CBCP");
+    Ref<Scene> next = loads[0].next();
+    EXPECT_NE(dynamic_cast<SelFuncScene*>(next.get()), nullptr);
+    seconds(0.5f);
+    EXPECT_EQ(loads.size(), 1u);
+}
+
+TEST_F(Home, TransparentPixelOfPlayAndEmptySpotsDoNothing) {
+    useDevice(640, 960);
+    auto s = runHome();
+    seconds(1);
+    Node* play = child(s.get(), home::spPlay);
+    const Vec2 transparent = world(play, {20, 50});
+    // Inside the Play button's box, so only its pixel test keeps it out.
+    ASSERT_TRUE(play->getBoundingBox().containsPoint(play->getParent()->convertToNodeSpace(transparent)));
+    for (Vec2 p : {transparent, Vec2(600, 900), Vec2(5, 700)}) {
+        tap(p);
+        frames(2);
+    }
+    // The girl takes her touches and does nothing with them.
+    tap(worldCentre(child(s.get(), home::spModel1)));
+    seconds(1);
+    EXPECT_TRUE(loads.empty());
+    EXPECT_EQ(runningName(), "home");
+    EXPECT_FALSE(played("sfx/common/menu-item-click.mp3"));
+    EXPECT_FALSE(G::isSoundMute);
+}
+
+TEST_F(Home, SoundButtonTogglesMuteOncePerHalfSecond) {
+    useDevice(640, 960);
+    auto s = runHome();
+    EXPECT_TRUE(endsWith(soundPicture(s.get()), "menu/14.png"));
+    const Vec2 at = worldCentre(child(s.get(), home::btnSounds));
+    tap(at);
+    seconds(0.25f); // press animation, then the click
+    EXPECT_TRUE(G::isSoundMute);
+    EXPECT_TRUE(endsWith(soundPicture(s.get()), "menu/15.png"));
+    EXPECT_TRUE(played("sfx/common/menu-item-click.mp3"));
+    tap(at); // within 0.5 s of the first touch's end
+    seconds(0.25f);
+    EXPECT_TRUE(G::isSoundMute);
+    seconds(0.3f);
+    tap(at);
+    seconds(0.25f);
+    EXPECT_FALSE(G::isSoundMute);
+    EXPECT_TRUE(endsWith(soundPicture(s.get()), "menu/14.png"));
+}
+
+TEST_F(Home, MutedAtBuildShowsTheMutedPicture) {
+    useDevice(960, 640);
+    G::soundMute(true);
+    auto s = runHome();
+    EXPECT_TRUE(endsWith(soundPicture(s.get()), "menu/15.png"));
+}
+
+TEST_F(Home, EntryPlaysMusicAndTitleHidesBannerAndShowsTheNewsBlastOncePerRun) {
+    useDevice(640, 960);
+    ads.banner = true;
+    getGlobalInstance().setFoodShowById(2, true);
+    runHome();
+    EXPECT_EQ(musics(), std::vector<std::string>{ConfigSounds::tblHome.bkgndMusic});
+    EXPECT_FALSE(ads.banner);
+    EXPECT_FALSE(getGlobalInstance().getFoodShowById(2));
+    EXPECT_FALSE(G::isHomeInit);
+    seconds(0.2f);
+    EXPECT_FALSE(played(ConfigSounds::tblHome.onEnterEffect));
+    seconds(0.1f);
+    EXPECT_TRUE(played(ConfigSounds::tblHome.onEnterEffect));
+    seconds(1.1f);
+    EXPECT_EQ(newsBlasts(), 0);
+    seconds(0.2f);
+    EXPECT_EQ(newsBlasts(), 1);
+
+    // Back home later in the run: the title again, no news blast, the flags cleared again.
+    getGlobalInstance().setFoodShowById(3, true);
+    Director::getInstance().replaceScene(HomeScene::create());
+    seconds(3);
+    EXPECT_EQ(newsBlasts(), 1);
+    const std::vector<std::string> played = effects();
+    EXPECT_EQ(std::count(played.begin(), played.end(), ConfigSounds::tblHome.onEnterEffect), 2);
+    EXPECT_FALSE(getGlobalInstance().getFoodShowById(3));
+}
+
+TEST_F(Home, LeavingDropsEveryTexture) {
+    useDevice(640, 960);
+    runHome();
+    EXPECT_GT(TextureCache::getInstance().getTextureCount(), 0u);
+    Director::getInstance().replaceScene(GameScene::create());
+    frames(2);
+    EXPECT_EQ(TextureCache::getInstance().getTextureCount(), 0u);
+}
+
+TEST_F(Home, AndroidTakesTheTallPhoneValues) {
+    auto& d = Director::getInstance();
+    d.setFrameSize(Size(768, 1024));
+    d.setTargetPlatform(TargetPlatform::Android);
+    G::computeDeviceProfile();
+    Size design = G::chooseDesignSize();
+    G::setDesignResolutionSize(design.width, design.height);
+    auto s = runHome();
+    EXPECT_EQ(child(s.get(), home::btnSounds)->getPosition() - Vec2(45, 45), Vec2(412, 20));
+    EXPECT_FLOAT_EQ(child(s.get(), home::spPlay)->getPosition().y - 50, 250);
+}
+
+} // namespace
