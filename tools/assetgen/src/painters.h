@@ -39,5 +39,30 @@ void pPencil(cairo_t*, const Job&);    // makeup and hair sub-tools
 void pLipstickTool(cairo_t*, const Job&);
 void pSauceBottle(cairo_t*, const Job&);
 
+// Pictures of the tools, shared by the bench buttons (small, on a tile) and the sub-tools.
+enum class ToolPic { Eye = 1, Pencil, Palette, Liner, Mascara, Compact, Lipstick, Comb, Dye, Sauce, Brush, BlushBrush };
+// Draws the tool in the box (x, y, w, h) in screen units, tip towards the top left.
+void drawToolPic(cairo_t* cr, ToolPic kind, double x, double y, double w, double h, Rgb tint);
+// Renders item (i, j) of the entry `src` and draws its visible part fitted into the box
+// (x, y, w, h), centred; false when no such entry exists.
+bool drawFitted(cairo_t* cr, const char* src, int i, int j, double x, double y, double w, double h);
+
+// Particle descriptions the generator writes.
+struct ParticleDef {
+    const char* file;    // "particles/....plist"
+    const char* texture; // texture beside it
+};
+extern const ParticleDef kParticles[];
+extern const unsigned kParticleCount;
+
+// Synthesised effects.
+struct EffectDef {
+    const char* file;
+};
+extern const EffectDef kEffects[];
+extern const unsigned kEffectCount;
+// Every spoken line of the game.
+extern const std::vector<const char*> kVoiceLines;
+
 
 } // namespace ag

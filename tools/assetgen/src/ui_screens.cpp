@@ -1,0 +1,714 @@
+// Screens and their furniture: scene backgrounds, home, loading, menus and popups, the
+// selection cards, show-scene buttons and More Games art (screen units, y down).
+#include "painters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace ag {
+
+namespace {
+
+const Rgb kPink = hex(0xff8fb8), kCream = hex(0xfff4e6), kMint = hex(0x9fe3c9), kLilac = hex(0xc9b5ff),
+          kBrown = hex(0x8a5a44), kPlum = hex(0x6a2c5a);
+
+// Brand colours of the two build variants.
+Rgb brandColor(int brand) { return brand ? hex(0x58a8e8) : hex(0xff6fa8); }
+
+void paintRect(cairo_t* cr, double x, double y, double w, double h, Rgb c, double a = 1) {
+    cairo_rectangle(cr, x, y, w, h);
+    fill(cr, c, a);
+}
+
+void stripes(cairo_t* cr, double w, double h, Rgb a, Rgb b, double step) {
+    paintRect(cr, 0, 0, w, h, a);
+    for (double x = 0; x < w; x += 2 * step) paintRect(cr, x, 0, step, h, b);
+}
+
+void dots(cairo_t* cr, double w, double h, Rgb c, double step, double r, double alpha) {
+    for (double y = step / 2; y < h; y += step)
+        for (double x = (int(y / step) % 2 ? step : step / 2); x < w; x += step) {
+            ellipse(cr, x, y, r, r);
+            fill(cr, c, alpha);
+        }
+}
+
+void bunting(cairo_t* cr, double w, double y) {
+    cairo_move_to(cr, 0, y);
+    cairo_curve_to(cr, w * 0.3, y + 40, w * 0.7, y + 40, w, y);
+    line(cr, kBrown, 2);
+    const int n = int(w / 48);
+    for (int k = 0; k <= n; ++k) {
+        const double t = k / double(n), x = t * w;
+        const double yy = y + 40 * 3 * t * (1 - t) * 0.98 + 2;
+        cairo_move_to(cr, x - 16, yy);
+        cairo_line_to(cr, x + 16, yy);
+        cairo_line_to(cr, x, yy + 34);
+        cairo_close_path(cr);
+        fill(cr, itemColor(k, 0.5, 0.98));
+    }
+}
+
+void floorBoards(cairo_t* cr, double w, double y0, double h) {
+    cairo_rectangle(cr, 0, y0, w, h - y0);
+    fillVGrad(cr, y0, hex(0xd9a47a), h, hex(0xb07a52));
+    for (double y = y0 + 30; y < h; y += 30) {
+        cairo_move_to(cr, 0, y);
+        cairo_line_to(cr, w, y);
+    }
+    line(cr, hex(0x9a6844), 1.5, 0.6);
+}
+
+void window(cairo_t* cr, double x, double y, double w, double h) {
+    roundRect(cr, x, y, w, h, w / 2);
+    fillVGrad(cr, y, hex(0xbfe8ff), y + h, hex(0xeaf8ff));
+    roundRect(cr, x, y, w, h, w / 2);
+    line(cr, {1, 1, 1}, 10);
+    cairo_move_to(cr, x + w / 2, y + 6);
+    cairo_line_to(cr, x + w / 2, y + h);
+    cairo_move_to(cr, x, y + h * 0.55);
+    cairo_line_to(cr, x + w, y + h * 0.55);
+    line(cr, {1, 1, 1}, 6);
+    // Curtains.
+    for (int s = 0; s < 2; ++s) {
+        const double cx = s ? x + w + 10 : x - 10, dir = s ? -1 : 1;
+        cairo_move_to(cr, cx, y - 10);
+        cairo_curve_to(cr, cx + dir * w * 0.3, y + h * 0.3, cx + dir * w * 0.05, y + h * 0.6, cx + dir * w * 0.2, y + h);
+        cairo_line_to(cr, cx - dir * 14, y + h);
+        cairo_line_to(cr, cx - dir * 14, y - 10);
+        cairo_close_path(cr);
+        fillLine(cr, kPink, 2);
+    }
+}
+
+void shelfWithCups(cairo_t* cr, double x, double y, double w, int seed) {
+    paintRect(cr, x, y, w, 12, kBrown);
+    for (int k = 0; k < int(w / 60); ++k) {
+        const double cx = x + 30 + k * 60;
+        const Rgb c = itemColor(seed + k, 0.45, 0.98);
+        if (k % 2) {
+            roundRect(cr, cx - 16, y - 30, 32, 30, 6);
+            fillLine(cr, c, 2);
+            ellipse(cr, cx + 18, y - 16, 7, 8);
+            line(cr, darker(c, 0.7), 3);
+        } else {
+            roundRect(cr, cx - 13, y - 42, 26, 42, 5);
+            fillLine(cr, c, 2);
+            ellipse(cr, cx, y - 46, 9, 5);
+            fillLine(cr, lighter(c, 0.4), 2);
+        }
+    }
+}
+
+void sparkleField(cairo_t* cr, double w, double h, int seed, int n, double alpha) {
+    for (int k = 0; k < n; ++k) {
+        const double x = rnd(seed, k) * w, y = rnd(seed, k + 1000) * h, r = 6 + 10 * rnd(seed, k + 2000);
+        star(cr, x, y, r, r * 0.3, 4);
+        fill(cr, {1, 1, 1}, alpha);
+    }
+}
+
+// Selection and show: the café's room.
+void cafeRoom(cairo_t* cr, double w, double h, int seed) {
+    stripes(cr, w, h, hex(0xffe3ee), hex(0xffd3e4), 40);
+    bunting(cr, w, 110);
+    window(cr, w * 0.2, h * 0.2, w * 0.6, h * 0.32);
+    shelfWithCups(cr, w * 0.06, h * 0.6, w * 0.34, seed);
+    shelfWithCups(cr, w * 0.6, h * 0.6, w * 0.34, seed + 5);
+    floorBoards(cr, w, h * 0.74, h);
+}
+
+void makeupRoom(cairo_t* cr, double w, double h) {
+    paintRect(cr, 0, 0, w, h, hex(0xeadcff));
+    dots(cr, w, h, {1, 1, 1}, 44, 6, 0.6);
+    // A mirror with bulbs behind the girl.
+    const double cx = w / 2, cy = h * 0.42, rx = w * 0.36, ry = h * 0.3;
+    ellipse(cr, cx, cy, rx + 24, ry + 24);
+    fillLine(cr, hex(0xf6d27a), 3);
+    ellipse(cr, cx, cy, rx, ry);
+    fillVGrad(cr, cy - ry, hex(0xf4fbff), cy + ry, hex(0xcfe6f4));
+    for (int k = 0; k < 14; ++k) {
+        const double a = 2 * M_PI * k / 14;
+        ellipse(cr, cx + (rx + 12) * std::cos(a), cy + (ry + 12) * std::sin(a), 9, 9);
+        fill(cr, hex(0xfffbe0));
+    }
+    // Dressing table.
+    cairo_rectangle(cr, 0, h * 0.8, w, h * 0.2);
+    fillVGrad(cr, h * 0.8, hex(0xffc6dc), h, hex(0xf29abf));
+    paintRect(cr, 0, h * 0.8, w, 14, hex(0xffe6f0));
+    for (int k = 0; k < 5; ++k) {
+        const double x = w * (0.12 + 0.19 * k);
+        roundRect(cr, x, h * 0.8 - 40 - 10 * (k % 2), 26, 40 + 10 * (k % 2), 6);
+        fillLine(cr, itemColor(k * 2 + 1, 0.45, 0.98), 2);
+    }
+}
+
+void boutique(cairo_t* cr, double w, double h) {
+    paintRect(cr, 0, 0, w, h, hex(0xdff6ee));
+    dots(cr, w, h, hex(0xb8eadb), 50, 9, 0.9);
+    // Clothes rails at both sides with hangers.
+    for (int s = 0; s < 2; ++s) {
+        const double x0 = s ? w * 0.78 : w * 0.02, x1 = x0 + w * 0.2;
+        cairo_move_to(cr, x0, h * 0.3);
+        cairo_line_to(cr, x1, h * 0.3);
+        line(cr, hex(0xb0b0b8), 6);
+        for (int k = 0; k < 3; ++k) {
+            const double cx = x0 + w * 0.035 + k * w * 0.065;
+            cairo_move_to(cr, cx, h * 0.3);
+            cairo_line_to(cr, cx - 22, h * 0.3 + 20);
+            cairo_line_to(cr, cx + 22, h * 0.3 + 20);
+            cairo_close_path(cr);
+            line(cr, hex(0x8a8a90), 2);
+            cairo_move_to(cr, cx - 20, h * 0.3 + 20);
+            cairo_line_to(cr, cx + 20, h * 0.3 + 20);
+            cairo_line_to(cr, cx + 30, h * 0.3 + 120);
+            cairo_line_to(cr, cx - 30, h * 0.3 + 120);
+            cairo_close_path(cr);
+            fillLine(cr, itemColor(k + 4 * s, 0.45, 0.98), 2);
+        }
+    }
+    // Round carpet the girl stands on.
+    ellipse(cr, w / 2, h * 0.9, w * 0.42, h * 0.06);
+    fillLine(cr, hex(0xffb3cf), 3);
+    cairo_rectangle(cr, 0, h * 0.95, w, h * 0.05);
+    fill(cr, hex(0xc7e9dd));
+}
+
+void kitchen(cairo_t* cr, double w, double h) {
+    paintRect(cr, 0, 0, w, h, hex(0xfff2df));
+    for (double y = 0; y < h * 0.62; y += 48)
+        for (double x = 0; x < w; x += 48) {
+            roundRect(cr, x + 2, y + 2, 44, 44, 6);
+            fill(cr, (int(x / 48) + int(y / 48)) % 2 ? hex(0xffe3c4) : hex(0xfff8ef));
+        }
+    bunting(cr, w, 110);
+    shelfWithCups(cr, w * 0.2, h * 0.4, w * 0.6, 11);
+    // Counter where the dishes are made.
+    cairo_rectangle(cr, 0, h * 0.62, w, h * 0.38);
+    fillVGrad(cr, h * 0.62, hex(0xf7c79a), h, hex(0xd89a6a));
+    paintRect(cr, 0, h * 0.62, w, 18, hex(0xffe8d0));
+    for (double x = 40; x < w; x += 160) {
+        roundRect(cr, x, h * 0.72, 120, h * 0.22, 10);
+        line(cr, hex(0xb87a4a), 3);
+        ellipse(cr, x + 60, h * 0.76, 14, 5);
+        fill(cr, hex(0xb87a4a));
+    }
+}
+
+void cupcake(cairo_t* cr, double cx, double cy, double s, Rgb frosting) {
+    cairo_move_to(cr, cx - 40 * s, cy);
+    cairo_line_to(cr, cx + 40 * s, cy);
+    cairo_line_to(cr, cx + 30 * s, cy + 50 * s);
+    cairo_line_to(cr, cx - 30 * s, cy + 50 * s);
+    cairo_close_path(cr);
+    fillLine(cr, hex(0xf3b37a), 2 * s);
+    for (int k = 0; k < 3; ++k) {
+        ellipse(cr, cx, cy - 14 * s - k * 18 * s, (44 - k * 12) * s, 18 * s);
+        fillLine(cr, frosting, 2 * s);
+    }
+    ellipse(cr, cx, cy - 74 * s, 10 * s, 10 * s);
+    fillLine(cr, hex(0xe8304a), 2 * s);
+}
+
+void teacup(cairo_t* cr, double cx, double cy, double s, Rgb c) {
+    ellipse(cr, cx, cy + 46 * s, 62 * s, 12 * s);
+    fillLine(cr, {1, 1, 1}, 2 * s);
+    cairo_move_to(cr, cx - 48 * s, cy);
+    cairo_curve_to(cr, cx - 46 * s, cy + 44 * s, cx + 46 * s, cy + 44 * s, cx + 48 * s, cy);
+    cairo_close_path(cr);
+    fillLine(cr, c, 2 * s);
+    ellipse(cr, cx + 54 * s, cy + 14 * s, 12 * s, 14 * s);
+    line(cr, darker(c, 0.7), 5 * s);
+    ellipse(cr, cx, cy, 48 * s, 9 * s);
+    fillLine(cr, hex(0xc98a4a), 2 * s);
+    for (int k = -1; k <= 1; ++k) {
+        cairo_move_to(cr, cx + k * 18 * s, cy - 14 * s);
+        cairo_curve_to(cr, cx + k * 18 * s - 10 * s, cy - 34 * s, cx + k * 18 * s + 10 * s, cy - 44 * s,
+                       cx + k * 18 * s, cy - 64 * s);
+    }
+    line(cr, {1, 1, 1}, 4 * s, 0.8);
+}
+
+void dress(cairo_t* cr, double cx, double cy, double s, Rgb c) {
+    cairo_move_to(cr, cx, cy - 90 * s);
+    cairo_line_to(cr, cx - 14 * s, cy - 108 * s);
+    line(cr, hex(0x909098), 4 * s);
+    cairo_move_to(cr, cx - 50 * s, cy - 80 * s);
+    cairo_line_to(cr, cx + 50 * s, cy - 80 * s);
+    cairo_line_to(cr, cx, cy - 100 * s);
+    cairo_close_path(cr);
+    line(cr, hex(0x909098), 4 * s);
+    cairo_move_to(cr, cx - 26 * s, cy - 80 * s);
+    cairo_line_to(cr, cx + 26 * s, cy - 80 * s);
+    cairo_line_to(cr, cx + 20 * s, cy - 20 * s);
+    cairo_curve_to(cr, cx + 60 * s, cy + 40 * s, cx + 70 * s, cy + 70 * s, cx + 70 * s, cy + 80 * s);
+    cairo_line_to(cr, cx - 70 * s, cy + 80 * s);
+    cairo_curve_to(cr, cx - 70 * s, cy + 70 * s, cx - 60 * s, cy + 40 * s, cx - 20 * s, cy - 20 * s);
+    cairo_close_path(cr);
+    fillLine(cr, c, 3 * s);
+    cairo_rectangle(cr, cx - 22 * s, cy - 26 * s, 44 * s, 10 * s);
+    fill(cr, {1, 1, 1}, 0.8);
+}
+
+void homeButton(cairo_t* cr, double cx, double cy, double s, Rgb c) {
+    cairo_move_to(cr, cx - 30 * s, cy);
+    cairo_line_to(cr, cx, cy - 28 * s);
+    cairo_line_to(cr, cx + 30 * s, cy);
+    cairo_close_path(cr);
+    fill(cr, c);
+    cairo_rectangle(cr, cx - 20 * s, cy - 2 * s, 40 * s, 28 * s);
+    fill(cr, c);
+    cairo_rectangle(cr, cx - 7 * s, cy + 8 * s, 14 * s, 18 * s);
+    fill(cr, {1, 1, 1});
+}
+
+void roundButton(cairo_t* cr, double w, double h, Rgb c) {
+    const double r = std::min(w, h) / 2 - 4;
+    radialBlob(cr, w / 2, h / 2 + 4, r + 2, r + 2, {0, 0, 0}, 0.25, 0);
+    ellipse(cr, w / 2, h / 2, r, r);
+    fillVGrad(cr, h / 2 - r, lighter(c, 0.35), h / 2 + r, c);
+    ellipse(cr, w / 2, h / 2, r, r);
+    line(cr, {1, 1, 1}, 5);
+    ellipse(cr, w / 2, h / 2 - r * 0.45, r * 0.6, r * 0.3);
+    fill(cr, {1, 1, 1}, 0.3);
+}
+
+void cross(cairo_t* cr, double cx, double cy, double r, Rgb c, double lw) {
+    cairo_move_to(cr, cx - r, cy - r);
+    cairo_line_to(cr, cx + r, cy + r);
+    cairo_move_to(cr, cx + r, cy - r);
+    cairo_line_to(cr, cx - r, cy + r);
+    line(cr, c, lw);
+}
+
+void arrow(cairo_t* cr, double cx, double cy, double s, int dir) {
+    cairo_move_to(cr, cx - dir * 24 * s, cy);
+    cairo_line_to(cr, cx + dir * 2 * s, cy - 24 * s);
+    cairo_line_to(cr, cx + dir * 2 * s, cy - 10 * s);
+    cairo_line_to(cr, cx + dir * 24 * s, cy - 10 * s);
+    cairo_line_to(cr, cx + dir * 24 * s, cy + 10 * s);
+    cairo_line_to(cr, cx + dir * 2 * s, cy + 10 * s);
+    cairo_line_to(cr, cx + dir * 2 * s, cy + 24 * s);
+    cairo_close_path(cr);
+    fill(cr, {1, 1, 1});
+}
+
+void speaker(cairo_t* cr, double cx, double cy, bool on) {
+    cairo_move_to(cr, cx - 24, cy - 9);
+    cairo_line_to(cr, cx - 12, cy - 9);
+    cairo_line_to(cr, cx + 2, cy - 22);
+    cairo_line_to(cr, cx + 2, cy + 22);
+    cairo_line_to(cr, cx - 12, cy + 9);
+    cairo_line_to(cr, cx - 24, cy + 9);
+    cairo_close_path(cr);
+    fill(cr, {1, 1, 1});
+    if (on) {
+        for (int k = 1; k <= 2; ++k) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, cx + 4, cy, 10 * k, -0.8, 0.8);
+        }
+        line(cr, {1, 1, 1}, 4);
+    } else {
+        cross(cr, cx + 16, cy, 8, {1, 1, 1}, 5);
+    }
+}
+
+void camera(cairo_t* cr, double cx, double cy) {
+    roundRect(cr, cx - 28, cy - 16, 56, 38, 8);
+    fill(cr, {1, 1, 1});
+    roundRect(cr, cx - 12, cy - 24, 24, 10, 3);
+    fill(cr, {1, 1, 1});
+    ellipse(cr, cx, cy + 3, 13, 13);
+    fill(cr, hex(0x505060));
+    ellipse(cr, cx, cy + 3, 7, 7);
+    fill(cr, hex(0x9ad0ff));
+}
+
+void moreGrid(cairo_t* cr, double cx, double cy) {
+    for (int k = 0; k < 4; ++k) {
+        roundRect(cr, cx - 24 + (k % 2) * 26, cy - 24 + (k / 2) * 26, 22, 22, 5);
+        fill(cr, k == 3 ? hex(0xfff07a) : Rgb{1, 1, 1});
+    }
+}
+
+void resetArrow(cairo_t* cr, double cx, double cy, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, r, -M_PI * 0.35, M_PI * 1.45);
+    line(cr, {1, 1, 1}, 7);
+    const double a = -M_PI * 0.35, x = cx + r * std::cos(a), y = cy + r * std::sin(a);
+    cairo_move_to(cr, x + 12, y - 4);
+    cairo_line_to(cr, x - 4, y - 14);
+    cairo_line_to(cr, x - 2, y + 8);
+    cairo_close_path(cr);
+    fill(cr, {1, 1, 1});
+}
+
+// Pictures of the three functions: 1 food maker, 2 makeup, 3 dress-up.
+void functionPicture(cairo_t* cr, int f, double cx, double cy, double s) {
+    if (f == 1) {
+        teacup(cr, cx - 30 * s, cy + 20 * s, s * 0.9, hex(0x9fd8ff));
+        cupcake(cr, cx + 50 * s, cy + 10 * s, s * 0.8, hex(0xffb0d0));
+    } else if (f == 2) {
+        drawToolPic(cr, ToolPic::Lipstick, cx - 70 * s, cy - 70 * s, 60 * s, 140 * s, hex(0xe8306a));
+        drawToolPic(cr, ToolPic::BlushBrush, cx - 10 * s, cy - 40 * s, 90 * s, 80 * s, hex(0xff7fa0));
+        drawToolPic(cr, ToolPic::Palette, cx - 10 * s, cy + 30 * s, 80 * s, 60 * s, {});
+    } else {
+        dress(cr, cx, cy, s, hex(0xff8fc0));
+    }
+}
+
+const char* functionName(int f) { return f == 1 ? "FOOD MAKER" : f == 2 ? "MAKE UP" : "DRESS UP"; }
+
+} // namespace
+
+void pBackground(cairo_t* cr, const Job& j) {
+    const double w = j.e->w, h = j.e->h;
+    switch (j.e->arg / 10) {
+    case 1: makeupRoom(cr, w, h); break;
+    case 2: boutique(cr, w, h); break;
+    case 3: kitchen(cr, w, h); break;
+    default: cafeRoom(cr, w, h, 3); break;
+    }
+}
+
+void pHomeBg(cairo_t* cr, const Job& j) {
+    const double w = j.e->w, h = j.e->h;
+    cairo_rectangle(cr, 0, 0, w, h);
+    fillVGrad(cr, 0, hex(0x9ad8ff), h * 0.6, hex(0xe8f8ff));
+    for (int k = 0; k < 4; ++k) {
+        const double x = w * (0.15 + 0.25 * k), y = h * (0.08 + 0.05 * (k % 2));
+        for (int b = 0; b < 3; ++b) {
+            ellipse(cr, x + b * 30 - 30, y + (b == 1 ? -12 : 0), 34, 24);
+            fill(cr, {1, 1, 1}, 0.9);
+        }
+    }
+    // Shop front with a striped awning.
+    cairo_rectangle(cr, 0, h * 0.3, w, h * 0.7);
+    fill(cr, hex(0xfff0e0));
+    for (int k = 0; k * 64 < w + 64; ++k) {
+        cairo_move_to(cr, k * 64, h * 0.3);
+        cairo_line_to(cr, k * 64 + 64, h * 0.3);
+        cairo_line_to(cr, k * 64 + 64, h * 0.36);
+        cairo_arc(cr, k * 64 + 32, h * 0.36, 32, 0, M_PI);
+        cairo_close_path(cr);
+        fill(cr, k % 2 ? kPink : Rgb{1, 1, 1});
+    }
+    window(cr, w * 0.08, h * 0.45, w * 0.3, h * 0.22);
+    window(cr, w * 0.62, h * 0.45, w * 0.3, h * 0.22);
+    floorBoards(cr, w, h * 0.8, h);
+    sparkleField(cr, w, h * 0.3, 7, 14, 0.8);
+}
+
+void pTitle(cairo_t* cr, const Job& j) {
+    const double w = j.e->w, h = j.e->h;
+    roundRect(cr, 30, 40, w - 60, h - 80, 60);
+    fillVGrad(cr, 40, hex(0xfff2f8), h - 40, hex(0xffd0e4));
+    roundRect(cr, 30, 40, w - 60, h - 80, 60);
+    line(cr, kPink, 8);
+    text(cr, "Sweet Cafe", w / 2 + 45, h / 2 - 4, 76, hex(0xe8457f), true, 0, 14, {1, 1, 1});
+    cupcake(cr, 90, h / 2 + 10, 0.9, hex(0xffb0d0));
+    heart(cr, w - 60, 40, 26);
+    fill(cr, hex(0xff5a8a));
+}
+
+void pHomeModel(cairo_t* cr, const Job& j) {
+    // The three girls together, the first in front; each is her selection picture.
+    const double w = j.e->w, h = j.e->h;
+    bool any = drawFitted(cr, "characters/model/d%d.png", 2, 0, 0, h * 0.06, w * 0.5, h * 0.86);
+    any |= drawFitted(cr, "characters/model/d%d.png", 3, 0, w * 0.5, h * 0.06, w * 0.5, h * 0.86);
+    any |= drawFitted(cr, "characters/model/d%d.png", 1, 0, w * 0.18, 0, w * 0.64, h);
+    if (!any) {
+        ellipse(cr, w / 2, h * 0.2, 90, 100);
+        fill(cr, hex(0xffe0cc));
+        text(cr, "?", w / 2, h / 2, 200, kPlum);
+    }
+}
+
+void pPlay(cairo_t* cr, const Job& j) {
+    const double w = j.e->w, h = j.e->h;
+    roundButton(cr, w, h, hex(0x6fd08a));
+    cairo_move_to(cr, w * 0.4, h * 0.24);
+    cairo_line_to(cr, w * 0.72, h * 0.44);
+    cairo_line_to(cr, w * 0.4, h * 0.64);
+    cairo_close_path(cr);
+    fill(cr, {1, 1, 1});
+    text(cr, "PLAY", w / 2, h * 0.8, h * 0.14, {1, 1, 1}, true, 0, 4, hex(0x3a9a5a));
+}
+
+void pLoading(cairo_t* cr, const Job& j) {
+    const double w = j.e->w, h = j.e->h;
+    const int brand = j.e->arg / 100;
+    const Rgb c = brandColor(brand);
+    cairo_rectangle(cr, 0, 0, w, h);
+    fillVGrad(cr, 0, lighter(c, 0.75), h, lighter(c, 0.35));
+    dots(cr, w, h, {1, 1, 1}, 60, 10, 0.35);
+    const double s = std::min(w, h) / 640.0;
+    if (brand)
+        teacup(cr, w / 2, h * 0.42, 1.6 * s, hex(0xffffff));
+    else
+        cupcake(cr, w / 2, h * 0.45, 1.6 * s, hex(0xffc0dc));
+    text(cr, "Sweet Cafe", w / 2, h * 0.18, 70 * s, {1, 1, 1}, true, 0, 10 * s, darker(c, 0.7));
+    text(cr, "Loading...", w / 2, h * 0.68, 40 * s, {1, 1, 1}, true, 0, 6 * s, darker(c, 0.7));
+}
+
+void pLoadingBar(cairo_t* cr, const Job& j) {
+    const double w = j.e->w, h = j.e->h;
+    const Rgb c = brandColor(j.e->arg / 10);
+    if (j.e->arg % 10 == 0) { // frame
+        roundRect(cr, 2, 2, w - 4, h - 4, h / 2 - 2);
+        fill(cr, {1, 1, 1});
+        roundRect(cr, 7, 8, w - 14, h - 16, (h - 16) / 2);
+        fill(cr, darker(c, 0.5), 0.35);
+        roundRect(cr, 2, 2, w - 4, h - 4, h / 2 - 2);
+        line(cr, darker(c, 0.7), 3);
+    } else { // the bar that fills it
+        roundRect(cr, 0, 0, w, h, h / 2);
+        fillVGrad(cr, 0, lighter(c, 0.4), h, darker(c, 0.9));
+        for (double x = 10; x < w; x += 28) {
+            cairo_move_to(cr, x, h);
+            cairo_line_to(cr, x + 12, 0);
+        }
+        line(cr, {1, 1, 1}, 6, 0.3);
+    }
+}
+
+void pResume(cairo_t* cr, const Job& j) {
+    const double w = j.e->w, h = j.e->h;
+    const Rgb c = j.e->arg == 11 ? brandColor(1) : brandColor(0);
+    cairo_rectangle(cr, 0, 0, w, h);
+    fillVGrad(cr, 0, lighter(c, 0.8), h, lighter(c, 0.5));
+    sparkleField(cr, w, h, 21, 24, 0.7);
+    teacup(cr, w / 2, h * 0.45, 1.8, hex(0xffffff));
+    text(cr, "Welcome back!", w / 2, h * 0.25, 56, {1, 1, 1}, true, 0, 8, darker(c, 0.7));
+    text(cr, "Loading...", w / 2, h * 0.66, 40, {1, 1, 1}, true, 0, 6, darker(c, 0.7));
+}
+
+void pMenuButton(cairo_t* cr, const Job& j) {
+    const double w = j.e->w, h = j.e->h, cx = w / 2, cy = h / 2;
+    const int n = j.e->arg;
+    Rgb c = kPink;
+    if (n == 4 || n == 5) c = hex(0x5ab8f0);
+    if (n == 9 || n == 18) c = hex(0xffa84a);
+    if (n == 10) c = hex(0xf0566a);
+    if (n == 14 || n == 15) c = hex(0x7a6ae0);
+    if (n == 30) c = hex(0x4ac0a0);
+    if (n == 31) c = hex(0xffc23a);
+    if (n == 32) c = hex(0xa06ae0);
+    roundButton(cr, w, h, c);
+    switch (n) {
+    case 4: arrow(cr, cx, cy, 1, -1); break;
+    case 5: arrow(cr, cx, cy, 1, 1); break;
+    case 8: homeButton(cr, cx, cy - 2, 1, {1, 1, 1}); break;
+    case 9: resetArrow(cr, cx, cy, 20); break;
+    case 10: cross(cr, cx, cy, 18, {1, 1, 1}, 9); break;
+    case 14: speaker(cr, cx, cy, true); break;
+    case 15: speaker(cr, cx, cy, false); break;
+    case 18: // "take it off": the reset item of a sidebar
+        ellipse(cr, cx, cy, 22, 22);
+        line(cr, {1, 1, 1}, 7);
+        cairo_move_to(cr, cx - 15, cy + 15);
+        cairo_line_to(cr, cx + 15, cy - 15);
+        line(cr, {1, 1, 1}, 7);
+        break;
+    case 30: camera(cr, cx, cy); break;
+    case 31: star(cr, cx, cy, 28, 12, 5, M_PI); fill(cr, {1, 1, 1}); break;
+    case 32: moreGrid(cr, cx, cy); break;
+    default: break;
+    }
+}
+
+void pMenuDress(cairo_t* cr, const Job& j) {
+    // Small decorations of the dress-up scene: a bow, a heart, a star, a dress, a shoe, a bag, a hanger.
+    const double w = j.e->w, h = j.e->h, cx = w / 2, cy = h / 2;
+    const Rgb c = itemColor(j.i * 2, 0.5, 0.98);
+    switch (j.i) {
+    case 1:
+        for (int s = -1; s <= 1; s += 2) {
+            cairo_move_to(cr, cx, cy);
+            cairo_curve_to(cr, cx + s * 50, cy - 40, cx + s * 55, cy + 40, cx, cy);
+            fillLine(cr, c, 2);
+        }
+        ellipse(cr, cx, cy, 10, 10);
+        fillLine(cr, darker(c, 0.85), 2);
+        break;
+    case 2: heart(cr, cx, cy - 30, 36); fillLine(cr, c, 3); break;
+    case 3: star(cr, cx, cy, 50, 22, 5, M_PI); fillLine(cr, c, 3); break;
+    case 4: dress(cr, cx, cy + 10, 0.55, c); break;
+    case 5:
+        cairo_move_to(cr, 20, 70);
+        cairo_curve_to(cr, 20, 40, 60, 50, 80, 40);
+        cairo_line_to(cr, 100, 60);
+        cairo_line_to(cr, 100, 80);
+        cairo_line_to(cr, 20, 80);
+        cairo_close_path(cr);
+        fillLine(cr, c, 3);
+        cairo_move_to(cr, 92, 80);
+        cairo_line_to(cr, 96, 104);
+        line(cr, darker(c, 0.7), 6);
+        break;
+    case 6:
+        roundRect(cr, 24, 44, 72, 56, 10);
+        fillLine(cr, c, 3);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, cx, 44, 22, M_PI, 2 * M_PI);
+        line(cr, darker(c, 0.7), 5);
+        break;
+    default:
+        cairo_move_to(cr, cx, 30);
+        cairo_curve_to(cr, cx, 14, cx + 18, 14, cx + 14, 28);
+        cairo_move_to(cr, cx, 30);
+        cairo_line_to(cr, 12, 80);
+        cairo_line_to(cr, 108, 80);
+        cairo_close_path(cr);
+        line(cr, darker(c, 0.7), 5);
+        break;
+    }
+}
+
+void pRatePanel(cairo_t* cr, const Job& j) {
+    const double w = j.e->w, h = j.e->h;
+    const Rgb c = brandColor(j.e->arg / 10);
+    // The panel leaves room at the top-left corner (close button) and the bottom (rate button).
+    roundRect(cr, 20, 20, w - 40, h - 40, 40);
+    fillVGrad(cr, 20, hex(0xffffff), h - 20, lighter(c, 0.7));
+    roundRect(cr, 20, 20, w - 40, h - 40, 40);
+    line(cr, c, 8);
+    text(cr, "Rate us!", w / 2, h * 0.2, 64, c, true, 0, 8, {1, 1, 1});
+    for (int k = 0; k < 5; ++k) {
+        star(cr, w / 2 + (k - 2) * (w * 0.15), h * 0.45, w * 0.06, w * 0.025, 5, M_PI);
+        fillLine(cr, hex(0xffc83a), 3);
+    }
+    text(cr, "Do you like our game?", w / 2, h * 0.62, std::min(34.0, w / 16), darker(c, 0.6), false);
+    text(cr, "Tell us with five stars!", w / 2, h * 0.7, std::min(30.0, w / 18), darker(c, 0.6), false);
+}
+
+void pPillButton(cairo_t* cr, const Job& j) {
+    const double w = j.e->w, h = j.e->h;
+    const int kind = j.e->arg % 10;
+    if (kind == 0 || kind == 2) { // round close buttons
+        roundButton(cr, w, h, kind == 0 ? brandColor(j.e->arg / 10) : hex(0xf0566a));
+        cross(cr, w / 2, h / 2, w * 0.18, {1, 1, 1}, w * 0.09);
+        return;
+    }
+    const Rgb c = kind == 1 ? hex(0xffb020) : kind == 3 ? hex(0x4ac08a) : hex(0x4aa8f0);
+    roundRect(cr, 3, 3, w - 6, h - 6, (h - 6) / 2);
+    fillVGrad(cr, 3, lighter(c, 0.35), h - 3, c);
+    roundRect(cr, 3, 3, w - 6, h - 6, (h - 6) / 2);
+    line(cr, {1, 1, 1}, 4);
+    const char* label = kind == 1 ? "Rate now" : kind == 3 ? "Save" : "FREE";
+    text(cr, label, w / 2, h / 2, h * 0.42, {1, 1, 1}, true, 0, 3, darker(c, 0.7));
+}
+
+void pShareFrame(cairo_t* cr, const Job& j) {
+    // The window is where the photo holder puts the scaled screenshot: holder size
+    // canvas x scale, centred at (canvas w / 2, canvas h / 2 + 20.5), frame corner given.
+    struct F {
+        double cw, ch, scale, fx, fy;
+    };
+    const F f[3] = {{640, 960, 0.84375, 24, 23}, {640, 1136, 0.7453125, 53, 83}, {768, 1024, 0.84375, 30, 23}};
+    const F& d = f[std::clamp(j.e->arg, 0, 2)];
+    const double w = j.e->w, h = j.e->h;
+    const double pw = d.cw * d.scale, ph = d.ch * d.scale;
+    const double left = d.cw / 2 - pw / 2 - d.fx;
+    const double topUp = d.ch / 2 + 20.5 + ph / 2 - d.fy; // y up from the frame's bottom
+    const double top = h - topUp;
+    roundRect(cr, 0, 0, w, h, 30);
+    fillVGrad(cr, 0, hex(0xffe6f0), h, hex(0xffc2da));
+    dots(cr, w, h, {1, 1, 1}, 36, 5, 0.6);
+    roundRect(cr, 0, 0, w, h, 30);
+    line(cr, kPink, 8);
+    // Punch the window out, with a thin white mat around it.
+    cairo_rectangle(cr, left - 6, top - 6, pw + 12, ph + 12);
+    fill(cr, {1, 1, 1});
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_rectangle(cr, left, top, pw, ph);
+    cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+}
+
+void pLogo(cairo_t* cr, const Job& j) {
+    const double w = j.e->w, h = j.e->h;
+    roundRect(cr, 4, 4, w - 8, h - 8, h / 2 - 4);
+    fill(cr, {1, 1, 1}, 0.85);
+    text(cr, "Sweet Cafe", w / 2 + 22, h / 2, h * 0.38, hex(0xe8457f), true, 0, 6, {1, 1, 1});
+    heart(cr, 36, h / 2 - 18, 20);
+    fill(cr, hex(0xff5a8a));
+}
+
+void pFuncCard(cairo_t* cr, const Job& j) {
+    const double w = j.e->w, h = j.e->h;
+    const Rgb c = j.i == 1 ? hex(0xffc48a) : j.i == 2 ? hex(0xff9ec8) : hex(0x9fdcc8);
+    roundRect(cr, 8, 8, w - 16, h - 16, 36);
+    fillVGrad(cr, 8, lighter(c, 0.6), h - 8, c);
+    roundRect(cr, 8, 8, w - 16, h - 16, 36);
+    line(cr, {1, 1, 1}, 10);
+    functionPicture(cr, j.i, w / 2, h * 0.42, 1.3);
+    roundRect(cr, 30, h - 100, w - 60, 64, 32);
+    fill(cr, {1, 1, 1}, 0.9);
+    text(cr, functionName(j.i), w / 2, h - 68, 34, darker(c, 0.55));
+}
+
+void pModelCard(cairo_t* cr, const Job& j) { pFuncCard(cr, j); }
+
+void pSelect(cairo_t* cr, const Job& j) {
+    const double w = j.e->w, h = j.e->h;
+    roundButton(cr, w, h, hex(0x4ac06a));
+    cairo_move_to(cr, w * 0.27, h * 0.52);
+    cairo_line_to(cr, w * 0.44, h * 0.68);
+    cairo_line_to(cr, w * 0.74, h * 0.34);
+    line(cr, {1, 1, 1}, w * 0.1);
+}
+
+void pShowMarker(cairo_t* cr, const Job& j) {
+    // Only their size matters to the game (it anchors the foods); drawn as place marks.
+    const double w = j.e->w, h = j.e->h;
+    ellipse(cr, w / 2, h / 2, w / 2 - 6, h / 2 - 6);
+    const double dash[] = {10, 8};
+    cairo_set_dash(cr, dash, 2, 0);
+    line(cr, kPlum, 4, 0.6);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    text(cr, std::to_string(j.i), w / 2, h / 2, h * 0.4, kPlum);
+}
+
+void pShowFunc(cairo_t* cr, const Job& j) {
+    const double w = j.e->w, h = j.e->h;
+    const Rgb c = j.i == 1 ? hex(0xffc48a) : j.i == 2 ? hex(0xff9ec8) : hex(0x9fdcc8);
+    roundRect(cr, 4, 4, w - 8, h - 8, 22);
+    fillVGrad(cr, 4, lighter(c, 0.5), h - 4, c);
+    roundRect(cr, 4, 4, w - 8, h - 8, 22);
+    line(cr, {1, 1, 1}, 5);
+    functionPicture(cr, j.i, w / 2, h * 0.42, 0.42);
+    text(cr, functionName(j.i), w / 2, h - 20, 13, darker(c, 0.45));
+}
+
+void pMgOverlay(cairo_t* cr, const Job& j) {
+    // A glossy frame laid over a promoted game's icon; the middle stays clear.
+    const double w = j.e->w, h = j.e->h;
+    roundRect(cr, 4, 4, w - 8, h - 8, 20);
+    line(cr, {1, 1, 1}, 7);
+    cairo_move_to(cr, 10, 10);
+    cairo_line_to(cr, w * 0.6, 10);
+    cairo_curve_to(cr, w * 0.4, h * 0.2, w * 0.2, h * 0.3, 10, h * 0.45);
+    cairo_close_path(cr);
+    fill(cr, {1, 1, 1}, 0.35);
+}
+
+void pMgPanel(cairo_t* cr, const Job& j) {
+    const double w = j.e->w, h = j.e->h;
+    const Rgb c = brandColor((j.e->arg % 1000) / 100);
+    if (j.e->arg >= 1000) { // one entry of the list
+        roundRect(cr, 3, 3, w - 6, h - 6, 20);
+        fill(cr, {1, 1, 1});
+        roundRect(cr, 3, 3, w - 6, h - 6, 20);
+        line(cr, lighter(c, 0.3), 3);
+        return;
+    }
+    roundRect(cr, 10, 10, w - 20, h - 20, 40);
+    fillVGrad(cr, 10, lighter(c, 0.6), h - 10, lighter(c, 0.2));
+    roundRect(cr, 10, 10, w - 20, h - 20, 40);
+    line(cr, {1, 1, 1}, 8);
+    text(cr, "More Games", w / 2, 64, 52, {1, 1, 1}, true, 0, 8, darker(c, 0.6));
+}
+
+} // namespace ag
