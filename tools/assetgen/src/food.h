@@ -1,9 +1,47 @@
 #pragma once
 // Painters of the food pages and finished dishes (page units, y up).
+//
+// A food page is a full-screen layer centred on the canvas, so page units are canvas units.
+// Every part of a page is laid out from its lower-left corner; the dish of each page is
+// centred on the line x = kDishX. Painters draw at the part's place on the page, so the
+// runner cuts each image out of one shared picture and the parts line up when laid out.
 #include "assetgen.h"
 #include "draw.h"
 
 namespace ag {
+
+// Where a food part's image lies on its page: corner (the game's layout) and canvas size.
+struct Slot {
+    double x, y;
+    int w, h;
+};
+
+namespace slot {
+constexpr double kDishX = 320; // every dish is centred on this line
+constexpr Slot tray{0, 187, 640, 240};
+// Page 1, tea.
+constexpr Slot teapot{190, 239, 300, 310};
+constexpr Slot cup{136, 196, 220, 190};
+constexpr Slot spoon{227, 186, 220, 80};
+constexpr Slot tea{158, 343, 176, 34};
+// Page 2, sandwich.
+constexpr Slot breadLow{170, 265, 300, 150};
+constexpr Slot meat{164, 280, 312, 130};
+constexpr Slot vegetables{177, 334, 286, 140};
+constexpr Slot sauce{231, 410, 178, 50};
+constexpr Slot breadTop{173, 341, 294, 155};
+// Page 3, ice cream.
+constexpr Slot biscuitBack{62, 629, 190, 230};
+constexpr Slot fruitBack{387, 802, 110, 110};
+constexpr Slot icecream{176, 441, 288, 410};
+constexpr Slot jam{206, 634, 228, 220};
+constexpr Slot biscuitTop{380, 755, 110, 170};
+constexpr Slot fruitTop{156, 588, 130, 120};
+constexpr Slot glass{170, 279, 300, 330};
+// The sauce bottle, the sauce tool's sub-tool (screen units). Its tool point (50, 50) from
+// the lower-left corner is the nozzle's tip.
+constexpr int kBottleW = 100, kBottleH = 240;
+} // namespace slot
 
 // Food-page painters (y up, page units).
 void pTray(cairo_t*, const Job&);
@@ -23,8 +61,31 @@ void pFruitTop(cairo_t*, const Job&);
 void pFruitBack(cairo_t*, const Job&);
 void pBiscuitTop(cairo_t*, const Job&);
 void pBiscuitBack(cairo_t*, const Job&);
-void drawDish(cairo_t* cr, int page); // a finished dish in page units
+// Icons and bench buttons of the tea (screen units): the tea is shown in a cup, since the
+// tea alone is only the surface that lies in the cup on the page.
+void pTeaIcon(cairo_t*, const Job&);
+
+// The parts one at a time, by item number, at their place on the page.
+void drawTray(cairo_t* cr);
+void drawTeapot(cairo_t* cr, int i);
+void drawCup(cairo_t* cr, int i);
+void drawSpoon(cairo_t* cr, int i);
+void drawTea(cairo_t* cr, int i);
+void drawBreadLow(cairo_t* cr, int i);
+void drawBreadTop(cairo_t* cr, int i);
+void drawMeat(cairo_t* cr, int i);
+void drawVeg(cairo_t* cr, int i);
+void drawSauce(cairo_t* cr, int i);
+void drawGlass(cairo_t* cr);
+void drawIcecream(cairo_t* cr, int i);
+void drawJam(cairo_t* cr, int i);
+void drawFruit(cairo_t* cr, int i, bool front);
+void drawBiscuit(cairo_t* cr, int i, bool front);
+void drawDish(cairo_t* cr, int page); // a finished dish in page units, without its tray
+// Bounding box of a finished dish in page units (for pictures that show one).
+Slot dishBox(int page);
 
 Rgb sauceColor(int i);
+Rgb teaColor(int i);
 
 } // namespace ag

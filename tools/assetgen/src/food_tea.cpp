@@ -1,0 +1,392 @@
+// The tray and the tea page: teapot, cup with saucer, spoon and the tea in the cup.
+#include "food.h"
+
+#include <algorithm>
+
+namespace ag {
+
+namespace {
+
+constexpr double kTeapotX = 338; // the pot stands right of the cup, its spout over the cup
+constexpr double kCupX = slot::tea.x + slot::tea.w / 2.0;
+constexpr double kRimY = slot::tea.y + slot::tea.h / 2.0; // the tea lies at the cup's rim
+
+void smallFlower(cairo_t* cr, double x, double y, double r, Rgb petal, Rgb heart) {
+    for (int k = 0; k < 5; ++k) {
+        double a = k * 2 * M_PI / 5;
+        ellipse(cr, x + std::cos(a) * r * 0.62, y + std::sin(a) * r * 0.62, r * 0.45, r * 0.45);
+        fill(cr, petal, 0.95);
+    }
+    ellipse(cr, x, y, r * 0.32, r * 0.32);
+    fill(cr, heart);
+}
+
+// Decoration of a piece of china, drawn inside its clip.
+void chinaPattern(cairo_t* cr, int pattern, double x0, double y0, double x1, double y1, Rgb accent, int seed) {
+    const Rgb white{1, 1, 1};
+    switch (pattern) {
+    case 0: // polka dots
+        for (double y = y0 + 14; y < y1; y += 34)
+            for (double x = x0 + (int((y - y0) / 34) % 2 ? 26 : 9); x < x1; x += 34) {
+                ellipse(cr, x, y, 7, 7);
+                fill(cr, white, 0.85);
+            }
+        break;
+    case 1: // two bands
+        for (double t : {0.3, 0.62}) {
+            cairo_rectangle(cr, x0, y0 + (y1 - y0) * t, x1 - x0, 14);
+            fill(cr, accent, 0.9);
+            cairo_rectangle(cr, x0, y0 + (y1 - y0) * t + 18, x1 - x0, 4);
+            fill(cr, white, 0.9);
+        }
+        break;
+    case 2: // hearts
+        for (double y = y0 + 20; y < y1; y += 42)
+            for (double x = x0 + (int((y - y0) / 42) % 2 ? 34 : 12); x < x1; x += 44) {
+                heart(cr, x, y + 6, 10);
+                fill(cr, accent, 0.9);
+            }
+        break;
+    case 3: // little flowers
+        for (int k = 0; k < 9; ++k) {
+            double x = x0 + (x1 - x0) * rnd(seed, k), y = y0 + (y1 - y0) * (0.15 + 0.7 * rnd(seed, k + 20));
+            smallFlower(cr, x, y, 13, white, accent);
+        }
+        break;
+    default: // vertical stripes
+        for (double x = x0; x < x1; x += 26) {
+            cairo_rectangle(cr, x, y0, 11, y1 - y0);
+            fill(cr, white, 0.55);
+        }
+        break;
+    }
+}
+
+void potBody(cairo_t* cr, double cx, double y0, double h, double hm, double wB, double wM, double wT) {
+    const double b = wB / 2, m = wM / 2, t = wT / 2;
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, cx - b, y0);
+    cairo_line_to(cr, cx + b, y0);
+    cairo_curve_to(cr, cx + b + (m - b) * 0.9, y0, cx + m, y0 + hm * 0.45, cx + m, y0 + hm);
+    cairo_curve_to(cr, cx + m, y0 + hm + (h - hm) * 0.6, cx + t + (m - t) * 0.3, y0 + h, cx + t, y0 + h);
+    cairo_line_to(cr, cx - t, y0 + h);
+    cairo_curve_to(cr, cx - t - (m - t) * 0.3, y0 + h, cx - m, y0 + hm + (h - hm) * 0.6, cx - m, y0 + hm);
+    cairo_curve_to(cr, cx - m, y0 + hm * 0.45, cx - b - (m - b) * 0.9, y0, cx - b, y0);
+    cairo_close_path(cr);
+}
+
+// Thick rounded stroke with an outline: handles of pots and cups.
+void tube(cairo_t* cr, Rgb c, double w) {
+    cairo_path_t* p = cairo_copy_path(cr);
+    line(cr, darker(c, 0.62), w + 6);
+    cairo_append_path(cr, p);
+    line(cr, c, w);
+    cairo_path_destroy(p);
+}
+
+void cupBody(cairo_t* cr, int shape, double cx, double rimY, double rx, double bottomY) {
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, cx - rx, rimY);
+    switch (shape) {
+    case 0: // round bowl
+        cairo_curve_to(cr, cx - rx, rimY - 70, cx - 66, bottomY + 4, cx - 46, bottomY);
+        cairo_line_to(cr, cx + 46, bottomY);
+        cairo_curve_to(cr, cx + 66, bottomY + 4, cx + rx, rimY - 70, cx + rx, rimY);
+        break;
+    case 1: // straight mug
+        cairo_line_to(cr, cx - rx + 12, bottomY + 8);
+        cairo_curve_to(cr, cx - rx + 14, bottomY, cx - rx + 20, bottomY, cx - rx + 26, bottomY);
+        cairo_line_to(cr, cx + rx - 26, bottomY);
+        cairo_curve_to(cr, cx + rx - 20, bottomY, cx + rx - 14, bottomY, cx + rx - 12, bottomY + 8);
+        cairo_line_to(cr, cx + rx, rimY);
+        break;
+    default: // tulip
+        cairo_curve_to(cr, cx - rx - 14, rimY - 60, cx - 74, bottomY + 10, cx - 40, bottomY);
+        cairo_line_to(cr, cx + 40, bottomY);
+        cairo_curve_to(cr, cx + 74, bottomY + 10, cx + rx + 14, rimY - 60, cx + rx, rimY);
+        break;
+    }
+    // The top edge follows the front of the rim.
+    cairo_save(cr);
+    cairo_translate(cr, cx, rimY);
+    cairo_scale(cr, rx, 19);
+    cairo_arc(cr, 0, 0, 1, 0, M_PI);
+    cairo_restore(cr);
+    cairo_close_path(cr);
+}
+
+} // namespace
+
+Rgb teaColor(int i) {
+    static const uint32_t k[] = {0xB8692A, 0x9DBE3C, 0xD8A878, 0xC2382E, 0x4F78D8, 0xE66A9C};
+    return hex(k[(std::max(i, 1) - 1) % 6]);
+}
+
+void drawTray(cairo_t* cr) {
+    const Rgb wood = hex(0xE7B27C), top = hex(0xF7DDB8), rim = hex(0xFFF6EA);
+    auto trap = [&](double inset, double yb, double yt) {
+        const double xb0 = 40 + inset, xb1 = 600 - inset, xt0 = 84 + inset, xt1 = 556 - inset, r = 26;
+        cairo_new_sub_path(cr);
+        cairo_move_to(cr, xb0 + r, yb);
+        cairo_line_to(cr, xb1 - r, yb);
+        cairo_curve_to(cr, xb1, yb, xb1, yb, xb1 - 2, yb + r);
+        cairo_line_to(cr, xt1 + 2, yt - r);
+        cairo_curve_to(cr, xt1, yt, xt1, yt, xt1 - r, yt);
+        cairo_line_to(cr, xt0 + r, yt);
+        cairo_curve_to(cr, xt0, yt, xt0, yt, xt0 - 2, yt - r);
+        cairo_line_to(cr, xb0 + 2, yb + r);
+        cairo_curve_to(cr, xb0, yb, xb0, yb, xb0 + r, yb);
+        cairo_close_path(cr);
+    };
+    // Shadow and the front face of the rim.
+    trap(-6, 190, 408);
+    fill(cr, hex(0x8A5A3C), 0.25);
+    trap(0, 196, 418);
+    fillLine(cr, darker(wood, 0.85), 4);
+    trap(0, 210, 418);
+    fillLine(cr, wood, 4);
+    trap(16, 226, 404);
+    set(cr, top);
+    cairo_fill_preserve(cr);
+    cairo_save(cr);
+    cairo_clip(cr);
+    for (int k = 0; k < 7; ++k) { // planks
+        double y = 236 + k * 26;
+        cairo_move_to(cr, 40, y);
+        cairo_line_to(cr, 600, y + 3);
+        line(cr, darker(top, 0.9), 2, 0.7);
+    }
+    radialBlob(cr, 320, 320, 260, 90, rim, 0.35);
+    cairo_restore(cr);
+    // Handle holes at both ends.
+    for (double x : {92.0, 548.0}) {
+        roundRect(cr, x - 26, 300, 52, 18, 9);
+        fillLine(cr, darker(wood, 0.55), 3);
+    }
+    trap(4, 214, 414);
+    line(cr, rim, 3, 0.8);
+}
+
+void drawTeapot(cairo_t* cr, int i) {
+    const Rgb c = itemColor(i, 0.45, 0.96), accent = itemColor(i + 5, 0.6, 0.9);
+    const int shape = (i - 1) % 4, pattern = (i - 1) % 5;
+    const double cx = kTeapotX, y0 = 252;
+    struct {
+        double h, hm, wB, wM, wT;
+    } const k[4] = {{190, 80, 130, 220, 110}, {215, 108, 118, 178, 96}, {160, 62, 170, 226, 126},
+                    {200, 40, 204, 208, 88}};
+    const auto& s = k[shape];
+    const double m = s.wM / 2;
+    // Handle, behind the body.
+    cairo_move_to(cr, cx + m - 14, y0 + s.h * 0.8);
+    cairo_curve_to(cr, cx + m + 40, y0 + s.h * 0.86, cx + m + 40, y0 + s.h * 0.22, cx + m - 14, y0 + s.h * 0.26);
+    tube(cr, c, 14);
+    // Spout, towards the cup.
+    const double bx = cx - m + 18;
+    cairo_move_to(cr, bx, y0 + s.hm * 0.55);
+    cairo_curve_to(cr, bx - 40, y0 + s.hm * 0.55, 216, y0 + s.h * 0.55, 204, y0 + s.h * 0.92);
+    cairo_line_to(cr, 222, y0 + s.h * 0.99);
+    cairo_curve_to(cr, 232, y0 + s.h * 0.72, bx - 16, y0 + s.hm * 1.45, bx, y0 + s.hm * 1.5 + 10);
+    cairo_close_path(cr);
+    fillLine(cr, c, 4);
+    // Foot and body.
+    ellipse(cr, cx, y0 + 2, s.wB / 2 - 4, 8);
+    fillLine(cr, darker(c, 0.85), 3);
+    potBody(cr, cx, y0, s.h, s.hm, s.wB, s.wM, s.wT);
+    set(cr, c);
+    cairo_fill_preserve(cr);
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    chinaPattern(cr, pattern, cx - m, y0, cx + m, y0 + s.h, accent, i * 7);
+    radialBlob(cr, cx - m * 0.45, y0 + s.h * 0.7, m * 0.3, s.h * 0.16, {1, 1, 1}, 0.55);
+    radialBlob(cr, cx + m * 0.3, y0 + s.h * 0.1, m * 0.9, s.h * 0.25, darker(c, 0.6), 0.25);
+    cairo_restore(cr);
+    line(cr, darker(c, 0.62), 4);
+    // Lid with its knob.
+    const double ty = y0 + s.h;
+    ellipse(cr, cx, ty + 24, s.wT / 2 - 6, 30);
+    cairo_rectangle(cr, cx - s.wT / 2, ty - 30, s.wT, 54);
+    cairo_save(cr);
+    cairo_clip(cr);
+    ellipse(cr, cx, ty + 2, s.wT / 2 - 6, 32);
+    fillLine(cr, lighter(c, 0.2), 4);
+    cairo_restore(cr);
+    ellipse(cr, cx, ty, s.wT / 2 + 10, 11);
+    fillLine(cr, accent, 4);
+    ellipse(cr, cx, ty + 44, 13, 13);
+    fillLine(cr, accent, 4);
+    ellipse(cr, cx - 4, ty + 48, 4, 4);
+    fill(cr, {1, 1, 1}, 0.8);
+}
+
+void drawCup(cairo_t* cr, int i) {
+    const Rgb c = itemColor(i + 3, 0.4, 0.97), accent = itemColor(i + 8, 0.62, 0.88);
+    const int shape = (i - 1) % 3, pattern = (i + 1) % 5;
+    const double cx = kCupX, rimY = kRimY, rx = 92, bottomY = 234;
+    // Saucer.
+    ellipse(cr, cx, 222, 106, 23);
+    fillLine(cr, lighter(c, 0.35), 4);
+    ellipse(cr, cx, 226, 66, 12);
+    fill(cr, darker(lighter(c, 0.35), 0.88));
+    // Handle on the free side.
+    cairo_move_to(cr, cx - rx + 6, rimY - 26);
+    cairo_curve_to(cr, cx - rx - 18, rimY - 26, cx - rx - 16, 262, cx - rx + 20, 258);
+    tube(cr, c, 10);
+    // Body with its decoration.
+    cupBody(cr, shape, cx, rimY, rx, bottomY);
+    set(cr, c);
+    cairo_fill_preserve(cr);
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    chinaPattern(cr, pattern, cx - rx, bottomY, cx + rx, rimY, accent, i * 11);
+    radialBlob(cr, cx - 48, rimY - 50, 16, 40, {1, 1, 1}, 0.55);
+    cairo_restore(cr);
+    line(cr, darker(c, 0.62), 4);
+    // The inside, seen over the rim.
+    ellipse(cr, cx, rimY, rx, 19);
+    set(cr, lighter(c, 0.55));
+    cairo_fill_preserve(cr);
+    line(cr, darker(c, 0.62), 4);
+    ellipse(cr, cx, rimY - 3, rx - 10, 12);
+    fill(cr, darker(lighter(c, 0.55), 0.9), 0.6);
+    cairo_move_to(cr, cx - rx + 4, rimY - 4);
+    cairo_curve_to(cr, cx - 40, rimY - 26, cx + 40, rimY - 26, cx + rx - 4, rimY - 4);
+    line(cr, accent, 3, 0.9);
+}
+
+void drawSpoon(cairo_t* cr, int i) {
+    static const uint32_t metals[] = {0xD6DCE6, 0xF1CB5C, 0xF2B3C0};
+    const Rgb metal = hex(metals[(i - 1) % 3]), coat = itemColor(i + 1, 0.55, 0.92);
+    const int end = (i - 1) % 4;
+    const bool coated = i > 3;
+    const double ax = 258, ay = 213, ex = 426, ey = 246;
+    const double ang = std::atan2(ey - ay, ex - ax);
+    // Shadow on the tray.
+    cairo_move_to(cr, ax + 10, ay - 10);
+    cairo_line_to(cr, ex + 6, ey - 12);
+    line(cr, hex(0x6A4A30), 10, 0.18);
+    // Handle: metal, with a coloured grip on most spoons.
+    cairo_move_to(cr, ax + 24, ay + 4);
+    cairo_line_to(cr, ex - 10, ey);
+    line(cr, darker(metal, 0.62), 14);
+    cairo_move_to(cr, ax + 24, ay + 4);
+    cairo_line_to(cr, ex - 10, ey);
+    line(cr, metal, 9);
+    if (coated) {
+        cairo_move_to(cr, ax + 90, ay + 20);
+        cairo_line_to(cr, ex - 10, ey);
+        line(cr, darker(coat, 0.62), 17);
+        cairo_move_to(cr, ax + 90, ay + 20);
+        cairo_line_to(cr, ex - 10, ey);
+        line(cr, coat, 12);
+    }
+    // Bowl: round on odd numbers, heart-shaped on even ones.
+    cairo_save(cr);
+    cairo_translate(cr, ax, ay);
+    cairo_rotate(cr, ang);
+    if (i % 2) {
+        ellipse(cr, 0, 0, 30, 17);
+    } else {
+        cairo_rotate(cr, -M_PI / 2);
+        heart(cr, 0, 8, 24);
+    }
+    cairo_restore(cr);
+    fillLine(cr, metal, 3.5);
+    ellipse(cr, ax - 6, ay + 4, 12, 5);
+    fill(cr, {1, 1, 1}, 0.7);
+    // Ornament at the end of the handle.
+    const Rgb orn = coated ? coat : metal;
+    switch (end) {
+    case 0: heart(cr, ex + 2, ey - 14, 14); break;
+    case 1: star(cr, ex + 2, ey, 18, 8, 5); break;
+    case 2: ellipse(cr, ex + 2, ey, 13, 13); break;
+    default:
+        for (int k = 0; k < 5; ++k) {
+            double a = k * 2 * M_PI / 5;
+            ellipse(cr, ex + 2 + std::cos(a) * 9, ey + std::sin(a) * 9, 8, 8);
+        }
+        break;
+    }
+    fillLine(cr, orn, 3);
+}
+
+void drawTea(cairo_t* cr, int i) {
+    const Rgb c = teaColor(i);
+    const double cx = kCupX, cy = kRimY - 1, rx = 84, ry = 13.5;
+    ellipse(cr, cx, cy, rx, ry);
+    cairo_pattern_t* p = cairo_pattern_create_radial(cx - 20, cy + 4, 4, cx, cy, rx);
+    Rgb l = lighter(c, 0.3), d = darker(c, 0.75);
+    cairo_pattern_add_color_stop_rgb(p, 0, l.r, l.g, l.b);
+    cairo_pattern_add_color_stop_rgb(p, 1, d.r, d.g, d.b);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    line(cr, darker(c, 0.6), 2);
+    // Steam-free decoration on the surface, flattened like the surface itself.
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, 1, ry / rx * 1.6);
+    const Rgb white{1, 1, 1};
+    switch ((i - 1) % 6) {
+    case 0: // a ring of light
+        ellipse(cr, -30, 6, 22, 8);
+        fill(cr, white, 0.45);
+        break;
+    case 1: // a tea leaf
+        cairo_move_to(cr, -24, 0);
+        cairo_curve_to(cr, -10, 18, 16, 18, 26, 0);
+        cairo_curve_to(cr, 16, -18, -10, -18, -24, 0);
+        fill(cr, hex(0x4E8A2A));
+        cairo_move_to(cr, -22, 0);
+        cairo_line_to(cr, 24, 0);
+        line(cr, hex(0xBFE08A), 2);
+        break;
+    case 2: // milk foam heart
+        heart(cr, 0, 10, 26);
+        fill(cr, hex(0xFFF4E4), 0.95);
+        break;
+    case 3: // lemon slice
+        ellipse(cr, 18, 0, 26, 26);
+        fillLine(cr, hex(0xF7E463), 3);
+        for (int k = 0; k < 6; ++k) {
+            cairo_move_to(cr, 18, 0);
+            cairo_line_to(cr, 18 + 22 * std::cos(k * M_PI / 3), 22 * std::sin(k * M_PI / 3));
+        }
+        line(cr, hex(0xFFFBD8), 2.5);
+        break;
+    case 4: // a floating flower
+        smallFlower(cr, -10, 0, 26, hex(0xFFFFFF), hex(0xF4C542));
+        break;
+    default: // berries
+        for (int k = 0; k < 3; ++k) {
+            ellipse(cr, -26 + k * 24, (k % 2) * 8 - 4, 10, 10);
+            fillLine(cr, hex(0xC2185B), 2);
+        }
+        break;
+    }
+    cairo_restore(cr);
+}
+
+void pTray(cairo_t* cr, const Job&) { drawTray(cr); }
+void pTeapot(cairo_t* cr, const Job& j) { drawTeapot(cr, j.i); }
+void pCup(cairo_t* cr, const Job& j) { drawCup(cr, j.i); }
+void pSpoon(cairo_t* cr, const Job& j) { drawSpoon(cr, j.i); }
+void pTea(cairo_t* cr, const Job& j) { drawTea(cr, j.i); }
+
+void pTeaIcon(cairo_t* cr, const Job& j) {
+    const double w = j.e->w, h = j.e->h;
+    const int tea = j.i ? j.i : std::max(1, j.e->arg);
+    tile(cr, w, h, lighter(teaColor(tea), 0.3));
+    // Cup 1 with this tea, fitted into the tile (page units are y up).
+    const double x0 = slot::cup.x, y0 = slot::cup.y, cw = slot::cup.w, ch = slot::cup.h;
+    const double sc = std::min((w - 20) / cw, (h - 20) / ch);
+    cairo_save(cr);
+    cairo_translate(cr, w / 2, h / 2);
+    cairo_scale(cr, sc, -sc);
+    cairo_translate(cr, -(x0 + cw / 2), -(y0 + ch / 2));
+    drawCup(cr, 1);
+    drawTea(cr, tea);
+    cairo_restore(cr);
+}
+
+} // namespace ag

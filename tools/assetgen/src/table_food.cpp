@@ -1,0 +1,88 @@
+// The food maker's files: the three pages' parts, their sidebar icons, the bench buttons and
+// the sauce bottles.
+#include "food.h"
+#include "painters.h"
+
+namespace ag {
+
+namespace {
+
+// Sidebar icons of every domain share one size (a cell of the sidebar grid).
+constexpr int kIcon = 120;
+// Bench buttons are 100 x 100 (the bench layout).
+constexpr int kButton = 100;
+
+Entry part(const char* pattern, int hi, const Slot& s, Painter p) {
+    return Entry{.pattern = pattern, .lo = 1, .hi = hi, .w = s.w, .h = s.h, .paint = p, .space = Space::Page,
+                 .cx = s.x, .cy = s.y};
+}
+
+Entry icon(const char* pattern, int hi, const char* src, Painter p = pIcon) {
+    return Entry{.pattern = pattern, .lo = 1, .hi = hi, .w = kIcon, .h = kIcon, .paint = p, .src = src};
+}
+
+// A bench button shows item `item` of the entry `src`.
+Entry button(const char* name, const char* src, int item = 1, Painter p = pToolButton) {
+    return Entry{.pattern = name, .w = kButton, .h = kButton, .paint = p, .arg = item, .src = src};
+}
+
+} // namespace
+
+std::vector<Entry> foodEntries() {
+    return {
+        // Page parts, one entry per image slot.
+        Entry{.pattern = "spa/tuopan.png", .w = slot::tray.w, .h = slot::tray.h, .paint = pTray, .space = Space::Page,
+              .cx = slot::tray.x, .cy = slot::tray.y},
+        part("spa/tea/teapot/%d.png", 11, slot::teapot, pTeapot),
+        part("spa/tea/cup/%d.png", 11, slot::cup, pCup),
+        part("spa/tea/spoon/%d.png", 11, slot::spoon, pSpoon),
+        part("spa/tea/tea/%d.png", 6, slot::tea, pTea),
+        part("spa/sandwich/bread-xia/%d.png", 7, slot::breadLow, pBreadLow),
+        part("spa/sandwich/bread-shang/%d.png", 7, slot::breadTop, pBreadTop),
+        part("spa/sandwich/meat/%d.png", 11, slot::meat, pMeat),
+        part("spa/sandwich/vegetables/%d.png", 11, slot::vegetables, pVeg),
+        part("spa/sandwich/sauce/%d.png", 6, slot::sauce, pSauce),
+        Entry{.pattern = "spa/icecream/glass.png", .w = slot::glass.w, .h = slot::glass.h, .paint = pGlass,
+              .space = Space::Page, .cx = slot::glass.x, .cy = slot::glass.y},
+        part("spa/icecream/icecream/%d.png", 11, slot::icecream, pIcecream),
+        part("spa/icecream/jam/%d.png", 11, slot::jam, pJam),
+        part("spa/icecream/fruit/top/%d.png", 11, slot::fruitTop, pFruitTop),
+        part("spa/icecream/fruit/bottom/%d.png", 11, slot::fruitBack, pFruitBack),
+        part("spa/icecream/biscuit/top/%d.png", 11, slot::biscuitTop, pBiscuitTop),
+        part("spa/icecream/biscuit/bottom/%d.png", 11, slot::biscuitBack, pBiscuitBack),
+
+        // The sauce bottles: the sauce tool's sub-tool takes bottle n when sauce n is chosen.
+        Entry{.pattern = "spa/tools/buttons/%d.png", .lo = 1, .hi = 6, .w = slot::kBottleW, .h = slot::kBottleH,
+              .paint = pSauceBottle},
+
+        // Sidebar icons.
+        icon("spa/icons/tea/teapot/%d.png", 11, "spa/tea/teapot/%d.png"),
+        icon("spa/icons/tea/cup/%d.png", 11, "spa/tea/cup/%d.png"),
+        icon("spa/icons/tea/spoon/%d.png", 11, "spa/tea/spoon/%d.png"),
+        icon("spa/icons/tea/tea/%d.png", 6, nullptr, pTeaIcon),
+        icon("spa/icons/sandwich/bread/%d.png", 7, "spa/sandwich/bread-xia/%d.png"),
+        icon("spa/icons/sandwich/meat/%d.png", 11, "spa/sandwich/meat/%d.png"),
+        icon("spa/icons/sandwich/vegetables/%d.png", 11, "spa/sandwich/vegetables/%d.png"),
+        icon("spa/icons/sandwich/sauce/%d.png", 6, "spa/tools/buttons/%d.png"),
+        icon("spa/icons/icecream/icecream/%d.png", 11, "spa/icecream/icecream/%d.png"),
+        icon("spa/icons/icecream/jam/%d.png", 11, "spa/icecream/jam/%d.png"),
+        icon("spa/icons/icecream/fruit/%d.png", 11, "spa/icecream/fruit/top/%d.png"),
+        icon("spa/icons/icecream/biscuit/%d.png", 11, "spa/icecream/biscuit/top/%d.png"),
+
+        // Bench buttons, four per page.
+        button("spa/tools/buttons/101.png", "spa/tea/teapot/%d.png"),
+        button("spa/tools/buttons/102.png", "spa/tea/cup/%d.png"),
+        button("spa/tools/buttons/103.png", "spa/tea/spoon/%d.png"),
+        button("spa/tools/buttons/104.png", nullptr, 1, pTeaIcon),
+        button("spa/tools/buttons/201.png", "spa/sandwich/bread-xia/%d.png"),
+        button("spa/tools/buttons/202.png", "spa/sandwich/meat/%d.png"),
+        button("spa/tools/buttons/203.png", "spa/sandwich/vegetables/%d.png"),
+        button("spa/tools/buttons/204.png", "spa/tools/buttons/%d.png"),
+        button("spa/tools/buttons/301.png", "spa/icecream/icecream/%d.png"),
+        button("spa/tools/buttons/302.png", "spa/icecream/jam/%d.png"),
+        button("spa/tools/buttons/303.png", "spa/icecream/fruit/top/%d.png"),
+        button("spa/tools/buttons/304.png", "spa/icecream/biscuit/top/%d.png"),
+    };
+}
+
+} // namespace ag
