@@ -1,0 +1,144 @@
+// The program's shared entry: exit statuses, run kinds and the hooks, in process and headless.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/backend/Runner.h"
+
+using namespace eng;
+using namespace eng::backend;
+
+namespace {
+
+// Sets or clears an environment variable for one test.
+class EnvGuard {
+  public:
+    EnvGuard(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~EnvGuard() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class RunnerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Director::reset();
+        logId_ = addLogObserver([this](const std::string& l) { lines_.push_back(l); });
+        hooks_.start = [this](Application& app, const RunOptions& o) {
+            started_ = true;
+            scene_ = o.scene;
+            if (o.scene == "broken") {
+                log("no scene called broken");
+                app.exitWith(3);
+                return;
+            }
+            auto& d = Director::getInstance();
+            d.setFrameSize({120, 80});
+            d.setDesignResolutionSize({120, 80});
+            d.runScene(Scene::create());
+            audio_ = AudioEngine::getInstance().backendName();
+        };
+    }
+    void TearDown() override {
+        removeLogObserver(logId_);
+        Director::reset();
+    }
+    int run(std::vector<std::string> args) {
+        args.insert(args.begin(), "sweetcafe");
+        std::vector<const char*> argv;
+        for (auto& a : args) argv.push_back(a.c_str());
+        return eng::backend::run(int(argv.size()), argv.data(), hooks_);
+    }
+    bool logged(const std::string& text) const {
+        for (auto& l : lines_)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+    RunHooks hooks_;
+    std::vector<std::string> lines_;
+    int logId_ = 0;
+    bool started_ = false;
+    std::string scene_, audio_;
+};
+
+TEST_F(RunnerTest, FixedLengthRunsStepTheirFrames) {
+    EXPECT_EQ(run({"--frames", "5"}), 0);
+    EXPECT_TRUE(started_);
+    EXPECT_TRUE(logged("[engine] ran 5 frames"));
+    EXPECT_EQ(audio_, "null"); // runs in memory record their sounds
+    lines_.clear();
+    EXPECT_EQ(run({"--seconds", "0.5", "--scene", "engine_test"}), 0);
+    EXPECT_EQ(scene_, "engine_test");
+    EXPECT_TRUE(logged("[engine] ran 30 frames"));
+}
+
+TEST_F(RunnerTest, ExitStatusesTellWhatWentWrong) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run({"--help"}), 0);
+    std::string help = testing::internal::GetCapturedStdout();
+    EXPECT_NE(help.find("--script FILE"), std::string::npos);
+    EXPECT_FALSE(started_);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"--frames", "many"}), 2);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("sweetcafe: option --frames 'many': expects a whole number of frames\n", 0), 0u) << err;
+    EXPECT_FALSE(started_);
+
+    EXPECT_EQ(run({"--headless", "--scene", "broken", "--frames", "5"}), 3); // the start hook's status
+    EXPECT_FALSE(logged("[engine] ran"));                                   // nothing ran after it
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"--script", "/no/such.script"}), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("/no/such.script: cannot read the script"),
+              std::string::npos);
+}
+
+TEST_F(RunnerTest, WithoutADisplayAWindowRunSaysSoAndFails) {
+    EnvGuard x("DISPLAY", nullptr), w("WAYLAND_DISPLAY", nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({}), 1);
+    EXPECT_EQ(run({"--script", "x.script", "--window"}), 1);
+    std::string err = testing::internal::GetCapturedStderr();
+    std::string line = std::string(kNoDisplayMessage) + "\n";
+    EXPECT_EQ(err, line + line);
+    EXPECT_FALSE(started_);
+    // Headless needs none.
+    EXPECT_EQ(run({"--headless", "--frames", "1"}), 0);
+}
+
+TEST_F(RunnerTest, AScriptRunsAgainstTheStartedSceneAndItsFailureIsTheStatus) {
+    std::string dir = testing::TempDir();
+    std::string good = dir + "/runner_good.script", bad = dir + "/runner_bad.script", logFile = dir + "/runner.log";
+    std::ofstream(good) << "wait 0.25\nexpect-log [script]\n";
+    std::ofstream(bad) << "wait 0.25\nexpect-node 5 visible\n";
+    EXPECT_EQ(run({"--script", good, "--log", logFile}), 0);
+    EXPECT_TRUE(logged("[script] " + good + ": done, 2 commands"));
+    setLogFile(""); // back to standard error only
+    std::ifstream in(logFile);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "[script] " + good + ": start");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"--script", bad}), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(bad + ":2: expect-node failed"), std::string::npos);
+}
+
+} // namespace
