@@ -38,9 +38,6 @@ constexpr Slot jam{206, 634, 228, 220};
 constexpr Slot biscuitTop{380, 755, 110, 170};
 constexpr Slot fruitTop{156, 588, 130, 120};
 constexpr Slot glass{170, 279, 300, 330};
-// The sauce bottle, the sauce tool's sub-tool (screen units). Its tool point (50, 50) from
-// the lower-left corner is the nozzle's tip.
-constexpr int kBottleW = 100, kBottleH = 240;
 } // namespace slot
 
 // Food-page painters (y up, page units).
@@ -61,7 +58,7 @@ void pFruitTop(cairo_t*, const Job&);
 void pFruitBack(cairo_t*, const Job&);
 void pBiscuitTop(cairo_t*, const Job&);
 void pBiscuitBack(cairo_t*, const Job&);
-// Icons and bench buttons of the tea (screen units): the tea is shown in a cup, since the
+// Icons of the tea (screen units): the tea is shown in a cup, since the
 // tea alone is only the surface that lies in the cup on the page.
 void pTeaIcon(cairo_t*, const Job&);
 
@@ -82,8 +79,6 @@ void drawJam(cairo_t* cr, int i);
 void drawFruit(cairo_t* cr, int i, bool front);
 void drawBiscuit(cairo_t* cr, int i, bool front);
 void drawDish(cairo_t* cr, int page); // a finished dish in page units, without its tray
-// Bounding box of a finished dish in page units (for pictures that show one).
-Slot dishBox(int page);
 
 Rgb sauceColor(int i);
 Rgb teaColor(int i);

@@ -1,4 +1,4 @@
-// The sandwich page: lower and upper bread, meat, vegetables, the sauce and its bottles.
+// The sandwich page: lower and upper bread, meat, vegetables and the sauce.
 // The sandwich is seen from the front and a little above: each layer is a slab whose top
 // face is squashed, so the layers stack upwards on the page.
 #include "food.h"
@@ -437,48 +437,5 @@ void pBreadTop(cairo_t* cr, const Job& j) { drawBreadTop(cr, j.i); }
 void pMeat(cairo_t* cr, const Job& j) { drawMeat(cr, j.i); }
 void pVeg(cairo_t* cr, const Job& j) { drawVeg(cr, j.i); }
 void pSauce(cairo_t* cr, const Job& j) { drawSauce(cr, j.i); }
-
-// Upside-down squeeze bottle (screen units, y down); the nozzle's tip is the tool point.
-void pSauceBottle(cairo_t* cr, const Job& j) {
-    const int i = j.i ? j.i : std::max(1, j.e->arg);
-    const Rgb c = sauceColor(i);
-    const double w = j.e->w, h = j.e->h, cx = w / 2, tip = h - 50, body0 = 14, body1 = tip - 56;
-    // A drop falling from the tip shows the colour where the sauce lands.
-    cairo_move_to(cr, 50, tip + 8);
-    cairo_curve_to(cr, 40, tip + 24, 40, tip + 34, 50, tip + 34);
-    cairo_curve_to(cr, 60, tip + 34, 60, tip + 24, 50, tip + 8);
-    fillLine(cr, c, 2.5);
-    // Nozzle and cap.
-    cairo_move_to(cr, cx - 26, body1 + 10);
-    cairo_line_to(cr, cx + 26, body1 + 10);
-    cairo_line_to(cr, cx + 5, tip);
-    cairo_line_to(cr, cx - 5, tip);
-    cairo_close_path(cr);
-    fillLine(cr, hex(0xF4F4F4), 3.5, 1, 0.55);
-    roundRect(cr, cx - 32, body1 - 6, 64, 20, 6);
-    fillLine(cr, hex(0xFFFFFF), 3.5, 1, 0.55);
-    // Body, squeezable and glossy.
-    cairo_new_sub_path(cr);
-    cairo_move_to(cr, cx - 30, body1);
-    cairo_curve_to(cr, cx - 46, body1 - 10, cx - 44, body0 + 20, cx - 34, body0);
-    cairo_line_to(cr, cx + 34, body0);
-    cairo_curve_to(cr, cx + 44, body0 + 20, cx + 46, body1 - 10, cx + 30, body1);
-    cairo_close_path(cr);
-    set(cr, c);
-    cairo_fill_preserve(cr);
-    cairo_save(cr);
-    cairo_clip_preserve(cr);
-    cairo_rectangle(cr, cx - 24, body0 + 12, 12, body1 - body0 - 30);
-    fill(cr, {1, 1, 1}, 0.35);
-    cairo_restore(cr);
-    line(cr, darker(c, 0.55), 3.5);
-    // Label with a drop of the sauce.
-    roundRect(cr, cx - 28, body0 + 48, 56, 66, 12);
-    fillLine(cr, hex(0xFFFFFF), 2.5, 1, 0.7);
-    cairo_move_to(cr, cx, body0 + 60);
-    cairo_curve_to(cr, cx - 16, body0 + 82, cx - 16, body0 + 102, cx, body0 + 102);
-    cairo_curve_to(cr, cx + 16, body0 + 102, cx + 16, body0 + 82, cx, body0 + 60);
-    fillLine(cr, c, 2.5);
-}
 
 } // namespace ag
