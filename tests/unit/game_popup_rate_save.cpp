@@ -1,0 +1,312 @@
+// The rate-us and photo popups: modal backdrop, panels and buttons by orientation and brand code,
+// the review link, and the saved photo's pixels.
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <filesystem>
+
+#include <jpeglib.h>
+
+#include "app/common.h"
+#include "engine/ColorLayer.h"
+#include "game/LayerMenuSec.h"
+#include "game/config_popup.h"
+#include "game_menu_fixture.h"
+
+using namespace eng;
+using menutest::MenuTest;
+
+namespace {
+
+Node* findNamed(Node* n, const std::string& name) {
+    if (!n) return nullptr;
+    if (n->getName() == name) return n;
+    for (auto& c : n->getChildren())
+        if (Node* f = findNamed(c.get(), name)) return f;
+    return nullptr;
+}
+
+struct Jpeg {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    // The colour at x from the left and y from the top.
+    std::array<int, 3> at(int x, int y) const {
+        size_t i = (size_t(y) * w + x) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+bool readJpeg(const std::string& path, Jpeg& out) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_decompress(&cinfo);
+    jpeg_stdio_src(&cinfo, f);
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    out.w = int(cinfo.output_width);
+    out.h = int(cinfo.output_height);
+    out.rgb.resize(size_t(out.w) * out.h * 3);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = out.rgb.data() + size_t(cinfo.output_scanline) * out.w * 3;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    std::fclose(f);
+    return true;
+}
+
+bool near(std::array<int, 3> c, int r, int g, int b) {
+    return std::abs(c[0] - r) < 40 && std::abs(c[1] - g) < 40 && std::abs(c[2] - b) < 40;
+}
+
+class Popup : public MenuTest {
+  protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        menuArt();
+        for (const char* brand : {"KVR", "TZN"}) {
+            const std::string f = std::string("menu/rateus/") + brand + "/";
+            picture(f + "bg.png", 500, 700, 0xffeeeeeeu);
+            picture(f + "Lbg.png", 700, 500, 0xffeeeeeeu);
+            picture(f + "close.png", 60, 60, 0xff000000u);
+            picture(f + "rate.png", 150, 60, 0xff00aa00u);
+        }
+        for (const char* frame : {"menu/share/i4.png", "menu/share/i5.png", "menu/share/ipad.png"})
+            picture(frame, 700, 900, 0xff00ff00u);
+        picture("menu/share/1.png", 60, 60, 0xffffffffu);
+        picture("menu/share/2.png", 120, 60, 0xffffffffu);
+        picture("menu/share/logo.png", 200, 100, 0xffff0000u);
+    }
+    void TearDown() override {
+        if (root_) root_ = nullptr;
+        MenuTest::TearDown();
+    }
+    // A running scene whose root dispatches touches, holding the bar of the show scene.
+    Layer* runRoot() {
+        auto scene = GameScene::create();
+        root_ = Layer::create();
+        scene->addChild(root_);
+        root_->enableTouchDispatching(true);
+        Director::getInstance().runScene(scene);
+        frames(1);
+        return root_.get();
+    }
+    Layer* open(const G::PopupMaker& make) {
+        Layer* p = G::showPopup(make, root_.get(), false);
+        seconds(0.3f);
+        return p;
+    }
+    bool isOpen(Layer* p) const {
+        for (auto& c : root_->getChildren())
+            if (c.get() == p) return true;
+        return false;
+    }
+    static Vec2 centreOf(Node* n) {
+        Size s = n->getContentSize();
+        return n->convertToWorldSpace({s.width / 2, s.height / 2});
+    }
+    static Vec2 cornerOf(Node* n) { return n->getPosition() - Vec2(n->getContentSize().width / 2, n->getContentSize().height / 2); }
+    Ref<Layer> root_;
+};
+
+struct RateCase {
+    const char* name;
+    float frameW, frameH;
+    TargetPlatform platform;
+    const char* panel;
+    Vec2 close, rate;
+};
+
+TEST_F(Popup, RatePanelAndButtonsByOrientationAndBrandCode) {
+    const RateCase cases[] = {
+        {"landscape KVR", 960, 640, TargetPlatform::Desktop, "menu/rateus/KVR/Lbg.png", {3, 425}, {215, 9}},
+        {"landscape TZN", 1136, 640, TargetPlatform::Android, "menu/rateus/TZN/Lbg.png", {0, 440}, {210, 29}},
+        {"portrait KVR", 640, 960, TargetPlatform::Desktop, "menu/rateus/KVR/bg.png", {0, 649}, {197, 17}},
+        {"portrait TZN", 640, 1136, TargetPlatform::Android, "menu/rateus/TZN/bg.png", {0, 590}, {135, 23}},
+    };
+    for (const RateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& d = Director::getInstance();
+        d.setFrameSize(Size(c.frameW, c.frameH));
+        d.setTargetPlatform(c.platform);
+        G::computeDeviceProfile();
+        Size design = G::chooseDesignSize();
+        G::setDesignResolutionSize(design.width, design.height);
+        Ref<Layer> popup = config_popup::createRateUs([] {});
+        EXPECT_EQ(popup->getContentSize(), G::canvasSize);
+        auto* panel = dynamic_cast<SpriteLayer*>(findNamed(popup.get(), config_popup::kPanelName));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_NE(panel->getSprite()->getTexture()->getPath().find(c.panel), std::string::npos);
+        EXPECT_EQ(panel->getPosition(), Vec2(G::canvasSize.width / 2, G::canvasSize.height / 2));
+        EXPECT_EQ(panel->getLocalZOrder(), 2);
+        Node* close = findNamed(panel, config_popup::kCloseButtonName);
+        Node* rate = findNamed(panel, config_popup::kRateButtonName);
+        ASSERT_TRUE(close && rate);
+        EXPECT_EQ(cornerOf(close), c.close);
+        EXPECT_EQ(cornerOf(rate), c.rate);
+        EXPECT_EQ(close->getLocalZOrder(), 2);
+        EXPECT_EQ(rate->getLocalZOrder(), 3);
+    }
+}
+
+TEST_F(Popup, RateButtonOpensTheReviewPageEachTimeAndOnlyCloseCloses) {
+    useDevice(640, 960);
+    G::AppStoreID = "424242";
+    runRoot();
+    // The show menu beneath: its home button must not get the touches that fall on the popup.
+    auto bar = LayerMenuSec::create(LayerMenuSec::SHOW_MENU);
+    root_->addChild(bar, 1000);
+    root_->addToTouchResponders(bar.get());
+    bar->setTouchPriority(20);
+    tap(bar->getItem(MenuLayer::typeRateUs)->getPosition());
+    seconds(0.3f);
+    ASSERT_EQ(root_->getChildrenCount(), 2u);
+    Layer* popup = dynamic_cast<Layer*>(root_->getChildren().back().get());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getLocalZOrder(), G::kPopupZOrder);
+
+    Node* rate = findNamed(popup, config_popup::kRateButtonName);
+    for (int i = 0; i < 3; ++i) {
+        tap(centreOf(rate));
+        seconds(0.45f); // press animation, click, 0.2 s wait
+        EXPECT_EQ(urls.size(), size_t(i + 1));
+        seconds(1);
+    }
+    EXPECT_EQ(urls.back(), config_popup::reviewUrlPrefix() + "424242");
+    EXPECT_EQ(config_popup::reviewUrl(), urls.back());
+    EXPECT_TRUE(isOpen(popup));
+
+    // Beside the buttons, on the panel and on the dim backdrop over the menu's home button.
+    tap(centreOf(findNamed(popup, config_popup::kPanelName)));
+    tap(bar->getItem(MenuLayer::typeHome)->getPosition());
+    seconds(1.5f);
+    EXPECT_TRUE(isOpen(popup));
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_EQ(urls.size(), 3u);
+
+    tap(centreOf(findNamed(popup, config_popup::kCloseButtonName)));
+    seconds(0.5f);
+    EXPECT_FALSE(isOpen(popup));
+    const std::vector<std::string> sounds = effects();
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "sfx/common/share close.mp3"), sounds.end());
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "sfx/common/bottom icon click.mp3"), sounds.end());
+}
+
+TEST_F(Popup, RateOnAndroidAsksTheBridgeForTheStorePage) {
+    auto& d = Director::getInstance();
+    d.setFrameSize(Size(640, 1136));
+    d.setTargetPlatform(TargetPlatform::Android);
+    G::computeDeviceProfile();
+    Size design = G::chooseDesignSize();
+    G::setDesignResolutionSize(design.width, design.height);
+    G::AppStoreID = "424242";
+    runRoot();
+    Layer* popup = open([](std::function<void()> close) { return config_popup::createRateUs(close); });
+    tap(centreOf(findNamed(popup, config_popup::kRateButtonName)));
+    seconds(0.5f);
+    ASSERT_EQ(urls.size(), 1u);
+    EXPECT_EQ(urls[0].rfind(Utils::rateUsURL(), 0), 0u);
+    EXPECT_EQ(urls[0].find("424242"), std::string::npos);
+}
+
+class SavePopup : public Popup {
+  protected:
+    // Tablet in portrait: canvas 768 x 1024 on a 1536 x 2048 frame.
+    void SetUp() override {
+        Popup::SetUp();
+        useDevice(1536, 2048);
+        runRoot();
+        auto background = Layer::create();
+        background->addChild(ColorLayer::create(Color4B{0, 0, 255, 255}, G::canvasSize.width, G::canvasSize.height));
+        shot = MenuLayer::makeScreenshot(background.get());
+        ASSERT_TRUE(shot);
+        popup = open([this](std::function<void()> close) { return config_popup::createSaveImage(shot, close); });
+        ASSERT_NE(popup, nullptr);
+    }
+    void save() {
+        tap(centreOf(findNamed(popup, config_popup::kSaveButtonName)));
+        seconds(0.25f);
+    }
+    std::string photoPath() const { return (root / "writable" / "screenshot.jpg").string(); }
+    Ref<RenderTexture> shot;
+    Layer* popup = nullptr;
+};
+
+TEST_F(SavePopup, LayoutOfFramePhotoAndButtons) {
+    Node* frame = findNamed(popup, config_popup::kFrameName);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(cornerOf(frame), Vec2(30, 23));
+    EXPECT_EQ(cornerOf(findNamed(popup, config_popup::kSaveButtonName)), Vec2(544, 30));
+    EXPECT_EQ(cornerOf(findNamed(popup, config_popup::kCloseButtonName)), Vec2(16, 958));
+    Node* holder = findNamed(popup, config_popup::kPhotoHolderName);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_FLOAT_EQ(holder->getScaleX(), 0.84375f);
+    EXPECT_EQ(holder->getPosition(), Vec2(384, 512 + 20.5f));
+    EXPECT_EQ(holder->getLocalZOrder(), 10);
+}
+
+TEST_F(SavePopup, ASuccessfulSaveWritesTheScreenshotAndLogoAtFrameSizeAndClosesAfterTheBox) {
+    save();
+    ASSERT_EQ(albumSaves.size(), 1u);
+    EXPECT_EQ(albumSaves[0].first, photoPath());
+    Jpeg jpeg;
+    ASSERT_TRUE(readJpeg(photoPath(), jpeg));
+    EXPECT_EQ(jpeg.w, 1536);
+    EXPECT_EQ(jpeg.h, 2048);
+    // The screenshot fills the photo; the frame (green) and the buttons (white) are not in it.
+    for (auto [x, y] : {std::pair{768, 1024}, {4, 4}, {1530, 4}, {4, 2040}, {90, 70}, {1200, 1990}, {60, 1000}})
+        EXPECT_TRUE(near(jpeg.at(x, y), 0, 0, 255)) << x << "," << y;
+    // The logo at 0.8 with its centre at (768 + 20 - 100, 50) canvas: red at twice that.
+    EXPECT_TRUE(near(jpeg.at(2 * 688, 2048 - 2 * 50), 255, 0, 0));
+    EXPECT_TRUE(near(jpeg.at(2 * 620, 2048 - 2 * 20), 255, 0, 0));
+    EXPECT_TRUE(near(jpeg.at(2 * 600, 2048 - 2 * 50), 0, 0, 255));
+
+    albumSaves[0].second("saveToPhotosAlbumSuccess");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Photo Saved!");
+    EXPECT_EQ(boxes[0].message, "Your image was saved to your Camera Roll!");
+    EXPECT_EQ(boxes[0].button, "Ok");
+    EXPECT_TRUE(isOpen(popup));
+    boxes[0].closed();
+    frames(11); // 0.183 s
+    EXPECT_TRUE(isOpen(popup));
+    seconds(0.25f); // the 0.2 s, then the host's 0.1 s removal
+    EXPECT_FALSE(isOpen(popup));
+}
+
+TEST_F(SavePopup, AFailedAlbumSaveSaysNothingAndStaysOpen) {
+    save();
+    ASSERT_EQ(albumSaves.size(), 1u);
+    albumSaves[0].second("saveToPhotosAlbumFailed");
+    seconds(1);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(isOpen(popup));
+    // The player may try again.
+    seconds(1);
+    save();
+    EXPECT_EQ(albumSaves.size(), 2u);
+}
+
+TEST_F(SavePopup, AFailedWriteSaysNothingAndStaysOpen) {
+    // A plain file where the folder should be: nothing can be written below it.
+    { std::FILE* f = std::fopen((root / "blocker").c_str(), "w"); ASSERT_TRUE(f); std::fclose(f); }
+    FileUtils::getInstance().setWritablePath((root / "blocker" / "folder").string() + "/");
+    save();
+    EXPECT_TRUE(albumSaves.empty());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(isOpen(popup));
+}
+
+TEST_F(SavePopup, CloseButtonCloses) {
+    tap(centreOf(findNamed(popup, config_popup::kCloseButtonName)));
+    seconds(0.5f);
+    EXPECT_FALSE(isOpen(popup));
+    EXPECT_TRUE(albumSaves.empty());
+}
+
+} // namespace
