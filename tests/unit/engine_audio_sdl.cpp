@@ -96,6 +96,21 @@ TEST_F(SdlAudioTest, MissingAndBrokenFilesPlayNothing) {
     EXPECT_FALSE(a.isBackgroundMusicPlaying());
 }
 
+TEST_F(SdlAudioTest, ReinstallingReleasesTheDeviceFirst) {
+    // SDL2_mixer has one device: the second engine must find it free, and the first one's
+    // teardown must not close it under the second.
+    ASSERT_TRUE(SdlAudioEngine::installOrFallBack());
+    auto& first = AudioEngine::getInstance();
+    EXPECT_NE(first.playEffect("click.wav", true), 0u);
+    ASSERT_TRUE(SdlAudioEngine::installOrFallBack());
+    auto& second = static_cast<SdlAudioEngine&>(AudioEngine::getInstance());
+    unsigned h = second.playEffect("click.wav", true);
+    ASSERT_NE(h, 0u);
+    EXPECT_TRUE(second.isEffectPlaying(h));
+    second.playBackgroundMusic("tone.mp3");
+    EXPECT_TRUE(second.isBackgroundMusicPlaying());
+}
+
 TEST_F(SdlAudioTest, FallsBackToNullWithoutADevice) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     EXPECT_FALSE(SdlAudioEngine::installOrFallBack());

@@ -44,6 +44,7 @@ class OptionParser {
 
     enum class Result { Run, Help, Error };
     // Accepts "--name value" and "--name=value". On Error the message is in error().
+    // argv[0] is the program name; the vector holds the arguments only (no program name).
     Result parse(int argc, const char* const* argv);
     Result parse(const std::vector<std::string>& args);
     const std::string& error() const { return error_; }

@@ -74,8 +74,9 @@ int run(int argc, const char* const* argv, const RunHooks& hooks) {
     if (backend->isWindow() && !opts.mute) SdlAudioEngine::installOrFallBack();
     else AudioEngine::install(nullptr);
     Application::installSignalHandlers();
-    // A person watching a window sees real time; everything else runs as fast as it can.
-    bool realTime = backend->isWindow();
+    // A person watching a window sees real time, and so does an open-ended headless run (it
+    // would otherwise spin); scripts, the monkey and fixed-length runs go as fast as they can.
+    bool realTime = backend->isWindow() || !opts.simulated();
     Application app(std::move(backend), realTime);
     if (hooks.start) hooks.start(app, opts);
 
