@@ -1,6 +1,5 @@
 // The program: the engine's runner with the device options, then the start-up routine.
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/DeviceOptions.h"
 #include "app/SceneRegistry.h"
@@ -16,16 +15,14 @@ int main(int argc, char** argv) {
     static G::DeviceOptions device;
     eng::backend::RunHooks hooks;
     hooks.addOptions = [](eng::backend::OptionParser& p) { G::addDeviceOptions(p, device); };
-    hooks.configure = [](const eng::backend::RunOptions& run) {
-        G::applyDeviceOptions(device, run);
-        // A scene asked for by name must exist before anything opens.
+    hooks.configure = [](const eng::backend::RunOptions& run) { G::applyDeviceOptions(device, run); };
+    hooks.start = [](eng::backend::Application& app, const eng::backend::RunOptions& run) {
         if (!run.scene.empty() && run.scene != "engine_test" && resolveSceneName(run.scene).empty()) {
             eng::log("unknown scene \"%s\": no scene is registered under that name", run.scene.c_str());
             std::fprintf(stderr, "sweetcafe: unknown scene \"%s\"\n", run.scene.c_str());
-            std::exit(2);
+            app.exitWith(1);
+            return;
         }
-    };
-    hooks.start = [](eng::backend::Application& app, const eng::backend::RunOptions& run) {
         G::loadCommonServices();
         G::installAdvertising(device);
         native_script::registerCommands();
