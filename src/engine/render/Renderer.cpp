@@ -302,20 +302,16 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
     pixman_image_set_filter(view, smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
 
     if (!cacheable) {
-        // Rasterised afresh into a scratch image covering the visible part only.
+        // Sampled straight into the target through the inverse transform (no scratch image, no
+        // coverage mask): outside the texture the sampler reads transparency, which gives the
+        // quad's edge its half-pixel anti-aliasing. Used for particles, which change every frame.
         int x0 = std::max(k.x0, int(std::floor(b.x0))), y0 = std::max(k.y0, int(std::floor(b.y0)));
         int x1 = std::min(k.x1, int(std::ceil(b.x1))), y1 = std::min(k.y1, int(std::ceil(b.y1)));
         if (x1 > x0 && y1 > y0) {
-            std::vector<uint32_t> px(size_t(x1 - x0) * size_t(y1 - y0), 0u);
-            pixman_image_t* scratch = pixman_image_create_bits(PIXMAN_a8r8g8b8, x1 - x0, y1 - y0, px.data(), (x1 - x0) * 4);
-            if (scratch) {
-                AffineTransform toScratch = m;
-                toScratch.tx -= float(x0);
-                toScratch.ty -= float(y0);
-                rasterise(view, sw, sh, toScratch, scratch);
-                compositeTinted(op, scratch, dst, 0, 0, x0, y0, x1 - x0, y1 - y0, s.color, s.opacity);
-                pixman_image_unref(scratch);
-            }
+            pixman_transform_t t = toPixman(m.inverse());
+            pixman_image_set_transform(view, &t);
+            pixman_image_set_repeat(view, PIXMAN_REPEAT_NONE);
+            compositeTinted(op, view, dst, x0, y0, x0, y0, x1 - x0, y1 - y0, s.color, s.opacity);
         }
         pixman_image_unref(view);
         return;

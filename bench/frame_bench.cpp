@@ -1,0 +1,308 @@
+// Frame time of a reference scene: a full-screen background, 40 sprites of 120-320 x 150-420
+// design units at scale 1.14 (every fourth rotated) and a running particle system, composed at
+// 768 x 1024 and 1536 x 2048 pixels the way the application composes a frame.
+//
+// In the same run the scene is also drawn the naive way (cairo, bilinear, every sprite
+// transformed from scratch every frame) and one frame is copied with memcpy; the counters give
+// the compositor's median against both. An idle frame (nothing changed) is measured against a
+// full one.
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+#include "engine/render/Renderer.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr float kDt = 1.f / 60;
+constexpr Size kDesign{768, 1024};
+constexpr int kSamples = 41; // odd: the median is one sample
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+// Opaque art with a soft diagonal gradient and some texture noise.
+Ref<Texture> background(int w, int h) {
+    auto t = Texture::create(w, h);
+    std::mt19937 rng(7);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t n = rng() & 15;
+            uint32_t r = 180 + (x * 60 / w) + n, g = 140 + (y * 80 / h), b = 200 - (y * 60 / h) + n;
+            t->data()[size_t(y) * w + x] = 0xff000000u | std::min(r, 255u) << 16 | std::min(g, 255u) << 8 |
+                                           std::min(b, 255u);
+        }
+    t->markChanged();
+    return t;
+}
+
+// A cut-out like the game's items: an opaque ellipse with an anti-aliased edge on transparency.
+Ref<Texture> item(int w, int h, uint32_t seed) {
+    auto t = Texture::create(w, h);
+    std::mt19937 rng(seed);
+    uint32_t base = rng();
+    float cx = w / 2.f, cy = h / 2.f;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float dx = (x + 0.5f - cx) / cx, dy = (y + 0.5f - cy) / cy;
+            float d = std::sqrt(dx * dx + dy * dy);
+            float a = std::clamp((1 - d) * std::min(cx, cy), 0.f, 1.f);
+            uint32_t A = uint32_t(a * 255 + 0.5f);
+            auto ch = [&](int shift) { return ((base >> shift) & 0xff) * A / 255; };
+            t->data()[size_t(y) * w + x] = A << 24 | ch(16) << 16 | ch(8) << 8 | ch(0);
+        }
+    t->markChanged();
+    return t;
+}
+
+struct RefScene {
+    Ref<Scene> scene;
+    std::vector<Ref<Sprite>> sprites; // background first
+    Ref<ParticleSystem> particles;
+
+    explicit RefScene(Size frame, bool withParticles) {
+        setLogToStderr(false);
+        Director::reset();
+        auto& d = Director::getInstance();
+        d.setDesignResolutionSize(kDesign);
+        d.setFrameSize(frame);
+        scene = Scene::create();
+        d.runScene(scene);
+        Size vis = d.getVisibleSize();
+        auto bg = Sprite::createWithTexture(background(int(vis.width), int(vis.height)));
+        bg->setPosition(vis.width / 2, vis.height / 2);
+        scene->addChild(bg);
+        sprites.push_back(bg);
+        std::mt19937 rng(2026);
+        for (int i = 0; i < 40; ++i) {
+            int w = 120 + int(rng() % 201), h = 150 + int(rng() % 271);
+            auto s = Sprite::createWithTexture(item(w, h, rng()));
+            s->setScale(1.14f);
+            if (i % 4 == 3) s->setRotation(float(10 + rng() % 70));
+            s->setPosition(float(60 + rng() % 650), float(80 + rng() % 870));
+            scene->addChild(s, 1 + i % 3);
+            sprites.push_back(s);
+        }
+        if (withParticles) {
+            ParticleConfig cfg;
+            cfg.totalParticles = 200;
+            cfg.emissionRate = 60;
+            cfg.life = 3;
+            cfg.lifeVar = 0.5f;
+            cfg.angle = 90;
+            cfg.angleVar = 40;
+            cfg.speed = 180;
+            cfg.speedVar = 60;
+            cfg.gravity = {0, -60};
+            cfg.startSize = 40;
+            cfg.startSizeVar = 20;
+            cfg.endSize = 10;
+            cfg.startSpinVar = 180;
+            cfg.endSpinVar = 180;
+            cfg.posVar = {300, 20};
+            cfg.startColor = {1, 0.8f, 0.4f, 1};
+            cfg.endColor = {1, 0.3f, 0.6f, 0};
+            cfg.blend = BlendFunc::ADDITIVE;
+            particles = ParticleSystem::createWithConfig(cfg);
+            particles->setPosition(vis.width / 2, 100);
+            scene->addChild(particles, 10);
+            for (int i = 0; i < 240; ++i) d.step(kDt); // let the emitter fill up
+        } else {
+            d.step(kDt);
+        }
+    }
+    ~RefScene() {
+        Renderer::clearCache();
+        Director::reset();
+    }
+};
+
+// The application's compose: letterbox bars, then the scene at the target's size.
+void compose(Texture& frame) {
+    auto& d = Director::getInstance();
+    Renderer r(frame);
+    r.clear(Color4B{0, 0, 0, 255});
+    d.drawScene(r, d.designToTarget(frame.getPixelsWide(), frame.getPixelsHigh()));
+}
+
+// The naive way: every quad transformed and filtered by cairo, every frame, nothing cached.
+struct NaiveCairo {
+    cairo_surface_t* target = nullptr;
+    std::vector<cairo_surface_t*> images;
+    std::vector<Texture*> textures;
+
+    explicit NaiveCairo(Texture& frame) {
+        target = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(frame.data()),
+                                                     CAIRO_FORMAT_ARGB32, frame.getPixelsWide(),
+                                                     frame.getPixelsHigh(), frame.stride());
+    }
+    ~NaiveCairo() {
+        for (auto* s : images) cairo_surface_destroy(s);
+        cairo_surface_destroy(target);
+    }
+    // Wraps the texture's pixels (same premultiplied ARGB32 layout); no copy.
+    cairo_surface_t* imageOf(Texture* t) {
+        for (size_t i = 0; i < textures.size(); ++i)
+            if (textures[i] == t) return images[i];
+        auto* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(t->data()),
+                                                      CAIRO_FORMAT_ARGB32, t->getPixelsWide(), t->getPixelsHigh(),
+                                                      t->stride());
+        textures.push_back(t);
+        images.push_back(s);
+        return s;
+    }
+    // m maps node units (y up) to target pixels; the quad is size units with the texture over it.
+    void quad(cairo_t* cr, Texture* tex, const AffineTransform& m, Size size, double alpha,
+              cairo_operator_t op) {
+        float kx = size.width / float(tex->getPixelsWide()), ky = size.height / float(tex->getPixelsHigh());
+        AffineTransform full = m * AffineTransform{kx, 0, 0, -ky, 0, size.height};
+        cairo_matrix_t cm;
+        cairo_matrix_init(&cm, full.a, full.b, full.c, full.d, full.tx, full.ty);
+        cairo_save(cr);
+        cairo_transform(cr, &cm);
+        cairo_set_operator(cr, op);
+        cairo_set_source_surface(cr, imageOf(tex), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+        cairo_rectangle(cr, 0, 0, tex->getPixelsWide(), tex->getPixelsHigh());
+        cairo_clip(cr);
+        if (alpha >= 1) cairo_paint(cr);
+        else cairo_paint_with_alpha(cr, alpha);
+        cairo_restore(cr);
+    }
+    void draw(const RefScene& s, int w, int h) {
+        auto& d = Director::getInstance();
+        AffineTransform root = d.designToTarget(w, h);
+        cairo_t* cr = cairo_create(target);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        for (auto& sp : s.sprites)
+            quad(cr, sp->getTexture(), root * sp->getNodeToWorldTransform(), sp->getContentSize(), 1,
+                 CAIRO_OPERATOR_OVER);
+        if (s.particles) {
+            AffineTransform node = root * s.particles->getNodeToWorldTransform();
+            Texture* tex = s.particles->getTexture();
+            for (auto& p : s.particles->getParticles()) {
+                if (p.size <= 0 || p.color.a <= 0) continue;
+                Vec2 at = s.particles->particleDrawPosition(p);
+                float rad = -p.rotation * float(M_PI) / 180, cs = std::cos(rad), sn = std::sin(rad);
+                Size q(p.size, p.size);
+                AffineTransform m{cs, sn, -sn, cs, 0, 0};
+                m.tx = at.x - (m.a * q.width + m.c * q.height) / 2;
+                m.ty = at.y - (m.b * q.width + m.d * q.height) / 2;
+                quad(cr, tex, node * m, q, std::min(1.f, p.color.a), CAIRO_OPERATOR_ADD);
+            }
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(target);
+    }
+};
+
+Size frameOf(const benchmark::State& state) { return {float(state.range(0)), float(state.range(1))}; }
+
+// Median of the composed frame, with the naive cairo path and one memcpy measured alongside.
+void BM_Frame(benchmark::State& state) {
+    Size fs = frameOf(state);
+    RefScene s(fs, true);
+    int w = int(fs.width), h = int(fs.height);
+    auto frame = Texture::create(w, h);
+    auto& d = Director::getInstance();
+    compose(*frame); // builds the cached rasterisations once, as the first frame of a scene does
+    std::vector<double> times;
+    for (auto _ : state) {
+        d.step(kDt);
+        auto t0 = Clock::now();
+        compose(*frame);
+        auto t1 = Clock::now();
+        benchmark::DoNotOptimize(frame->data());
+        state.SetIterationTime(seconds(t0, t1));
+        times.push_back(seconds(t0, t1));
+    }
+    std::vector<double> naive, copy;
+    {
+        NaiveCairo nc(*frame);
+        for (int i = 0; i < kSamples / 2 + 1; ++i) {
+            d.step(kDt);
+            auto t0 = Clock::now();
+            nc.draw(s, w, h);
+            naive.push_back(seconds(t0, Clock::now()));
+        }
+    }
+    std::vector<uint32_t> dst(size_t(w) * h);
+    for (int i = 0; i < kSamples; ++i) {
+        auto t0 = Clock::now();
+        std::memcpy(dst.data(), frame->data(), frame->bytes());
+        benchmark::ClobberMemory();
+        copy.push_back(seconds(t0, Clock::now()));
+    }
+    double f = median(times), n = median(naive), c = median(copy);
+    state.counters["frame_ms"] = f * 1e3;
+    state.counters["naive_cairo_ms"] = n * 1e3;
+    state.counters["memcpy_ms"] = c * 1e3;
+    state.counters["x_naive_cairo"] = n > 0 ? f / n : 0;
+    state.counters["x_memcpy"] = c > 0 ? f / c : 0;
+    state.counters["particles"] = double(s.particles->getParticleCount());
+}
+BENCHMARK(BM_Frame)->Args({768, 1024})->Args({1536, 2048})->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(kSamples);
+
+// A frame where nothing changed: the application steps time, finds nothing to redraw and keeps
+// the last picture. Compared with a full compose of the same scene.
+void BM_IdleFrame(benchmark::State& state) {
+    Size fs = frameOf(state);
+    RefScene s(fs, false);
+    auto frame = Texture::create(int(fs.width), int(fs.height));
+    auto& d = Director::getInstance();
+    compose(*frame);
+    std::vector<double> full;
+    for (int i = 0; i < kSamples; ++i) {
+        d.setNeedsRedraw();
+        auto t0 = Clock::now();
+        d.step(kDt);
+        if (d.needsRedraw()) compose(*frame);
+        full.push_back(seconds(t0, Clock::now()));
+    }
+    std::vector<double> idle;
+    unsigned long recomposed = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        d.step(kDt);
+        if (d.needsRedraw()) {
+            compose(*frame);
+            ++recomposed;
+        }
+        auto t1 = Clock::now();
+        state.SetIterationTime(seconds(t0, t1));
+        idle.push_back(seconds(t0, t1));
+    }
+    double i = median(idle), f = median(full);
+    state.counters["idle_us"] = i * 1e6;
+    state.counters["full_ms"] = f * 1e3;
+    state.counters["x_full"] = f > 0 ? i / f : 0;
+    state.counters["recomposed"] = double(recomposed);
+}
+BENCHMARK(BM_IdleFrame)->Args({768, 1024})->Args({1536, 2048})->UseManualTime()->Unit(benchmark::kMicrosecond)
+    ->Iterations(1000);
+
+} // namespace
+
+BENCHMARK_MAIN();
