@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/DeviceOptions.h"
+#include "app_support.h"
+#include "native/Utils.h"
+
+namespace {
+
+using eng::TargetPlatform;
+using Parser = eng::backend::OptionParser;
+
+class DeviceOptionsTest : public AppTest {
+  protected:
+    void TearDown() override {
+        Utils::setMoreGamesURL("");
+        ads::AdsPopupManager::install(nullptr);
+        AppTest::TearDown();
+    }
+};
+
+TEST_F(DeviceOptionsTest, ChoicesGiveFramePlatformAndDeviceClass) {
+    struct Case {
+        std::vector<std::string> args;
+        eng::Size frame;
+        TargetPlatform platform;
+        const char* label;
+        bool landscape;
+    };
+    const Case cases[] = {
+        {{}, {960, 640}, TargetPlatform::Desktop, "iphone4", true}, // the engine's default frame
+        {{"--device", "small"}, {640, 960}, TargetPlatform::Desktop, "iphone4", false},
+        {{"--device", "tall", "--landscape"}, {1136, 640}, TargetPlatform::Desktop, "iphone5", true},
+        {{"--device=tablet"}, {1536, 2048}, TargetPlatform::Desktop, "ipad", false},
+        {{"--device", "tablet", "--landscape", "--target", "main"}, {2048, 1536}, TargetPlatform::IPad, "ipad", true},
+        {{"--device", "tall", "--target", "main"}, {640, 1136}, TargetPlatform::IPhone, "iphone5", false},
+        {{"--device", "small", "--target", "main"}, {640, 960}, TargetPlatform::IPhone, "iphone4", false},
+        {{"--device", "tablet", "--target", "android"}, {1536, 2048}, TargetPlatform::Android, "iphone5", false},
+        // any frame: the desktop preview only knows the exact device frames
+        {{"--frame", "800x600"}, {800, 600}, TargetPlatform::Desktop, "iphone4", true},
+        {{"--frame", "800x600", "--target", "main"}, {800, 600}, TargetPlatform::IPad, "ipad", true},
+        {{"--frame", "750x1334", "--target", "main"}, {750, 1334}, TargetPlatform::IPhone, "iphone4", false},
+        // --frame wins over --device
+        {{"--device", "tall", "--frame", "2048x1536"}, {2048, 1536}, TargetPlatform::Desktop, "ipad", true},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (auto& a : c.args) joined += a + " ";
+        SCOPED_TRACE(joined);
+        eng::Director::reset();
+        G::resetProfile();
+        G::DeviceOptions o;
+        Parser p;
+        G::addDeviceOptions(p, o);
+        ASSERT_EQ(p.parse(c.args), Parser::Result::Run) << p.error();
+        EXPECT_EQ(G::applyDeviceOptions(o, p.options()), c.frame);
+        auto& d = eng::Director::getInstance();
+        EXPECT_EQ(d.getFrameSize(), c.frame);
+        EXPECT_EQ(d.getTargetPlatform(), c.platform);
+        G::computeDeviceProfile();
+        EXPECT_STREQ(G::deviceClassLabel(), c.label);
+        EXPECT_EQ(G::isOrientationLandscape, c.landscape);
+    }
+}
+
+TEST_F(DeviceOptionsTest, BadValuesAreRefusedWithAReason) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--device", "phablet"}, {"--target", "ios"},           {"--more-games-url", "ftp://x/list"},
+        {"--ad-fill", "maybe"},  {"--ad-delay", "-1"},          {"--ad-delay", "soon"},
+        {"--device"},            {"--more-games-url", "javascript:x"},
+    };
+    for (auto& args : bad) {
+        SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+        G::DeviceOptions o;
+        Parser p;
+        G::addDeviceOptions(p, o);
+        EXPECT_EQ(p.parse(args), Parser::Result::Error);
+        EXPECT_FALSE(p.error().empty());
+    }
+}
+
+TEST_F(DeviceOptionsTest, BridgeSettingsAndTheAdvertisingOfTheTarget) {
+    G::DeviceOptions o;
+    Parser p;
+    G::addDeviceOptions(p, o);
+    ASSERT_EQ(p.parse(std::vector<std::string>{"--target", "android", "--more-games-url",
+                                               "https://example.org/more?app=1", "--ad-fill", "no", "--ad-delay",
+                                               "0.5"}),
+              Parser::Result::Run);
+    G::applyDeviceOptions(o, p.options());
+    EXPECT_EQ(Utils::moreGamesURL(), "https://example.org/more?app=1");
+    G::installAdvertising(o);
+    auto* net = dynamic_cast<ads::SimulatedAdNetwork*>(&ads::AdsPopupManager::sharedManager());
+    ASSERT_NE(net, nullptr);
+    EXPECT_FALSE(net->settings().fill);
+    EXPECT_FLOAT_EQ(net->settings().showDelay, 0.5f);
+
+    G::DeviceOptions desktop;
+    G::installAdvertising(desktop);
+    EXPECT_NE(dynamic_cast<ads::DesktopAdsPlaceholder*>(&ads::AdsPopupManager::sharedManager()), nullptr);
+    EXPECT_EQ(desktop.moreGamesURL, "") << "empty by default";
+    // --help lists the device options.
+    const std::string usage = p.usage("sweetcafe");
+    for (const char* name : {"--device", "--landscape", "--target", "--more-games-url", "--ad-fill", "--ad-delay"})
+        EXPECT_NE(usage.find(name), std::string::npos) << name;
+}
+
+} // namespace
