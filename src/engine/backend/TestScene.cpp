@@ -40,7 +40,7 @@ Ref<Texture> badgeTexture(int size) {
     return t;
 }
 
-Ref<Texture> dotTexture(int size) {
+Ref<Texture> dotTexture(int size, uint8_t r = 40, uint8_t g = 120, uint8_t b = 230) {
     auto t = Texture::create(size, size);
     if (!t) return nullptr;
     float c = size / 2.f;
@@ -48,7 +48,7 @@ Ref<Texture> dotTexture(int size) {
         for (int x = 0; x < size; ++x) {
             float dx = x + 0.5f - c, dy = y + 0.5f - c;
             float a = std::clamp(1.f - std::sqrt(dx * dx + dy * dy) / c, 0.f, 1.f);
-            t->data()[y * size + x] = premul(uint8_t(255 * a), 40, 120, 230);
+            t->data()[y * size + x] = premul(uint8_t(255 * a), r, g, b);
         }
     t->markChanged();
     return t;
@@ -60,8 +60,57 @@ class TestScene : public Scene {
     void build();
 
   private:
+    void listenForPainting(RenderTexture* canvas, float spacing);
+    void paint(RenderTexture* canvas, Vec2 from, Vec2 to, float spacing);
     int taps_ = 0;
+    Ref<Sprite> brush_;
+    Vec2 lastDab_;
+    int dabs_ = 0;
 };
+
+// Canvas pixels: the displayed sprite is centred on the node's position.
+Vec2 canvasPoint(RenderTexture* canvas, Vec2 world) {
+    return canvas->convertToNodeSpace(world) +
+           Vec2(float(canvas->getPixelsWide()) / 2, float(canvas->getPixelsHigh()) / 2);
+}
+
+void TestScene::listenForPainting(RenderTexture* canvas, float spacing) {
+    TouchListener l;
+    l.began = [this, canvas, spacing](const Touch& t) {
+        Vec2 p = canvasPoint(canvas, t.getLocation());
+        if (p.x < 0 || p.y < 0 || p.x > canvas->getPixelsWide() || p.y > canvas->getPixelsHigh()) return false;
+        lastDab_ = p;
+        paint(canvas, p, p, spacing);
+        return true;
+    };
+    l.moved = [this, canvas, spacing](const Touch& t) {
+        Vec2 p = canvasPoint(canvas, t.getLocation());
+        paint(canvas, lastDab_, p, spacing);
+        lastDab_ = p;
+    };
+    l.ended = [this](const Touch&) {
+        log("[test scene] stroke painted (%d dabs)", dabs_);
+        dabs_ = 0;
+    };
+    l.cancelled = [this](const Touch&) { dabs_ = 0; };
+    Director::getInstance().addTouchListener(canvas, std::move(l));
+}
+
+// Dabs evenly spaced from one point to the next, so a quick stroke stays unbroken.
+void TestScene::paint(RenderTexture* canvas, Vec2 from, Vec2 to, float spacing) {
+    if (!brush_) return;
+    Vec2 d = to - from;
+    float len = std::sqrt(d.x * d.x + d.y * d.y);
+    int n = std::max(1, int(std::ceil(len / std::max(spacing, 1.f))));
+    canvas->begin();
+    for (int i = 1; i <= n; ++i) {
+        brush_->setPosition(from + d * (float(i) / float(n)));
+        canvas->visitInto(brush_.get());
+        ++dabs_;
+    }
+    canvas->end();
+    Director::getInstance().setNeedsRedraw();
+}
 
 void TestScene::build() {
     using T = TestSceneTags;
@@ -115,7 +164,7 @@ void TestScene::build() {
         addChild(ps, 2, T::kParticles);
     }
 
-    // A render texture painted into: a ring of dabs.
+    // A render texture painted into: a ring of dabs, then whatever a finger draws on it.
     int cw = int(240 * u), ch = int(240 * u);
     if (auto canvas = RenderTexture::create(cw, ch)) {
         canvas->setPosition(vis.width * 0.73f, vis.height * 0.62f);
@@ -128,6 +177,8 @@ void TestScene::build() {
         }
         canvas->end();
         addChild(canvas, 1, T::kCanvas);
+        brush_ = Sprite::createWithTexture(dotTexture(int(20 * u), 240, 70, 140));
+        listenForPainting(canvas.get(), 6 * u);
     }
 
     // A button that logs its taps.
