@@ -3,6 +3,9 @@
 #include "assetgen.h"
 #include "draw.h"
 
+#include <functional>
+#include <vector>
+
 namespace ag {
 
 // The three girls: skin, face shape and default look.
@@ -40,6 +43,8 @@ void pHair(cairo_t*, const Job&);
 void pEarrings(cairo_t*, const Job&);
 void pHeadwear(cairo_t*, const Job&);
 void pNecklaceMk(cairo_t*, const Job&);
+// A necklace design centred on cx, its chain from half-width hw at height yt dipping by d, scaled by s.
+void necklaceDesign(cairo_t* cr, int i, double cx, double yt, double hw, double d, double s);
 // Whole girl in makeup-layer units, default look (selection pictures).
 void drawBust(cairo_t* cr, int girl);
 void drawHead(cairo_t* cr, const Look& lk, bool withFeatures);
@@ -55,7 +60,9 @@ void pShoes(cairo_t*, const Job&);
 void pBracelet(cairo_t*, const Job&);
 void pHolding(cairo_t*, const Job&);
 void pNecklaceDr(cairo_t*, const Job&);
-void pGlasses(cairo_t*, const Job&);
+void pGlasses(cairo_t*, const Job&); // makeup-layer units, placed through the makeup layer
+// Selection pictures (screen units): arg 0 the girl's bust, 1 the girl at full length.
+void pGirlCard(cairo_t*, const Job&);
 // Whole girl in dress units with her default outfit (selection and home pictures).
 void drawFullGirl(cairo_t* cr, int girl, int holding);
 void mkToDress(cairo_t* cr); // makeup-layer units inside the dress girl
@@ -66,5 +73,34 @@ Rgb lashColor(int i);
 Rgb lipColor(int i);
 Rgb blushColor(int i);
 Rgb irisColor(int i);
+
+// Landmarks of the dress girl shared by her body and everything she wears (dress units, y up).
+namespace body {
+struct Pt {
+    double x, y;
+};
+constexpr double kCX = 290.04 + 0.21 * kFaceX; // the girl's centre line: the face's, through the makeup layer
+constexpr Pt kLS{326, 722}, kLE{292, 640}, kLH{236, 668};             // arm raised to carry (shoulder, elbow, hand)
+constexpr Pt kRS{416, 722}, kRE{446, 626}, kRW{463, 521}, kRH{466, 500}; // hanging arm (... wrist, hand)
+constexpr double kWaistY = 590;
+// Legs (the viewer's left one; the other mirrors about kCX) and the limbs' radii.
+constexpr Pt kHip{350, 490}, kKnee{353, 300}, kAnkle{356, 126};
+constexpr double kHipR = 22, kKneeR = 14, kAnkleR = 8.5;
+constexpr double kShoulderR = 11, kElbowR = 9, kWristR = 7.5;
+using Shape = std::function<void(cairo_t*)>;
+double hw(double y); // torso half-width at height y
+void limb(cairo_t* cr, double x0, double y0, double r0, double x1, double y1, double r1);
+// Torso outline grown by g between two heights, with a neckline of the given half-width and depth.
+void torso(cairo_t* cr, double g, double yTop, double yBot, double neckHalf, double neckDepth);
+// Fills the union of the pieces with one outline, then paints `decor` and a soft shading inside it.
+void paintUnion(cairo_t* cr, const std::vector<Shape>& parts, Rgb c, double lw,
+                const std::function<void()>& decor = nullptr, double lineShade = 0.62);
+// Fabric prints: 0 plain, 1 dots, 2 stripes, 3 hearts, 4 stars, 5 checks, 6 flowers.
+void pattern(cairo_t* cr, int kind, Rgb c, double x0, double y0, double x1, double y1, double s = 1);
+void bow(cairo_t* cr, double x, double y, double s, Rgb c);
+// Sleeve pieces: 0 none, 1 puff, 2 short, 3 long, 4 three-quarter; g grows them over the arm.
+void sleeves(std::vector<Shape>& parts, int kind, double g);
+} // namespace body
+void drawDressBody(cairo_t* cr, int girl);
 
 } // namespace ag

@@ -97,8 +97,18 @@ Rgb lashColor(int i) {
     if (i % 4 == 2) return hex(0x3A2418);
     return itemColor(i, 0.75, 0.55);
 }
-Rgb lipColor(int i) { return hsv(0.93 + 0.045 * ((i * 7) % 24) / 1.0, 0.55 + 0.35 * ((i % 3) / 2.0), 0.95 - 0.3 * ((i % 5) / 4.0)); }
-Rgb blushColor(int i) { return hsv(0.95 + 0.03 * ((i * 5) % 16) - 0.05, 0.45 + 0.1 * (i % 3), 1.0); }
+Rgb lipColor(int i) {
+    // Reds, pinks, corals, berries and nudes, with a few playful shades at the end.
+    static const uint32_t k[24] = {0xE8576E, 0xD7263D, 0xFF7F9E, 0xF4978E, 0xB5315A, 0xFF5C8A, 0xC9506B, 0xE06377,
+                                   0xFF9AA2, 0x9B2335, 0xF08080, 0xE75480, 0xCC6677, 0xD46A6A, 0xFFB6C1, 0xA0405A,
+                                   0xFF6F61, 0xDE5D83, 0xC71585, 0xB06A8C, 0x9966CC, 0xFF8C69, 0xE0115F, 0xC08081};
+    return hex(k[(std::max(i, 1) - 1) % 24]);
+}
+Rgb blushColor(int i) {
+    static const uint32_t k[16] = {0xFF8FA3, 0xFF9E9E, 0xF7A1C4, 0xFFA987, 0xF48FB1, 0xFFB3A7, 0xE991C0, 0xFF7F7F,
+                                   0xFFA6C9, 0xF9A88B, 0xD98CD9, 0xFF8A80, 0xF6A5B7, 0xFFB07C, 0xFF94B8, 0xEF8FA0};
+    return hex(k[(std::max(i, 1) - 1) % 16]);
+}
 Rgb irisColor(int i) {
     static const uint32_t k[15] = {0x4A90E2, 0x3FA66B, 0x8B5A2B, 0x9B59B6, 0xE86FA8, 0x7F8C8D, 0xF0A030, 0x6B3E26,
                                    0x2E8B9A, 0x2C3E90, 0xD64545, 0x50C8E8, 0x8FBF3F, 0xB07CE8, 0x1E1E1E};
