@@ -86,7 +86,7 @@ TEST_F(Selection, EntryHidesMarkerForwardAndBackwardEvenAfterAnEarlierChoice) {
     EXPECT_TRUE(ads.banner);
     EXPECT_EQ(musics(), std::vector<std::string>{"sfx/bgs/2 - Spa+Makeup BGM.mp3"});
     EXPECT_TRUE(played("sfx/characters/1 - Choose a session to start playing.mp3"));
-    EXPECT_TRUE(logHas("SelFuncScene: entered"));
+    EXPECT_TRUE(logHas("SelFuncScene: entered, visit "));
 }
 
 TEST_F(Selection, TheLastFunctionChoiceCountsAndTheMarkerFollowsIt) {

@@ -199,7 +199,8 @@ void LayerMain::onEnter() {
                                      getGlobalInstance().removeAllADs();
                                  })));
     }
-    eng::log("HomeScene: entered");
+    static int visits = 0;
+    eng::log("HomeScene: entered, visit %d", ++visits);
 }
 
 void LayerMain::onExit() {

@@ -55,6 +55,8 @@ Ref<LayerMain> LayerMain::create() {
 }
 
 Ref<selection::ChoiceLayer> LayerMain::makeChoiceLayer() {
+    eng::log("SelModelScene: girl pictures %s, %s, %s", girlImage(1).c_str(), girlImage(2).c_str(),
+             girlImage(3).c_str());
     return selection::ChoiceLayer::create(choices(), [](int girl) { getGameDatasInstance().setModelID1(girl); });
 }
 

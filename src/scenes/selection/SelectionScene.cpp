@@ -1,5 +1,7 @@
 #include "scenes/selection/SelectionScene.h"
 
+#include <map>
+
 #include "app/Global.h"
 #include "app/SceneRegistry.h"
 #include "engine/Log.h"
@@ -11,6 +13,7 @@ using namespace eng;
 namespace selection {
 
 namespace {
+std::map<std::string, int> visits_; // entries per scene class, for the whole run
 float upperY() { return G::canvasSize.height - kPictureHeight - G::iOSValue(180.f, 240.f, 190.f); }
 } // namespace
 
@@ -100,7 +103,7 @@ Ref<LayerMenuSec> SelectionMain::initMenu() {
 
 void SelectionMain::onEnter() {
     SceneLayerMain::onEnter();
-    eng::log("%s: entered", sceneClass.c_str());
+    eng::log("%s: entered, visit %d", sceneClass.c_str(), ++visits_[sceneClass]);
 }
 
 void SelectionMain::leaveTo(const std::string& sceneName, float delay, SceneFactory factory) {
