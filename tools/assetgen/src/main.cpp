@@ -1,9 +1,10 @@
 // assetgen: writes the game's resource tree.
-//   assetgen --out DIR [--only SUBSTRING] [--list] [--sheets [DIR]] [--jobs N]
+//   assetgen --out DIR [--only SUBSTRING] [--list] [--sheets [DIR]] [--jobs N] [--no-sounds]
 #include "assetgen.h"
 #include "draw.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <mutex>
 #include <thread>
 
@@ -59,7 +61,17 @@ struct Options {
     bool sheets = false;
     fs::path sheetDir;
     unsigned jobs = 0;
+    bool sounds = true;
 };
+
+bool isSound(const Job& j) { return j.e->kind == Kind::Voice || j.e->kind == Kind::Music || j.e->kind == Kind::Effect; }
+
+// The cores this process may run on (taskset and containers narrow them).
+unsigned usableCores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 const char* kindName(Kind k) {
     switch (k) {
@@ -190,7 +202,7 @@ void writeSheets(const Options& o, const std::vector<Job>& jobs) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: assetgen --out DIR [--only SUBSTRING] [--list] [--sheets [DIR]] [--jobs N]\n");
+    std::fprintf(stderr, "usage: assetgen --out DIR [--only SUBSTRING] [--list] [--sheets [DIR]] [--jobs N] [--no-sounds]\n");
     return 2;
 }
 
@@ -218,6 +230,8 @@ int main(int argc, char** argv) {
             const char* v = next();
             if (!v || std::atoi(v) <= 0) return usage();
             o.jobs = unsigned(std::atoi(v));
+        } else if (a == "--no-sounds") {
+            o.sounds = false;
         } else if (a == "--help" || a == "-h") {
             usage();
             return 0;
@@ -228,9 +242,20 @@ int main(int argc, char** argv) {
     }
     if (o.sheets && o.sheetDir.empty()) o.sheetDir = fs::absolute(o.out).parent_path() / "contact-sheets";
 
+    // Two entries making one file would overwrite each other's work at random.
+    std::set<std::string> seen;
+    int duplicates = 0;
+    for (const Job& j : allJobs())
+        if (!seen.insert(j.name).second) {
+            std::fprintf(stderr, "assetgen: %s is made by two table entries\n", j.name.c_str());
+            ++duplicates;
+        }
+    if (duplicates) return 1;
+
     std::vector<Job> jobs;
     for (Job& j : allJobs())
-        if (o.only.empty() || j.name.find(o.only) != std::string::npos) jobs.push_back(std::move(j));
+        if ((o.only.empty() || j.name.find(o.only) != std::string::npos) && (o.sounds || !isSound(j)))
+            jobs.push_back(std::move(j));
 
     if (o.list) {
         for (const Job& j : jobs)
@@ -242,9 +267,7 @@ int main(int argc, char** argv) {
     }
 
     // Sounds wait on external tools, so they go first and overlap with the drawing.
-    std::stable_partition(jobs.begin(), jobs.end(), [](const Job& j) {
-        return j.e->kind == Kind::Voice || j.e->kind == Kind::Music || j.e->kind == Kind::Effect;
-    });
+    std::stable_partition(jobs.begin(), jobs.end(), isSound);
 
     const auto t0 = std::chrono::steady_clock::now();
     const fs::path tmpRoot = fs::temp_directory_path() / ("assetgen-" + std::to_string(getpid()));
@@ -260,12 +283,19 @@ int main(int argc, char** argv) {
             }
         }
     };
-    unsigned n = o.jobs ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
+    unsigned n = o.jobs ? o.jobs : usableCores();
     std::vector<std::thread> pool;
     for (unsigned t = 0; t < n; ++t) pool.emplace_back(worker);
     for (auto& t : pool) t.join();
     std::error_code ec;
     fs::remove_all(tmpRoot, ec);
+    // The Android variant looks under "assets/assets/iPhone": one tree serves both layouts.
+    const fs::path androidRoot = o.out / "assets" / "assets";
+    if (!fs::exists(fs::symlink_status(androidRoot, ec))) {
+        fs::create_directories(o.out / "assets", ec);
+        fs::create_directory_symlink(".", androidRoot, ec);
+        if (ec) std::fprintf(stderr, "assetgen: cannot link %s: %s\n", androidRoot.c_str(), ec.message().c_str());
+    }
     if (o.sheets) writeSheets(o, jobs);
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf("assetgen: %zu files into %s in %.1f s on %u threads, %d failed\n", jobs.size(),

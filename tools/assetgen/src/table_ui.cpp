@@ -1,5 +1,5 @@
-// The screens' own files: backgrounds, home, loading, menus, popups, bench buttons and
-// sub-tools, show-scene furniture, More Games, brush dots, particles, sounds and app.csv.
+// The screens' own files: backgrounds, home, loading, menus, popups, makeup and dress bench
+// buttons and sub-tools (the food maker's are with the food), show-scene furniture, More Games, brush dots, particles, sounds and app.csv.
 //
 // Sizes follow the layouts that place them (canvas units, portrait design sizes
 // 640 x 960 / 640 x 1136 / 768 x 1024):
@@ -177,26 +177,11 @@ void addBenches(std::vector<Entry>& t) {
         {"dress/tools/buttons/303.png", 0, "dress/coat/%d.png", 2},
         {"dress/tools/buttons/304.png", 0, "dress/holdings/%d.png", 2},
     };
-    const B spa[] = {
-        {"spa/tools/buttons/101.png", 0, "spa/tea/teapot/%d.png", 1},
-        {"spa/tools/buttons/102.png", 0, "spa/tea/cup/%d.png", 1},
-        {"spa/tools/buttons/103.png", 0, "spa/tea/spoon/%d.png", 1},
-        {"spa/tools/buttons/104.png", 0, "spa/tea/tea/%d.png", 2},
-        {"spa/tools/buttons/201.png", 0, "spa/sandwich/bread-xia/%d.png", 1},
-        {"spa/tools/buttons/202.png", 0, "spa/sandwich/meat/%d.png", 1},
-        {"spa/tools/buttons/203.png", 0, "spa/sandwich/vegetables/%d.png", 1},
-        {"spa/tools/buttons/204.png", int(ToolPic::Sauce), nullptr, 0},
-        {"spa/tools/buttons/301.png", 0, "spa/icecream/icecream/%d.png", 2},
-        {"spa/tools/buttons/302.png", 0, "spa/icecream/jam/%d.png", 1},
-        {"spa/tools/buttons/303.png", 0, "spa/icecream/fruit/top/%d.png", 1},
-        {"spa/tools/buttons/304.png", 0, "spa/icecream/biscuit/top/%d.png", 1},
-    };
     auto add = [&](const auto& list) {
         for (const B& b : list) t.push_back(tool(b.name, 100, 100, pToolButton, b.kind ? b.kind : b.item, b.src));
     };
     add(makeup);
     add(dress);
-    add(spa);
 
     // Sub-tools: each canvas puts the tool's tip at the tool point the bench gives it
     // (points are y up from the lower-left corner).
@@ -208,9 +193,7 @@ void addBenches(std::vector<Entry>& t) {
     t.push_back(tool("makeup/tools/buttons/202b.png", 50, 115, pLipstickTool, 0));                 // tip (10, 110)
     t.push_back(tool("makeup/tools/buttons/lipstick/%d.png", 50, 115, pLipstickTool, 0, nullptr, 1, 24));
     t.push_back(tool("dress/tools/buttons/102b.png", 80, 155, pPencil, int(ToolPic::Dye)));       // tip (30, 150)
-    // Sauce bottle (tool point (50, 50)): 1 is the bottle before a sauce is chosen, then
-    // one bottle per sauce; 1 doubles as sauce 1's bottle.
-    t.push_back(tool("spa/tools/buttons/%d.png", 100, 220, pSauceBottle, 0, nullptr, 1, 6));
+
 }
 
 void addEffects(std::vector<Entry>& t) {

@@ -8,13 +8,7 @@
 
 namespace ag {
 
-// Colours of other domains are optional here, so this file also builds while a domain is
-// still missing (its items then show a neutral colour).
-Rgb sauceColor(int i) __attribute__((weak));
-
 namespace {
-
-Rgb sauceOf(int i) { return &sauceColor ? sauceColor(i) : itemColor(i + 3, 0.8, 0.85); }
 
 // The box of pixels whose alpha is above a trace, or false for an empty surface.
 bool alphaBox(cairo_surface_t* s, int& x0, int& y0, int& x1, int& y1) {
@@ -168,30 +162,6 @@ void paintLipstick(cairo_t* cr, Rgb c) { // 50 x 115, tip (10, 5)
     fill(cr, {1, 1, 1}, 0.25);
 }
 
-void paintSauce(cairo_t* cr, Rgb c) { // 100 x 220, nozzle at (50, 170)
-    // An upside-down squeeze bottle; a drop of its sauce hangs under the nozzle.
-    roundRect(cr, 18, 8, 64, 118, 22);
-    fillVGrad(cr, 8, lighter(c, 0.25), 126, darker(c, 0.85));
-    roundRect(cr, 18, 8, 64, 118, 22);
-    line(cr, darker(c, 0.55), 2);
-    roundRect(cr, 26, 36, 48, 50, 10);
-    fillLine(cr, hex(0xfff8ec), 1.5);
-    heart(cr, 50, 58, 11);
-    fill(cr, c);
-    roundRect(cr, 22, 124, 56, 16, 4);
-    fillLine(cr, hex(0xf0f0f0), 1.5);
-    cairo_move_to(cr, 38, 140);
-    cairo_line_to(cr, 62, 140);
-    cairo_line_to(cr, 53, 170);
-    cairo_line_to(cr, 47, 170);
-    cairo_close_path(cr);
-    fillLine(cr, hex(0xf0f0f0), 1.5);
-    cairo_move_to(cr, 50, 176);
-    cairo_curve_to(cr, 58, 190, 58, 200, 50, 200);
-    cairo_curve_to(cr, 42, 200, 42, 190, 50, 176);
-    fillLine(cr, c, 1.2);
-}
-
 void paintEye(cairo_t* cr) { // 100 x 100 pictogram
     cairo_move_to(cr, 10, 50);
     cairo_curve_to(cr, 30, 18, 70, 18, 90, 50);
@@ -251,7 +221,6 @@ void drawToolPic(cairo_t* cr, ToolPic kind, double x, double y, double w, double
     case ToolPic::BlushBrush: cw = 110, ch = 85; break;
     case ToolPic::Lipstick: cw = 50, ch = 115; break;
     case ToolPic::Dye: cw = 80, ch = 155; break;
-    case ToolPic::Sauce: cw = 100, ch = 220; break;
     default: break;
     }
     const double s = std::min(w / cw, h / ch);
@@ -269,7 +238,6 @@ void drawToolPic(cairo_t* cr, ToolPic kind, double x, double y, double w, double
     case ToolPic::Lipstick: paintLipstick(cr, tint); break;
     case ToolPic::Comb: paintComb(cr); break;
     case ToolPic::Dye: paintDye(cr, tint); break;
-    case ToolPic::Sauce: paintSauce(cr, tint); break;
     case ToolPic::Brush: paintApplicator(cr, tint); break;
     case ToolPic::BlushBrush: paintBlushBrush(cr, tint); break;
     }
@@ -352,7 +320,7 @@ void pToolButton(cairo_t* cr, const Job& j) {
         return;
     }
     const auto kind = ToolPic(j.e->arg);
-    Rgb tint = kind == ToolPic::Pencil ? hex(0x6a4030) : kind == ToolPic::Sauce ? sauceOf(1) : hex(0xe0407a);
+    Rgb tint = kind == ToolPic::Pencil ? hex(0x6a4030) : hex(0xe0407a);
     if (kind == ToolPic::Dye) tint = hex(0xc060d0);
     drawToolPic(cr, kind, 14, 14, w - 28, h - 28, tint);
 }
@@ -370,8 +338,6 @@ void pLipstickTool(cairo_t* cr, const Job& j) {
     // The bare sub-tool shows a neutral rose; numbered ones the lipstick of that number.
     drawToolPic(cr, ToolPic::Lipstick, 0, 0, j.e->w, j.e->h, j.i > 0 ? lipColor(j.i) : hex(0xe0607a));
 }
-
-void pSauceBottle(cairo_t* cr, const Job& j) { drawToolPic(cr, ToolPic::Sauce, 0, 0, j.e->w, j.e->h, sauceOf(j.i)); }
 
 void pDot(cairo_t* cr, const Job& j) {
     // Brush dabs: opaque centre, soft rim (softer for the larger brushes).

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Every image, sound and particle file the game asks for must exist in the resource tree.
+#   check_names.sh GAME RES_DIR SOURCE_ROOT
+# 1. Scripted headless runs: every registered scene on every device class (portrait and
+#    landscape, main and Android variants), and every end-to-end script; the game's own
+#    "not found" lines are collected.
+# 2. A static look at the game's sources: every complete resource name written as a literal,
+#    and every "%d" pattern, must match a file of the tree.
+# Fails listing each missing name once.
+set -uo pipefail
+game=${1:?game binary}
+res=${2:?resource tree}
+src=${3:?source root}
+[ -x "$game" ] || { echo "check_names: no game binary at $game" >&2; exit 2; }
+[ -d "$res/assets/iPhone" ] || { echo "check_names: no resource tree at $res" >&2; exit 2; }
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/check_names.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+jobs=$(nproc 2>/dev/null || echo 2)
+((jobs > 4)) && jobs=4
+
+# --- 1. runs ------------------------------------------------------------------------------
+# Scene names come from their registrations, so a new scene is checked without editing this.
+mapfile -t scenes < <(grep -rhoE 'SceneRegistration[^(]*\("scene_[a-z_]+"' "$src/src" |
+  grep -oE 'scene_[a-z_]+' | sort -u)
+runs="$work/runs.txt"
+: >"$runs"
+n=0
+for s in "${scenes[@]}"; do
+  for dev in small tall tablet; do
+    for extra in "" "--landscape" "--target android"; do
+      n=$((n + 1))
+      echo "$n --scene $s --device $dev $extra --seconds 6" >>"$runs"
+    done
+  done
+done
+for script in "$src"/tests/e2e/*.script; do
+  [ -f "$script" ] || continue
+  first=$(head -n1 "$script")
+  args=""
+  [[ $first =~ ^#[[:space:]]*args:(.*)$ ]] && args=${BASH_REMATCH[1]}
+  n=$((n + 1))
+  echo "$n --script $script $args" >>"$runs"
+done
+
+run_one() {
+  local id=$1
+  shift
+  # shellcheck disable=SC2068
+  timeout 120 "$game" --headless --resources "$res" --data-dir "$work/data$id" --log "$work/log$id" $@ \
+    >"$work/out$id" 2>&1
+  echo "$? $*" >"$work/rc$id"
+}
+export -f run_one
+export game res work
+xargs -P "$jobs" -L 1 bash -c 'run_one "$@"' _ <"$runs"
+
+missing="$work/missing.txt"
+: >"$missing"
+for f in "$work"/out*; do
+  id=${f##*/out}
+  cat "$f" "$work/log$id" 2>/dev/null |
+    grep -E '=======invalid image path:------>|\[engine\] image not found: |\[audio\] sound not found: |\[engine\] particle file not found: ' |
+    sed -E 's/^.*(=======invalid image path:------>|\[engine\] image not found: |\[audio\] sound not found: |\[engine\] particle file not found: )[[:space:]]*/\1 /' |
+    while IFS= read -r line; do echo "$line  (run: $(cut -d' ' -f2- "$work/rc$id"))"; done >>"$missing"
+done
+crashed=0
+for f in "$work"/rc*; do
+  rc=$(cut -d' ' -f1 "$f")
+  # 124: the time-out; >128: killed by a signal. A failing e2e script is its own test's business.
+  if [ "$rc" = 124 ] || [ "$rc" -gt 128 ]; then
+    echo "check_names: run ended abnormally (status $rc): $(cut -d' ' -f2- "$f")"
+    crashed=1
+  fi
+done
+
+# --- 2. sources ---------------------------------------------------------------------------
+static="$work/static.txt"
+: >"$static"
+(cd "$res/assets/iPhone" && find . -type f -o -type l | sed 's|^\./||') >"$work/files.txt"
+exists() { [ -e "$res/assets/iPhone/$1" ] || [ -e "$res/$1" ]; }
+while IFS= read -r name; do
+  case $name in
+  *%*)
+    # A pattern: some file of the tree must match it ("%d" a number, "%s" a word).
+    re=$(printf '%s' "$name" | sed -E 's/[][\.^$*+?(){}|]/\\&/g; s/%d/[0-9]+/g; s/%s/[^\/]+/g')
+    if ! grep -qE "^$re\$" "$work/files.txt"; then
+      echo "pattern without any file: $name" >>"$static"
+    fi
+    ;;
+  */*) exists "$name" || echo "named in the sources, not in the tree: $name" >>"$static" ;;
+  *)
+    # A bare name is either at the root or completed by a folder in code: some file must carry it.
+    exists "$name" || grep -qF "/$name" "$work/files.txt" ||
+      echo "named in the sources, not in the tree: $name" >>"$static"
+    ;;
+  esac
+done < <(for d in app framework game native scenes; do
+  [ -d "$src/src/$d" ] && find "$src/src/$d" -name '*.cpp' -o -name '*.h'
+done | xargs -r sed -E -e '\#^[[:space:]]*(//|[*])#d' -e 's#//[^"]*$##' | grep -oE '"[^"]*\.(png|mp3|plist)"' | tr -d '"' |
+  grep -vE '^/|^\.|^%s$|^$' | sort -u)
+
+status=0
+if [ -s "$missing" ]; then
+  echo "Missing resources asked for at run time:"
+  sort -u "$missing" | awk -F'  \\(run: ' '!seen[$1]++ {print "  " $0}'
+  status=1
+fi
+if [ -s "$static" ]; then
+  echo "Missing resources named in the sources:"
+  sort -u "$static" | sed 's/^/  /'
+  status=1
+fi
+((crashed)) && status=1
+echo "check_names: $(wc -l <"$runs") runs, $(sed 's/  (run: .*//' "$missing" | sort -u | wc -l) names missing at run time, $(wc -l <"$static") missing in the sources"
+exit $status
