@@ -1,0 +1,162 @@
+// The frame loop: idle frames, letterboxed composition at the drawable size, lifecycle events.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "engine/Action.h"
+#include "engine/ColorLayer.h"
+#include "engine/Director.h"
+#include "engine/backend/Application.h"
+
+using namespace eng;
+using namespace eng::backend;
+
+namespace {
+
+// A window stand-in: a drawable size set by the test, presented frames kept.
+class FakeWindow : public Backend {
+  public:
+    int w = 300, h = 100;
+    int presented = 0;
+    std::vector<uint32_t> lastPixels;
+    int lastW = 0, lastH = 0;
+    std::function<void(InputSink&)> events;
+    bool isWindow() const override { return true; }
+    void pollEvents(InputSink& sink) override {
+        if (events) std::exchange(events, nullptr)(sink);
+    }
+    void drawableSize(int& ow, int& oh) override {
+        ow = w;
+        oh = h;
+    }
+    void present(const Texture& frame) override {
+        ++presented;
+        lastW = frame.getPixelsWide();
+        lastH = frame.getPixelsHigh();
+        lastPixels.assign(frame.data(), frame.data() + size_t(frame.stride() / 4) * size_t(lastH));
+    }
+    uint32_t pixel(int x, int y) const { return lastPixels[size_t(y) * size_t(lastW) + size_t(x)]; }
+};
+
+class ApplicationTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Director::reset();
+        auto& d = Director::getInstance();
+        d.setFrameSize({200, 100});
+        d.setDesignResolutionSize({200, 100});
+        scene_ = Scene::create();
+        layer_ = ColorLayer::create(Color4B{0, 200, 0, 255}, 200, 100);
+        scene_->addChild(layer_);
+        d.runScene(scene_);
+        auto w = std::make_unique<FakeWindow>();
+        window_ = w.get();
+        app_ = std::make_unique<Application>(std::move(w), false);
+    }
+    void TearDown() override {
+        app_.reset();
+        layer_ = nullptr;
+        scene_ = nullptr;
+        Director::reset();
+    }
+    Ref<Scene> scene_;
+    Ref<ColorLayer> layer_;
+    FakeWindow* window_ = nullptr;
+    std::unique_ptr<Application> app_;
+};
+
+TEST_F(ApplicationTest, IdleFramesAreNotRecomposed) {
+    EXPECT_TRUE(app_->runFrames(10));
+    EXPECT_EQ(app_->composedFrames(), 1u);
+    EXPECT_EQ(window_->presented, 1);
+    layer_->runAction(MoveBy::create(0.1f, Vec2(10, 0))); // six frames of movement
+    app_->runFrames(20);
+    EXPECT_GE(app_->composedFrames(), 7u);
+    EXPECT_LE(app_->composedFrames(), 9u);
+    unsigned long before = app_->composedFrames();
+    app_->invalidate(); // e.g. the window was exposed
+    app_->runFrames(3);
+    EXPECT_EQ(app_->composedFrames(), before + 1);
+    EXPECT_EQ(Director::getInstance().getFrameCount(), 33ul); // time ran on throughout
+}
+
+TEST_F(ApplicationTest, FramesAreComposedAtTheDrawableSizeWithBars) {
+    app_->runFrame();
+    ASSERT_EQ(window_->lastW, 300);
+    ASSERT_EQ(window_->lastH, 100);
+    // A 2:1 frame in a 3:1 window: 50-pixel bars left and right, black.
+    EXPECT_EQ(window_->pixel(10, 50), 0xff000000u);
+    EXPECT_EQ(window_->pixel(290, 50), 0xff000000u);
+    EXPECT_EQ(window_->pixel(150, 50), 0xff00c800u);
+    // Resized: the next frame follows the new size.
+    window_->w = 100;
+    window_->h = 100;
+    app_->invalidate();
+    app_->runFrame();
+    EXPECT_EQ(window_->lastW, 100);
+    EXPECT_EQ(window_->pixel(50, 10), 0xff000000u); // bars above and below now
+    EXPECT_EQ(window_->pixel(50, 50), 0xff00c800u);
+    // Minimised: nothing to draw into, nothing presented.
+    int presented = window_->presented;
+    window_->w = window_->h = 0;
+    app_->invalidate();
+    app_->runFrame();
+    EXPECT_EQ(window_->presented, presented);
+}
+
+TEST_F(ApplicationTest, ScreenshotsRenderAtTheAskedSizeAndTheWindowCatchesUp) {
+    app_->runFrame();
+    unsigned long composed = app_->composedFrames();
+    auto img = app_->renderImage(400, 200);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->getPixelsWide(), 400);
+    EXPECT_EQ(img->data()[100 * 400 + 200], 0xff00c800u);
+    app_->runFrame();
+    EXPECT_EQ(app_->composedFrames(), composed + 1);
+}
+
+TEST_F(ApplicationTest, BackgroundAndForegroundReachTheHooksOncePerChange) {
+    std::vector<std::string> seen;
+    app_->onEnterBackground = [&] { seen.push_back("bg"); };
+    app_->onEnterForeground = [&] { seen.push_back("fg"); };
+    app_->enterForeground(); // already there
+    app_->enterBackground();
+    app_->enterBackground(); // minimised and focus lost together
+    EXPECT_TRUE(app_->isInBackground());
+    app_->enterForeground();
+    app_->enterForeground();
+    EXPECT_EQ(seen, (std::vector<std::string>{"bg", "fg"}));
+}
+
+TEST_F(ApplicationTest, TheLoopStopsOnQuitOrWhenTheGameEnds) {
+    window_->events = [](InputSink& s) { s.quit(); };
+    EXPECT_FALSE(app_->runFrame());
+    EXPECT_TRUE(app_->quitRequested());
+    EXPECT_EQ(app_->exitStatus(), 0);
+
+    TearDown();
+    SetUp();
+    app_->runFrames(2);
+    Director::getInstance().end();
+    EXPECT_FALSE(app_->runFrames(5));
+    EXPECT_EQ(Director::getInstance().getFrameCount(), 2ul);
+
+    TearDown();
+    SetUp();
+    app_->exitWith(4);
+    EXPECT_FALSE(app_->runFrame());
+    EXPECT_EQ(app_->exitStatus(), 4);
+}
+
+TEST_F(ApplicationTest, AStopOnTheLastFrameStillCompletesTheRun) {
+    int frames = 0;
+    Director::getInstance().getScheduler().addGlobalCallback([&frames](float) {
+        if (++frames == 3) Director::getInstance().end();
+    });
+    EXPECT_TRUE(app_->runFrames(3));
+}
+
+} // namespace
