@@ -38,7 +38,22 @@ constexpr Slot jam{206, 634, 228, 220};
 constexpr Slot biscuitTop{380, 755, 110, 170};
 constexpr Slot fruitTop{156, 588, 130, 120};
 constexpr Slot glass{170, 279, 300, 330};
+// The sauce bottle, the sauce tool's sub-tool (screen units). Its tool point (50, 50) from
+// the lower-left corner is the nozzle's tip.
+constexpr int kBottleW = 100, kBottleH = 240;
 } // namespace slot
+
+// Runs `inside` clipped to the current path and leaves the path in place for its outline.
+template <class F> void insidePath(cairo_t* cr, F inside) {
+    cairo_path_t* p = cairo_copy_path(cr);
+    cairo_save(cr);
+    cairo_clip(cr);
+    inside();
+    cairo_restore(cr);
+    cairo_new_path(cr);
+    cairo_append_path(cr, p);
+    cairo_path_destroy(p);
+}
 
 // Food-page painters (y up, page units).
 void pTray(cairo_t*, const Job&);
@@ -58,7 +73,7 @@ void pFruitTop(cairo_t*, const Job&);
 void pFruitBack(cairo_t*, const Job&);
 void pBiscuitTop(cairo_t*, const Job&);
 void pBiscuitBack(cairo_t*, const Job&);
-// Icons of the tea (screen units): the tea is shown in a cup, since the
+// Icons and bench buttons of the tea (screen units): the tea is shown in a cup, since the
 // tea alone is only the surface that lies in the cup on the page.
 void pTeaIcon(cairo_t*, const Job&);
 

@@ -13,7 +13,7 @@ constexpr double kX = slot::kDishX;
 constexpr double kRimY = 590, kRimRx = 146, kBowlBottom = 418;
 // The two scoops: the wide lower one sits on the rim, the dome on it carries the jam.
 constexpr double kScoopY = 622, kScoopRx = 140, kScoopRy = 58;
-constexpr double kDomeY = 752, kDomeRx = 106, kDomeRy = 88;
+constexpr double kDomeY = 746, kDomeRx = 108, kDomeRy = 94;
 
 void bowlPath(cairo_t* cr, double inset) {
     const double rx = kRimRx - inset, b = kBowlBottom + inset * 2.2;
@@ -66,30 +66,13 @@ void texture(cairo_t* cr, int t, Rgb c, double cx, double cy, double rx, double 
     (void)c;
 }
 
-// An upper half ellipse closed by a scalloped lower edge: a scoop.
-void scoopPath(cairo_t* cr, double cx, double cy, double rx, double ry, double lip, int bumps) {
-    cairo_new_sub_path(cr);
-    cairo_move_to(cr, cx + rx, cy);
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, rx, ry);
-    cairo_arc(cr, 0, 0, 1, 0, M_PI);
-    cairo_restore(cr);
-    for (int k = 0; k < bumps; ++k) {
-        double xa = cx - rx + 2 * rx * k / bumps, xb = cx - rx + 2 * rx * (k + 1) / bumps;
-        cairo_curve_to(cr, xa, cy - lip, xb, cy - lip, xb, cy);
-    }
-    cairo_close_path(cr);
-}
-
 void shaded(cairo_t* cr, Rgb c, double cx, double cy, double rx, double ry) {
     set(cr, c);
     cairo_fill_preserve(cr);
-    cairo_save(cr);
-    cairo_clip_preserve(cr);
-    radialBlob(cr, cx - rx * 0.35, cy + ry * 0.45, rx * 0.4, ry * 0.35, {1, 1, 1}, 0.5);
-    radialBlob(cr, cx + rx * 0.4, cy - ry * 0.3, rx * 0.8, ry * 0.6, darker(c, 0.7), 0.3);
-    cairo_restore(cr);
+    insidePath(cr, [&] {
+        radialBlob(cr, cx - rx * 0.35, cy + ry * 0.45, rx * 0.4, ry * 0.35, {1, 1, 1}, 0.5);
+        radialBlob(cr, cx + rx * 0.4, cy - ry * 0.3, rx * 0.8, ry * 0.6, darker(c, 0.7), 0.3);
+    });
 }
 
 // ---- fruit ----
@@ -265,14 +248,14 @@ void biscuitShape(cairo_t* cr, int i, double ax, double ay, double bx, double by
         cairo_translate(cr, ax, ay);
         cairo_rotate(cr, ang);
         cairo_move_to(cr, 0, 0);
-        cairo_line_to(cr, len, -len * 0.32);
-        cairo_curve_to(cr, len * 1.08, -len * 0.1, len * 1.08, len * 0.1, len, len * 0.32);
+        cairo_line_to(cr, len * 0.94, -len * 0.22);
+        cairo_curve_to(cr, len * 1.02, -len * 0.08, len * 1.02, len * 0.08, len * 0.94, len * 0.22);
         cairo_close_path(cr);
         fillLine(cr, tan, 3.5);
         cairo_move_to(cr, 0, 0);
         for (int k = -2; k <= 2; ++k) {
             cairo_move_to(cr, len * 0.15, 0);
-            cairo_line_to(cr, len * 1.02, k * len * 0.13);
+            cairo_line_to(cr, len * 0.98, k * len * 0.09);
         }
         line(cr, darker(tan, 0.72), 3);
         cairo_restore(cr);
@@ -283,7 +266,7 @@ void biscuitShape(cairo_t* cr, int i, double ax, double ay, double bx, double by
     case 5: // star cookie
     case 7: { // cream sandwich cookie
         along(0.62, ex, ey);
-        const double r = std::min(len * 0.38, w * 2.2);
+        const double r = std::min(len * 0.33, w * 1.7);
         stick(cr, ax, ay, ex, ey, w * 0.45, tan);
         if (type == 4) {
             heart(cr, ex, ey - r * 0.2, r);
@@ -332,7 +315,7 @@ void biscuitShape(cairo_t* cr, int i, double ax, double ay, double bx, double by
         break;
     default: { // square wafer
         along(0.6, ex, ey);
-        const double r = std::min(len * 0.36, w * 2);
+        const double r = std::min(len * 0.26, w * 1.3);
         cairo_save(cr);
         cairo_translate(cr, ex, ey);
         cairo_rotate(cr, ang - M_PI / 4);
@@ -407,22 +390,32 @@ void drawIcecream(cairo_t* cr, int i) {
     cairo_clip(cr);
     texture(cr, f.texture, low, kX, 520, 110, 60, i);
     cairo_restore(cr);
-    // The wide scoop on the rim.
-    scoopPath(cr, kX, kScoopY - 6, kScoopRx, kScoopRy + 6, 22, 7);
-    shaded(cr, low, kX, kScoopY, kScoopRx, kScoopRy);
-    cairo_save(cr);
-    cairo_clip_preserve(cr);
-    texture(cr, f.texture, low, kX, kScoopY + 10, kScoopRx * 0.85, kScoopRy * 0.6, i + 50);
-    cairo_restore(cr);
-    line(cr, darker(low, 0.68), 4);
-    // The dome on top.
-    scoopPath(cr, kX, kDomeY - 34, kDomeRx, kDomeRy + 34, 24, 5);
-    shaded(cr, top, kX, kDomeY, kDomeRx, kDomeRy);
-    cairo_save(cr);
-    cairo_clip_preserve(cr);
-    texture(cr, f.texture, top, kX, kDomeY, kDomeRx * 0.8, kDomeRy * 0.75, i + 90);
-    cairo_restore(cr);
-    line(cr, darker(top, 0.68), 4);
+    // The wide scoop on the rim, then the ball on top; each has the ruffled lip a scoop gets.
+    const struct {
+        double cy, rx, ry;
+        Rgb c;
+        int seed;
+    } scoops[2] = {{kScoopY, kScoopRx, kScoopRy, low, 50}, {kDomeY, kDomeRx, kDomeRy, top, 90}};
+    for (const auto& b : scoops) {
+        ellipse(cr, kX, b.cy, b.rx, b.ry);
+        shaded(cr, b.c, kX, b.cy, b.rx, b.ry);
+        insidePath(cr, [&] {
+            texture(cr, f.texture, b.c, kX, b.cy + b.ry * 0.1, b.rx * 0.8, b.ry * 0.65, i + b.seed);
+        });
+        line(cr, darker(b.c, 0.68), 4);
+        // The lip: a scalloped band along the lower edge.
+        const double ly = b.cy - b.ry * 0.55, lw = b.rx * std::sqrt(1 - 0.55 * 0.55) + 10;
+        const int bumps = b.rx > 120 ? 8 : 6;
+        cairo_new_sub_path(cr);
+        cairo_move_to(cr, kX - lw, ly + 10);
+        cairo_curve_to(cr, kX - lw * 0.5, ly + 24, kX + lw * 0.5, ly + 24, kX + lw, ly + 10);
+        for (int k = 0; k < bumps; ++k) {
+            const double xa = kX + lw - 2 * lw * k / bumps, xb = kX + lw - 2 * lw * (k + 1) / bumps;
+            cairo_curve_to(cr, xa, ly - 16, xb, ly - 16, xb, ly + 10);
+        }
+        cairo_close_path(cr);
+        fillLine(cr, darker(b.c, 0.93), 3.5, 1, 0.73);
+    }
 }
 
 void drawJam(cairo_t* cr, int i) {
@@ -449,11 +442,10 @@ void drawJam(cairo_t* cr, int i) {
     cairo_close_path(cr);
     set(cr, c);
     cairo_fill_preserve(cr);
-    cairo_save(cr);
-    cairo_clip_preserve(cr);
-    radialBlob(cr, kX - 40, kDomeY + 50, 36, 18, {1, 1, 1}, 0.6);
-    if (n == 10) texture(cr, 2, c, kX, kDomeY + 40, 80, 40, i);
-    cairo_restore(cr);
+    insidePath(cr, [&] {
+        radialBlob(cr, kX - 40, kDomeY + 50, 36, 18, {1, 1, 1}, 0.6);
+        if (n == 10) texture(cr, 2, c, kX, kDomeY + 40, 80, 40, i);
+    });
     line(cr, darker(c, n == 7 || n == 10 ? 0.8 : 0.62), 3.5);
 }
 
@@ -466,7 +458,7 @@ void drawFruit(cairo_t* cr, int i, bool front) {
 
 void drawBiscuit(cairo_t* cr, int i, bool front) {
     if (front)
-        biscuitShape(cr, i, 398, 772, 462, 908, 24);
+        biscuitShape(cr, i, 404, 774, 456, 890, 24);
     else
         biscuitShape(cr, i, 238, 668, 104, 828, 32);
 }

@@ -1,4 +1,4 @@
-// The sandwich page: lower and upper bread, meat, vegetables and the sauce.
+// The sandwich page: lower and upper bread, meat, vegetables, the sauce and its bottles.
 // The sandwich is seen from the front and a little above: each layer is a slab whose top
 // face is squashed, so the layers stack upwards on the page.
 #include "food.h"
@@ -137,7 +137,7 @@ struct Meat {
 };
 const Meat kMeats[11] = {
     {0xF4A0AA, 0, 1}, {0xC8384A, 1, 4}, {0xD2505A, 2, 1}, {0xE9C48C, 0, 2}, {0x8A4B2C, 3, 0}, {0xF59A6A, 0, 3},
-    {0xB5533C, 1, 0}, {0xF2D6B6, 0, 3}, {0xF9D54A, 4, 0}, {0xFFFFFF, 5, 0}, {0xE6B2A0, 0, 5},
+    {0xB5533C, 1, 0}, {0xE8B48C, 0, 3}, {0xF9D54A, 4, 0}, {0xFFFFFF, 5, 0}, {0xD98E7E, 0, 5},
 };
 
 // The wavy outline of a sheet lying on the bread, hanging over its front edge.
@@ -188,7 +188,8 @@ void drawBreadLow(cairo_t* cr, int i) {
 
 void drawBreadTop(cairo_t* cr, int i) {
     const Slot& s = slot::breadTop;
-    drawBread(cr, i, s.y + 4, s.y + 149, s.w / 2.0 - 6, 28, true);
+    // Lifted a little above its canvas's lower edge, so the leaves show under it when closed.
+    drawBread(cr, i, s.y + 20, s.y + 152, s.w / 2.0 - 6, 26, true);
 }
 
 void drawMeat(cairo_t* cr, int i) {
@@ -264,40 +265,39 @@ void drawMeat(cairo_t* cr, int i) {
     sheetPath(cr, x0, x1, y0, y1, 8, i);
     set(cr, c);
     cairo_fill_preserve(cr);
-    cairo_save(cr);
-    cairo_clip_preserve(cr);
-    switch (m.mark) {
-    case 1: // fat rim along the edge
-        cairo_path_t* p;
-        p = cairo_copy_path(cr);
-        line(cr, hex(0xFFE4E4), 14);
-        cairo_append_path(cr, p);
-        cairo_path_destroy(p);
-        break;
-    case 2:
-        for (int k = -3; k <= 3; ++k) {
-            cairo_move_to(cr, kX + k * 40 - 20, y0);
-            cairo_line_to(cr, kX + k * 40 + 20, y1);
+    insidePath(cr, [&] {
+        switch (m.mark) {
+        case 1: // fat rim along the edge
+            cairo_path_t* p;
+            p = cairo_copy_path(cr);
+            line(cr, hex(0xFFE4E4), 14);
+            cairo_append_path(cr, p);
+            cairo_path_destroy(p);
+            break;
+        case 2:
+            for (int k = -3; k <= 3; ++k) {
+                cairo_move_to(cr, kX + k * 40 - 20, y0);
+                cairo_line_to(cr, kX + k * 40 + 20, y1);
+            }
+            line(cr, darker(c, 0.55), 8, 0.8);
+            break;
+        case 3:
+            for (int k = -4; k <= 4; ++k) {
+                cairo_move_to(cr, kX + k * 34 - 30, y0);
+                cairo_curve_to(cr, kX + k * 34, y0 + 40, kX + k * 34 - 10, y1 - 40, kX + k * 34 + 30, y1);
+            }
+            line(cr, lighter(c, 0.6), 4, 0.9);
+            break;
+        case 5:
+            for (int k = 0; k < 30; ++k) {
+                ellipse(cr, x0 + (x1 - x0) * rnd(i, k), y0 + (y1 - y0) * rnd(i, k + 40), 10, 4);
+                fill(cr, lighter(c, 0.4), 0.8);
+            }
+            break;
+        default: break;
         }
-        line(cr, darker(c, 0.55), 8, 0.8);
-        break;
-    case 3:
-        for (int k = -4; k <= 4; ++k) {
-            cairo_move_to(cr, kX + k * 34 - 30, y0);
-            cairo_curve_to(cr, kX + k * 34, y0 + 40, kX + k * 34 - 10, y1 - 40, kX + k * 34 + 30, y1);
-        }
-        line(cr, lighter(c, 0.6), 4, 0.9);
-        break;
-    case 5:
-        for (int k = 0; k < 30; ++k) {
-            ellipse(cr, x0 + (x1 - x0) * rnd(i, k), y0 + (y1 - y0) * rnd(i, k + 40), 10, 4);
-            fill(cr, lighter(c, 0.4), 0.8);
-        }
-        break;
-    default: break;
-    }
-    radialBlob(cr, kX - 60, y1 - 30, 80, 20, {1, 1, 1}, 0.35);
-    cairo_restore(cr);
+        radialBlob(cr, kX - 60, y1 - 30, 80, 20, {1, 1, 1}, 0.35);
+    });
     line(cr, darker(c, 0.62), 3.5);
 }
 
@@ -305,31 +305,40 @@ void drawVeg(cairo_t* cr, int i) {
     const Veg& v = kVegs[(std::max(i, 1) - 1) % 11];
     const Rgb leaf = hex(v.leaf);
     const double x0 = slot::vegetables.x + 4, x1 = slot::vegetables.x + slot::vegetables.w - 4;
-    const double y0 = slot::vegetables.y + 4, y1 = slot::vegetables.y + 130;
-    // A frilly leaf layer.
-    cairo_new_sub_path(cr);
-    const int n = 18;
-    cairo_move_to(cr, x0, y0 + 14);
-    for (int k = 0; k < n; ++k) {
-        double xa = x0 + (x1 - x0) * k / n, xb = x0 + (x1 - x0) * (k + 1) / n;
-        cairo_curve_to(cr, xa + 3, y0 - 4, xb - 3, y0 - 4, xb, y0 + 12 + 4 * rnd(i, k));
+    const double y0 = slot::vegetables.y + 4;
+    // Ruffled leaves overlapping from the back to the front, each with a light rib.
+    struct LeafAt {
+        double x, y, rx, ry, tilt;
+    };
+    const LeafAt at[] = {{x0 + 70, y0 + 96, 74, 32, 0.2},  {x1 - 70, y0 + 96, 74, 32, -0.2}, {kX, y0 + 100, 80, 30, 0},
+                         {x0 + 46, y0 + 52, 58, 40, 0.5},  {x1 - 46, y0 + 52, 58, 40, -0.5}, {kX - 56, y0 + 44, 72, 38, 0.1},
+                         {kX + 56, y0 + 44, 72, 38, -0.1}, {kX, y0 + 62, 76, 40, 0}};
+    int n = 0;
+    for (const LeafAt& l : at) {
+        cairo_save(cr);
+        cairo_translate(cr, l.x, l.y);
+        cairo_rotate(cr, l.tilt);
+        cairo_new_sub_path(cr);
+        const int steps = 48;
+        for (int k = 0; k <= steps; ++k) {
+            const double a = 2 * M_PI * k / steps, r = 1 + 0.08 * std::sin(a * 11 + n);
+            const double x = l.rx * r * std::cos(a), y = l.ry * r * std::sin(a);
+            k == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+        }
+        cairo_close_path(cr);
+        const Rgb c = n % 2 ? leaf : lighter(leaf, 0.18);
+        set(cr, c);
+        cairo_fill_preserve(cr);
+        insidePath(cr, [&] {
+            radialBlob(cr, 0, l.ry * 0.2, l.rx * 0.7, l.ry * 0.6, lighter(leaf, 0.5), 0.5);
+        });
+        line(cr, darker(leaf, 0.62), 3);
+        cairo_move_to(cr, -l.rx * 0.75, -l.ry * 0.1);
+        cairo_curve_to(cr, -l.rx * 0.2, l.ry * 0.15, l.rx * 0.2, l.ry * 0.15, l.rx * 0.75, -l.ry * 0.05);
+        line(cr, lighter(leaf, 0.55), 3.5);
+        cairo_restore(cr);
+        ++n;
     }
-    cairo_curve_to(cr, x1 + 10, y0 + 50, x1 + 6, y1 - 20, x1 - 30, y1);
-    cairo_line_to(cr, x0 + 30, y1);
-    cairo_curve_to(cr, x0 - 6, y1 - 20, x0 - 10, y0 + 50, x0, y0 + 14);
-    cairo_close_path(cr);
-    set(cr, leaf);
-    cairo_fill_preserve(cr);
-    cairo_save(cr);
-    cairo_clip_preserve(cr);
-    for (int k = 0; k < 9; ++k) { // leaf veins
-        double x = x0 + 20 + k * (x1 - x0 - 40) / 8;
-        cairo_move_to(cr, x, y0 + 4);
-        cairo_curve_to(cr, x + 10, y0 + 40, x - 10, y0 + 70, x + 6, y1);
-    }
-    line(cr, lighter(leaf, 0.45), 3, 0.8);
-    cairo_restore(cr);
-    line(cr, darker(leaf, 0.6), 3.5);
     // What lies on the leaves.
     const double ty = y0 + 62;
     auto row = [&](int count, auto one) {
@@ -437,5 +446,47 @@ void pBreadTop(cairo_t* cr, const Job& j) { drawBreadTop(cr, j.i); }
 void pMeat(cairo_t* cr, const Job& j) { drawMeat(cr, j.i); }
 void pVeg(cairo_t* cr, const Job& j) { drawVeg(cr, j.i); }
 void pSauce(cairo_t* cr, const Job& j) { drawSauce(cr, j.i); }
+
+// Upside-down squeeze bottle (screen units, y down); the nozzle's tip is the tool point.
+void pSauceBottle(cairo_t* cr, const Job& j) {
+    const int i = j.i ? j.i : std::max(1, j.e->arg);
+    const Rgb c = sauceColor(i);
+    const double w = j.e->w, h = j.e->h, cx = w / 2, tip = h - 50, body0 = 14, body1 = tip - 56;
+    // A drop falling from the tip shows the colour where the sauce lands.
+    cairo_move_to(cr, 50, tip + 8);
+    cairo_curve_to(cr, 40, tip + 24, 40, tip + 34, 50, tip + 34);
+    cairo_curve_to(cr, 60, tip + 34, 60, tip + 24, 50, tip + 8);
+    fillLine(cr, c, 2.5);
+    // Nozzle and cap.
+    cairo_move_to(cr, cx - 26, body1 + 10);
+    cairo_line_to(cr, cx + 26, body1 + 10);
+    cairo_line_to(cr, cx + 5, tip);
+    cairo_line_to(cr, cx - 5, tip);
+    cairo_close_path(cr);
+    fillLine(cr, hex(0xF4F4F4), 3.5, 1, 0.55);
+    roundRect(cr, cx - 32, body1 - 6, 64, 20, 6);
+    fillLine(cr, hex(0xFFFFFF), 3.5, 1, 0.55);
+    // Body, squeezable and glossy.
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, cx - 30, body1);
+    cairo_curve_to(cr, cx - 46, body1 - 10, cx - 44, body0 + 20, cx - 34, body0);
+    cairo_line_to(cr, cx + 34, body0);
+    cairo_curve_to(cr, cx + 44, body0 + 20, cx + 46, body1 - 10, cx + 30, body1);
+    cairo_close_path(cr);
+    set(cr, c);
+    cairo_fill_preserve(cr);
+    insidePath(cr, [&] {
+        cairo_rectangle(cr, cx - 24, body0 + 12, 12, body1 - body0 - 30);
+        fill(cr, {1, 1, 1}, 0.35);
+    });
+    line(cr, darker(c, 0.55), 3.5);
+    // Label with a drop of the sauce.
+    roundRect(cr, cx - 28, body0 + 48, 56, 66, 12);
+    fillLine(cr, hex(0xFFFFFF), 2.5, 1, 0.7);
+    cairo_move_to(cr, cx, body0 + 60);
+    cairo_curve_to(cr, cx - 16, body0 + 82, cx - 16, body0 + 102, cx, body0 + 102);
+    cairo_curve_to(cr, cx + 16, body0 + 102, cx + 16, body0 + 82, cx, body0 + 60);
+    fillLine(cr, c, 2.5);
+}
 
 } // namespace ag

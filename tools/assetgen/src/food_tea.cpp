@@ -11,6 +11,13 @@ constexpr double kTeapotX = 338; // the pot stands right of the cup, its spout o
 constexpr double kCupX = slot::tea.x + slot::tea.w / 2.0;
 constexpr double kRimY = slot::tea.y + slot::tea.h / 2.0; // the tea lies at the cup's rim
 
+// Pastel china, one colour per item number, none of them close to white.
+Rgb china(int i) {
+    static const uint32_t k[] = {0xF59AC0, 0x7DC4F0, 0x86DDB0, 0xB79AF0, 0xFFB482, 0xF7D65A,
+                                 0xFF8A8A, 0x5FD0CC, 0xD6A2E8, 0xA8D86A, 0xE76F9A};
+    return hex(k[(std::max(i, 1) - 1) % 11]);
+}
+
 void smallFlower(cairo_t* cr, double x, double y, double r, Rgb petal, Rgb heart) {
     for (int k = 0; k < 5; ++k) {
         double a = k * 2 * M_PI / 5;
@@ -26,8 +33,8 @@ void chinaPattern(cairo_t* cr, int pattern, double x0, double y0, double x1, dou
     const Rgb white{1, 1, 1};
     switch (pattern) {
     case 0: // polka dots
-        for (double y = y0 + 14; y < y1; y += 34)
-            for (double x = x0 + (int((y - y0) / 34) % 2 ? 26 : 9); x < x1; x += 34) {
+        for (double y = y0 + 16; y < y1; y += 40)
+            for (double x = x0 + (int((y - y0) / 40) % 2 ? 30 : 10); x < x1; x += 40) {
                 ellipse(cr, x, y, 7, 7);
                 fill(cr, white, 0.85);
             }
@@ -168,7 +175,7 @@ void drawTray(cairo_t* cr) {
 }
 
 void drawTeapot(cairo_t* cr, int i) {
-    const Rgb c = itemColor(i, 0.45, 0.96), accent = itemColor(i + 5, 0.6, 0.9);
+    const Rgb c = china(i), accent = darker(china(i + 4), 0.85);
     const int shape = (i - 1) % 4, pattern = (i - 1) % 5;
     const double cx = kTeapotX, y0 = 252;
     struct {
@@ -181,26 +188,27 @@ void drawTeapot(cairo_t* cr, int i) {
     cairo_move_to(cr, cx + m - 14, y0 + s.h * 0.8);
     cairo_curve_to(cr, cx + m + 40, y0 + s.h * 0.86, cx + m + 40, y0 + s.h * 0.22, cx + m - 14, y0 + s.h * 0.26);
     tube(cr, c, 14);
-    // Spout, towards the cup.
-    const double bx = cx - m + 18;
-    cairo_move_to(cr, bx, y0 + s.hm * 0.55);
-    cairo_curve_to(cr, bx - 40, y0 + s.hm * 0.55, 216, y0 + s.h * 0.55, 204, y0 + s.h * 0.92);
-    cairo_line_to(cr, 222, y0 + s.h * 0.99);
-    cairo_curve_to(cr, 232, y0 + s.h * 0.72, bx - 16, y0 + s.hm * 1.45, bx, y0 + s.hm * 1.5 + 10);
+    // Spout, an S from the body's flank up over the cup.
+    const double bx = cx - m + 22;
+    cairo_move_to(cr, bx, y0 + s.h * 0.18);
+    cairo_curve_to(cr, bx - 60, y0 + s.h * 0.2, 222, y0 + s.h * 0.5, 200, y0 + s.h * 0.9);
+    cairo_curve_to(cr, 204, y0 + s.h * 0.97, 214, y0 + s.h * 1.0, 222, y0 + s.h * 0.98);
+    cairo_curve_to(cr, 240, y0 + s.h * 0.66, bx - 24, y0 + s.h * 0.55, bx, y0 + s.h * 0.6);
     cairo_close_path(cr);
     fillLine(cr, c, 4);
+    ellipse(cr, 211, y0 + s.h * 0.96, 10, 5);
+    fill(cr, darker(c, 0.6));
     // Foot and body.
     ellipse(cr, cx, y0 + 2, s.wB / 2 - 4, 8);
     fillLine(cr, darker(c, 0.85), 3);
     potBody(cr, cx, y0, s.h, s.hm, s.wB, s.wM, s.wT);
     set(cr, c);
     cairo_fill_preserve(cr);
-    cairo_save(cr);
-    cairo_clip_preserve(cr);
-    chinaPattern(cr, pattern, cx - m, y0, cx + m, y0 + s.h, accent, i * 7);
-    radialBlob(cr, cx - m * 0.45, y0 + s.h * 0.7, m * 0.3, s.h * 0.16, {1, 1, 1}, 0.55);
-    radialBlob(cr, cx + m * 0.3, y0 + s.h * 0.1, m * 0.9, s.h * 0.25, darker(c, 0.6), 0.25);
-    cairo_restore(cr);
+    insidePath(cr, [&] {
+        chinaPattern(cr, pattern, cx - m, y0, cx + m, y0 + s.h, accent, i * 7);
+        radialBlob(cr, cx - m * 0.45, y0 + s.h * 0.7, m * 0.3, s.h * 0.16, {1, 1, 1}, 0.55);
+        radialBlob(cr, cx + m * 0.3, y0 + s.h * 0.1, m * 0.9, s.h * 0.25, darker(c, 0.6), 0.25);
+    });
     line(cr, darker(c, 0.62), 4);
     // Lid with its knob.
     const double ty = y0 + s.h;
@@ -220,7 +228,7 @@ void drawTeapot(cairo_t* cr, int i) {
 }
 
 void drawCup(cairo_t* cr, int i) {
-    const Rgb c = itemColor(i + 3, 0.4, 0.97), accent = itemColor(i + 8, 0.62, 0.88);
+    const Rgb c = china(i + 6), accent = darker(china(i + 2), 0.85);
     const int shape = (i - 1) % 3, pattern = (i + 1) % 5;
     const double cx = kCupX, rimY = kRimY, rx = 92, bottomY = 234;
     // Saucer.
@@ -236,11 +244,10 @@ void drawCup(cairo_t* cr, int i) {
     cupBody(cr, shape, cx, rimY, rx, bottomY);
     set(cr, c);
     cairo_fill_preserve(cr);
-    cairo_save(cr);
-    cairo_clip_preserve(cr);
-    chinaPattern(cr, pattern, cx - rx, bottomY, cx + rx, rimY, accent, i * 11);
-    radialBlob(cr, cx - 48, rimY - 50, 16, 40, {1, 1, 1}, 0.55);
-    cairo_restore(cr);
+    insidePath(cr, [&] {
+        chinaPattern(cr, pattern, cx - rx, bottomY, cx + rx, rimY, accent, i * 11);
+        radialBlob(cr, cx - 48, rimY - 50, 16, 40, {1, 1, 1}, 0.55);
+    });
     line(cr, darker(c, 0.62), 4);
     // The inside, seen over the rim.
     ellipse(cr, cx, rimY, rx, 19);

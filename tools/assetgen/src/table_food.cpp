@@ -1,5 +1,5 @@
-// The food maker's files: the three pages' parts and their sidebar icons. The bench buttons
-// and the sauce bottle are drawn with the other tools (the screens' table).
+// The food maker's files: the three pages' parts, their sidebar icons, the bench buttons and
+// the sauce bottles.
 #include "food.h"
 #include "painters.h"
 
@@ -9,6 +9,8 @@ namespace {
 
 // Sidebar icons of every domain share one size (a cell of the sidebar grid).
 constexpr int kIcon = 120;
+// Bench buttons are 100 x 100 (the bench layout).
+constexpr int kButton = 100;
 
 Entry part(const char* pattern, int hi, const Slot& s, Painter p) {
     return Entry{.pattern = pattern, .lo = 1, .hi = hi, .w = s.w, .h = s.h, .paint = p, .space = Space::Page,
@@ -17,6 +19,11 @@ Entry part(const char* pattern, int hi, const Slot& s, Painter p) {
 
 Entry icon(const char* pattern, int hi, const char* src, Painter p = pIcon) {
     return Entry{.pattern = pattern, .lo = 1, .hi = hi, .w = kIcon, .h = kIcon, .paint = p, .src = src};
+}
+
+// A bench button shows item `item` of the entry `src`.
+Entry button(const char* name, const char* src, int item = 1, Painter p = pToolButton) {
+    return Entry{.pattern = name, .w = kButton, .h = kButton, .paint = p, .arg = item, .src = src};
 }
 
 } // namespace
@@ -44,6 +51,10 @@ std::vector<Entry> foodEntries() {
         part("spa/icecream/biscuit/top/%d.png", 11, slot::biscuitTop, pBiscuitTop),
         part("spa/icecream/biscuit/bottom/%d.png", 11, slot::biscuitBack, pBiscuitBack),
 
+        // The sauce bottles: the sauce tool's sub-tool takes bottle n when sauce n is chosen.
+        Entry{.pattern = "spa/tools/buttons/%d.png", .lo = 1, .hi = 6, .w = slot::kBottleW, .h = slot::kBottleH,
+              .paint = pSauceBottle},
+
         // Sidebar icons.
         icon("spa/icons/tea/teapot/%d.png", 11, "spa/tea/teapot/%d.png"),
         icon("spa/icons/tea/cup/%d.png", 11, "spa/tea/cup/%d.png"),
@@ -58,6 +69,19 @@ std::vector<Entry> foodEntries() {
         icon("spa/icons/icecream/fruit/%d.png", 11, "spa/icecream/fruit/top/%d.png"),
         icon("spa/icons/icecream/biscuit/%d.png", 11, "spa/icecream/biscuit/top/%d.png"),
 
+        // Bench buttons, four per page.
+        button("spa/tools/buttons/101.png", "spa/tea/teapot/%d.png"),
+        button("spa/tools/buttons/102.png", "spa/tea/cup/%d.png"),
+        button("spa/tools/buttons/103.png", "spa/tea/spoon/%d.png"),
+        button("spa/tools/buttons/104.png", nullptr, 1, pTeaIcon),
+        button("spa/tools/buttons/201.png", "spa/sandwich/bread-xia/%d.png"),
+        button("spa/tools/buttons/202.png", "spa/sandwich/meat/%d.png"),
+        button("spa/tools/buttons/203.png", "spa/sandwich/vegetables/%d.png"),
+        button("spa/tools/buttons/204.png", "spa/tools/buttons/%d.png"),
+        button("spa/tools/buttons/301.png", "spa/icecream/icecream/%d.png"),
+        button("spa/tools/buttons/302.png", "spa/icecream/jam/%d.png"),
+        button("spa/tools/buttons/303.png", "spa/icecream/fruit/top/%d.png"),
+        button("spa/tools/buttons/304.png", "spa/icecream/biscuit/top/%d.png"),
     };
 }
 
