@@ -20,6 +20,16 @@ eng::Node* desktopRoot() {
     auto* d = eng::Director::peekInstance();
     return d ? overlay::rootOf(d->getRunningScene()) : nullptr;
 }
+// Where an existing rectangle lives: the scene's first game child. Hiding must work even
+// after something else joined the scene.
+eng::Node* desktopBanner() {
+    auto* d = eng::Director::peekInstance();
+    eng::Scene* scene = d ? d->getRunningScene() : nullptr;
+    if (!scene) return nullptr;
+    for (auto& c : scene->getChildren())
+        if (!overlay::is(c.get())) return c->getChildByTag(DesktopAdsPlaceholder::kBannerTag);
+    return nullptr;
+}
 } // namespace
 
 AdsPopupManager& AdsPopupManager::sharedManager() {
@@ -47,13 +57,11 @@ void DesktopAdsPlaceholder::showBannerAd() {
 }
 
 void DesktopAdsPlaceholder::hideBannerAd() {
-    if (eng::Node* root = desktopRoot())
-        if (eng::Node* banner = root->getChildByTag(kBannerTag)) banner->setVisible(false);
+    if (eng::Node* banner = desktopBanner()) banner->setVisible(false);
 }
 
 bool DesktopAdsPlaceholder::bannerIsShowing() {
-    eng::Node* root = desktopRoot();
-    eng::Node* banner = root ? root->getChildByTag(kBannerTag) : nullptr;
+    eng::Node* banner = desktopBanner();
     return banner && banner->isVisible();
 }
 

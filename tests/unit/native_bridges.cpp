@@ -1,0 +1,441 @@
+// The desktop build's native utilities and advertising bridges.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/GameScene.h"
+#include "app_support.h"
+#include "engine/ColorLayer.h"
+#include "engine/FileUtils.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/NullAudioEngine.h"
+#include "framework/Layer.h"
+#include "native/AdsPopupManager.h"
+#include "native/AlertView.h"
+#include "native/Overlay.h"
+#include "native/Utils.h"
+
+namespace fs = std::filesystem;
+using eng::Director;
+using eng::TouchPhase;
+
+namespace {
+
+class NativeBridge : public AppTest {
+  protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        eng::AudioEngine::install(nullptr);
+        useDevice({960, 640}, eng::TargetPlatform::IPhone);
+        scene = GameScene::create();
+        root = Layer::create();
+        scene->addChild(root);
+        Director::getInstance().runScene(scene);
+        Director::getInstance().step(0);
+    }
+    void TearDown() override {
+        ads::AdsPopupManager::install(nullptr);
+        Utils::setUrlLauncher(nullptr);
+        Utils::setPhotosAlbumBase("");
+        eng::AudioEngine::install(nullptr);
+        AppTest::TearDown();
+    }
+    static void frame() { Director::getInstance().step(1.f / 60); }
+    static void tapAt(eng::Vec2 p) {
+        auto& d = Director::getInstance();
+        d.dispatchTouch(TouchPhase::Began, p);
+        d.dispatchTouch(TouchPhase::Ended, p);
+    }
+    // Centre, in world space, of the dialog button with the tag (1 first, 2 second).
+    static std::optional<eng::Vec2> alertButton(int tag) {
+        eng::Node* a = alerts::topAlert();
+        if (!a) return std::nullopt;
+        for (auto& panel : a->getChildren())
+            if (eng::Node* b = panel->getChildByTag(tag)) {
+                eng::Size s = b->getContentSize();
+                return b->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
+            }
+        return std::nullopt;
+    }
+
+    eng::Ref<GameScene> scene;
+    eng::Ref<Layer> root;
+};
+
+// --- alerts and message boxes -------------------------------------------------------------------
+
+TEST_F(NativeBridge, AlertsAreAnsweredByTouchKeysAndTheDriverOnALaterFrame) {
+    enum class Way { TapYes, TapCancel, Enter, Escape, DriverYes, DriverCancel };
+    struct Case {
+        const char* name;
+        Way way;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"tap yes", Way::TapYes, "alertViewYes"},         {"tap cancel", Way::TapCancel, "alertViewCancel"},
+        {"enter", Way::Enter, "alertViewYes"},            {"escape", Way::Escape, "alertViewCancel"},
+        {"driver yes", Way::DriverYes, "alertViewYes"},   {"driver cancel", Way::DriverCancel, "alertViewCancel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> answers;
+        Utils::sharedUtils().startAlertView("Home", "Go back home?", "Yes", "No",
+                                            [&answers](const std::string& a) { answers.push_back(a); });
+        ASSERT_TRUE(alerts::isShowing());
+        // Drawn over the scene, yet the scene's game child is still its root layer.
+        EXPECT_EQ(overlay::rootOf(scene.get()), root.get());
+        switch (c.way) {
+        case Way::TapYes: tapAt(*alertButton(1)); break;
+        case Way::TapCancel: tapAt(*alertButton(2)); break;
+        case Way::Enter: Director::getInstance().dispatchKey(eng::KeyCode::Enter); break;
+        case Way::Escape: Director::getInstance().dispatchKey(eng::KeyCode::Back); break;
+        case Way::DriverYes: EXPECT_TRUE(alerts::answerTop(true)); break;
+        case Way::DriverCancel: EXPECT_TRUE(alerts::answerTop(false)); break;
+        }
+        EXPECT_FALSE(alerts::isShowing());
+        EXPECT_TRUE(answers.empty()) << "never inside the touch or key";
+        frame();
+        EXPECT_EQ(answers, std::vector<std::string>{c.answer});
+        frame();
+        EXPECT_EQ(answers.size(), 1u);
+    }
+    EXPECT_FALSE(alerts::answerTop(true)) << "no dialog up";
+}
+
+TEST_F(NativeBridge, ADialogTakesEveryTouchAwayFromTheScene) {
+    int began = 0;
+    root->isTouchEnabled = true;
+    root->touchBeganHandler = [&began](Layer*, float, float) {
+        ++began;
+        return true;
+    };
+    root->enableTouchDispatching(true);
+    tapAt(eng::Vec2(20, 20));
+    ASSERT_EQ(began, 1);
+    bool closed = false;
+    Utils::sharedUtils().messageBox("Saved", "The photo is in the album.", "OK", [&closed] { closed = true; });
+    tapAt(eng::Vec2(20, 20)); // outside the box: swallowed, the box stays
+    EXPECT_EQ(began, 1);
+    EXPECT_TRUE(alerts::isShowing());
+    // One button: Escape closes it too.
+    Director::getInstance().dispatchKey(eng::KeyCode::Back);
+    frame();
+    EXPECT_TRUE(closed);
+    tapAt(eng::Vec2(20, 20));
+    EXPECT_EQ(began, 2);
+}
+
+TEST_F(NativeBridge, AnAlertWithoutARunningSceneIsAnsweredAsDismissed) {
+    Director::reset();
+    std::vector<std::string> answers;
+    alerts::showAlert("t", "m", "Yes", "No", [&answers](const std::string& a) { answers.push_back(a); });
+    alerts::showAlert("t", "m", "OK", "", [&answers](const std::string& a) { answers.push_back(a); });
+    frame();
+    EXPECT_EQ(answers, (std::vector<std::string>{"alertViewCancel", "alertViewYes"}));
+    EXPECT_TRUE(log.has("alert without a running scene, dismissed: t"));
+}
+
+// --- links, photos, dimming, pausing, files -------------------------------------------------------
+
+TEST_F(NativeBridge, OnlyHttpAndHttpsAreOpenedAndWithoutAShell) {
+    std::vector<std::pair<std::string, std::string>> launched;
+    Utils::setUrlLauncher([&launched](const std::string& program, const std::string& url) {
+        launched.push_back({program, url});
+        return true;
+    });
+    struct Case {
+        const char* url;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"https://play.google.com/store/apps/details?id=1", true},
+        {"http://example.org/a b;rm -rf ~", true}, // one argument to the opener, never a command line
+        {"HTTPS://example.org/", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"ftp://example.org/", false},
+        {"", false},
+        {"https:", false},
+        {"-https://example.org", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        launched.clear();
+        EXPECT_EQ(Utils::isOpenableURL(c.url), c.opened);
+        Utils::sharedUtils().openURL(c.url);
+        if (c.opened) {
+            ASSERT_EQ(launched.size(), 1u);
+            EXPECT_EQ(launched[0].first, "xdg-open");
+            EXPECT_EQ(launched[0].second, c.url);
+        } else {
+            EXPECT_TRUE(launched.empty());
+        }
+    }
+}
+
+TEST_F(NativeBridge, PhotosGoIntoTheGamesAlbumFolderUnderUniqueNames) {
+    const fs::path dir = fs::temp_directory_path() / ("cafe-album-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "config");
+    fs::create_directories(dir / "home");
+    // The XDG pictures folder from user-dirs.dirs, "$HOME" expanded.
+    std::ofstream(dir / "config/user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
+                                                    "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                                    "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    const char* oldCfg = std::getenv("XDG_CONFIG_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedCfg = oldCfg ? oldCfg : "", savedHome = oldHome ? oldHome : "";
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    setenv("HOME", (dir / "home").c_str(), 1);
+    EXPECT_EQ(Utils::photosAlbumFolder(), (dir / "home/Bilder/Sweet Cafe").string());
+    // Without the file: ~/Pictures.
+    fs::remove(dir / "config/user-dirs.dirs");
+    EXPECT_EQ(Utils::photosAlbumFolder(), (dir / "home/Pictures/Sweet Cafe").string());
+
+    const fs::path shot = dir / "screenshot.jpg";
+    std::ofstream(shot, std::ios::binary) << "\xFF\xD8 jpeg bytes";
+    std::vector<std::string> answers;
+    auto save = [&answers](const std::string& path) {
+        Utils::sharedUtils().saveToPhotosAlbum(path, [&answers](const std::string& a) { answers.push_back(a); });
+    };
+    save(shot.string());
+    save(shot.string());
+    save((dir / "missing.jpg").string());
+    EXPECT_TRUE(answers.empty()) << "answers come on a later frame";
+    frame();
+    EXPECT_EQ(answers, (std::vector<std::string>{"saveToPhotosAlbumSuccess", "saveToPhotosAlbumSuccess",
+                                                 "saveToPhotosAlbumFailed"}));
+    std::vector<fs::path> photos;
+    for (auto& e : fs::directory_iterator(dir / "home/Pictures/Sweet Cafe")) photos.push_back(e.path());
+    ASSERT_EQ(photos.size(), 2u) << "the second photo did not overwrite the first";
+    EXPECT_NE(photos[0], photos[1]);
+    for (auto& p : photos) EXPECT_EQ(p.extension(), ".jpg");
+
+    if (oldCfg) setenv("XDG_CONFIG_HOME", savedCfg.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+    else unsetenv("HOME");
+    fs::remove_all(dir);
+}
+
+TEST_F(NativeBridge, DimmingPausingAndPixelHitTests) {
+    auto node = eng::ColorLayer::create(eng::Color4B{255, 255, 255, 255}, 10, 10);
+    Utils::sharedUtils().setColorDim(node.get(), true);
+    EXPECT_EQ(node->getColor(), Utils::kDimColor);
+    Utils::sharedUtils().setColorDim(node.get(), false);
+    EXPECT_EQ(node->getColor(), eng::Color3B::WHITE);
+    Utils::sharedUtils().setColorDim(nullptr, true); // survived
+
+    auto& audio = dynamic_cast<eng::NullAudioEngine&>(eng::AudioEngine::getInstance());
+    Utils::pauseGame();
+    EXPECT_TRUE(Director::getInstance().isPaused());
+    EXPECT_TRUE(audio.isPaused());
+    Utils::resumeGame();
+    EXPECT_FALSE(Director::getInstance().isPaused());
+    EXPECT_FALSE(audio.isPaused());
+
+    // Left half opaque, right half transparent; y up in the node, rows down in the texture.
+    auto tex = eng::Texture::create(20, 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) tex->data()[y * 20 + x] = 0xFFFF0000u;
+    tex->markChanged();
+    auto sprite = eng::Sprite::createWithTexture(tex);
+    struct Case {
+        eng::Vec2 p;
+        bool transparent;
+    };
+    for (const Case& c : {Case{{2, 2}, false}, Case{{9.5f, 9}, false}, Case{{10.5f, 5}, true}, Case{{19, 1}, true},
+                          Case{{-1, 5}, true}, Case{{5, 11}, true}}) {
+        EXPECT_EQ(Utils::transparentHitTest(sprite.get(), c.p), c.transparent) << c.p.x << "," << c.p.y;
+    }
+    // A layer whose picture is a sprite child.
+    auto holder = eng::Node::create();
+    holder->setContentSize(eng::Size(20, 10));
+    sprite->setPosition(10, 5);
+    holder->addChild(sprite);
+    EXPECT_FALSE(Utils::transparentHitTest(holder.get(), eng::Vec2(3, 3)));
+    EXPECT_TRUE(Utils::transparentHitTest(holder.get(), eng::Vec2(15, 3)));
+    EXPECT_TRUE(Utils::transparentHitTest(nullptr, eng::Vec2(0, 0)));
+}
+
+TEST_F(NativeBridge, FileChecksAndReads) {
+    const fs::path dir = fs::temp_directory_path() / ("cafe-files-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "assets/iPhone");
+    std::ofstream(dir / "assets/iPhone/app.csv") << "a,b\n";
+    auto& fu = eng::FileUtils::getInstance();
+    fu.setResourceRoot(dir.string());
+    fu.setSearchPaths({"assets/iPhone"});
+    EXPECT_TRUE(Utils::isFileExist("app.csv"));
+    EXPECT_FALSE(Utils::isFileExist("assets.pak"));
+    EXPECT_TRUE(Utils::isFileExist((dir / "assets/iPhone/app.csv").string()));
+    EXPECT_FALSE(Utils::isFileExist((dir / "assets/iPhone").string())) << "a folder is no file";
+    EXPECT_FALSE(Utils::isFileExist(""));
+    EXPECT_EQ(Utils::getFileData("app.csv").value_or(""), "a,b\n");
+    EXPECT_FALSE(Utils::getFileData("nope.csv").has_value());
+    fu.setSearchPaths({});
+    fs::remove_all(dir);
+}
+
+// --- advertising ------------------------------------------------------------------------------
+
+TEST_F(NativeBridge, DesktopPlaceholderBannerIsARedTranslucentStripOverTheCanvasTop) {
+    struct Case {
+        eng::Size frame;
+        float height;
+    };
+    for (const Case& c : {Case{{960, 640}, 100}, Case{{1536, 2048}, 90}}) {
+        SCOPED_TRACE(c.height);
+        useDevice(c.frame, eng::TargetPlatform::Desktop);
+        auto s = GameScene::create();
+        auto r = Layer::create();
+        s->addChild(r);
+        Director::getInstance().replaceScene(s);
+        frame();
+        ads::DesktopAdsPlaceholder ph;
+        EXPECT_FALSE(ph.bannerIsShowing());
+        ph.showBannerAd();
+        auto* b = dynamic_cast<eng::ColorLayer*>(r->getChildByTag(99999));
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(ph.bannerIsShowing());
+        EXPECT_EQ(b->getLocalZOrder(), 100000);
+        EXPECT_EQ(b->getColor(), (eng::Color3B{255, 0, 0}));
+        EXPECT_EQ(b->getOpacity(), 50);
+        EXPECT_EQ(b->getContentSize(), eng::Size(G::canvasSize.width, c.height));
+        EXPECT_EQ(b->getPosition(), eng::Vec2(0, G::canvasSize.height - c.height));
+        ph.hideBannerAd();
+        EXPECT_FALSE(ph.bannerIsShowing());
+        ph.showBannerAd();
+        EXPECT_TRUE(ph.bannerIsShowing());
+        EXPECT_EQ(r->getChildren().size(), 1u) << "made once, shown again";
+        // A scene with other than one child gets no banner.
+        s->addChild(eng::Node::create());
+        ph.hideBannerAd();
+        ph.showBannerAd();
+        EXPECT_FALSE(b->isVisible());
+    }
+}
+
+class SimulatedAds : public NativeBridge {
+  protected:
+    ads::SimulatedAdNetwork* install(bool fill, float delay) {
+        ads::SimulatedAdNetwork::Settings s;
+        s.fill = fill;
+        s.showDelay = delay;
+        auto n = std::make_unique<ads::SimulatedAdNetwork>(s);
+        auto* raw = n.get();
+        n->registerScriptCallback([this](const std::string& e, const std::string&) {
+            events.push_back({e, Director::getInstance().getTotalTime()});
+        });
+        ads::AdsPopupManager::install(std::move(n));
+        return raw;
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (auto& e : events) out.push_back(e.first);
+        return out;
+    }
+    void steps(float seconds) {
+        for (float t = 0; t < seconds - 1e-4f; t += 1.f / 60) frame();
+    }
+    // Centre of the full-screen view's button number i.
+    eng::Vec2 viewButton(size_t i) {
+        std::vector<eng::Node*> buttons;
+        for (auto& c : scene->getChildren())
+            if (overlay::is(c.get()) && c->getContentSize() == Director::getInstance().getVisibleSize())
+                for (auto& b : c->getChildren())
+                    if (!b->getChildren().empty() && b->getLocalZOrder() == 1) buttons.push_back(b.get());
+        EXPECT_GT(buttons.size(), i);
+        eng::Node* b = buttons.at(i);
+        eng::Size s = b->getContentSize();
+        return b->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
+    }
+    std::vector<std::pair<std::string, double>> events;
+};
+
+TEST_F(SimulatedAds, InterstitialShowsAfterTheDelayAndItsCloseButtonDismissesIt) {
+    auto* net = install(true, 1.2f);
+    const double t0 = Director::getInstance().getTotalTime();
+    net->showInterstitial();
+    net->showInterstitialCrossPromote(); // one full-screen ad at a time
+    EXPECT_TRUE(log.has("simulated ads: a full-screen ad is already up or on its way"));
+    steps(1.1f);
+    EXPECT_TRUE(events.empty());
+    steps(0.2f);
+    ASSERT_EQ(names(), std::vector<std::string>{"interstitialDidShow"});
+    EXPECT_NEAR(events[0].second - t0, 1.2, 0.02);
+    EXPECT_EQ(net->showing(), ads::SimulatedAdNetwork::Kind::Interstitial);
+    EXPECT_EQ(overlay::rootOf(scene.get()), root.get()) << "the view is native, not the game's";
+    tapAt(eng::Vec2(20, 20)); // not the close button
+    EXPECT_EQ(net->showing(), ads::SimulatedAdNetwork::Kind::Interstitial);
+    tapAt(viewButton(0));
+    EXPECT_EQ(names(), (std::vector<std::string>{"interstitialDidShow", "interstitialDidDismiss"}));
+    EXPECT_EQ(net->showing(), ads::SimulatedAdNetwork::Kind::None);
+    EXPECT_FALSE(net->close()) << "nothing left to close";
+}
+
+TEST_F(SimulatedAds, NoFillNeverShowsAnything) {
+    auto* net = install(false, 0.5f);
+    net->showInterstitial();
+    net->showNewsBlast();
+    net->showBannerAd();
+    steps(2);
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(net->bannerIsShowing());
+    EXPECT_EQ(net->showing(), ads::SimulatedAdNetwork::Kind::None);
+    EXPECT_TRUE(log.has("simulated ads: no fill"));
+}
+
+TEST_F(SimulatedAds, NewsBlastAndBannerViewEventsInOrder) {
+    auto* net = install(true, 0.5f);
+    net->showNewsBlast();
+    steps(0.6f);
+    EXPECT_EQ(net->showing(), ads::SimulatedAdNetwork::Kind::NewsBlast);
+    tapAt(viewButton(1)); // Cancel
+    net->showNewsBlast();
+    steps(0.6f);
+    Director::getInstance().dispatchKey(eng::KeyCode::Back); // the back key cancels too
+    net->showNewsBlast();
+    steps(0.6f);
+    tapAt(viewButton(0)); // OK
+    net->showBannerAd();
+    EXPECT_TRUE(net->bannerIsShowing());
+    EXPECT_TRUE(net->tapBanner());
+    EXPECT_TRUE(net->close());
+    const std::vector<std::string> expect = {
+        "newsblastDidShow", "newsblastDidClickCancel", "newsblastDidShow",           "newsblastDidClickCancel",
+        "newsblastDidShow", "newsblastDidClickOK",     "willPresentModalViewForBanner", "didDismissModalViewForBanner"};
+    EXPECT_EQ(names(), expect);
+}
+
+TEST_F(SimulatedAds, BannerSitsOverTheCanvasTopAndFollowsTheRunningScene) {
+    auto* net = install(true, 0.5f);
+    net->showBannerAd();
+    ASSERT_TRUE(net->bannerIsShowing());
+    eng::Node* banner = nullptr;
+    for (auto& c : scene->getChildren())
+        if (overlay::is(c.get())) banner = c.get();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->getContentSize(), eng::Size(G::canvasSize.width, 100));
+    EXPECT_EQ(banner->getPosition(), eng::Vec2(G::canvasOrigin.x, G::canvasOrigin.y + G::canvasSize.height - 100));
+    auto next = GameScene::create();
+    next->addChild(Layer::create());
+    Director::getInstance().replaceScene(next);
+    frame();
+    frame();
+    EXPECT_EQ(banner->getParent(), next.get());
+    EXPECT_TRUE(net->bannerIsShowing());
+    net->hideBannerAd();
+    EXPECT_FALSE(net->bannerIsShowing());
+    EXPECT_FALSE(net->tapBanner()) << "a hidden banner cannot be tapped";
+}
+
+} // namespace
