@@ -325,10 +325,22 @@ TEST_F(ScriptDriverTest, ShotsAndLogsAreWrittenToFiles) {
     EXPECT_EQ(error_, "t.script:1: cannot write /no/such/folder/x.log");
 }
 
-TEST_F(ScriptDriverTest, AMissingScriptFileIsAClearFailure) {
+TEST_F(ScriptDriverTest, AMissingOrUnreadableScriptIsAClearFailure) {
     ScriptDriver driver(*app_, *recorder_);
     EXPECT_EQ(driver.runFile("/no/such/file.script"), 1);
     EXPECT_EQ(driver.error(), "/no/such/file.script: cannot read the script");
+    std::string dir = testing::TempDir();
+    EXPECT_EQ(driver.runFile(dir), 1); // a folder reads as nothing: no silent success
+    EXPECT_EQ(driver.error(), dir + ": cannot read the script");
+}
+
+TEST_F(ScriptDriverTest, ABinaryFileIsRefusedWithPrintableMessages) {
+    std::string bytes("\x7f""ELF\x02\x01 \x1b[31m\nwait 1\n\x00\x00\n", 23);
+    EXPECT_EQ(run(bytes), 1);
+    EXPECT_EQ(error_.rfind("t.script:1: unknown command '\\x7fELF\\x02\\x01'", 0), 0u) << error_;
+    EXPECT_NE(error_.find("(and 1 more bad lines)"), std::string::npos) << error_;
+    for (char ch : error_) EXPECT_GE((unsigned char)ch, 0x20) << error_;
+    EXPECT_EQ(Director::getInstance().getFrameCount(), 0ul);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/backend/ScriptDriver.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/Director.h"
@@ -53,6 +54,9 @@ int ScriptDriver::fail(const std::string& message) {
 }
 
 int ScriptDriver::runFile(const std::string& path) {
+    std::error_code ec;
+    // A folder opens as a stream that reads nothing: it would pass as an empty script.
+    if (!std::filesystem::is_regular_file(path, ec)) return fail(path + ": cannot read the script");
     std::ifstream in(path);
     if (!in) return fail(path + ": cannot read the script");
     return run(in, path);
@@ -64,8 +68,11 @@ int ScriptDriver::run(std::istream& in, const std::string& name) {
     ScriptParser parser([](const std::string& word) { return hasCommand(word); });
     ScriptParseResult parsed = parser.parse(in, name);
     if (!parsed.ok()) {
-        // Every bad line at once: the author fixes them in one go.
-        for (size_t i = 1; i < parsed.errors.size(); ++i) std::fprintf(stderr, "%s\n", parsed.errors[i].c_str());
+        // Every bad line at once, so the author fixes them in one go (a few dozen are enough to
+        // see that a file is no script at all).
+        constexpr size_t kShown = 30;
+        for (size_t i = 1; i < parsed.errors.size() && i < kShown; ++i)
+            std::fprintf(stderr, "%s\n", parsed.errors[i].c_str());
         std::string more = parsed.errors.size() > 1
                                ? " (and " + std::to_string(parsed.errors.size() - 1) + " more bad lines)"
                                : "";

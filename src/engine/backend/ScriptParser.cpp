@@ -1,6 +1,7 @@
 #include "engine/backend/ScriptParser.h"
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include "engine/backend/Application.h"
@@ -20,6 +21,21 @@ bool parseTag(const std::string& s, int& out) {
     if (!parseUnsigned(negative ? s.substr(1) : s, v) || v > 0x7fffffffUL) return false;
     out = negative ? -int(v) : int(v);
     return true;
+}
+
+// Control bytes of a damaged or binary file would garble the terminal and the log.
+std::string printable(const std::string& s) {
+    std::string out;
+    for (unsigned char ch : s) {
+        if (ch < 0x20 || ch == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", ch);
+            out += buf;
+        } else {
+            out += char(ch);
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -43,7 +59,7 @@ std::string ScriptParser::parseLine(const std::string& raw, ScriptCommand& c) co
     while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
 
     const std::string& cmd = w[0];
-    auto usage = [&](const char* form) { return "malformed '" + cmd + "' (expected: " + form + ")"; };
+    auto usage = [&](const char* form) { return "malformed '" + printable(cmd) + "' (expected: " + form + ")"; };
     using K = ScriptCommand::Kind;
     if (cmd == "tap") {
         c.kind = K::Tap;
@@ -116,7 +132,7 @@ std::string ScriptParser::parseLine(const std::string& raw, ScriptCommand& c) co
         c.args.assign(w.begin() + 1, w.end());
         return "";
     }
-    return "unknown command '" + cmd + "'";
+    return "unknown command '" + printable(cmd) + "'";
 }
 
 ScriptParseResult ScriptParser::parse(std::istream& in, const std::string& name) const {
@@ -133,6 +149,7 @@ ScriptParseResult ScriptParser::parse(std::istream& in, const std::string& name)
         c.line = number;
         r.commands.push_back(std::move(c));
     }
+    if (in.bad()) r.errors.push_back(name + ": cannot read the script");
     return r;
 }
 
