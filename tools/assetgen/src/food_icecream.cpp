@@ -16,7 +16,7 @@ constexpr double kScoopY = 622, kScoopRx = 140, kScoopRy = 58;
 constexpr double kDomeY = 746, kDomeRx = 108, kDomeRy = 94;
 
 void bowlPath(cairo_t* cr, double inset) {
-    const double rx = kRimRx - inset, b = kBowlBottom + inset * 2.2;
+    const double rx = kRimRx - inset, b = kBowlBottom + inset * 3.2;
     cairo_new_sub_path(cr);
     cairo_move_to(cr, kX - rx, kRimY);
     cairo_curve_to(cr, kX - rx, kRimY - 90, kX - rx * 0.62, b, kX, b);
@@ -460,7 +460,7 @@ void drawBiscuit(cairo_t* cr, int i, bool front) {
     if (front)
         biscuitShape(cr, i, 404, 774, 456, 890, 24);
     else
-        biscuitShape(cr, i, 238, 668, 104, 828, 32);
+        biscuitShape(cr, i, 226, 674, 100, 826, 32);
 }
 
 void pGlass(cairo_t* cr, const Job&) { drawGlass(cr); }

@@ -195,12 +195,12 @@ void drawBreadTop(cairo_t* cr, int i) {
 void drawMeat(cairo_t* cr, int i) {
     const Meat& m = kMeats[(std::max(i, 1) - 1) % 11];
     const Rgb c = hex(m.c);
-    const double x0 = slot::meat.x + 4, x1 = slot::meat.x + slot::meat.w - 4, y0 = slot::meat.y + 8, y1 = 404;
+    const double x0 = slot::meat.x + 12, x1 = slot::meat.x + slot::meat.w - 12, y0 = slot::meat.y + 8, y1 = 404;
     switch (m.kind) {
     case 1: // round slices overlapping
         for (int row = 0; row < 2; ++row)
             for (int k = 0; k < 4; ++k) {
-                double x = x0 + 46 + k * 73 + (row ? 0 : 36), y = row ? y0 + 34 : y0 + 76;
+                double x = x0 + 38 + k * 70 + (row ? 0 : 35), y = row ? y0 + 34 : y0 + 76;
                 if (!row && k == 3) continue;
                 disc(cr, x, y, 44, c);
                 if (m.mark == 4)
@@ -212,9 +212,9 @@ void drawMeat(cairo_t* cr, int i) {
         return;
     case 2: // bacon strips
         for (int k = 0; k < 3; ++k) {
-            double y = y0 + 14 + k * 34;
-            cairo_move_to(cr, x0 + 4, y);
-            for (int w = 1; w <= 8; ++w) cairo_line_to(cr, x0 + 4 + (x1 - x0 - 8) * w / 8, y + (w % 2 ? 8 : -6));
+            double y = y0 + 22 + k * 32;
+            cairo_move_to(cr, x0 + 12, y);
+            for (int w = 1; w <= 8; ++w) cairo_line_to(cr, x0 + 12 + (x1 - x0 - 24) * w / 8, y + (w % 2 ? 8 : -6));
             cairo_path_t* p = cairo_copy_path(cr);
             line(cr, darker(c, 0.6), 34);
             cairo_append_path(cr, p);
@@ -225,10 +225,10 @@ void drawMeat(cairo_t* cr, int i) {
         }
         return;
     case 3: // a patty
-        disc(cr, kX, y0 + 50, 150, c, 0.34);
+        disc(cr, kX, y0 + 64, 146, c, 0.34);
         for (int k = 0; k < 40; ++k) {
             double a = 2 * M_PI * rnd(i, k), r = 130 * std::sqrt(rnd(i, k + 60));
-            ellipse(cr, kX + r * std::cos(a), y0 + 50 + 0.3 * r * std::sin(a), 5, 3);
+            ellipse(cr, kX + r * std::cos(a), y0 + 64 + 0.3 * r * std::sin(a), 5, 3);
             fill(cr, darker(c, 0.7), 0.8);
         }
         return;
@@ -310,8 +310,8 @@ void drawVeg(cairo_t* cr, int i) {
     struct LeafAt {
         double x, y, rx, ry, tilt;
     };
-    const LeafAt at[] = {{x0 + 70, y0 + 96, 74, 32, 0.2},  {x1 - 70, y0 + 96, 74, 32, -0.2}, {kX, y0 + 100, 80, 30, 0},
-                         {x0 + 46, y0 + 52, 58, 40, 0.5},  {x1 - 46, y0 + 52, 58, 40, -0.5}, {kX - 56, y0 + 44, 72, 38, 0.1},
+    const LeafAt at[] = {{x0 + 78, y0 + 96, 70, 30, 0.2},  {x1 - 78, y0 + 96, 70, 30, -0.2}, {kX, y0 + 100, 80, 30, 0},
+                         {x0 + 54, y0 + 52, 48, 36, 0.5},  {x1 - 54, y0 + 52, 48, 36, -0.5}, {kX - 56, y0 + 44, 72, 38, 0.1},
                          {kX + 56, y0 + 44, 72, 38, -0.1}, {kX, y0 + 62, 76, 40, 0}};
     int n = 0;
     for (const LeafAt& l : at) {

@@ -266,7 +266,7 @@ void drawSpoon(cairo_t* cr, int i) {
     const Rgb metal = hex(metals[(i - 1) % 3]), coat = itemColor(i + 1, 0.55, 0.92);
     const int end = (i - 1) % 4;
     const bool coated = i > 3;
-    const double ax = 258, ay = 213, ex = 426, ey = 246;
+    const double ax = 262, ay = 214, ex = 426, ey = 246;
     const double ang = std::atan2(ey - ay, ex - ax);
     // Shadow on the tray.
     cairo_move_to(cr, ax + 10, ay - 10);
