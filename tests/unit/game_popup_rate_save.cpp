@@ -110,7 +110,9 @@ class Popup : public MenuTest {
         Size s = n->getContentSize();
         return n->convertToWorldSpace({s.width / 2, s.height / 2});
     }
-    static Vec2 cornerOf(Node* n) { return n->getPosition() - Vec2(n->getContentSize().width / 2, n->getContentSize().height / 2); }
+    static Vec2 cornerOf(Node* n) {
+        return n->getPosition() - Vec2(n->getContentSize().width / 2, n->getContentSize().height / 2);
+    }
     Ref<Layer> root_;
 };
 
@@ -222,10 +224,12 @@ class SavePopup : public Popup {
         useDevice(1536, 2048);
         runRoot();
         auto background = Layer::create();
-        background->addChild(ColorLayer::create(Color4B{0, 0, 255, 255}, G::canvasSize.width, G::canvasSize.height));
+        background->addChild(
+            ColorLayer::create(Color4B{0, 0, 255, 255}, G::canvasSize.width, G::canvasSize.height));
         shot = MenuLayer::makeScreenshot(background.get());
         ASSERT_TRUE(shot);
-        popup = open([this](std::function<void()> close) { return config_popup::createSaveImage(shot, close); });
+        popup =
+            open([this](std::function<void()> close) { return config_popup::createSaveImage(shot, close); });
         ASSERT_NE(popup, nullptr);
     }
     void save() {
@@ -259,7 +263,8 @@ TEST_F(SavePopup, ASuccessfulSaveWritesTheScreenshotAndLogoAtFrameSizeAndClosesA
     EXPECT_EQ(jpeg.w, 1536);
     EXPECT_EQ(jpeg.h, 2048);
     // The screenshot fills the photo; the frame (green) and the buttons (white) are not in it.
-    for (auto [x, y] : {std::pair{768, 1024}, {4, 4}, {1530, 4}, {4, 2040}, {90, 70}, {1200, 1990}, {60, 1000}})
+    for (auto [x, y] :
+         {std::pair{768, 1024}, {4, 4}, {1530, 4}, {4, 2040}, {90, 70}, {1200, 1990}, {60, 1000}})
         EXPECT_TRUE(near(jpeg.at(x, y), 0, 0, 255)) << x << "," << y;
     // The logo at 0.8 with its centre at (768 + 20 - 100, 50) canvas: red at twice that.
     EXPECT_TRUE(near(jpeg.at(2 * 688, 2048 - 2 * 50), 255, 0, 0));
@@ -294,7 +299,11 @@ TEST_F(SavePopup, AFailedAlbumSaveSaysNothingAndStaysOpen) {
 
 TEST_F(SavePopup, AFailedWriteSaysNothingAndStaysOpen) {
     // A plain file where the folder should be: nothing can be written below it.
-    { std::FILE* f = std::fopen((root / "blocker").c_str(), "w"); ASSERT_TRUE(f); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen((root / "blocker").c_str(), "w");
+        ASSERT_TRUE(f);
+        std::fclose(f);
+    }
     FileUtils::getInstance().setWritablePath((root / "blocker" / "folder").string() + "/");
     save();
     EXPECT_TRUE(albumSaves.empty());

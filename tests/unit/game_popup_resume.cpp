@@ -150,7 +150,8 @@ TEST_F(Resume, AndroidUsesItsOwnPicture) {
     auto* popup = dynamic_cast<SpriteLayer*>(scene->getChildByTag(config_popup::kResumeLoadingTag));
     ASSERT_NE(popup, nullptr);
     ASSERT_NE(popup->getSprite(), nullptr);
-    EXPECT_NE(popup->getSprite()->getTexture()->getPath().find("menu/loadingbg/android/i5.png"), std::string::npos);
+    EXPECT_NE(popup->getSprite()->getTexture()->getPath().find("menu/loadingbg/android/i5.png"),
+              std::string::npos);
 }
 
 TEST_F(Resume, WithoutARunningSceneNothingHappens) {

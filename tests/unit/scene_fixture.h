@@ -20,7 +20,8 @@ class SceneTest : public menutest::MenuTest {
         MenuTest::SetUp();
         G::isSoundMute = false;
         getGlobalInstance().initGame();
-        for (int i = 1; i <= 3; ++i) getGlobalInstance().setFoodShowById(i, false);
+        for (int i = 1; i <= 3; ++i)
+            getGlobalInstance().setFoodShowById(i, false);
         menuArt();
         sceneArt();
         setLoadingScene([this](const PreloadList&, SceneFactory next, const std::string& adCode) {
@@ -31,7 +32,8 @@ class SceneTest : public menutest::MenuTest {
         });
     }
     void TearDown() override {
-        for (auto& name : fakeScenes) unregisterScene(name);
+        for (auto& name : fakeScenes)
+            unregisterScene(name);
         installLoadingScene("");
         G::isSoundMute = false;
         MenuTest::TearDown();
@@ -58,7 +60,8 @@ class SceneTest : public menutest::MenuTest {
         const int w = 200, h = 100;
         std::vector<uint32_t> px(size_t(w) * h, 0xffffcc00u);
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w / 4; ++x) px[size_t(y) * w + x] = 0;
+            for (int x = 0; x < w / 4; ++x)
+                px[size_t(y) * w + x] = 0;
         auto path = root / "home/play.png";
         std::filesystem::create_directories(path.parent_path());
         ASSERT_TRUE(eng::imageio::writePng(path.string(), px.data(), w, h, w * 4));
@@ -95,7 +98,8 @@ class SceneTest : public menutest::MenuTest {
     std::vector<std::string> musics() const {
         std::vector<std::string> out;
         if (auto* a = dynamic_cast<eng::NullAudioEngine*>(&eng::AudioEngine::getInstance()))
-            for (auto& c : a->callsOf("playBackgroundMusic")) out.push_back(c.file);
+            for (auto& c : a->callsOf("playBackgroundMusic"))
+                out.push_back(c.file);
         return out;
     }
     bool played(const std::string& effect) const {

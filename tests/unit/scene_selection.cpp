@@ -101,7 +101,8 @@ TEST_F(Selection, TheLastFunctionChoiceCountsAndTheMarkerFollowsIt) {
     EXPECT_TRUE(played("sfx/characters/2 - DRESS UP.mp3"));
     SpriteLayer* marker = root->choiceLayer()->marker();
     EXPECT_TRUE(marker->isVisible());
-    EXPECT_EQ(worldCentre(marker), worldCentre(root->choiceLayer()->button(sel_func::imgDress)) + Vec2(80, -150));
+    EXPECT_EQ(worldCentre(marker),
+              worldCentre(root->choiceLayer()->button(sel_func::imgDress)) + Vec2(80, -150));
 }
 
 TEST_F(Selection, ASecondTapWithinOneSecondIsIgnored) {
@@ -138,13 +139,15 @@ TEST_F(Selection, GirlPicturesFollowTheSession) {
         int funcID;
         char prefix;
     };
-    for (Case c : {Case{GlobalObj::funcDress, 'd'}, Case{GlobalObj::funcMakeup, 'm'}, Case{GlobalObj::funcSpa, 'm'}}) {
+    for (Case c :
+         {Case{GlobalObj::funcDress, 'd'}, Case{GlobalObj::funcMakeup, 'm'}, Case{GlobalObj::funcSpa, 'm'}}) {
         SCOPED_TRACE(c.funcID);
         getGlobalInstance().setFuncID(c.funcID);
         auto s = SelModelScene::create();
         auto* layer = s->layerMain()->choiceLayer();
         for (int girl = 1; girl <= 3; ++girl) {
-            const std::string want = std::string("characters/model/") + c.prefix + std::to_string(girl) + ".png";
+            const std::string want =
+                std::string("characters/model/") + c.prefix + std::to_string(girl) + ".png";
             EXPECT_EQ(sel_model::girlImage(girl), want);
             ButtonLayer* b = layer->button(100 + girl);
             ASSERT_NE(b, nullptr);

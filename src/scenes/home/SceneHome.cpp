@@ -19,7 +19,9 @@ namespace home {
 
 namespace {
 
-const char* soundImage() { return G::isSoundMute ? kSoundOffImage : kSoundOnImage; }
+const char* soundImage() {
+    return G::isSoundMute ? kSoundOffImage : kSoundOnImage;
+}
 
 } // namespace
 
@@ -77,16 +79,19 @@ void LayerModel::onEnter() {
     SpriteLayer::onEnter();
     if (Node* title = getChildByTag(spTitle)) {
         const float grown = G::iOSValue2(0.75f, 0.9f);
-        title->runAction(Sequence::make(DelayTime::create(0.2f), CallFunc::create([title] { title->setScale(0.2f); }),
+        title->runAction(Sequence::make(DelayTime::create(0.2f),
+                                        CallFunc::create([title] { title->setScale(0.2f); }),
                                         ScaleTo::create(0.8f, grown)));
     }
     if (Node* play = getChildByTag(spPlay)) {
         play->runAction(ScaleTo::create(0.6f, 0.6f));
-        play->runAction(RepeatForever::create(Sequence::make(ScaleTo::create(0.7f, 0.7f), DelayTime::create(0.01f),
-                                                             ScaleTo::create(0.8f, 0.8f), DelayTime::create(0.01f))));
+        play->runAction(
+            RepeatForever::create(Sequence::make(ScaleTo::create(0.7f, 0.7f), DelayTime::create(0.01f),
+                                                 ScaleTo::create(0.8f, 0.8f), DelayTime::create(0.01f))));
     }
     auto& session = getGlobalInstance();
-    for (int i = 1; i <= 3; ++i) session.setFoodShowById(i, false);
+    for (int i = 1; i <= 3; ++i)
+        session.setFoodShowById(i, false);
 }
 
 // --- background layer -----------------------------------------------------------------------
@@ -147,10 +152,13 @@ void LayerBackGround::build() {
     m_layerModel = model.get();
 }
 
-ButtonLayer* LayerBackGround::soundButton() const { return dynamic_cast<ButtonLayer*>(getChildByTag(btnSounds)); }
+ButtonLayer* LayerBackGround::soundButton() const {
+    return dynamic_cast<ButtonLayer*>(getChildByTag(btnSounds));
+}
 
 void LayerBackGround::toggleSound() {
     G::soundMute(!G::isSoundMute);
+    eng::log("HomeScene: sound %s", G::isSoundMute ? "muted" : "on");
     if (ButtonLayer* b = soundButton()) b->setStateSprite(soundImage(), "normal");
 }
 
@@ -177,8 +185,8 @@ void LayerMain::play() {
     if (leaving_) return;
     leaving_ = true;
     runAction(Sequence::make(DelayTime::create(kPlayDelay), CallFunc::create([] {
-                                 Director::getInstance().replaceScene(
-                                     makeLoadingScene({}, [] { return createScene(kNextScene); }, "CBCP"));
+                                 Director::getInstance().replaceScene(makeLoadingScene(
+                                     {}, [] { return createScene(kNextScene); }, "CBCP"));
                              })));
 }
 

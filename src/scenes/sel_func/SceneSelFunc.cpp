@@ -14,9 +14,12 @@ std::vector<selection::Choice> choices() {
     const Vec2 bottom = selection::bottomCentreCorner(), left = selection::upperLeftCorner(),
                right = selection::upperRightCorner();
     return {
-        {"characters/func/1.png", imgSpa, bottom.x, bottom.y, GlobalObj::funcSpa, t.entry(GlobalObj::funcSpa)},
-        {"characters/func/2.png", imgMakeup, left.x, left.y, GlobalObj::funcMakeup, t.entry(GlobalObj::funcMakeup)},
-        {"characters/func/3.png", imgDress, right.x, right.y, GlobalObj::funcDress, t.entry(GlobalObj::funcDress)},
+        {"characters/func/1.png", imgSpa, bottom.x, bottom.y, GlobalObj::funcSpa,
+         t.entry(GlobalObj::funcSpa)},
+        {"characters/func/2.png", imgMakeup, left.x, left.y, GlobalObj::funcMakeup,
+         t.entry(GlobalObj::funcMakeup)},
+        {"characters/func/3.png", imgDress, right.x, right.y, GlobalObj::funcDress,
+         t.entry(GlobalObj::funcDress)},
     };
 }
 
@@ -35,10 +38,13 @@ Ref<LayerMain> LayerMain::create() {
 }
 
 Ref<selection::ChoiceLayer> LayerMain::makeChoiceLayer() {
-    return selection::ChoiceLayer::create(choices(), [](int funcID) { getGlobalInstance().setFuncID(funcID); });
+    return selection::ChoiceLayer::create(choices(),
+                                          [](int funcID) { getGlobalInstance().setFuncID(funcID); });
 }
 
-void LayerMain::leaveForward() { leaveTo(kNextScene, 0); }
+void LayerMain::leaveForward() {
+    leaveTo(kNextScene, 0);
+}
 
 } // namespace sel_func
 

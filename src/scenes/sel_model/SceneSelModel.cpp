@@ -23,10 +23,14 @@ std::string girlImage(int girl) {
 std::optional<std::string> sceneForFunc(std::optional<int> funcID) {
     if (!funcID) return std::nullopt;
     switch (*funcID) {
-    case GlobalObj::funcSpa: return "scene_spa";
-    case GlobalObj::funcMakeup: return "scene_makeup";
-    case GlobalObj::funcDress: return "scene_dress";
-    default: return std::nullopt;
+    case GlobalObj::funcSpa:
+        return "scene_spa";
+    case GlobalObj::funcMakeup:
+        return "scene_makeup";
+    case GlobalObj::funcDress:
+        return "scene_dress";
+    default:
+        return std::nullopt;
     }
 }
 
@@ -57,10 +61,13 @@ Ref<LayerMain> LayerMain::create() {
 Ref<selection::ChoiceLayer> LayerMain::makeChoiceLayer() {
     eng::log("SelModelScene: girl pictures %s, %s, %s", girlImage(1).c_str(), girlImage(2).c_str(),
              girlImage(3).c_str());
-    return selection::ChoiceLayer::create(choices(), [](int girl) { getGameDatasInstance().setModelID1(girl); });
+    return selection::ChoiceLayer::create(choices(),
+                                          [](int girl) { getGameDatasInstance().setModelID1(girl); });
 }
 
-void LayerMain::leaveBackward() { leaveTo(kPreviousScene, skeleton::kSceneChangeDelay); }
+void LayerMain::leaveBackward() {
+    leaveTo(kPreviousScene, skeleton::kSceneChangeDelay);
+}
 
 void LayerMain::leaveForward() {
     const std::optional<int> funcID = getGlobalInstance().m_funcID;

@@ -14,11 +14,17 @@ namespace selection {
 
 namespace {
 std::map<std::string, int> visits_; // entries per scene class, for the whole run
-float upperY() { return G::canvasSize.height - kPictureHeight - G::iOSValue(180.f, 240.f, 190.f); }
+float upperY() {
+    return G::canvasSize.height - kPictureHeight - G::iOSValue(180.f, 240.f, 190.f);
+}
 } // namespace
 
-Vec2 upperLeftCorner() { return {G::canvasSize.width / 4 - kHalfPictureWidth, upperY()}; }
-Vec2 upperRightCorner() { return {G::canvasSize.width * 3 / 4 - kHalfPictureWidth, upperY()}; }
+Vec2 upperLeftCorner() {
+    return {G::canvasSize.width / 4 - kHalfPictureWidth, upperY()};
+}
+Vec2 upperRightCorner() {
+    return {G::canvasSize.width * 3 / 4 - kHalfPictureWidth, upperY()};
+}
 Vec2 bottomCentreCorner() {
     return {G::canvasSize.width * 2 / 4 - kHalfPictureWidth, G::iOSValue(10.f, 50.f, 20.f)};
 }
@@ -39,22 +45,22 @@ void ChoiceLayer::build(const std::vector<Choice>& choices) {
     for (const Choice& c : choices) {
         const std::string voice = c.voice;
         const int value = c.value;
-        entries.push_back(LayoutEntry{
-            .className = "ButtonLayer",
-            .image = c.image,
-            .x = c.x,
-            .y = c.y,
-            .scale = G::iOSValue(0.9f, 1.f, 1.f),
-            .tag = c.tag,
-            .z = 10,
-            .touch = 1,
-            .attributes = {
-                {"minClickInterval", double(kChoiceClickInterval)},
-                {"clickHandler", ClickHandler([this, voice, value](ButtonLayer* b) {
-                     if (!voice.empty()) AudioEngine::getInstance().playEffect(voice);
-                     onSelect(b, value);
-                 })},
-            }});
+        entries.push_back(LayoutEntry{.className = "ButtonLayer",
+                                      .image = c.image,
+                                      .x = c.x,
+                                      .y = c.y,
+                                      .scale = G::iOSValue(0.9f, 1.f, 1.f),
+                                      .tag = c.tag,
+                                      .z = 10,
+                                      .touch = 1,
+                                      .attributes = {
+                                          {"minClickInterval", double(kChoiceClickInterval)},
+                                          {"clickHandler", ClickHandler([this, voice, value](ButtonLayer* b) {
+                                               if (!voice.empty())
+                                                   AudioEngine::getInstance().playEffect(voice);
+                                               onSelect(b, value);
+                                           })},
+                                      }});
     }
     entries.push_back(LayoutEntry{.className = "SpriteLayer",
                                   .image = std::string(kSelectImage),
@@ -71,8 +77,12 @@ void ChoiceLayer::build(const std::vector<Choice>& choices) {
     GlobalOper::setNodeToCenter(this);
 }
 
-SpriteLayer* ChoiceLayer::marker() const { return dynamic_cast<SpriteLayer*>(getChildByTag(imgSelect)); }
-ButtonLayer* ChoiceLayer::button(int tag) const { return dynamic_cast<ButtonLayer*>(getChildByTag(tag)); }
+SpriteLayer* ChoiceLayer::marker() const {
+    return dynamic_cast<SpriteLayer*>(getChildByTag(imgSelect));
+}
+ButtonLayer* ChoiceLayer::button(int tag) const {
+    return dynamic_cast<ButtonLayer*>(getChildByTag(tag));
+}
 
 void ChoiceLayer::onSelect(ButtonLayer* button, int value) {
     if (store_) store_(value);
@@ -90,8 +100,8 @@ void ChoiceLayer::onSelect(ButtonLayer* button, int value) {
 // --- root -------------------------------------------------------------------------------------
 
 Ref<SceneBackGround> SelectionMain::initBackground() {
-    return SceneBackGround::create(G::iOSValue<std::string>(kBackgroundSmall, kBackgroundTall, kBackgroundTablet),
-                                   makeChoiceLayer());
+    return SceneBackGround::create(
+        G::iOSValue<std::string>(kBackgroundSmall, kBackgroundTall, kBackgroundTablet), makeChoiceLayer());
 }
 
 Ref<LayerMenuSec> SelectionMain::initMenu() {
