@@ -68,7 +68,7 @@ void addScreens(std::vector<Entry>& t) {
         t.push_back(png(keep(std::string("home/") + kDevices[d].tag + ".png"), kDevices[d].w, kDevices[d].h, pHomeBg, d));
     t.push_back(png("home/title.png", 660, 250, pTitle));
     t.push_back(png("home/model.png", 600, 900, pHomeModel));
-    t.push_back(png("home/play.png", 280, 280, pPlay));
+    t.push_back(png("home/play.png", 230, 230, pPlay));
 
     // Loading screens of both brands and orientations; the bar frame's corner leaves the
     // frame centred on every screen (340 wide for KVR, 496 for TZN).

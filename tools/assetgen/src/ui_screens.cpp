@@ -413,15 +413,23 @@ void pTitle(cairo_t* cr, const Job& j) {
 }
 
 void pHomeModel(cairo_t* cr, const Job& j) {
-    // The three girls together, the first in front; each is her selection picture.
+    // The three girls of the café, the first in front: full length in their default outfits.
     const double w = j.e->w, h = j.e->h;
-    bool any = drawFitted(cr, "characters/model/d%d.png", 2, 0, 0, h * 0.06, w * 0.5, h * 0.86);
-    any |= drawFitted(cr, "characters/model/d%d.png", 3, 0, w * 0.5, h * 0.06, w * 0.5, h * 0.86);
-    any |= drawFitted(cr, "characters/model/d%d.png", 1, 0, w * 0.18, 0, w * 0.64, h);
-    if (!any) {
-        ellipse(cr, w / 2, h * 0.2, 90, 100);
-        fill(cr, hex(0xffe0cc));
-        text(cr, "?", w / 2, h / 2, 200, kPlum);
+    struct Place {
+        int girl;
+        double x, bottom, height;
+    };
+    const Place places[3] = {{2, w * 0.25, h * 0.93, h * 0.8}, {3, w * 0.75, h * 0.93, h * 0.8}, {1, w * 0.5, h, h * 0.95}};
+    // The dress girl's figure spans (168, 88) to (576, 900) in her own units (y up).
+    const double gx0 = 168, gy0 = 88, gx1 = 576, gy1 = 900;
+    for (const Place& p : places) {
+        const double sc = p.height / (gy1 - gy0);
+        cairo_save(cr);
+        cairo_translate(cr, p.x - (gx1 - gx0) * sc / 2, p.bottom);
+        cairo_scale(cr, sc, -sc);
+        cairo_translate(cr, -gx0, -gy0);
+        drawFullGirl(cr, p.girl, 0);
+        cairo_restore(cr);
     }
 }
 
@@ -631,22 +639,25 @@ void pLogo(cairo_t* cr, const Job& j) {
     const double w = j.e->w, h = j.e->h;
     roundRect(cr, 4, 4, w - 8, h - 8, h / 2 - 4);
     fill(cr, {1, 1, 1}, 0.85);
-    text(cr, "Sweet Cafe", w / 2 + 22, h / 2, h * 0.38, hex(0xe8457f), true, 0, 6, {1, 1, 1});
+    text(cr, "Sweet Cafe", w / 2 + 24, h / 2, h * 0.3, hex(0xe8457f), true, 0, 6, {1, 1, 1});
     heart(cr, 36, h / 2 - 18, 20);
     fill(cr, hex(0xff5a8a));
 }
 
 void pFuncCard(cairo_t* cr, const Job& j) {
-    const double w = j.e->w, h = j.e->h;
+    // The layout places the three 328 x 422 pictures so that their canvases overlap; the card
+    // itself keeps to the part no other card covers: the lower part for the food maker, which
+    // stands below the other two, the upper part for makeup and dress-up.
+    const double w = j.e->w, h = j.e->h, ch = 340, top = j.i == 1 ? h - ch : 0;
     const Rgb c = j.i == 1 ? hex(0xffc48a) : j.i == 2 ? hex(0xff9ec8) : hex(0x9fdcc8);
-    roundRect(cr, 8, 8, w - 16, h - 16, 36);
-    fillVGrad(cr, 8, lighter(c, 0.6), h - 8, c);
-    roundRect(cr, 8, 8, w - 16, h - 16, 36);
+    roundRect(cr, 18, top + 6, w - 36, ch - 12, 36);
+    fillVGrad(cr, top, lighter(c, 0.6), top + ch, c);
+    roundRect(cr, 18, top + 6, w - 36, ch - 12, 36);
     line(cr, {1, 1, 1}, 10);
-    functionPicture(cr, j.i, w / 2, h * 0.42, 1.3);
-    roundRect(cr, 30, h - 100, w - 60, 64, 32);
+    functionPicture(cr, j.i, w / 2, top + ch * 0.42, 1.1);
+    roundRect(cr, 40, top + ch - 86, w - 80, 58, 29);
     fill(cr, {1, 1, 1}, 0.9);
-    text(cr, functionName(j.i), w / 2, h - 68, 34, darker(c, 0.55));
+    text(cr, functionName(j.i), w / 2, top + ch - 57, 30, darker(c, 0.55));
 }
 
 void pModelCard(cairo_t* cr, const Job& j) { pFuncCard(cr, j); }
