@@ -73,9 +73,9 @@ void pFruitTop(cairo_t*, const Job&);
 void pFruitBack(cairo_t*, const Job&);
 void pBiscuitTop(cairo_t*, const Job&);
 void pBiscuitBack(cairo_t*, const Job&);
-// Icons and bench buttons of the tea (screen units): the tea is shown in a cup, since the
-// tea alone is only the surface that lies in the cup on the page.
-void pTeaIcon(cairo_t*, const Job&);
+// Icons and bench buttons of items that only read as food in their container (screen
+// units): the tea in a cup and the ice cream in its glass; `src` names the item's entry.
+void pServedIcon(cairo_t*, const Job&);
 
 // The parts one at a time, by item number, at their place on the page.
 void drawTray(cairo_t* cr);

@@ -1,6 +1,9 @@
 // Finished dishes, each a page's parts stacked as the food maker stacks them, for pictures
-// that show a dish whole (function cards, previews).
+// that show a dish whole (function cards, previews), and icons that show an item served.
 #include "food.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace ag {
 
@@ -29,6 +32,34 @@ void drawDish(cairo_t* cr, int page) {
         drawGlass(cr);
         break;
     }
+}
+
+void pServedIcon(cairo_t* cr, const Job& j) {
+    // Same tile and margins as the other food icons and buttons (a button is a name without a
+    // number and shows the item its entry gives).
+    const bool button = !std::strstr(j.e->pattern, "%d");
+    const double w = j.e->w, h = j.e->h, margin = button ? 16 : w * 0.14;
+    const int item = button ? std::max(1, j.e->arg) : j.i;
+    const bool tea = j.e->src && std::strstr(j.e->src, "/tea/tea/");
+    tile(cr, w, h, hex(0xffc48a), button ? 20 : 18);
+    // The box that holds the item and its container on the page (y up).
+    const Slot& a = tea ? slot::cup : slot::glass;
+    const Slot& b = tea ? slot::tea : slot::icecream;
+    const double x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const double bw = std::max(a.x + a.w, b.x + b.w) - x0, bh = std::max(a.y + a.h, b.y + b.h) - y0;
+    const double sc = std::min((w - 2 * margin) / bw, (h - 2 * margin) / bh);
+    cairo_save(cr);
+    cairo_translate(cr, w / 2, h / 2);
+    cairo_scale(cr, sc, -sc);
+    cairo_translate(cr, -(x0 + bw / 2), -(y0 + bh / 2));
+    if (tea) {
+        drawCup(cr, 1);
+        drawTea(cr, item);
+    } else {
+        drawIcecream(cr, item);
+        drawGlass(cr);
+    }
+    cairo_restore(cr);
 }
 
 } // namespace ag

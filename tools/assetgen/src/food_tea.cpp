@@ -380,20 +380,4 @@ void pCup(cairo_t* cr, const Job& j) { drawCup(cr, j.i); }
 void pSpoon(cairo_t* cr, const Job& j) { drawSpoon(cr, j.i); }
 void pTea(cairo_t* cr, const Job& j) { drawTea(cr, j.i); }
 
-void pTeaIcon(cairo_t* cr, const Job& j) {
-    const double w = j.e->w, h = j.e->h;
-    const int tea = j.i ? j.i : std::max(1, j.e->arg);
-    tile(cr, w, h, lighter(teaColor(tea), 0.3));
-    // Cup 1 with this tea, fitted into the tile (page units are y up).
-    const double x0 = slot::cup.x, y0 = slot::cup.y, cw = slot::cup.w, ch = slot::cup.h;
-    const double sc = std::min((w - 20) / cw, (h - 20) / ch);
-    cairo_save(cr);
-    cairo_translate(cr, w / 2, h / 2);
-    cairo_scale(cr, sc, -sc);
-    cairo_translate(cr, -(x0 + cw / 2), -(y0 + ch / 2));
-    drawCup(cr, 1);
-    drawTea(cr, tea);
-    cairo_restore(cr);
-}
-
 } // namespace ag
