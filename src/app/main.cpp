@@ -8,6 +8,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/backend/Runner.h"
+#include "engine/backend/ScriptDriver.h"
 #include "engine/backend/TestScene.h"
 #include "native/ScriptCommands.h"
 
@@ -40,6 +41,14 @@ int main(int argc, char** argv) {
         app.onEnterForeground = [] {
             if (G::onApplicationWillEnterForeground) G::onApplicationWillEnterForeground();
         };
+        // Scripts send the application to the background and back as the platform would.
+        eng::backend::ScriptDriver::addCommand("lifecycle", [&app](const std::vector<std::string>& args) -> std::string {
+            if (args.size() != 1 || (args[0] != "background" && args[0] != "foreground"))
+                return "lifecycle: expects background or foreground";
+            if (args[0] == "background") app.enterBackground();
+            else app.enterForeground();
+            return "";
+        });
     };
     return eng::backend::run(argc, argv, hooks);
 }
