@@ -222,6 +222,7 @@ Size frameOf(const benchmark::State& state) { return {float(state.range(0)), flo
 // Median of the composed frame, with the naive cairo path and one memcpy measured alongside.
 void BM_Frame(benchmark::State& state) {
     Size fs = frameOf(state);
+    Renderer::setBandCount(unsigned(state.range(2)));
     RefScene s(fs, true);
     int w = int(fs.width), h = int(fs.height);
     auto frame = Texture::create(w, h);
@@ -262,7 +263,8 @@ void BM_Frame(benchmark::State& state) {
     state.counters["x_memcpy"] = c > 0 ? f / c : 0;
     state.counters["particles"] = double(s.particles->getParticleCount());
 }
-BENCHMARK(BM_Frame)->Args({768, 1024})->Args({1536, 2048})->UseManualTime()->Unit(benchmark::kMillisecond)
+// Third argument: bands composed in parallel (1 = one thread).
+BENCHMARK(BM_Frame)->ArgsProduct({{768}, {1024}, {1, 4}})->ArgsProduct({{1536}, {2048}, {1, 4}})->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(kSamples);
 
 // A frame where nothing changed: the application steps time, finds nothing to redraw and keeps

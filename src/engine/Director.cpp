@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Log.h"
+#include "engine/render/Renderer.h"
 
 namespace eng {
 
@@ -271,6 +272,8 @@ void Director::drawScene(Renderer& r, const AffineTransform& designToPixels) {
     if (!running_) return;
     DrawState root;
     root.toTarget = designToPixels;
+    // A whole frame: composed in bands on several threads once the scene has been walked.
+    Renderer::Batch batch(r);
     running_->visit(r, root);
 }
 

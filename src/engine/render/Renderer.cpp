@@ -3,8 +3,10 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <unordered_map>
 
 namespace eng {
@@ -30,7 +32,8 @@ struct CacheKey {
 
 struct CacheEntry {
     CacheKey key;
-    std::vector<uint32_t> pixels;
+    // Pixels owned by the image, so a recorded batch that still refers to a replaced entry
+    // keeps them alive through its reference.
     pixman_image_t* image = nullptr;
     int ox = 0, oy = 0; // offset of the image from the integer part of the translation
     int w = 0, h = 0;
@@ -87,35 +90,6 @@ void makeMask(Mask& m, float r, float g, float b, float a, bool componentAlpha) 
 }
 
 bool isWhite(Color3B c) { return c.r == 255 && c.g == 255 && c.b == 255; }
-
-// Composites src (already positioned: src_x/src_y name its pixel under dst_x/dst_y) into dst with
-// the tint and opacity.
-void compositeTinted(pixman_op_t op, pixman_image_t* src, pixman_image_t* dst, int sx, int sy, int dx, int dy,
-                     int w, int h, Color3B tint, float opacity) {
-    if (w <= 0 || h <= 0) return;
-    opacity = std::clamp(opacity, 0.f, 1.f);
-    bool tinted = !isWhite(tint) && op != PIXMAN_OP_OUT_REVERSE && op != PIXMAN_OP_CLEAR;
-    if (!tinted) {
-        if (opacity <= 0 && op != PIXMAN_OP_SRC) return;
-        Mask m;
-        if (opacity < 1) makeMask(m, 0, 0, 0, opacity, false);
-        pixman_image_composite32(op, src, m.image, dst, sx, sy, 0, 0, dx, dy, w, h);
-        return;
-    }
-    float tr = tint.r / 255.f * opacity, tg = tint.g / 255.f * opacity, tb = tint.b / 255.f * opacity;
-    Mask ca;
-    makeMask(ca, tr, tg, tb, opacity, true);
-    if (op == PIXMAN_OP_OVER) {
-        // dst = src x tint x opacity + dst x (1 - srcAlpha x opacity), exactly, in two passes.
-        if (opacity <= 0) return;
-        Mask alpha;
-        if (opacity < 1) makeMask(alpha, 0, 0, 0, opacity, false);
-        pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, src, alpha.image, dst, sx, sy, 0, 0, dx, dy, w, h);
-        pixman_image_composite32(PIXMAN_OP_ADD, src, ca.image, dst, sx, sy, 0, 0, dx, dy, w, h);
-        return;
-    }
-    pixman_image_composite32(op, src, ca.image, dst, sx, sy, 0, 0, dx, dy, w, h);
-}
 
 pixman_transform_t toPixman(const AffineTransform& m) {
     pixman_transform_t t;
@@ -175,11 +149,136 @@ bool finite(const AffineTransform& m) {
 
 } // namespace
 
+struct Renderer::Command {
+    int op = 0;
+    pixman_image_t* src = nullptr; // referenced; null for a fill
+    pixman_image_t* mask = nullptr; // referenced; mask coordinates are the source's
+    int sx = 0, sy = 0, dx = 0, dy = 0, w = 0, h = 0;
+    Clip clip{0, 0, 0, 0};
+    uint16_t color[4] = {0, 0, 0, 0}; // fills: r, g, b, a premultiplied
+};
+
+namespace {
+unsigned g_bands = 0; // 0: not chosen yet
+
+// Images are validated by their first composite; doing that here, on the recording thread,
+// leaves the bands only reading them.
+void validate(pixman_image_t* src, pixman_image_t* mask) {
+    static pixman_image_t* sink = [] {
+        static uint32_t pixel = 0;
+        return pixman_image_create_bits(PIXMAN_a8r8g8b8, 1, 1, &pixel, 4);
+    }();
+    pixman_image_composite32(PIXMAN_OP_OVER, src, mask, sink, 0, 0, 0, 0, 0, 0, 0, 0);
+}
+
+Renderer::Clip intersect(Renderer::Clip a, Renderer::Clip b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+} // namespace
+
 Renderer::Renderer(Texture& target) : target_(target) { ++cache().depth; }
 
 Renderer::~Renderer() {
+    flush();
     if (!clips_.empty()) pixman_image_set_clip_region32(target_.image(), nullptr);
     if (--cache().depth == 0) trimCache();
+}
+
+void Renderer::setBandCount(unsigned n) { g_bands = std::clamp(n, 1u, 16u); }
+
+unsigned Renderer::bandCount() {
+    if (g_bands == 0) g_bands = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    return g_bands;
+}
+
+Renderer::Batch::Batch(Renderer& r) : r_(r), outer_(!r.recording_) { r_.recording_ = true; }
+
+Renderer::Batch::~Batch() {
+    if (!outer_) return;
+    r_.flush();
+    r_.recording_ = false;
+}
+
+void Renderer::composite(int op, pixman_image_t* src, pixman_image_t* mask, int sx, int sy, int dx, int dy, int w,
+                         int h) {
+    if (w <= 0 || h <= 0) return;
+    if (!recording_) {
+        pixman_image_composite32(pixman_op_t(op), src, mask, target_.image(), sx, sy, sx, sy, dx, dy, w, h);
+        return;
+    }
+    Clip c = intersect(currentClip(), {dx, dy, dx + w, dy + h});
+    if (c.empty()) return;
+    validate(src, mask);
+    Command cmd;
+    cmd.op = op;
+    cmd.src = pixman_image_ref(src);
+    cmd.mask = mask ? pixman_image_ref(mask) : nullptr;
+    cmd.sx = sx, cmd.sy = sy, cmd.dx = dx, cmd.dy = dy, cmd.w = w, cmd.h = h;
+    cmd.clip = c;
+    commands_.push_back(cmd);
+}
+
+void Renderer::fillBox(int op, const uint16_t rgba[4], Clip box) {
+    box = intersect(box, currentClip());
+    if (box.empty()) return;
+    if (!recording_) {
+        pixman_color_t col{rgba[0], rgba[1], rgba[2], rgba[3]};
+        pixman_box32_t b{box.x0, box.y0, box.x1, box.y1};
+        pixman_image_fill_boxes(pixman_op_t(op), target_.image(), &col, 1, &b);
+        return;
+    }
+    Command cmd;
+    cmd.op = op;
+    cmd.clip = box;
+    std::copy(rgba, rgba + 4, cmd.color);
+    commands_.push_back(cmd);
+}
+
+void Renderer::flush() {
+    if (commands_.empty()) return;
+    const int W = target_.getPixelsWide(), H = target_.getPixelsHigh();
+    uint32_t* pixels = target_.data();
+    const size_t stride = size_t(W);
+    auto band = [&](int y0, int y1) {
+        pixman_image_t* img = pixman_image_create_bits(PIXMAN_a8r8g8b8, W, y1 - y0, pixels + size_t(y0) * stride, W * 4);
+        if (!img) return;
+        for (const Command& c : commands_) {
+            Clip k = intersect(c.clip, {0, y0, W, y1});
+            if (k.empty()) continue;
+            if (!c.src) {
+                pixman_color_t col{c.color[0], c.color[1], c.color[2], c.color[3]};
+                pixman_box32_t b{k.x0, k.y0 - y0, k.x1, k.y1 - y0};
+                pixman_image_fill_boxes(pixman_op_t(c.op), img, &col, 1, &b);
+                continue;
+            }
+            pixman_region32_t region;
+            pixman_region32_init_rect(&region, k.x0, k.y0 - y0, unsigned(k.x1 - k.x0), unsigned(k.y1 - k.y0));
+            pixman_image_set_clip_region32(img, &region);
+            pixman_region32_fini(&region);
+            pixman_image_composite32(pixman_op_t(c.op), c.src, c.mask, img, c.sx, c.sy, c.sx, c.sy, c.dx, c.dy - y0,
+                                     c.w, c.h);
+        }
+        pixman_image_unref(img);
+    };
+    // Strips of rows handed out one at a time, so a thread that drew an empty part of the picture
+    // takes on more of the busy part (particles gather in a few strips).
+    constexpr int kStrip = 64;
+    const int strips = (H + kStrip - 1) / kStrip;
+    unsigned n = std::min(bandCount(), unsigned(strips));
+    std::atomic<int> next{0};
+    auto worker = [&] {
+        for (int i; (i = next.fetch_add(1)) < strips;) band(i * kStrip, std::min(H, (i + 1) * kStrip));
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(n > 0 ? n - 1 : 0);
+    for (unsigned i = 1; i < n; ++i) workers.emplace_back(worker);
+    worker();
+    for (auto& t : workers) t.join();
+    for (Command& c : commands_) {
+        if (c.src) pixman_image_unref(c.src);
+        if (c.mask) pixman_image_unref(c.mask);
+    }
+    commands_.clear();
 }
 
 Renderer::Clip Renderer::currentClip() const {
@@ -221,14 +320,43 @@ void Renderer::popClip() {
     applyClip();
 }
 
+// Composites src (already positioned: its pixel (sx, sy) lands on (dx, dy)) into the target with
+// the tint and opacity.
+void Renderer::compositeTinted(int opi, pixman_image_t* src, int sx, int sy, int dx, int dy, int w, int h,
+                               Color3B tint, float opacity) {
+    if (w <= 0 || h <= 0) return;
+    auto op = pixman_op_t(opi);
+    opacity = std::clamp(opacity, 0.f, 1.f);
+    bool tinted = !isWhite(tint) && op != PIXMAN_OP_OUT_REVERSE && op != PIXMAN_OP_CLEAR;
+    if (!tinted) {
+        if (opacity <= 0 && op != PIXMAN_OP_SRC) return;
+        Mask m;
+        if (opacity < 1) makeMask(m, 0, 0, 0, opacity, false);
+        composite(op, src, m.image, sx, sy, dx, dy, w, h);
+        return;
+    }
+    float tr = tint.r / 255.f * opacity, tg = tint.g / 255.f * opacity, tb = tint.b / 255.f * opacity;
+    Mask ca;
+    makeMask(ca, tr, tg, tb, opacity, true);
+    if (op == PIXMAN_OP_OVER) {
+        // dst = src x tint x opacity + dst x (1 - srcAlpha x opacity), exactly, in two passes.
+        if (opacity <= 0) return;
+        Mask alpha;
+        if (opacity < 1) makeMask(alpha, 0, 0, 0, opacity, false);
+        composite(PIXMAN_OP_OUT_REVERSE, src, alpha.image, sx, sy, dx, dy, w, h);
+        composite(PIXMAN_OP_ADD, src, ca.image, sx, sy, dx, dy, w, h);
+        return;
+    }
+    composite(op, src, ca.image, sx, sy, dx, dy, w, h);
+}
+
 void Renderer::clear(Color4B c) {
     Clip k = currentClip();
     if (k.empty()) return;
     uint32_t p = Texture::premultiply(c);
-    pixman_color_t col{uint16_t(((p >> 16) & 0xff) * 257), uint16_t(((p >> 8) & 0xff) * 257),
-                       uint16_t((p & 0xff) * 257), uint16_t((p >> 24) * 257)};
-    pixman_box32_t box{k.x0, k.y0, k.x1, k.y1};
-    pixman_image_fill_boxes(PIXMAN_OP_SRC, target_.image(), &col, 1, &box);
+    const uint16_t col[4] = {uint16_t(((p >> 16) & 0xff) * 257), uint16_t(((p >> 8) & 0xff) * 257),
+                             uint16_t((p & 0xff) * 257), uint16_t((p >> 24) * 257)};
+    fillBox(PIXMAN_OP_SRC, col, k);
 }
 
 void Renderer::fillRect(const Rect& r, Color4B c, const DrawState& s, BlendFunc blend) {
@@ -238,27 +366,34 @@ void Renderer::fillRect(const Rect& r, Color4B c, const DrawState& s, BlendFunc 
           cb = c.b / 255.f * s.color.b / 255.f;
     pixman_op_t op = opFor(blend);
     if (a <= 0 && (op == PIXMAN_OP_OVER || op == PIXMAN_OP_ADD)) return;
-    pixman_color_t col{to16(cr * a), to16(cg * a), to16(cb * a), to16(a)};
+    const uint16_t col[4] = {to16(cr * a), to16(cg * a), to16(cb * a), to16(a)};
     Clip k = currentClip();
     if (k.empty()) return;
     AffineTransform m = s.toTarget * AffineTransform{1, 0, 0, 1, r.origin.x, r.origin.y};
+    Bounds b = quadBounds(m, r.size.width, r.size.height);
+    auto clampi = [](float v) { return int(std::clamp(std::lround(v), -(1L << 28), 1L << 28)); };
     if (std::fabs(m.b) < kEps && std::fabs(m.c) < kEps) {
-        Bounds b = quadBounds(m, r.size.width, r.size.height);
-        auto clampi = [](float v) { return int(std::clamp(std::lround(v), -(1L << 28), 1L << 28)); };
-        pixman_box32_t box{std::max(k.x0, clampi(b.x0)), std::max(k.y0, clampi(b.y0)), std::min(k.x1, clampi(b.x1)),
-                           std::min(k.y1, clampi(b.y1))};
-        if (box.x2 <= box.x1 || box.y2 <= box.y1) return;
-        pixman_image_fill_boxes(op, target_.image(), &col, 1, &box);
+        fillBox(op, col, {clampi(b.x0), clampi(b.y0), clampi(b.x1), clampi(b.y1)});
         return;
     }
-    // Rotated: two anti-aliased triangles through the clip region.
-    Vec2 p0 = m.apply({0, 0}), p1 = m.apply({r.size.width, 0}), p2 = m.apply({r.size.width, r.size.height}),
-         p3 = m.apply({0, r.size.height});
-    auto fx = [](Vec2 p) { return pixman_point_fixed_t{pixman_double_to_fixed(p.x), pixman_double_to_fixed(p.y)}; };
-    pixman_triangle_t tris[2] = {{fx(p0), fx(p1), fx(p2)}, {fx(p0), fx(p2), fx(p3)}};
-    pixman_image_t* src = pixman_image_create_solid_fill(&col);
-    pixman_composite_triangles(op, src, target_.image(), PIXMAN_a8, 0, 0, 0, 0, 2, tris);
+    // Rotated: the quad's anti-aliased coverage over its bounding box, then the colour through it.
+    Clip box = intersect(k, {int(std::floor(std::max(b.x0, -1e8f))), int(std::floor(std::max(b.y0, -1e8f))),
+                             int(std::ceil(std::min(b.x1, 1e8f))), int(std::ceil(std::min(b.y1, 1e8f)))});
+    if (box.empty()) return;
+    pixman_image_t* cover = pixman_image_create_bits(PIXMAN_a8, box.x1 - box.x0, box.y1 - box.y0, nullptr, 0);
+    if (!cover) return;
+    auto fx = [&](float x, float y) {
+        Vec2 p = m.apply({x, y});
+        return pixman_point_fixed_t{pixman_double_to_fixed(p.x - box.x0), pixman_double_to_fixed(p.y - box.y0)};
+    };
+    pixman_triangle_t tris[2] = {{fx(0, 0), fx(r.size.width, 0), fx(r.size.width, r.size.height)},
+                                 {fx(0, 0), fx(r.size.width, r.size.height), fx(0, r.size.height)}};
+    pixman_add_triangles(cover, 0, 0, 2, tris);
+    pixman_color_t pc{col[0], col[1], col[2], col[3]};
+    pixman_image_t* src = pixman_image_create_solid_fill(&pc);
+    composite(op, src, cover, 0, 0, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
     pixman_image_unref(src);
+    pixman_image_unref(cover);
 }
 
 void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSize, const DrawState& s, BlendFunc blend,
@@ -280,12 +415,11 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
     AffineTransform m = s.toTarget * texToNode;
     if (!finite(m)) return;
     pixman_op_t op = opFor(blend);
-    pixman_image_t* dst = target_.image();
 
     if (std::fabs(m.a - 1) < kEps && std::fabs(m.d - 1) < kEps && std::fabs(m.b) < kEps && std::fabs(m.c) < kEps) {
         long dx = std::lround(m.tx), dy = std::lround(m.ty);
         if (dx >= k.x1 || dy >= k.y1 || dx + sw <= k.x0 || dy + sh <= k.y0) return;
-        compositeTinted(op, tex.image(), dst, sx, sy, int(dx), int(dy), sw, sh, s.color, s.opacity);
+        compositeTinted(op, tex.image(), sx, sy, int(dx), int(dy), sw, sh, s.color, s.opacity);
         return;
     }
 
@@ -311,7 +445,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
             pixman_transform_t t = toPixman(m.inverse());
             pixman_image_set_transform(view, &t);
             pixman_image_set_repeat(view, PIXMAN_REPEAT_NONE);
-            compositeTinted(op, view, dst, x0, y0, x0, y0, x1 - x0, y1 - y0, s.color, s.opacity);
+            compositeTinted(op, view, x0, y0, x0, y0, x1 - x0, y1 - y0, s.color, s.opacity);
         }
         pixman_image_unref(view);
         return;
@@ -338,8 +472,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         e->w = int(std::ceil(lb.x1)) - e->ox;
         e->h = int(std::ceil(lb.y1)) - e->oy;
         e->key = key;
-        e->pixels.assign(size_t(e->w) * size_t(e->h), 0u);
-        e->image = pixman_image_create_bits(PIXMAN_a8r8g8b8, e->w, e->h, e->pixels.data(), e->w * 4);
+        e->image = pixman_image_create_bits(PIXMAN_a8r8g8b8, e->w, e->h, nullptr, 0); // cleared
         if (!e->image) {
             pixman_image_unref(view);
             c.entries.erase(cacheKey);
@@ -357,7 +490,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
     e.lastUsed = c.generation;
     long dx = ix + e.ox, dy = iy + e.oy;
     if (dx >= k.x1 || dy >= k.y1 || dx + e.w <= k.x0 || dy + e.h <= k.y0) return;
-    compositeTinted(op, e.image, dst, 0, 0, int(dx), int(dy), e.w, e.h, s.color, s.opacity);
+    compositeTinted(op, e.image, 0, 0, int(dx), int(dy), e.w, e.h, s.color, s.opacity);
 }
 
 void Renderer::trimCache() {
@@ -378,7 +511,7 @@ size_t Renderer::cacheEntryCount() { return cache().entries.size(); }
 size_t Renderer::cacheBytes() {
     size_t n = 0;
     for (auto& [k, e] : cache().entries)
-        if (e) n += e->pixels.size() * 4;
+        if (e) n += size_t(e->w) * size_t(e->h) * 4;
     return n;
 }
 

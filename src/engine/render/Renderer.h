@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+typedef union pixman_image pixman_image_t;
+
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
@@ -49,6 +51,26 @@ class Renderer {
 
     Texture& target() { return target_; }
 
+    // While a batch is open, drawing is recorded and then composed in horizontal bands on
+    // several threads when the batch closes (a whole frame: the picture is the same as drawing
+    // at once). Rasterisations are built while recording, so the cache is touched by one thread
+    // only. Code that reads or writes the target's pixels itself must not run inside a batch.
+    class Batch {
+      public:
+        explicit Batch(Renderer& r);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+      private:
+        Renderer& r_;
+        bool outer_;
+    };
+    // Bands a batch is split into (1 = compose on the calling thread); the default follows the
+    // processor count, at most 4.
+    static void setBandCount(unsigned n);
+    static unsigned bandCount();
+
     // Cache of transformed rasterisations, shared by every renderer (one entry per cacheKey).
     // Drops entries whose nodes did not draw during the last few frames; an outermost renderer
     // calls it when it is destroyed.
@@ -60,9 +82,18 @@ class Renderer {
     static uint64_t cacheBuildCount();
 
   private:
+    struct Command;
     void applyClip();
+    // Every pixel operation goes through these, so a batch can record it.
+    void composite(int op, pixman_image_t* src, pixman_image_t* mask, int sx, int sy, int dx, int dy, int w, int h);
+    void compositeTinted(int op, pixman_image_t* src, int sx, int sy, int dx, int dy, int w, int h, Color3B tint,
+                         float opacity);
+    void fillBox(int op, const uint16_t rgba[4], Clip box);
+    void flush();
     Texture& target_;
     std::vector<Clip> clips_;
+    bool recording_ = false;
+    std::vector<Command> commands_;
 };
 
 } // namespace eng
