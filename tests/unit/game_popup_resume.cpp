@@ -1,5 +1,6 @@
 // The resume-loading screen: its interstitial request, the wait with its one retry per run,
 // the banner it hides and brings back, and its ending by the start-up.
+#include "app/Startup.h"
 #include "app/common.h"
 #include "game/config_popup.h"
 #include "game_menu_fixture.h"
@@ -152,6 +153,15 @@ TEST_F(Resume, AndroidUsesItsOwnPicture) {
     ASSERT_NE(popup->getSprite(), nullptr);
     EXPECT_NE(popup->getSprite()->getTexture()->getPath().find("menu/loadingbg/android/i5.png"),
               std::string::npos);
+}
+
+TEST_F(Resume, TheForegroundHandlerLaysThisScreen) {
+    // Installed when the game's modules load, before start-up runs.
+    const auto& show = G::resumeLoadingPopup();
+    ASSERT_TRUE(show);
+    show("FULLAD");
+    EXPECT_TRUE(isUp());
+    EXPECT_TRUE(G::ADLoadingCall);
 }
 
 TEST_F(Resume, WithoutARunningSceneNothingHappens) {

@@ -1,6 +1,7 @@
 // The two selection scenes: the choice buttons and the marker, the forward arrow shown only
 // after a choice, what a choice stores, and where the arrows lead.
 #include "app/ConfigSounds.h"
+#include "engine/TextureCache.h"
 #include "scene_fixture.h"
 #include "scenes/home/SceneHome.h"
 #include "scenes/sel_func/SceneSelFunc.h"
@@ -87,6 +88,42 @@ TEST_F(Selection, EntryHidesMarkerForwardAndBackwardEvenAfterAnEarlierChoice) {
     EXPECT_EQ(musics(), std::vector<std::string>{"sfx/bgs/2 - Spa+Makeup BGM.mp3"});
     EXPECT_TRUE(played("sfx/characters/1 - Choose a session to start playing.mp3"));
     EXPECT_TRUE(logHas("SelFuncScene: entered, visit "));
+}
+
+TEST_F(Selection, TheSkeletonHoldsOnlyBackgroundAndMenuAndTheDotsWhileOnScreen) {
+    for (const char* dot : {"dot-large.png", "dot-medium.png", "dot-small.png"})
+        picture(dot, 8, 8);
+    auto s = runScene<SelModelScene>();
+    auto* root = s->layerMain();
+    EXPECT_EQ(root->getChildrenCount(), 2u);
+    EXPECT_EQ(root->m_layerBench, nullptr);
+    EXPECT_EQ(root->m_layerSidebar, nullptr);
+    EXPECT_EQ(root->m_emitter, nullptr);
+    EXPECT_EQ(root->m_layerBackground->getLocalZOrder(), -999);
+    EXPECT_TRUE(root->m_layerBackground->touchThroughTransparent);
+    EXPECT_TRUE(root->m_layerModel->touchThroughTransparent);
+    EXPECT_EQ(root->m_layerModel->getLocalZOrder(), 10);
+    EXPECT_EQ(root->getTouchResponders().size(), 2u);
+    EXPECT_NE(root->dotLarge(), nullptr);
+    EXPECT_NE(root->dotMedium(), nullptr);
+    EXPECT_NE(root->dotSmall(), nullptr);
+    Ref<selection::SelectionMain> keep(root);
+    Director::getInstance().replaceScene(GameScene::create());
+    frames(2);
+    EXPECT_EQ(keep->dotSmall(), nullptr);
+    // Not a scene that empties the texture cache.
+    EXPECT_GT(TextureCache::getInstance().getTextureCount(), 0u);
+}
+
+TEST_F(Selection, ATouchBesideThePicturesDoesNothing) {
+    auto s = runScene<SelFuncScene>();
+    tap({320, 940});
+    tap({630, 500});
+    seconds(1.5f);
+    EXPECT_FALSE(getGlobalInstance().m_funcID.has_value());
+    EXPECT_FALSE(s->layerMain()->choiceLayer()->marker()->isVisible());
+    EXPECT_TRUE(loads.empty());
+    EXPECT_TRUE(alerts.empty());
 }
 
 TEST_F(Selection, TheLastFunctionChoiceCountsAndTheMarkerFollowsIt) {
