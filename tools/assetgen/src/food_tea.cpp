@@ -14,7 +14,7 @@ constexpr double kRimY = slot::tea.y + slot::tea.h / 2.0; // the tea lies at the
 // Pastel china, one colour per item number, none of them close to white.
 Rgb china(int i) {
     static const uint32_t k[] = {0xF59AC0, 0x7DC4F0, 0x86DDB0, 0xB79AF0, 0xFFB482, 0xF7D65A,
-                                 0xFF8A8A, 0x5FD0CC, 0xD6A2E8, 0xA8D86A, 0xE76F9A};
+                                 0xFF8A8A, 0x5FD0CC, 0xD6A2E8, 0xA8D86A, 0xE0B070};
     return hex(k[(std::max(i, 1) - 1) % 11]);
 }
 
