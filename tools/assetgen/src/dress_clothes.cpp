@@ -107,7 +107,7 @@ void strapLines(cairo_t* cr, Rgb c) {
 
 void pDress(cairo_t* cr, const Job& j) {
     const int i = j.i;
-    const Rgb c = itemColor(i * 5 + 1, 0.55, 0.95), pc = printColor(c, i);
+    const Rgb c = itemColor(i + 1, 0.55, 0.95), pc = printColor(c, i);
     const int cut = i % 4, sleeve = (i / 4) % 4, print = i % 7;
     const bool straps = sleeve == 0;
     const double hem[4] = {425, 440, 394, 408}, wHem[4] = {84, 112, 120, 100};
@@ -140,7 +140,7 @@ void pDress(cairo_t* cr, const Job& j) {
 
 void pTop(cairo_t* cr, const Job& j) {
     const int i = j.i;
-    const Rgb c = itemColor(i * 3 + 7, 0.6, 0.93), pc = printColor(c, i + 1);
+    const Rgb c = itemColor(i + 7, 0.6, 0.93), pc = printColor(c, i + 1);
     const bool tucked = tuckedTop(i);
     const double bottom = tucked ? 572 : 544;
     static const int kSleeve[6] = {2, 3, 1, 0, 4, 3};
@@ -173,7 +173,7 @@ void pTop(cairo_t* cr, const Job& j) {
 
 void pBottom(cairo_t* cr, const Job& j) {
     const int i = j.i;
-    const Rgb c = itemColor(i * 7 + 2, 0.55, 0.85), pc = printColor(c, i);
+    const Rgb c = itemColor(i + 2, 0.55, 0.85), pc = printColor(c, i);
     std::vector<Shape> parts;
     const double g = leggings(i) ? 1.2 : 2.8;
     const int kind = leggings(i) ? 5 : i % 5; // 0 trousers, 1 shorts, 2 mini, 3 knee skirt, 4 long skirt
@@ -209,6 +209,11 @@ void pBottom(cairo_t* cr, const Job& j) {
         } else
             pattern(cr, (i + 3) % 7, pc, 256, 176, 486, 596, 1);
         if (kind == 5) pattern(cr, 2, lighter(c, 0.5), 256, 140, 486, 596, 0.8);
+        if (kind != 2 && kind != 3 && kind != 4) { // the seam between the legs
+            cairo_move_to(cr, kCX, 560);
+            cairo_line_to(cr, kCX, kind == 1 ? 440 : 300);
+            line(cr, darker(c, 0.6), 1.3);
+        }
     });
     // Waistband, with a belt buckle on trousers and shorts.
     cairo_rectangle(cr, kCX - hw(593) - g, 586, 2 * (hw(593) + g), 10);
@@ -222,7 +227,7 @@ void pBottom(cairo_t* cr, const Job& j) {
 
 void pCoat(cairo_t* cr, const Job& j) {
     const int i = j.i;
-    const Rgb c = itemColor(i * 11 + 4, 0.5, 0.85);
+    const Rgb c = itemColor(i + 4, 0.5, 0.85);
     const int len = i % 3; // 0 cropped, 1 hip, 2 long
     const double hem = len == 0 ? 566 : (len == 1 ? 506 : 396);
     const double wHem = len == 0 ? hw(566) + 4 : (len == 1 ? 50 : 120);
@@ -271,7 +276,7 @@ void pCoat(cairo_t* cr, const Job& j) {
 
 void pShoes(cairo_t* cr, const Job& j) {
     const int i = j.i;
-    const Rgb c = itemColor(i * 13 + 5, 0.65, 0.9);
+    const Rgb c = itemColor(i + 5, 0.65, 0.9);
     const int kind = i % 5; // 0 mary jane, 1 ballet, 2 sneaker, 3 ankle boot, 4 tall boot
     for (int s : {-1, 1}) {
         cairo_save(cr);

@@ -70,6 +70,7 @@ void mkToDress(cairo_t* cr); // makeup-layer units inside the dress girl
 Rgb hairColor(int colour);
 Rgb browColor(int i);
 Rgb lashColor(int i);
+Rgb shadowColor(int i);
 Rgb lipColor(int i);
 Rgb blushColor(int i);
 Rgb irisColor(int i);

@@ -8,7 +8,7 @@ using namespace body;
 
 void pBracelet(cairo_t* cr, const Job& j) {
     const int i = j.i;
-    const Rgb c = itemColor(i * 3 + 1, 0.7, 0.95), gold = hex(0xF2C94C), silver = hex(0xD9DEE8);
+    const Rgb c = itemColor(i + 1, 0.7, 0.95), gold = hex(0xF2C94C), silver = hex(0xD9DEE8);
     cairo_save(cr);
     // Across the forearm just above the hand.
     cairo_translate(cr, kRW.x, kRW.y);
@@ -123,7 +123,7 @@ void plush(cairo_t* cr, double x, double y, Rgb c, bool bunny) {
 
 void pHolding(cairo_t* cr, const Job& j) {
     const int i = j.i;
-    const Rgb c = itemColor(i * 5 + 3, 0.65, 0.95);
+    const Rgb c = itemColor(i + 3, 0.65, 0.95);
     const double hx = kLH.x, hy = kLH.y;
     switch (i) {
     case 1: { // serving tray, carried flat on the palm
@@ -302,7 +302,7 @@ void pNecklaceDr(cairo_t* cr, const Job& j) {
 void pGlasses(cairo_t* cr, const Job& j) {
     // Makeup-layer units: the frames sit on the eyes of the face.
     const int i = j.i;
-    const Rgb c = itemColor(i * 7, 0.7, 0.8);
+    const Rgb c = itemColor(i, 0.7, 0.8);
     for (double ex : {double(kEyeL), 2 * kFaceX - kEyeL}) {
         switch (i % 4) {
         case 0: ellipse(cr, ex, kEyeY, 64, 52); break;

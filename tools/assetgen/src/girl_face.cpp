@@ -89,13 +89,19 @@ Rgb hairColor(int c) {
 }
 Rgb browColor(int i) {
     static const uint32_t k[15] = {0x5A3A22, 0x2B2020, 0x8A5A30, 0xC99A55, 0x6B4030, 0x3C2A22, 0xA0522D, 0x4A3728,
-                                   0x7B5B45, 0x8E8E8E, 0xD46A9A, 0x5B6FD6, 0x9B5BD0, 0x3C7A4A, 0x2A1810};
+                                   0x7B5B45, 0x8E8E8E, 0xD46A9A, 0x5B6FD6, 0x9B5BD0, 0x4B3621, 0x2A1810};
     return hex(k[(i - 1) % 15]);
 }
 Rgb lashColor(int i) {
-    if (i % 4 == 1) return hex(0x151015);
-    if (i % 4 == 2) return hex(0x3A2418);
-    return itemColor(i, 0.75, 0.55);
+    // Mostly black and brown; every fourth pair is a party colour.
+    if (i % 4 == 3) return itemColor(i, 0.75, 0.6);
+    return i % 2 ? hex(0x151015) : hex(0x3A2418);
+}
+Rgb shadowColor(int i) {
+    static const uint32_t k[23] = {0xF7A8C8, 0xC8A2E8, 0x9FC5F8, 0xF2C98A, 0xFFB3A7, 0xB59BE0, 0xF0B27A, 0x8ED1C6,
+                                   0xE89AC7, 0xA7C7E7, 0xD4AF37, 0xF5A3A3, 0x9D8CD8, 0x7FC8A9, 0xFFC1E3, 0xC39BD3,
+                                   0x87B5E5, 0xE6B88A, 0xFF9EC4, 0xB8E0A8, 0xD7A1F0, 0x80D0E8, 0xF49AC2};
+    return hex(k[(std::max(i, 1) - 1) % 23]);
 }
 Rgb lipColor(int i) {
     // Reds, pinks, corals, berries and nudes, with a few playful shades at the end.
@@ -378,8 +384,8 @@ void pEyelash(cairo_t* cr, const Job& j) {
 
 void pEyeshadow(cairo_t* cr, const Job& j) {
     int i = j.i;
-    Rgb c = itemColor(i + 3, 0.55, 0.95);
-    Rgb c2 = itemColor(i + 11, 0.5, 1.0);
+    Rgb c = shadowColor(i);
+    Rgb c2 = lighter(shadowColor(i + 7), 0.2);
     cairo_save(cr);
     cairo_rectangle(cr, 0, 0, 800, 800);
     bothSides(cr, [&](bool) { eyeAlmond(cr, kEyeL, kEyeY); });
@@ -479,21 +485,51 @@ double fringeY(int style, double x) {
     }
 }
 
+// Fills the sub-paths of the current path as one shape with one outline: each is outlined
+// wide first and filled after, so neither inner seams nor opposite windings show.
+void fillUnion(cairo_t* cr, Rgb c, Rgb edge, double lw) {
+    cairo_path_t* path = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    std::vector<std::pair<int, int>> subs; // [first, end) data indices of each sub-path
+    for (int n = 0; n < path->num_data; n += path->data[n].header.length) {
+        if (path->data[n].header.type == CAIRO_PATH_MOVE_TO || subs.empty()) subs.push_back({n, n});
+        subs.back().second = n + path->data[n].header.length;
+    }
+    for (int pass = 0; pass < 2; ++pass)
+        for (auto [a, b] : subs) {
+            cairo_path_t piece{CAIRO_STATUS_SUCCESS, path->data + a, b - a};
+            cairo_new_path(cr);
+            cairo_append_path(cr, &piece);
+            if (pass == 0)
+                line(cr, edge, lw * 2);
+            else
+                fill(cr, c);
+        }
+    cairo_path_destroy(path);
+}
+
 void hairMass(cairo_t* cr, int style) {
     double capTop = style == 4 ? 768 : 800;
     double cyc = style == 4 ? 545 : 555;
     ellipse(cr, kFaceX, cyc, 204, capTop - cyc);
+    // A lock on each side: wavy outer edge, rounded tip, inner edge bowed towards the face.
     auto panel = [&](double x0, double x1, double yb, double wave) {
         for (int s : {-1, 1}) {
-            double a0 = kFaceX + s * x0, a1 = kFaceX + s * x1;
-            cairo_move_to(cr, a0, 640);
-            int n = 16;
+            const double a0 = kFaceX + s * x0, a1 = kFaceX + s * x1, w = x1 - x0;
+            cairo_new_sub_path(cr);
+            cairo_move_to(cr, a0, 660);
+            // The outer edge leaves the crown inside its outline and eases out to the lock's width.
+            const double xs = std::min(x1, 180.0);
+            const int n = 24;
             for (int k = 0; k <= n; ++k) {
-                double t = k / double(n), y = 640 - t * (640 - yb);
-                cairo_line_to(cr, a1 + s * wave * std::sin(t * 9), y);
+                double t = k / double(n), y = 660 - t * (660 - yb - 40);
+                double e = std::min(1.0, t / 0.3), ease = e * e * (3 - 2 * e);
+                cairo_line_to(cr, kFaceX + s * (xs + (x1 - xs) * ease + wave * std::sin(t * 9) - t * t * w * 0.12), y);
             }
-            cairo_curve_to(cr, a1, yb - 30, a0, yb - 40, a0 - s * 20, yb + 20);
-            cairo_line_to(cr, a0, 640);
+            const double tipX = kFaceX + s * (x0 + w * 0.55);
+            cairo_curve_to(cr, a1 - s * w * 0.12, yb + 10, tipX + s * w * 0.2, yb, tipX, yb);
+            cairo_curve_to(cr, tipX - s * w * 0.3, yb + 4, a0 + s * 6, yb + 40, a0 + s * 4, yb + (660 - yb) * 0.35);
+            cairo_curve_to(cr, a0 - s * 2, yb + (660 - yb) * 0.6, a0 - s * 4, 620, a0, 660);
             cairo_close_path(cr);
         }
     };
@@ -529,12 +565,7 @@ void drawHair(cairo_t* cr, int n) {
     Rgb c = hairColor(colour), dk = darker(c, 0.68), hl = lighter(c, 0.45);
     cairo_push_group(cr);
     hairMass(cr, style);
-    set(cr, c);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 5);
-    set(cr, dk);
-    cairo_stroke(cr);
+    fillUnion(cr, c, dk, 5);
     // Open the face below the fringe.
     cairo_save(cr);
     cairo_move_to(cr, 150, -200);
@@ -546,13 +577,9 @@ void drawHair(cairo_t* cr, int n) {
     cairo_close_path(cr);
     cairo_clip(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    ellipse(cr, kFaceX, 515, 172, 232);
+    // Just inside the narrowest face, so the hair frames every girl's cheeks without a gap.
+    ellipse(cr, kFaceX, 515, 164, 232);
     cairo_fill(cr);
-    if (style != 2 && style != 4) {
-        // The neck and chest between the locks.
-        cairo_rectangle(cr, kFaceX - (style == 5 ? 112 : 122), -100, (style == 5 ? 224 : 244), 400);
-        cairo_fill(cr);
-    }
     cairo_restore(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
     // Shine band and strands.
