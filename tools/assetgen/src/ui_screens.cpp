@@ -16,6 +16,15 @@ const Rgb kPink = hex(0xff8fb8), kCream = hex(0xfff4e6), kMint = hex(0x9fe3c9), 
 // Brand colours of the two build variants.
 Rgb brandColor(int brand) { return brand ? hex(0x58a8e8) : hex(0xff6fa8); }
 
+// heart() is drawn for y-up spaces; screens are y down, so it is turned over about its centre.
+void screenHeart(cairo_t* cr, double cx, double cy, double s) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, 1, -1);
+    heart(cr, 0, 0, s);
+    cairo_restore(cr);
+}
+
 void paintRect(cairo_t* cr, double x, double y, double w, double h, Rgb c, double a = 1) {
     cairo_rectangle(cr, x, y, w, h);
     fill(cr, c, a);
@@ -408,7 +417,7 @@ void pTitle(cairo_t* cr, const Job& j) {
     line(cr, kPink, 8);
     text(cr, "Sweet Cafe", w / 2 + 45, h / 2 - 4, 76, hex(0xe8457f), true, 0, 14, {1, 1, 1});
     cupcake(cr, 90, h / 2 + 10, 0.9, hex(0xffb0d0));
-    heart(cr, w - 60, 40, 26);
+    screenHeart(cr, w - 60, 44, 26);
     fill(cr, hex(0xff5a8a));
 }
 
@@ -540,7 +549,7 @@ void pMenuDress(cairo_t* cr, const Job& j) {
         ellipse(cr, cx, cy, 10, 10);
         fillLine(cr, darker(c, 0.85), 2);
         break;
-    case 2: heart(cr, cx, cy - 30, 36); fillLine(cr, c, 3); break;
+    case 2: screenHeart(cr, cx, cy, 40); fillLine(cr, c, 3); break;
     case 3: star(cr, cx, cy, 50, 22, 5, M_PI); fillLine(cr, c, 3); break;
     case 4: dress(cr, cx, cy + 10, 0.55, c); break;
     case 5:
@@ -640,7 +649,7 @@ void pLogo(cairo_t* cr, const Job& j) {
     roundRect(cr, 4, 4, w - 8, h - 8, h / 2 - 4);
     fill(cr, {1, 1, 1}, 0.85);
     text(cr, "Sweet Cafe", w / 2 + 24, h / 2, h * 0.3, hex(0xe8457f), true, 0, 6, {1, 1, 1});
-    heart(cr, 36, h / 2 - 18, 20);
+    screenHeart(cr, 40, h / 2, 20);
     fill(cr, hex(0xff5a8a));
 }
 
