@@ -294,8 +294,8 @@ void drawSpoon(cairo_t* cr, int i) {
     if (i % 2) {
         ellipse(cr, 0, 0, 30, 17);
     } else {
-        cairo_rotate(cr, -M_PI / 2);
-        heart(cr, 0, 8, 24);
+        cairo_rotate(cr, M_PI / 2); // the point towards the handle
+        heart(cr, 0, -4, 24);
     }
     cairo_restore(cr);
     fillLine(cr, metal, 3.5);
