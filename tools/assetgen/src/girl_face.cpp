@@ -307,7 +307,7 @@ void pEyeline(cairo_t* cr, const Job& j) {
     int i = j.i;
     Rgb c = i == 0 ? hex(0x3A2424) : (i % 3 == 1 ? hex(0x121014) : itemColor(i, 0.8, 0.7));
     double w = i == 0 ? 3 : 3.5 + (i % 4) * 1.4;
-    double wing = i == 0 ? 0 : (i % 5) * 3.0;
+    double wing = i == 0 ? 0 : (i % 5) * 2.4;
     bothSides(cr, [&](bool) {
         double x, y, tx, ty;
         cairo_new_path(cr);
@@ -618,8 +618,44 @@ void pEarrings(cairo_t* cr, const Job& j) {
         double x = 218, y = 490;
         ellipse(cr, x, y, 6, 6);
         fill(cr, gold);
-        switch (i % 8) {
-        case 0: ellipse(cr, x, y - 4, 12, 12); fillLine(cr, {1, 1, 1}, 2, 1, 0.75); break;
+        switch ((i - 1) % 12 + 1) {
+        case 8: // crescent moon
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, x, y - 36, 22, M_PI * 0.6, M_PI * 1.9);
+            cairo_arc_negative(cr, x + 9, y - 32, 17, M_PI * 1.8, M_PI * 0.7);
+            cairo_close_path(cr);
+            fillLine(cr, hex(0xFFE27A), 2.5);
+            break;
+        case 9: // pearl drop
+            cairo_move_to(cr, x, y);
+            cairo_line_to(cr, x, y - 26);
+            line(cr, gold, 3);
+            ellipse(cr, x, y - 42, 15, 17);
+            fillLine(cr, hex(0xFFF8F2), 2, 1, 0.75);
+            radialBlob(cr, x - 5, y - 36, 6, 6, {1, 1, 1}, 1);
+            break;
+        case 10: // bow
+            for (int s : {-1, 1}) {
+                cairo_move_to(cr, x, y - 20);
+                cairo_line_to(cr, x + s * 26, y - 4);
+                cairo_line_to(cr, x + s * 26, y - 36);
+                cairo_close_path(cr);
+                fillLine(cr, c, 2.5);
+            }
+            ellipse(cr, x, y - 20, 7, 7);
+            fillLine(cr, darker(c, 0.8), 2);
+            break;
+        case 11: // butterfly
+            for (int s : {-1, 1}) {
+                ellipse(cr, x + s * 14, y - 24, 14, 12);
+                ellipse(cr, x + s * 11, y - 46, 10, 9);
+            }
+            fillLine(cr, c, 2.5);
+            cairo_move_to(cr, x, y - 12);
+            cairo_line_to(cr, x, y - 54);
+            line(cr, darker(c, 0.5), 4);
+            break;
+        case 12: ellipse(cr, x, y - 4, 12, 12); fillLine(cr, {1, 1, 1}, 2, 1, 0.75); break;
         case 1: ellipse(cr, x, y - 30, 24, 26); line(cr, gold, 6); break;
         case 2: heart(cr, x, y - 38, 20); fillLine(cr, c, 3); break;
         case 3: star(cr, x, y - 40, 24, 10, 5); fillLine(cr, c, 3); break;
@@ -661,9 +697,9 @@ void pEarrings(cairo_t* cr, const Job& j) {
             cairo_curve_to(cr, x + 10, y - 90, x + 22, y - 62, x, y - 40);
             fillLine(cr, c, 2.5);
         }
-        if (i > 8) {
-            ellipse(cr, x, y - 24 - (i % 3) * 10, 5, 5);
-            fill(cr, {1, 1, 1}, 0.8);
+        if (i > 12) { // the last ones repeat early shapes with a gem
+            ellipse(cr, x, y - 24 - (i % 3) * 10, 6, 6);
+            fillLine(cr, itemColor(i * 2, 0.8, 1.0), 1.5);
         }
     });
 }
