@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -102,7 +104,11 @@ std::string voiceText(const std::string& name) {
             out += ' ';
         out += c;
     }
-    for (size_t p; (p = out.find(" u ")) != std::string::npos;) out.replace(p, 3, " you ");
+    // Words the file names spell loosely are said as meant; "laughing" is a laugh.
+    const std::pair<const char*, const char*> spoken[] = {
+        {" u ", " you "}, {"gorgious", "gorgeous"}, {"Vow,", "Wow, "}, {"thats", "that's"}, {"laughing", "Ha ha ha ha!"}};
+    for (const auto& [from, to] : spoken)
+        for (size_t p = 0; (p = out.find(from, p)) != std::string::npos; p += std::strlen(to)) out.replace(p, std::strlen(from), to);
     const size_t b = out.find_first_not_of(' '), e = out.find_last_not_of(' ');
     return b == std::string::npos ? std::string() : out.substr(b, e - b + 1);
 }
@@ -203,11 +209,11 @@ bool makeEffect(int which, const std::string& wav) {
     case 6: add({"synth", "0.28", "sine", "1200-300", "fade", "0", "0.28", "0.15", "vol", "0.6"}); break;  // share close
     case 7: // swipes: a breath of noise with a falling or rising whistle
         add({"synth", "0.26", "pinknoise", "sine", "mix", "1400-500", "highpass", "400", "fade", "0.08", "0.26",
-             "0.14", "vol", "0.6"});
+             "0.14", "norm", "-5"});
         break;
     default:
         add({"synth", "0.26", "pinknoise", "sine", "mix", "500-1400", "highpass", "400", "fade", "0.08", "0.26",
-             "0.14", "vol", "0.6"});
+             "0.14", "norm", "-5"});
         break;
     }
     return sox(a);
