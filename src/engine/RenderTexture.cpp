@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/FileUtils.h"
 #include "engine/ImageIO.h"
@@ -93,6 +94,14 @@ bool RenderTexture::saveToFile(const std::string& name, int quality) {
     if (name.empty()) {
         log("[engine] render texture save: empty file name");
         return false;
+    }
+    if (name.front() != '/') {
+        // A relative name is a file of the writable folder, never a way out of it.
+        for (const auto& part : std::filesystem::path(name))
+            if (part == "..") {
+                log("[engine] render texture save: name leaves the writable folder: %s", name.c_str());
+                return false;
+            }
     }
     std::string path = name.front() == '/' ? name : FileUtils::getInstance().getWritablePath() + name;
     bool ok = imageio::writeJpeg(path, texture_->data(), texture_->getPixelsWide(), texture_->getPixelsHigh(),

@@ -43,7 +43,7 @@ class RenderTexture : public Node {
     int getPixelsHigh() const;
     PixelFormat getPixelFormat() const { return format_; }
 
-    // Saves a JPEG under the writable folder (name relative) or at an absolute path.
+    // Saves a JPEG under the writable folder (name relative, without "..") or at an absolute path.
     bool saveToFile(const std::string& name, int quality = 90);
     // Premultiplied ARGB32 copy of the pixels, y down.
     std::vector<uint32_t> readPixels() const;

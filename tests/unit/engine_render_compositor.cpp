@@ -2,6 +2,8 @@
 #include <cmath>
 
 #include "engine/ColorLayer.h"
+#include "engine/ParticleSystem.h"
+#include "engine/ScrollView.h"
 #include "engine_render_fixture.h"
 
 using namespace eng;
@@ -354,6 +356,127 @@ TEST_F(CompositorTest, DegenerateInputsDrawNothingAndDoNotCrash) {
     far->setPosition(-1e9f, 1e9f);
     far->setRotation(45);
     render(far.get(), 4, 4);
+}
+
+// A scene touching every drawing path: translated, scaled, rotated and tinted sprites, fills
+// straight and rotated, a clipped scroll view and additive particles.
+Ref<Scene> busyScene(std::vector<Ref<Node>>& keep) {
+    auto scene = Scene::create();
+    auto bg = ColorLayer::create(Color4B{20, 40, 60, 255}, 200, 300);
+    scene->addChild(bg);
+    for (int i = 0; i < 12; ++i) {
+        auto s = Sprite::createWithTexture(textureOf(3, 2, {kRed, kGreen, kBlue, 0x80808080u, kClear, 0xff102030u}));
+        s->setScale(6 + i);
+        s->setRotation(i % 3 == 0 ? 0.f : 17.f * i);
+        s->setPosition(15 + 14 * i, 20 + 22 * i);
+        if (i % 4 == 1) s->setColor(Color3B{200, 90, 30});
+        if (i % 5 == 2) s->setOpacity(140);
+        scene->addChild(s, i % 3);
+    }
+    auto bar = ColorLayer::create(Color4B{250, 250, 0, 200}, 150, 12);
+    bar->setPosition(30, 140);
+    bar->setRotation(-25);
+    scene->addChild(bar, 4);
+    auto view = ScrollView::create({120, 90});
+    view->setPosition(40, 180);
+    auto inside = Sprite::createWithTexture(solid(10, 10, kGreen));
+    inside->setScale(20);
+    view->getContainer()->addChild(inside);
+    scene->addChild(view, 5);
+    ParticleConfig cfg;
+    cfg.totalParticles = 60;
+    cfg.emissionRate = 60;
+    cfg.life = 2;
+    cfg.speed = 60;
+    cfg.angleVar = 180;
+    cfg.startSize = 18;
+    cfg.startSpinVar = 90;
+    cfg.startColor = {1, 0.5f, 0.2f, 0.8f};
+    cfg.endColor = {0.2f, 0.5f, 1, 0.4f};
+    cfg.blend = BlendFunc::ADDITIVE;
+    auto ps = ParticleSystem::createWithConfig(cfg);
+    ps->setPosition(100, 150);
+    scene->addChild(ps, 6);
+    keep.push_back(ps);
+    return scene;
+}
+
+TEST_F(CompositorTest, FramesComposedInStripsMatchDrawingAtOnce) {
+    auto& d = Director::getInstance();
+    d.setDesignResolutionSize({200, 300});
+    d.setFrameSize({200, 300});
+    std::vector<Ref<Node>> keep;
+    auto scene = busyScene(keep);
+    d.runScene(scene);
+    for (int i = 0; i < 40; ++i) d.step(1.f / 60);
+    ASSERT_GT(static_cast<ParticleSystem*>(keep[0].get())->getParticleCount(), 10u);
+    // Drawn at once: the scene walked straight into a renderer without a batch.
+    auto expected = Texture::create(200, 300);
+    {
+        Renderer r(*expected);
+        DrawState root;
+        root.toTarget = d.designToTarget(200, 300);
+        scene->visit(r, root);
+    }
+    for (unsigned bands : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(bands);
+        Renderer::setBandCount(bands);
+        auto got = Texture::create(200, 300);
+        {
+            Renderer r(*got);
+            d.drawScene(r, d.designToTarget(200, 300));
+        }
+        int differ = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 200; ++x) differ += got->pixelAt(x, y) != expected->pixelAt(x, y);
+        EXPECT_EQ(differ, 0);
+    }
+    Renderer::setBandCount(0);
+    EXPECT_NE(expected->pixelAt(100, 150), 0u);
+}
+
+TEST_F(CompositorTest, ABatchKeepsARasterisationItReplacesWithinTheFrame) {
+    // One node drawn twice in one frame with two transforms: the second draw replaces the cache
+    // entry while the first is still waiting to be composed.
+    auto tex = solid(4, 4, kRed);
+    auto s = Sprite::createWithTexture(tex);
+    auto target = Texture::create(100, 100);
+    Renderer::setBandCount(2);
+    {
+        Renderer r(*target);
+        Renderer::Batch batch(r);
+        DrawState root;
+        root.toTarget = AffineTransform{1, 0, 0, -1, 0, 100};
+        s->setScale(3);
+        s->setPosition(20, 20);
+        s->visit(r, root);
+        s->setScale(5);
+        s->setPosition(70, 70);
+        s->visit(r, root);
+    }
+    Renderer::setBandCount(0);
+    EXPECT_EQ(at(*target, 20, 20), kRed);
+    EXPECT_EQ(at(*target, 70, 70), kRed);
+    EXPECT_EQ(at(*target, 45, 45), kClear);
+}
+
+TEST_F(CompositorTest, ClipsAndFillsAreRecordedInsideABatch) {
+    auto target = Texture::create(20, 200);
+    {
+        Renderer r(*target);
+        Renderer::Batch batch(r);
+        DrawState s;
+        s.toTarget = AffineTransform{1, 0, 0, -1, 0, 200};
+        r.pushClip(Rect(0, 50, 20, 100), s);
+        r.fillRect(Rect(0, 0, 20, 200), Color4B{0, 0, 255, 255}, s);
+        r.popClip();
+        r.fillRect(Rect(0, 0, 20, 10), Color4B{255, 0, 0, 255}, s);
+    }
+    EXPECT_EQ(at(*target, 5, 49), kClear);
+    EXPECT_EQ(at(*target, 5, 50), kBlue);
+    EXPECT_EQ(at(*target, 5, 149), kBlue);
+    EXPECT_EQ(at(*target, 5, 150), kClear);
+    EXPECT_EQ(at(*target, 5, 5), kRed);
 }
 
 } // namespace

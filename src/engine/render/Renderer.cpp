@@ -184,7 +184,7 @@ Renderer::~Renderer() {
     if (--cache().depth == 0) trimCache();
 }
 
-void Renderer::setBandCount(unsigned n) { g_bands = std::clamp(n, 1u, 16u); }
+void Renderer::setBandCount(unsigned n) { g_bands = std::min(n, 16u); }
 
 unsigned Renderer::bandCount() {
     if (g_bands == 0) g_bands = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);

@@ -66,8 +66,8 @@ class Renderer {
         Renderer& r_;
         bool outer_;
     };
-    // Bands a batch is split into (1 = compose on the calling thread); the default follows the
-    // processor count, at most 4.
+    // Threads a batch is composed on (1 = the calling thread only; 0 = the default, which follows
+    // the processor count, at most 4).
     static void setBandCount(unsigned n);
     static unsigned bandCount();
 

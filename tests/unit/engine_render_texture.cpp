@@ -1,0 +1,269 @@
+// Off-screen targets: drawing passes, pixel formats, the displayed sprite, JPEG files, read-back.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include <jpeglib.h> // after <cstdio>: it needs FILE and size_t
+
+#include "engine/ColorLayer.h"
+#include "engine/RenderTexture.h"
+#include "engine_render_fixture.h"
+
+using namespace eng;
+using namespace rendertest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class RenderTextureTest : public RenderTest {
+  protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        dir_ = fs::temp_directory_path() / ("cafe-rt-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        FileUtils::getInstance().setWritablePath(dir_.string());
+    }
+    void TearDown() override {
+        FileUtils::getInstance().setWritablePath("");
+        fs::remove_all(dir_);
+        RenderTest::TearDown();
+    }
+    fs::path dir_;
+};
+
+struct Jpeg {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    uint32_t at(int x, int y) const {
+        const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+        return argb(255, p[0], p[1], p[2]);
+    }
+};
+
+bool readJpeg(const std::string& path, Jpeg& out) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    jpeg_decompress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, f);
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    out.width = int(info.output_width);
+    out.height = int(info.output_height);
+    out.rgb.resize(size_t(out.width) * out.height * 3);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = &out.rgb[size_t(info.output_scanline) * out.width * 3];
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    std::fclose(f);
+    return true;
+}
+
+void expectNear(uint32_t got, uint32_t want, int tolerance) {
+    EXPECT_NEAR(chA(got), chA(want), tolerance);
+    EXPECT_NEAR(chR(got), chR(want), tolerance);
+    EXPECT_NEAR(chG(got), chG(want), tolerance);
+    EXPECT_NEAR(chB(got), chB(want), tolerance);
+}
+
+TEST_F(RenderTextureTest, PassClearsThenDrawsNodesInTheTargetsSpace) {
+    auto rt = RenderTexture::create(16, 8);
+    ASSERT_TRUE(rt);
+    EXPECT_EQ(rt->getPixelsWide(), 16);
+    EXPECT_EQ(rt->getPixelsHigh(), 8);
+    auto dot = Sprite::createWithTexture(solid(2, 2, kRed));
+    dot->setPosition(3, 2); // lower-left origin: covers x 2..3, y 1..2 counted from the bottom
+    auto parent = Node::create();
+    parent->setPosition(500, 500); // the node's real parent does not move it in the target
+    parent->addChild(dot);
+    rt->beginWithClear(0, 0, 1, 1);
+    EXPECT_TRUE(rt->isInPass());
+    rt->visitInto(dot.get());
+    rt->end();
+    EXPECT_FALSE(rt->isInPass());
+    auto px = rt->readPixels();
+    ASSERT_EQ(px.size(), 16u * 8u);
+    auto atUp = [&](int x, int y) { return px[size_t(7 - y) * 16 + x]; };
+    EXPECT_EQ(atUp(2, 1), kRed);
+    EXPECT_EQ(atUp(3, 2), kRed);
+    EXPECT_EQ(atUp(4, 2), kBlue);
+    EXPECT_EQ(atUp(2, 3), kBlue);
+    EXPECT_EQ(atUp(0, 0), kBlue);
+}
+
+TEST_F(RenderTextureTest, BeginWithoutClearKeepsEarlierDrawing) {
+    auto rt = RenderTexture::create(8, 8);
+    auto a = ColorLayer::create(Color4B{255, 0, 0, 255}, 4, 8);
+    auto b = ColorLayer::create(Color4B{0, 255, 0, 255}, 4, 8);
+    b->setPosition(4, 0);
+    rt->beginWithClear(0, 0, 0, 0);
+    rt->visitInto(a.get());
+    rt->end();
+    rt->begin();
+    rt->visitInto(b.get());
+    rt->end();
+    EXPECT_EQ(rt->getTexture()->pixelAt(1, 1), kRed);
+    EXPECT_EQ(rt->getTexture()->pixelAt(6, 1), kGreen);
+}
+
+TEST_F(RenderTextureTest, VisitOutsideAPassIsLoggedAndIgnored) {
+    auto rt = RenderTexture::create(4, 4);
+    auto a = ColorLayer::create(Color4B{255, 0, 0, 255}, 4, 4);
+    rt->visitInto(a.get());
+    EXPECT_EQ(rt->getTexture()->pixelAt(1, 1), kClear);
+    EXPECT_EQ(countLines("[engine] render texture visit outside begin/end ignored"), 1);
+}
+
+TEST_F(RenderTextureTest, EndMarksTheTextureChangedForCachesAndIdleFrames) {
+    auto rt = RenderTexture::create(4, 4);
+    uint64_t v = rt->getTexture()->getVersion();
+    rt->begin();
+    rt->end();
+    EXPECT_NE(rt->getTexture()->getVersion(), v);
+}
+
+struct FormatCase {
+    const char* name;
+    PixelFormat format;
+    float r, g, b, a;
+    uint32_t expected;
+};
+
+class RenderTextureFormatTest : public RenderTextureTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(RenderTextureFormatTest, ClearGivesTheFormatsPixel) {
+    const auto& c = GetParam();
+    auto rt = RenderTexture::create(4, 4, c.format, true); // the depth-stencil flag is accepted
+    ASSERT_TRUE(rt);
+    EXPECT_EQ(rt->getPixelFormat(), c.format);
+    rt->beginWithClear(c.r, c.g, c.b, c.a);
+    rt->end();
+    EXPECT_EQ(rt->readPixels()[5], c.expected);
+    rt->clear(c.r, c.g, c.b, c.a); // outside a pass as well
+    EXPECT_EQ(rt->readPixels()[5], c.expected);
+}
+
+// 565 keeps 5, 6 and 5 bits (expanded back by bit replication) and has no alpha.
+INSTANTIATE_TEST_SUITE_P(
+    Formats, RenderTextureFormatTest,
+    ::testing::Values(FormatCase{"rgba_premultiplies", PixelFormat::RGBA8888, 1, 0.5f, 0, 0.5f, 0x80804000u},
+                      FormatCase{"rgba_opaque", PixelFormat::RGBA8888, 0.2f, 0.4f, 0.6f, 1, 0xff336699u},
+                      FormatCase{"rgb565_quantises", PixelFormat::RGB565, 0.2f, 0.4f, 0.6f, 1, 0xff31659cu},
+                      FormatCase{"rgb565_is_opaque", PixelFormat::RGB565, 1, 1, 1, 0, 0xff000000u},
+                      FormatCase{"out_of_range_clamped", PixelFormat::RGBA8888, 7, -3, NAN, 1, 0xffff0000u}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RenderTextureTest, Rgb565DrawingIsQuantisedAtTheEndOfThePass) {
+    auto rt = RenderTexture::create(4, 4, PixelFormat::RGB565);
+    auto half = ColorLayer::create(Color4B{0x33, 0x66, 0x99, 128}, 4, 4);
+    rt->beginWithClear(0, 0, 0, 1);
+    rt->visitInto(half.get());
+    rt->end();
+    uint32_t p = rt->readPixels()[0];
+    EXPECT_EQ(chA(p), 255);
+    // Every channel sits on a 5/6/5 level.
+    auto on = [](uint8_t v, int bits) {
+        int levels = (1 << bits) - 1;
+        int q = (v * levels + 127) / 255;
+        int back = bits == 5 ? (q << 3 | q >> 2) : (q << 2 | q >> 4);
+        return back == v;
+    };
+    EXPECT_TRUE(on(chR(p), 5));
+    EXPECT_TRUE(on(chG(p), 6));
+    EXPECT_TRUE(on(chB(p), 5));
+    EXPECT_NEAR(chB(p), 0x99 / 2, 5);
+}
+
+TEST_F(RenderTextureTest, RefusesSizesItCannotHold) {
+    for (auto [w, h] : {std::pair{0, 4}, {4, -1}, {100000, 100000}}) {
+        EXPECT_FALSE(RenderTexture::create(w, h)) << w << "x" << h;
+    }
+    EXPECT_EQ(countLines("[engine] render texture of size"), 3);
+}
+
+TEST_F(RenderTextureTest, DisplayedSpriteIsCentredAndFiltersAsAsked) {
+    // Left column black, right column white; shown at 4x, nearest keeps the edge hard.
+    auto rt = RenderTexture::create(2, 1);
+    auto white = ColorLayer::create(Color4B{255, 255, 255, 255}, 1, 1);
+    white->setPosition(1, 0);
+    rt->beginWithClear(0, 0, 0, 1);
+    rt->visitInto(white.get());
+    rt->end();
+    rt->setPosition(8, 4);
+    rt->setScale(4); // 8 x 4 around (8, 4): x 4..11
+    for (bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth ? "smooth" : "nearest");
+        if (smooth) rt->getSprite()->getTexture()->setAntiAliasTexParameters();
+        else rt->getSprite()->getTexture()->setAliasTexParameters();
+        auto t = render(rt.get(), 16, 8);
+        EXPECT_EQ(chA(at(*t, 3, 4)), 0);
+        EXPECT_EQ(at(*t, 4, 4), 0xff000000u);
+        EXPECT_EQ(at(*t, 11, 4), 0xffffffffu);
+        EXPECT_EQ(chA(at(*t, 12, 4)), 0);
+        uint8_t mid = chR(at(*t, 7, 4));
+        if (smooth) EXPECT_GT(mid, 20);
+        else EXPECT_EQ(mid, 0);
+    }
+}
+
+TEST_F(RenderTextureTest, SavesAJpegInTheWritableFolderOrAtAnAbsolutePath) {
+    auto rt = RenderTexture::create(32, 16);
+    auto left = ColorLayer::create(Color4B{200, 30, 30, 255}, 16, 16);
+    rt->beginWithClear(0.1f, 0.6f, 0.2f, 1);
+    rt->visitInto(left.get());
+    rt->end();
+    ASSERT_TRUE(rt->saveToFile("photo.jpg"));
+    Jpeg j;
+    ASSERT_TRUE(readJpeg((dir_ / "photo.jpg").string(), j));
+    EXPECT_EQ(j.width, 32);
+    EXPECT_EQ(j.height, 16);
+    expectNear(j.at(4, 8), argb(255, 200, 30, 30), 12);
+    expectNear(j.at(28, 8), argb(255, 26, 153, 51), 12);
+    std::string abs = (dir_ / "elsewhere.jpg").string();
+    EXPECT_TRUE(rt->saveToFile(abs, 50));
+    EXPECT_TRUE(fs::exists(abs));
+}
+
+TEST_F(RenderTextureTest, TransparentAreasSaveAsBlack) {
+    auto rt = RenderTexture::create(8, 8);
+    ASSERT_TRUE(rt->saveToFile("clear.jpg"));
+    Jpeg j;
+    ASSERT_TRUE(readJpeg((dir_ / "clear.jpg").string(), j));
+    expectNear(j.at(4, 4), 0xff000000u, 4);
+}
+
+TEST_F(RenderTextureTest, FailedSavesReportFailureAndLeaveNoFile) {
+    auto rt = RenderTexture::create(8, 8);
+    EXPECT_FALSE(rt->saveToFile(""));
+    EXPECT_EQ(countLines("[engine] render texture save: empty file name"), 1);
+    EXPECT_FALSE(rt->saveToFile("no/such/folder/x.jpg"));
+    EXPECT_EQ(countLines("[engine] render texture save failed"), 1);
+    // A relative name stays inside the writable folder.
+    EXPECT_FALSE(rt->saveToFile("../escaped.jpg"));
+    EXPECT_FALSE(fs::exists(dir_.parent_path() / "escaped.jpg"));
+    EXPECT_EQ(countLines("[engine] render texture save: name leaves the writable folder: ../escaped.jpg"), 1);
+}
+
+TEST_F(RenderTextureTest, TransparentShareCountsPixelsAtOrBelowTheThreshold) {
+    auto rt = RenderTexture::create(10, 10);
+    EXPECT_FLOAT_EQ(rt->getPercentageTransparent(), 1.f);
+    auto quarter = ColorLayer::create(Color4B{255, 0, 0, 255}, 5, 5);
+    auto faint = ColorLayer::create(Color4B{255, 0, 0, 20}, 5, 5); // alpha 20 <= 0.1 x 255
+    faint->setPosition(5, 5);
+    rt->begin();
+    rt->visitInto(quarter.get());
+    rt->visitInto(faint.get());
+    rt->end();
+    EXPECT_FLOAT_EQ(rt->getPercentageTransparent(0.1f), 0.75f);
+    EXPECT_FLOAT_EQ(rt->getPercentageTransparent(0.05f), 0.5f);
+    EXPECT_FLOAT_EQ(rt->getPercentageTransparent(NAN), 0.75f); // falls back to 0.1
+}
+
+} // namespace
