@@ -128,69 +128,70 @@ void pHolding(cairo_t* cr, const Job& j) {
     switch (i) {
     case 1: { // serving tray, carried flat on the palm
         const Rgb metal = hex(0xD7DCE6);
-        ellipse(cr, 190, hy + 10, 96, 13);
+        ellipse(cr, 200, hy + 10, 92, 13);
         fillLine(cr, darker(metal, 0.8), 1.4, 1, 0.7);
-        ellipse(cr, 190, hy + 14, 96, 13);
+        ellipse(cr, 200, hy + 14, 92, 13);
         fillLine(cr, metal, 1.4, 1, 0.7);
-        ellipse(cr, 190, hy + 15, 80, 9);
+        ellipse(cr, 200, hy + 15, 77, 9);
         fill(cr, lighter(metal, 0.5));
-        radialBlob(cr, 160, hy + 17, 30, 4, {1, 1, 1}, 0.8);
+        radialBlob(cr, 170, hy + 17, 30, 4, {1, 1, 1}, 0.8);
         break;
     }
     case 2: // heart balloon
-        balloonString(cr, 206, 830);
-        heart(cr, 204, 858, 30);
+        balloonString(cr, 214, 846);
+        heart(cr, 212, 874, 30);
         fillLine(cr, c, 1.4);
-        radialBlob(cr, 194, 868, 9, 6, {1, 1, 1}, 0.7);
+        radialBlob(cr, 202, 884, 9, 6, {1, 1, 1}, 0.7);
         break;
     case 3: { // bouquet
-        for (int k = 0; k < 5; ++k) stick(cr, 206 + k * 8, 738 + (k % 2) * 6, hex(0x4CAF50), 1.4);
+        for (int k = 0; k < 5; ++k) stick(cr, hx - 30 + k * 8, hy + 70 + (k % 2) * 6, hex(0x4CAF50), 1.4);
         for (int k = 0; k < 6; ++k)
-            flower(cr, 196 + 12 * k - (k > 2 ? 30 : 0), 752 + (k > 2 ? 24 : 0) + 6 * rnd(i, k), 15,
+            flower(cr, hx - 40 + 12 * k - (k > 2 ? 30 : 0), hy + 84 + (k > 2 ? 24 : 0) + 6 * rnd(i, k), 15,
                    itemColor(k * 2 + 1, 0.5, 1.0));
         cairo_move_to(cr, hx - 6, hy - 4);
-        cairo_line_to(cr, 196, 744);
-        cairo_line_to(cr, 262, 740);
+        cairo_line_to(cr, hx - 40, hy + 76);
+        cairo_line_to(cr, hx + 26, hy + 72);
         cairo_close_path(cr);
         fillLine(cr, hex(0xFFF2F6), 1.2, 1, 0.7);
         bow(cr, hx - 2, hy + 10, 0.9, c);
         break;
     }
     case 4: { // parasol
-        stick(cr, 196, 836, hex(0x9A6B3F));
-        cairo_move_to(cr, 106, 820);
-        cairo_curve_to(cr, 110, 900, 282, 900, 286, 820);
+        const double top = 850;
+        stick(cr, 196, top + 16, hex(0x9A6B3F));
+        cairo_move_to(cr, 106, top);
+        cairo_curve_to(cr, 110, top + 80, 282, top + 80, 286, top);
         for (int k = 6; k > 0; --k) {
             double x0 = 106 + 30 * k, x1 = 106 + 30 * (k - 1);
-            cairo_curve_to(cr, x0 - 6, 828, x1 + 6, 828, x1, 820);
+            cairo_curve_to(cr, x0 - 6, top + 8, x1 + 6, top + 8, x1, top);
         }
         cairo_close_path(cr);
         fillLine(cr, c, 1.4);
         for (int k = 1; k < 6; ++k) {
-            cairo_move_to(cr, 196, 874);
-            cairo_line_to(cr, 106 + 30 * k, 822);
+            cairo_move_to(cr, 196, top + 54);
+            cairo_line_to(cr, 106 + 30 * k, top + 2);
             line(cr, lighter(c, 0.55), 1.2);
         }
-        ellipse(cr, 196, 878, 4, 4);
+        ellipse(cr, 196, top + 58, 4, 4);
         fill(cr, darker(c, 0.6));
         break;
     }
     case 5: plush(cr, hx - 8, hy - 2, hex(0xC58B55), false); break;
     case 6: // lollipop
-        stick(cr, 222, 790, {1, 1, 1}, 3);
-        ellipse(cr, 218, 814, 32, 32);
+        stick(cr, 236, 818, {1, 1, 1}, 3);
+        ellipse(cr, 232, 842, 32, 32);
         fillLine(cr, c, 1.4);
         for (int k = 0; k < 3; ++k) {
-            ellipse(cr, 218, 814, 24 - k * 8, 24 - k * 8);
+            ellipse(cr, 232, 842, 24 - k * 8, 24 - k * 8);
             line(cr, {1, 1, 1}, 3, 0.8);
         }
         break;
     case 7: // star wand
-        stick(cr, 214, 796, hex(0xE8C55A), 2.4);
-        star(cr, 212, 818, 28, 12, 5);
+        stick(cr, 228, 826, hex(0xE8C55A), 2.4);
+        star(cr, 226, 848, 28, 12, 5);
         fillLine(cr, hex(0xFFE066), 1.4);
         for (int k = 0; k < 4; ++k) {
-            star(cr, 172 + 26 * k, 860 - 14 * (k % 2), 6, 1.6, 4);
+            star(cr, 186 + 26 * k, 890 - 14 * (k % 2), 6, 1.6, 4);
             fill(cr, c);
         }
         break;
@@ -209,16 +210,16 @@ void pHolding(cairo_t* cr, const Job& j) {
         break;
     }
     case 9: // pinwheel
-        stick(cr, 214, 800, hex(0x6FB1E8), 2.2);
+        stick(cr, 228, 836, hex(0x6FB1E8), 2.2);
         for (int k = 0; k < 4; ++k) {
             double a = k * M_PI / 2 + 0.3;
-            cairo_move_to(cr, 214, 800);
-            cairo_line_to(cr, 214 + 34 * std::cos(a), 800 + 34 * std::sin(a));
-            cairo_line_to(cr, 214 + 34 * std::cos(a + 0.8), 800 + 34 * std::sin(a + 0.8));
+            cairo_move_to(cr, 228, 836);
+            cairo_line_to(cr, 228 + 34 * std::cos(a), 836 + 34 * std::sin(a));
+            cairo_line_to(cr, 228 + 34 * std::cos(a + 0.8), 836 + 34 * std::sin(a + 0.8));
             cairo_close_path(cr);
             fillLine(cr, itemColor(k + 2, 0.65, 1.0), 1.1);
         }
-        ellipse(cr, 214, 800, 3.5, 3.5);
+        ellipse(cr, 228, 836, 3.5, 3.5);
         fill(cr, hex(0xFFD54A));
         break;
     case 10: // folding fan
@@ -234,7 +235,7 @@ void pHolding(cairo_t* cr, const Job& j) {
         break;
     case 11: // a bunch of balloons
         for (int k = 0; k < 3; ++k) {
-            double bx = 170 + 36 * k, by = 820 + 30 * (k % 2);
+            double bx = 184 + 36 * k, by = 850 + 30 * (k % 2);
             balloonString(cr, bx, by - 24);
             ellipse(cr, bx, by, 22, 26);
             fillLine(cr, itemColor(k * 4 + 1, 0.65, 1.0), 1.2);
@@ -260,13 +261,13 @@ void pHolding(cairo_t* cr, const Job& j) {
         break;
     }
     case 13: // hand mirror
-        stick(cr, 220, 744, c, 4.5);
-        ellipse(cr, 214, 786, 32, 40);
+        stick(cr, 238, 790, c, 4.5);
+        ellipse(cr, 232, 832, 32, 40);
         fillLine(cr, c, 1.4);
-        ellipse(cr, 214, 786, 25, 33);
+        ellipse(cr, 232, 832, 25, 33);
         fill(cr, hex(0xCFEFFF));
-        cairo_move_to(cr, 200, 770);
-        cairo_line_to(cr, 222, 806);
+        cairo_move_to(cr, 218, 816);
+        cairo_line_to(cr, 240, 852);
         line(cr, {1, 1, 1}, 3, 0.8);
         break;
     case 14: plush(cr, hx - 8, hy - 2, hex(0xF4F0F4), true); break;

@@ -217,6 +217,7 @@ void drawDressBody(cairo_t* cr, int girl) {
         limb(cr, kRS.x, kRS.y, kShoulderR, kRE.x, kRE.y, kElbowR);
         limb(cr, kRE.x, kRE.y, kElbowR, kRW.x, kRW.y, kWristR);
         ellipse(cr, kRH.x, kRH.y, 9, 12.5);
+        ellipse(cr, kRH.x - 7, kRH.y + 4, 3.5, 6.5); // thumb
     });
     paintUnion(cr, parts, skin, 0.9, nullptr, 0.72);
     // Knees, fingers and the collar bones, lightly.
@@ -227,9 +228,11 @@ void drawDressBody(cairo_t* cr, int girl) {
         cairo_curve_to(cr, x - 2, 298, x + 2, 298, x + 5, 302);
         line(cr, edge, 0.9, 0.6);
     }
-    cairo_move_to(cr, kLH.x - 8, kLH.y + 2);
-    cairo_line_to(cr, kLH.x - 2, kLH.y + 2);
-    line(cr, edge, 0.9, 0.7);
+    for (int k = 0; k < 3; ++k) { // fingers of the carrying hand
+        cairo_move_to(cr, kLH.x - 10 + k * 4, kLH.y + 4);
+        cairo_line_to(cr, kLH.x - 8 + k * 4, kLH.y - 2);
+    }
+    line(cr, edge, 0.8, 0.7);
     cairo_move_to(cr, kRH.x - 3, kRH.y - 8);
     cairo_line_to(cr, kRH.x - 2, kRH.y - 2);
     line(cr, edge, 0.9, 0.7);
