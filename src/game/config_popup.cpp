@@ -57,8 +57,32 @@ Ref<Layer> canvasLayer() {
     return l;
 }
 
+// The resume screen tells its state when it leaves the scene without having ended (its scene
+// was replaced under it): its ticks would never run again.
+class ResumeLoadingLayer : public SpriteLayer {
+  public:
+    static Ref<ResumeLoadingLayer> create(const std::string& image) {
+        Ref<ResumeLoadingLayer> l(new ResumeLoadingLayer);
+        l->setSprite(image);
+        return l;
+    }
+    std::function<void()> onLeave;
+    void onExit() override {
+        SpriteLayer::onExit();
+        if (!onLeave) return;
+        auto leave = std::move(onLeave);
+        onLeave = nullptr;
+        leave();
+    }
+
+  private:
+    ResumeLoadingLayer() = default;
+};
+
 // The wait counted in ticks, so that it runs out on the 30th tick exactly.
-int waitTicksOf() { return int(kResumeWait / kResumeTick + 0.5f); }
+int waitTicksOf() {
+    return int(kResumeWait / kResumeTick + 0.5f);
+}
 
 struct RatePlacement {
     Vec2 close, rate;
@@ -71,13 +95,20 @@ RatePlacement ratePlacement(bool landscape, bool android) {
 
 } // namespace
 
-void setReviewUrlPrefix(std::string prefix) { prefixSetting() = std::move(prefix); }
-const std::string& reviewUrlPrefix() { return prefixSetting(); }
-std::string reviewUrl() { return prefixSetting() + G::AppStoreID; }
+void setReviewUrlPrefix(std::string prefix) {
+    prefixSetting() = std::move(prefix);
+}
+const std::string& reviewUrlPrefix() {
+    return prefixSetting();
+}
+std::string reviewUrl() {
+    return prefixSetting() + G::AppStoreID;
+}
 
 Ref<SpriteLayer> createDimBackdrop() {
     Ref<SpriteLayer> backdrop = SpriteLayer::create(G::canvasSize.width, G::canvasSize.height);
-    backdrop->addChild(ColorLayer::create(Color4B{0, 0, 0, 153}, G::canvasSize.width, G::canvasSize.height), -100);
+    backdrop->addChild(ColorLayer::create(Color4B{0, 0, 0, 153}, G::canvasSize.width, G::canvasSize.height),
+                       -100);
     return backdrop;
 }
 
@@ -99,8 +130,10 @@ Ref<Layer> createRateUs(MenuLayer::CloseFunc close) {
     placeButton(panel.get(), folder + "rate.png", at.rate.x, at.rate.y, 3, "sfx/common/bottom icon click.mp3",
                 kRateButtonName, [](ButtonLayer* b) {
                     b->runAction(Sequence::make(DelayTime::create(0.2f), CallFunc::create([] {
-                                                    if (G::isAndroid) Utils::rateUsGP();
-                                                    else Utils::sharedUtils().openURL(reviewUrl());
+                                                    if (G::isAndroid)
+                                                        Utils::rateUsGP();
+                                                    else
+                                                        Utils::sharedUtils().openURL(reviewUrl());
                                                 })));
                 });
     return backdrop;
@@ -110,11 +143,12 @@ Ref<Layer> createSaveImage(const Ref<RenderTexture>& screenshot, MenuLayer::Clos
     Ref<SpriteLayer> backdrop = createDimBackdrop();
     const float W = G::canvasSize.width, H = G::canvasSize.height;
 
-    Ref<SpriteLayer> frame = spriteLayer(G::iOSValue<std::string>("menu/share/i4.png", "menu/share/i5.png",
-                                                                  "menu/share/ipad.png"));
+    Ref<SpriteLayer> frame = spriteLayer(
+        G::iOSValue<std::string>("menu/share/i4.png", "menu/share/i5.png", "menu/share/ipad.png"));
     frame->setName(kFrameName);
     Size fs = frame->getContentSize();
-    frame->setPosition(G::iOSValue(24.f, 53.f, 30.f) + fs.width / 2, G::iOSValue(23.f, 83.f, 23.f) + fs.height / 2);
+    frame->setPosition(G::iOSValue(24.f, 53.f, 30.f) + fs.width / 2,
+                       G::iOSValue(23.f, 83.f, 23.f) + fs.height / 2);
     backdrop->addChild(frame, 1, 0);
 
     // The photo: screenshot and logo only, so the saved file never holds the frame or buttons.
@@ -143,25 +177,27 @@ Ref<Layer> createSaveImage(const Ref<RenderTexture>& screenshot, MenuLayer::Clos
 
     Layer* popup = backdrop.get();
     Layer* photoLayer = photo.get();
-    placeButton(backdrop.get(), "menu/share/2.png", G::iOSValue(457.f, 405.f, 544.f), G::iOSValue(31.f, 100.f, 30.f),
-                2, "sfx/common/bottom icon click.mp3", kSaveButtonName, [popup, photoLayer, close](ButtonLayer*) {
-                    std::optional<std::string> path = G::saveImageFile(photoLayer, "screenshot.jpg");
-                    if (!path) return;
-                    // Answers arrive later: hold the popup until then, and act only while it is up.
-                    Ref<Layer> keep(popup);
-                    Utils::sharedUtils().saveToPhotosAlbum(*path, [keep, close](const std::string& result) {
-                        if (result != "saveToPhotosAlbumSuccess" || !keep->isRunning()) return;
-                        Utils::sharedUtils().messageBox(
-                            "Photo Saved!", "Your image was saved to your Camera Roll!", "Ok", [keep, close] {
-                                if (!keep->isRunning()) return;
-                                keep->runAction(Sequence::make(DelayTime::create(0.2f), CallFunc::create([close] {
-                                                                   if (close) close();
-                                                               })));
-                            });
+    placeButton(
+        backdrop.get(), "menu/share/2.png", G::iOSValue(457.f, 405.f, 544.f), G::iOSValue(31.f, 100.f, 30.f),
+        2, "sfx/common/bottom icon click.mp3", kSaveButtonName, [popup, photoLayer, close](ButtonLayer*) {
+            std::optional<std::string> path = G::saveImageFile(photoLayer, "screenshot.jpg");
+            if (!path) return;
+            // Answers arrive later: hold the popup until then, and act only while it is up.
+            Ref<Layer> keep(popup);
+            Utils::sharedUtils().saveToPhotosAlbum(*path, [keep, close](const std::string& result) {
+                if (result != "saveToPhotosAlbumSuccess" || !keep->isRunning()) return;
+                Utils::sharedUtils().messageBox(
+                    "Photo Saved!", "Your image was saved to your Camera Roll!", "Ok", [keep, close] {
+                        if (!keep->isRunning()) return;
+                        keep->runAction(Sequence::make(DelayTime::create(0.2f), CallFunc::create([close] {
+                                                           if (close) close();
+                                                       })));
                     });
-                });
-    placeButton(backdrop.get(), "menu/share/1.png", G::iOSValue(5.f, 40.f, 16.f), G::iOSValue(897.f, 1014.f, 958.f),
-                2, "sfx/common/share close.mp3", kCloseButtonName, [close](ButtonLayer*) {
+            });
+        });
+    placeButton(backdrop.get(), "menu/share/1.png", G::iOSValue(5.f, 40.f, 16.f),
+                G::iOSValue(897.f, 1014.f, 958.f), 2, "sfx/common/share close.mp3", kCloseButtonName,
+                [close](ButtonLayer*) {
                     if (close) close();
                 });
     return backdrop;
@@ -177,7 +213,8 @@ void createResumeLoading(const std::string& adCode) {
         G::isAndroid ? std::string("menu/loadingbg/android/i5.png")
                      : G::iOSValue<std::string>("menu/loadingbg/ios/i4.png", "menu/loadingbg/ios/i5.png",
                                                 "menu/loadingbg/ios/ipad.png");
-    Ref<SpriteLayer> popup = spriteLayer(image);
+    Ref<ResumeLoadingLayer> popup = ResumeLoadingLayer::create(image);
+    if (!popup->getSprite()) eng::log("config_popup: no image \"%s\"", image.c_str());
     popup->setPosition(G::canvasCenter);
     scene->addChild(popup, 10, kResumeLoadingTag);
 
@@ -200,8 +237,10 @@ void createResumeLoading(const std::string& adCode) {
         ads.hideBannerAd();
         st->bannerHidden = true;
     }
-    if (adCode == "CBCP") st->adCall = [] { ads::AdsPopupManager::sharedManager().showInterstitialCrossPromote(); };
-    else if (adCode == "FULLAD") st->adCall = [] { ads::AdsPopupManager::sharedManager().showInterstitial(); };
+    if (adCode == "CBCP")
+        st->adCall = [] { ads::AdsPopupManager::sharedManager().showInterstitialCrossPromote(); };
+    else if (adCode == "FULLAD")
+        st->adCall = [] { ads::AdsPopupManager::sharedManager().showInterstitial(); };
     if (st->adCall)
         popup->runAction(Sequence::make(DelayTime::create(kResumeAdDelay), CallFunc::create([st] {
                                             if (!st->ended) st->adCall();
@@ -209,14 +248,24 @@ void createResumeLoading(const std::string& adCode) {
 
     // The ending holds the popup (not the other way round) so that the start-up can still end
     // it after its scene has gone.
-    SpriteLayer* raw = popup.get();
+    ResumeLoadingLayer* raw = popup.get();
     st->end = [st = st.get(), keep = popup]() mutable {
         if (st->ended) return;
         st->ended = true;
-        Ref<SpriteLayer> self = std::move(keep); // released once it has left the scene
+        Ref<ResumeLoadingLayer> self = std::move(keep); // released once it has left the scene
         self->unschedule("resumeLoading.tick");
         self->removeFromParentAndCleanup(true);
         G::ADLoadingCall = false;
+    };
+    // Gone with its scene: it counts as ended, and the banner it hid comes back.
+    raw->onLeave = [st] {
+        if (st->ended) return;
+        st->ended = true;
+        st->restoreBanner();
+        G::ADLoadingCall = false;
+        // The scene still holds the screen while it leaves; this drops only the ending's hold.
+        auto drop = std::move(st->end);
+        st->end = [] {};
     };
     raw->schedule(
         [st](float) {
@@ -242,8 +291,10 @@ void createResumeLoading(const std::string& adCode) {
 
     if (auto* handler = runningSceneAdHandler()) {
         *handler = [st](const std::string& event) {
-            if (event == "interstitialDidShow") st->shown = true;
-            else if (event == "interstitialDidDismiss") st->restoreBanner();
+            if (event == "interstitialDidShow")
+                st->shown = true;
+            else if (event == "interstitialDidDismiss")
+                st->restoreBanner();
         };
     }
 }
@@ -254,7 +305,8 @@ namespace {
 // The menus open these popups; the start-up's foreground handler lays the resume screen.
 const bool registered = [] {
     G::setResumeLoadingPopup([](const std::string& adCode) { config_popup::createResumeLoading(adCode); });
-    MenuLayer::setRateUsPopupBuilder([](MenuLayer::CloseFunc close) { return config_popup::createRateUs(std::move(close)); });
+    MenuLayer::setRateUsPopupBuilder(
+        [](MenuLayer::CloseFunc close) { return config_popup::createRateUs(std::move(close)); });
     MenuLayer::setSaveImagePopupBuilder([](const Ref<RenderTexture>& shot, MenuLayer::CloseFunc close) {
         return config_popup::createSaveImage(shot, std::move(close));
     });

@@ -155,6 +155,22 @@ TEST_F(Resume, AndroidUsesItsOwnPicture) {
               std::string::npos);
 }
 
+TEST_F(Resume, ASceneReplacedUnderTheScreenEndsItAndGivesTheBannerBack) {
+    config_popup::createResumeLoading("FULLAD");
+    seconds(1);
+    EXPECT_FALSE(ads.banner);
+    Director::getInstance().replaceScene(GameScene::create());
+    frames(2);
+    EXPECT_FALSE(G::ADLoadingCall);
+    EXPECT_TRUE(ads.banner);
+    // The start-up may still call the ending; it has nothing left to do.
+    ASSERT_TRUE(G::ADLoadingCallFunc);
+    G::ADLoadingCallFunc();
+    seconds(6);
+    EXPECT_EQ(adCalls("showInterstitial"), 1);
+    EXPECT_FALSE(adretry::isUsed());
+}
+
 TEST_F(Resume, TheForegroundHandlerLaysThisScreen) {
     // Installed when the game's modules load, before start-up runs.
     const auto& show = G::resumeLoadingPopup();
