@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/backend/Runner.h"
@@ -40,6 +41,7 @@ class RunnerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Director::reset();
+        savedRoot_ = FileUtils::getInstance().getResourceRoot();
         logId_ = addLogObserver([this](const std::string& l) { lines_.push_back(l); });
         hooks_.start = [this](Application& app, const RunOptions& o) {
             started_ = true;
@@ -58,6 +60,7 @@ class RunnerTest : public ::testing::Test {
     }
     void TearDown() override {
         removeLogObserver(logId_);
+        FileUtils::getInstance().setResourceRoot(savedRoot_);
         Director::reset();
     }
     int run(std::vector<std::string> args) {
@@ -75,7 +78,7 @@ class RunnerTest : public ::testing::Test {
     std::vector<std::string> lines_;
     int logId_ = 0;
     bool started_ = false;
-    std::string scene_, audio_;
+    std::string scene_, audio_, savedRoot_;
 };
 
 TEST_F(RunnerTest, FixedLengthRunsStepTheirFrames) {
@@ -84,7 +87,8 @@ TEST_F(RunnerTest, FixedLengthRunsStepTheirFrames) {
     EXPECT_TRUE(logged("[engine] ran 5 frames"));
     EXPECT_EQ(audio_, "null"); // runs in memory record their sounds
     lines_.clear();
-    EXPECT_EQ(run({"--seconds", "0.5", "--scene", "engine_test"}), 0);
+    EXPECT_EQ(run({"--seconds", "0.5", "--scene", "engine_test", "--resources", "/no/such/res"}), 0);
+    EXPECT_TRUE(logged("[engine] resource folder not found: /no/such/res"));
     EXPECT_EQ(scene_, "engine_test");
     EXPECT_TRUE(logged("[engine] ran 30 frames"));
 }

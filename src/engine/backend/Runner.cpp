@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "engine/Director.h"
@@ -48,7 +49,13 @@ int run(int argc, const char* const* argv, const RunHooks& hooks) {
     if (!opts.script.empty()) recorder = std::make_unique<LogRecorder>();
 
     auto& fu = FileUtils::getInstance();
-    if (!opts.resources.empty()) fu.setResourceRoot(opts.resources);
+    if (!opts.resources.empty()) {
+        std::error_code ec;
+        // The game still starts (every missing file says so), but the cause is named once here.
+        if (!std::filesystem::is_directory(opts.resources, ec))
+            log("[engine] resource folder not found: %s", opts.resources.c_str());
+        fu.setResourceRoot(opts.resources);
+    }
     if (!opts.dataDir.empty()) fu.setWritablePath(opts.dataDir);
     auto& d = Director::getInstance();
     if (opts.frameSize) d.setFrameSize(*opts.frameSize);
