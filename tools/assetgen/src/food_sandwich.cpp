@@ -140,22 +140,19 @@ const Meat kMeats[11] = {
     {0xB5533C, 1, 0}, {0xE8B48C, 0, 3}, {0xF9D54A, 4, 0}, {0xFFFFFF, 5, 0}, {0xD98E7E, 0, 5},
 };
 
-// The wavy outline of a sheet lying on the bread, hanging over its front edge.
+// The wavy outline of a slice lying on the bread: a rounded square (a superellipse), so it
+// covers the bread's corners, with a rippled rim.
 void sheetPath(cairo_t* cr, double x0, double x1, double y0, double y1, double wave, int seed) {
+    const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, a = (x1 - x0) / 2 - wave, b = (y1 - y0) / 2 - wave;
+    const int steps = 120;
     cairo_new_sub_path(cr);
-    const int n = 14;
-    for (int k = 0; k <= n; ++k) { // front edge, left to right
-        double x = x0 + (x1 - x0) * k / n, y = y0 + wave * (k % 2 ? 1 : -0.4) * (0.6 + 0.4 * rnd(seed, k));
-        if (k == 0)
-            cairo_move_to(cr, x, y + 20);
-        cairo_line_to(cr, x, y);
+    for (int k = 0; k <= steps; ++k) {
+        const double t = 2 * M_PI * k / steps, c = std::cos(t), s = std::sin(t);
+        const double r = 1 + 0.5 * wave / std::max(a, b) * std::sin(t * 11 + seed);
+        const double x = cx + a * r * (c < 0 ? -1 : 1) * std::pow(std::abs(c), 2.0 / 3.2);
+        const double y = cy + b * r * (s < 0 ? -1 : 1) * std::pow(std::abs(s), 2.0 / 3.2);
+        k == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
     }
-    cairo_curve_to(cr, x1 + 6, y0 + 20, x1 + 8, y1 - 30, x1 - 24, y1);
-    for (int k = 1; k <= 6; ++k) { // back edge, right to left
-        double x = x1 - 24 - (x1 - x0 - 48) * k / 6, y = y1 - (k % 2 ? 0 : 6);
-        cairo_line_to(cr, x, y);
-    }
-    cairo_curve_to(cr, x0 - 8, y1 - 30, x0 - 6, y0 + 20, x0, y0 + 20);
     cairo_close_path(cr);
 }
 
