@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Every image, sound and particle file the game asks for must exist in the resource tree.
 #   check_names.sh GAME RES_DIR SOURCE_ROOT
-# 1. Scripted headless runs: every registered scene on every device class (portrait and
-#    landscape, main and Android variants), and every end-to-end script; the game's own
-#    "not found" lines are collected.
+# 1. Headless runs: every registered scene on every device class (portrait and landscape,
+#    main and Android variants), seeded random play, and every end-to-end script; the
+#    game's own "not found" lines are collected.
 # 2. A static look at the game's sources: every complete resource name written as a literal,
 #    and every "%d" pattern, must match a file of the tree.
 # Fails listing each missing name once.
@@ -33,6 +33,15 @@ for s in "${scenes[@]}"; do
       n=$((n + 1))
       echo "$n --scene $s --device $dev $extra --seconds 6" >>"$runs"
     done
+  done
+done
+# Random play from the start reaches sidebars, popups and scene changes the fixed runs do not.
+for seed in 1 2 3 4; do
+  for dev in small tall tablet; do
+    n=$((n + 1))
+    extra=""
+    ((seed == 4)) && extra="--target android"
+    echo "$n --monkey 1500 --seed $seed --device $dev $extra" >>"$runs"
   done
 done
 for script in "$src"/tests/e2e/*.script; do
