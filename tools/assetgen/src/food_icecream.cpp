@@ -63,7 +63,6 @@ void texture(cairo_t* cr, int t, Rgb c, double cx, double cy, double rx, double 
         break;
     default: break;
     }
-    (void)c;
 }
 
 void shaded(cairo_t* cr, Rgb c, double cx, double cy, double rx, double ry) {
