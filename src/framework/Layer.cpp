@@ -1,6 +1,7 @@
 #include "framework/Layer.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "app/Global.h"
 #include "engine/Director.h"
@@ -30,10 +31,18 @@ void ensureFrameworkClasses() {
     registerFrameworkClasses();
 }
 
+// Every layer alive. A layer taken off a list by removeAllTouchResponders keeps its dispatcher
+// field, which may outlive the dispatcher: it is only followed while the dispatcher lives.
+// Both are never destroyed: layers held by globals are released after static destruction.
+std::unordered_set<const Layer*>& liveLayers() {
+    static auto* s = new std::unordered_set<const Layer*>;
+    return *s;
+}
+
 // Per-layer sequence numbers of responder registration, keyed by layer.
 std::map<const Layer*, unsigned long>& responderSeq() {
-    static std::map<const Layer*, unsigned long> m;
-    return m;
+    static auto* m = new std::map<const Layer*, unsigned long>;
+    return *m;
 }
 
 } // namespace
@@ -43,14 +52,16 @@ void logAttributeMismatch(const std::string& name) {
 }
 
 Layer::Layer() {
+    liveLayers().insert(this);
     setAnchorPoint({0, 0});
     if (auto* d = Director::peekInstance()) setContentSize(d->getWinSize());
     else setContentSize(Director::getInstance().getWinSize());
 }
 
 Layer::~Layer() {
-    if (touchDispatcher_) {
-        auto& list = touchDispatcher_->touchResponders_;
+    liveLayers().erase(this);
+    if (Layer* d = getTouchDispatcher()) {
+        auto& list = d->touchResponders_;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
     for (Layer* r : touchResponders_) r->touchDispatcher_ = nullptr;
@@ -69,6 +80,10 @@ Ref<Layer> Layer::createByClassName(const std::string& name) {
     auto it = registry().find(name);
     if (it == registry().end() || !it->second) return nullptr;
     return it->second();
+}
+
+Layer* Layer::getTouchDispatcher() const {
+    return touchDispatcher_ && liveLayers().count(touchDispatcher_) ? touchDispatcher_ : nullptr;
 }
 
 // --- hit test and dispatch ------------------------------------------------------------
@@ -165,8 +180,7 @@ void Layer::onTouchEnded(float x, float y) {
 
 void Layer::addToTouchResponders(Layer* layer) {
     if (!layer || layer == this) return;
-    if (layer->touchDispatcher_ && layer->touchDispatcher_ != this)
-        layer->touchDispatcher_->removeFromTouchResponders(layer);
+    if (Layer* d = layer->getTouchDispatcher(); d && d != this) d->removeFromTouchResponders(layer);
     touchResponders_.erase(std::remove(touchResponders_.begin(), touchResponders_.end(), layer),
                            touchResponders_.end());
     layer->isTouchEnabled = true;
@@ -191,7 +205,7 @@ void Layer::removeAllTouchResponders() { touchResponders_.clear(); }
 void Layer::setTouchPriority(int priority) {
     if (priority == touchPriority_) return;
     touchPriority_ = priority;
-    if (touchDispatcher_) touchDispatcher_->reorderTouchResponders();
+    if (Layer* d = getTouchDispatcher()) d->reorderTouchResponders();
 }
 
 void Layer::reorderTouchResponders() {

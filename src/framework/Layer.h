@@ -109,7 +109,8 @@ class Layer : public eng::Node {
     int getTouchPriority() const { return touchPriority_; }
     void reorderTouchResponders();
     const std::vector<Layer*>& getTouchResponders() const { return touchResponders_; }
-    Layer* getTouchDispatcher() const { return touchDispatcher_; }
+    // The layer whose responder list holds (or last held) this one; none once it is gone.
+    Layer* getTouchDispatcher() const;
 
     // --- platform input and other operations ----------------------------------------------
     void enableTouchDispatching(bool on);

@@ -28,16 +28,20 @@ const BrushPainter::Mask* BrushPainter::footprint() {
     if (r.size.width <= 0 || r.size.height <= 0) r = Rect(0, 0, float(tex->getPixelsWide()), float(tex->getPixelsHigh()));
     mask_ = Mask{w, h, std::vector<uint8_t>(size_t(w) * h), tex, tex->getVersion(), fw, fh};
     float sx = r.size.width / w, sy = r.size.height / h;
+    // Samples are clamped to the brush's own rect: its edge pixels are not faded by what lies
+    // outside it (nothing, or the neighbours in a sprite sheet).
+    const float minU = r.origin.x, maxU = r.origin.x + r.size.width - 1;
+    const float minV = r.origin.y, maxV = r.origin.y + r.size.height - 1;
     for (int y = 0; y < h; ++y) {
-        float v = r.origin.y + (y + 0.5f) * sy - 0.5f;
-        int y0 = int(std::floor(v));
+        float v = std::clamp(r.origin.y + (y + 0.5f) * sy - 0.5f, minV, maxV);
+        int y0 = int(std::floor(v)), y1 = std::min(y0 + 1, int(maxV));
         float fy = v - y0;
         for (int x = 0; x < w; ++x) {
-            float u = r.origin.x + (x + 0.5f) * sx - 0.5f;
-            int x0 = int(std::floor(u));
+            float u = std::clamp(r.origin.x + (x + 0.5f) * sx - 0.5f, minU, maxU);
+            int x0 = int(std::floor(u)), x1 = std::min(x0 + 1, int(maxU));
             float fx = u - x0;
-            float a = (tex->alphaAt(x0, y0) * (1 - fx) + tex->alphaAt(x0 + 1, y0) * fx) * (1 - fy) +
-                      (tex->alphaAt(x0, y0 + 1) * (1 - fx) + tex->alphaAt(x0 + 1, y0 + 1) * fx) * fy;
+            float a = (tex->alphaAt(x0, y0) * (1 - fx) + tex->alphaAt(x1, y0) * fx) * (1 - fy) +
+                      (tex->alphaAt(x0, y1) * (1 - fx) + tex->alphaAt(x1, y1) * fx) * fy;
             mask_.alpha[size_t(y) * w + x] = uint8_t(std::clamp(std::lround(a), 0L, 255L));
         }
     }

@@ -254,6 +254,26 @@ TEST_F(LayerTest, ARefusedTouchLeavesNothingInProgress) {
     EXPECT_FALSE(root->touchHasBegan);
 }
 
+TEST_F(LayerTest, RespondersRemovedAllAtOnceKeepTheirFieldsAndOutliveTheirDispatcher) {
+    auto dispatcher = box(0, 0, 960, 640);
+    auto a = box(0, 0, 10, 10);
+    a->setTouchPriority(3);
+    dispatcher->addToTouchResponders(a.get());
+    dispatcher->removeAllTouchResponders();
+    EXPECT_TRUE(dispatcher->getTouchResponders().empty());
+    EXPECT_TRUE(a->isTouchEnabled);
+    EXPECT_EQ(a->getTouchDispatcher(), dispatcher.get());
+    dispatcher = nullptr; // gone: the field is no longer followed
+    EXPECT_EQ(a->getTouchDispatcher(), nullptr);
+    a->setTouchPriority(5);
+    EXPECT_EQ(a->getTouchPriority(), 5);
+    auto other = box(0, 0, 960, 640);
+    other->addToTouchResponders(a.get());
+    EXPECT_EQ(other->getTouchResponders(), (std::vector<Layer*>{a.get()}));
+    a = nullptr; // leaves the list of the layer that holds it
+    EXPECT_TRUE(other->getTouchResponders().empty());
+}
+
 TEST_F(LayerTest, SafeActionMakesTheLayerUntouchableUntilItEnds) {
     auto root = box(0, 0, 960, 640);
     scene->addChild(root);
