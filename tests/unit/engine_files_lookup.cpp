@@ -1,0 +1,220 @@
+// File lookup through search paths, whole-file reads, the writable folder, and the texture cache
+// with its answers for missing and broken images.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine_render_fixture.h"
+
+using namespace eng;
+using namespace rendertest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FilesTest : public RenderTest {
+  protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        auto& fu = FileUtils::getInstance();
+        savedRoot_ = fu.getResourceRoot();
+        savedPaths_ = fu.getSearchPaths();
+        root = fs::temp_directory_path() / ("cafe-files-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "first");
+        fs::create_directories(root / "second" / "sub");
+        write("first/both.txt", "from first");
+        write("second/both.txt", "from second");
+        write("second/sub/deep.txt", "deep");
+        write("top.txt", std::string("with\0zero", 9));
+        fs::copy_file(std::string(CAFE_TEST_DATA) + "/render/quad4x2.png", root / "second/quad.png");
+        fs::copy_file(std::string(CAFE_TEST_DATA) + "/render/corrupt.png", root / "first/corrupt.png");
+        fs::copy_file(std::string(CAFE_TEST_DATA) + "/render/not_a_png.png", root / "first/text.png");
+        fu.setResourceRoot(root.string());
+        fu.setSearchPaths({"first", "second"});
+    }
+    void TearDown() override {
+        auto& fu = FileUtils::getInstance();
+        fu.setResourceRoot(savedRoot_);
+        fu.setSearchPaths(savedPaths_);
+        fu.setWritablePath("");
+        fs::remove_all(root);
+        RenderTest::TearDown();
+    }
+    void write(const std::string& rel, const std::string& text) {
+        std::ofstream(root / rel, std::ios::binary) << text;
+    }
+    fs::path root;
+
+  private:
+    std::string savedRoot_;
+    std::vector<std::string> savedPaths_;
+};
+
+TEST_F(FilesTest, SearchPathsAreTriedInOrderThenTheRoot) {
+    auto& fu = FileUtils::getInstance();
+    struct Case {
+        const char* name;
+        std::string expected; // relative to the root; empty = not found
+    } cases[] = {
+        {"both.txt", "first/both.txt"},
+        {"sub/deep.txt", "second/sub/deep.txt"},
+        {"top.txt", "top.txt"},
+        {"none.txt", ""},
+        {"", ""},
+        {"first", ""}, // folders are not files
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string got = fu.fullPathForFilename(c.name);
+        if (c.expected.empty()) {
+            EXPECT_EQ(got, "");
+            EXPECT_FALSE(fu.isFileExist(c.name));
+        } else {
+            EXPECT_EQ(fs::path(got), root / c.expected);
+            EXPECT_TRUE(fu.isFileExist(c.name));
+        }
+    }
+}
+
+TEST_F(FilesTest, APathAddedAtTheFrontWinsAndAbsolutePathsWork) {
+    auto& fu = FileUtils::getInstance();
+    fu.addSearchPath("second", true);
+    EXPECT_EQ(fs::path(fu.fullPathForFilename("both.txt")), root / "second/both.txt");
+    fu.addSearchPath((root / "second/sub").string());
+    EXPECT_EQ(fs::path(fu.fullPathForFilename("deep.txt")), root / "second/sub/deep.txt");
+    std::string abs = (root / "first/both.txt").string();
+    EXPECT_EQ(fu.fullPathForFilename(abs), abs);
+    EXPECT_EQ(fu.fullPathForFilename((root / "first/none.txt").string()), "");
+}
+
+TEST_F(FilesTest, ReadsWholeFilesIncludingZeroBytes) {
+    auto& fu = FileUtils::getInstance();
+    auto text = fu.getContents("top.txt");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, std::string("with\0zero", 9));
+    EXPECT_EQ(*fu.getContents("both.txt"), "from first");
+    EXPECT_FALSE(fu.getContents("none.txt"));
+    write("empty.txt", "");
+    auto empty = fu.getContents("empty.txt");
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->empty());
+}
+
+TEST_F(FilesTest, WritableFolderIsCreatedOnDemand) {
+    auto& fu = FileUtils::getInstance();
+    fu.setWritablePath((root / "data/nested").string());
+    EXPECT_FALSE(fs::exists(root / "data"));
+    std::string w = fu.getWritablePath();
+    EXPECT_EQ(w.back(), '/');
+    EXPECT_TRUE(fs::is_directory(w));
+    EXPECT_EQ(fs::path(w), root / "data/nested/");
+}
+
+TEST_F(FilesTest, WritableFolderDefaultsToTheGamesDataFolder) {
+    const char* old = std::getenv("XDG_DATA_HOME");
+    std::string saved = old ? old : "";
+    ::setenv("XDG_DATA_HOME", (root / "xdg").c_str(), 1);
+    auto& fu = FileUtils::getInstance();
+    fu.setWritablePath("");
+    std::string w = fu.getWritablePath();
+    if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(fs::path(w), root / "xdg/sweet-cafe/");
+    EXPECT_TRUE(fs::is_directory(w));
+}
+
+TEST_F(FilesTest, TextureCacheKeysByFullPath) {
+    auto& tc = TextureCache::getInstance();
+    auto a = tc.addImage("quad.png");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->getPixelsWide(), 4);
+    EXPECT_EQ(a->getPixelsHigh(), 2);
+    auto b = tc.addImage((root / "second/quad.png").string());
+    EXPECT_EQ(a.get(), b.get()) << "two names of one file share the texture";
+    EXPECT_EQ(tc.getTextureCount(), 1u);
+    EXPECT_EQ(tc.getTextureForKey("quad.png").get(), a.get());
+    EXPECT_EQ(tc.getBytes(), 4u * 2u * 4u);
+}
+
+TEST_F(FilesTest, MissingAndBrokenImagesGiveTheirLineAndNoTexture) {
+    struct Case {
+        const char* name;
+        const char* line;
+    } cases[] = {
+        {"nowhere.png", "[engine] image not found: nowhere.png"},
+        {"corrupt.png", "[engine] image unreadable: corrupt.png"},
+        {"text.png", "[engine] image unreadable: text.png"},
+        {"both.txt", "[engine] image unreadable: both.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logLines.clear();
+        EXPECT_FALSE(TextureCache::getInstance().addImage(c.name));
+        EXPECT_EQ(countLines(c.line), 1);
+        EXPECT_FALSE(Sprite::create(c.name));
+    }
+    EXPECT_EQ(TextureCache::getInstance().getTextureCount(), 0u);
+}
+
+TEST_F(FilesTest, ASpriteKeepsItsTextureWhenANewImageIsMissing) {
+    auto s = Sprite::create("quad.png");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->getFileName(), "quad.png");
+    EXPECT_EQ(s->getContentSize(), Size(4, 2));
+    s->setTexture(std::string("nowhere.png"));
+    EXPECT_EQ(s->getContentSize(), Size(4, 2));
+    EXPECT_EQ(s->getFileName(), "quad.png");
+    EXPECT_EQ(countLines("[engine] image not found: nowhere.png"), 1);
+}
+
+TEST_F(FilesTest, UnusedTexturesAreDroppedOnlyWhenNothingHoldsThem) {
+    auto& tc = TextureCache::getInstance();
+    fs::copy_file(root / "second/quad.png", root / "first/other.png");
+    auto held = Sprite::create("quad.png");
+    ASSERT_TRUE(tc.addImage("other.png"));
+    EXPECT_EQ(tc.getTextureCount(), 2u);
+    tc.removeUnusedTextures();
+    EXPECT_EQ(tc.getTextureCount(), 1u);
+    EXPECT_TRUE(tc.getTextureForKey("quad.png"));
+    EXPECT_FALSE(tc.getTextureForKey("other.png"));
+    tc.removeAllTextures();
+    EXPECT_EQ(tc.getTextureCount(), 0u);
+    EXPECT_EQ(held->getTexture()->getPixelsWide(), 4) << "a holder keeps its texture alive";
+    auto again = tc.addImage("quad.png");
+    EXPECT_NE(again.get(), held->getTexture()) << "a later request reads the file afresh";
+}
+
+TEST_F(FilesTest, RemovingOneTextureByEitherName) {
+    auto& tc = TextureCache::getInstance();
+    ASSERT_TRUE(tc.addImage("quad.png"));
+    tc.removeTextureForKey("quad.png");
+    EXPECT_EQ(tc.getTextureCount(), 0u);
+    ASSERT_TRUE(tc.addImage("quad.png"));
+    tc.removeTextureForKey((root / "second/quad.png").string());
+    EXPECT_EQ(tc.getTextureCount(), 0u);
+    tc.removeTextureForKey("nowhere.png"); // nothing to do, no fault
+}
+
+TEST_F(FilesTest, DecodedPixelsArePremultipliedArgbRowsTopDown) {
+    fs::copy_file(std::string(CAFE_TEST_DATA) + "/render/rgb3x1.png", root / "first/rgb.png");
+    auto t = TextureCache::getInstance().addImage("rgb.png");
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->getPixelsWide(), 3);
+    ASSERT_EQ(t->getPixelsHigh(), 1);
+    EXPECT_EQ(t->pixelAt(0, 0), kRed);
+    EXPECT_EQ(t->pixelAt(1, 0), kGreen);
+    EXPECT_EQ(t->pixelAt(2, 0), kBlue);
+    // Rows: red red green green / blue blue half-white clear.
+    auto q = TextureCache::getInstance().addImage("quad.png");
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->pixelAt(1, 0), kRed);
+    EXPECT_EQ(q->pixelAt(2, 0), kGreen);
+    EXPECT_EQ(q->pixelAt(0, 1), kBlue);
+    EXPECT_EQ(q->pixelAt(2, 1), 0x80808080u);
+    EXPECT_EQ(q->pixelAt(3, 1), kClear);
+}
+
+} // namespace
