@@ -38,7 +38,14 @@ eng::Ref<eng::Scene> createScene(const std::string& name) {
         G::log("scene not registered: %s", name.c_str());
         return nullptr;
     }
-    return it->second();
+    return makeScene(it->second);
+}
+
+eng::Ref<eng::Scene> makeScene(const SceneFactory& factory) {
+    if (!factory) return nullptr;
+    eng::Ref<eng::Scene> scene;
+    if (!G::runGuarded([&] { scene = factory(); })) return nullptr;
+    return scene;
 }
 
 void setLoadingScene(LoadingFactory factory) { loading() = std::move(factory); }
@@ -47,5 +54,5 @@ bool hasLoadingScene() { return bool(loading()); }
 eng::Ref<eng::Scene> makeLoadingScene(const PreloadList& preload, SceneFactory next, const std::string& adCode) {
     if (loading()) return loading()(preload, std::move(next), adCode);
     G::log("scene not registered: %s", "scene_loading");
-    return next ? next() : nullptr;
+    return makeScene(next);
 }

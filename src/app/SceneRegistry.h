@@ -13,6 +13,9 @@ void registerScene(const std::string& name, SceneFactory factory);
 bool isSceneRegistered(const std::string& name);
 // Null, with a log line, when nothing is registered under the name.
 eng::Ref<eng::Scene> createScene(const std::string& name);
+// Runs a scene factory; an error while the scene is built is logged through the top-level
+// error handler and gives null, so that a broken scene never ends the game.
+eng::Ref<eng::Scene> makeScene(const SceneFactory& factory);
 void unregisterScene(const std::string& name); // tests
 // The registered name a short name stands for: the name itself, else "scene_" + name
 // ("home" finds "scene_home"); empty when neither is registered.

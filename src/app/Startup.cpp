@@ -68,13 +68,14 @@ void willEnterForeground() {
 }
 
 eng::Ref<eng::Scene> makeFirstScene() {
-    if (chosenFirstScene) return chosenFirstScene();
-    if (std::string home = resolveSceneName("home"); !home.empty()) return createScene(home);
-    if (fallbackFirstScene) {
-        log("home scene not registered yet: the engine's test scene stands in");
-        return fallbackFirstScene();
-    }
-    log("home scene not registered yet: starting on an empty scene");
+    eng::Ref<eng::Scene> first;
+    if (chosenFirstScene) first = makeScene(chosenFirstScene);
+    else if (std::string home = resolveSceneName("home"); !home.empty()) first = createScene(home);
+    else if (fallbackFirstScene) log("home scene not registered yet: the engine's test scene stands in");
+    if (!first && fallbackFirstScene) first = makeScene(fallbackFirstScene);
+    if (first) return first;
+    // Never a black window: an empty scene with its root layer still takes the platform's events.
+    log("no first scene could be made; starting on an empty scene");
     auto s = GameScene::create();
     s->addChild(Layer::create());
     return s;
@@ -122,7 +123,6 @@ void startupSteps() {
     Utils::sharedUtils();
 
     eng::Ref<eng::Scene> first = makeFirstScene();
-    if (!first) throw std::runtime_error("the first scene could not be made");
     eng::Director::getInstance().runScene(first);
 
     if (!isDesktop) wireAdvertising(first.get());
@@ -136,7 +136,7 @@ bool startup() {
     if (!ok && !eng::Director::getInstance().getRunningScene())
         runGuarded([] {
             log("start-up ended early; starting the first scene anyway");
-            if (auto first = makeFirstScene()) eng::Director::getInstance().runScene(first);
+            eng::Director::getInstance().runScene(makeFirstScene());
         });
     return ok;
 }

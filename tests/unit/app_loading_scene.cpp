@@ -403,13 +403,28 @@ TEST_F(AppLoadingScene, UnknownVariantFallsBackToTheBuildsAndUnknownAdCodeReques
 }
 
 TEST_F(AppLoadingScene, ANextSceneThatCannotBeMadeLeavesTheLoadingScreenUp) {
+    const SceneFactory factories[] = {
+        [] { return eng::Ref<eng::Scene>(); },
+        []() -> eng::Ref<eng::Scene> { throw std::runtime_error("next scene broken"); },
+    };
+    for (const SceneFactory& f : factories) {
+        LogCapture log;
+        auto& d = Director::getInstance();
+        auto made = makeLoadingScene({}, f, "");
+        d.replaceScene(made);
+        for (int i = 0; i < 120; ++i) d.step(kDt);
+        EXPECT_EQ(d.getRunningScene(), made.get());
+        EXPECT_TRUE(log.has("loading screen: the next scene could not be made; staying on the loading screen"));
+    }
+}
+
+TEST_F(AppLoadingScene, AnErrorWhileTheNextSceneIsBuiltIsFramedByTheErrorHandler) {
     LogCapture log;
     auto& d = Director::getInstance();
-    auto made = makeLoadingScene({}, [] { return eng::Ref<eng::Scene>(); }, "");
-    d.replaceScene(made);
+    d.replaceScene(makeLoadingScene({}, []() -> eng::Ref<eng::Scene> { throw std::runtime_error("broken"); }, ""));
     for (int i = 0; i < 120; ++i) d.step(kDt);
-    EXPECT_EQ(d.getRunningScene(), made.get());
-    EXPECT_TRUE(log.has("loading screen: the next scene could not be made; staying on the loading screen"));
+    EXPECT_TRUE(log.has("ERROR: broken"));
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), std::string(40, '-')), 2);
 }
 
 TEST_F(AppLoadingScene, UnusedTexturesAreFreedBeforeThePreload) {

@@ -247,17 +247,41 @@ TEST_F(StartupTest, BadConfigurationStillRunsTheFirstScene) {
     }
 }
 
-TEST_F(StartupTest, AnErrorInTheRoutineIsFramedAndTheFirstSceneStillRuns) {
-    int made = 0;
-    G::setFirstScene([&made]() -> eng::Ref<eng::Scene> {
-        if (++made == 1) throw std::runtime_error("scene module broken");
-        return GameScene::create();
-    });
-    EXPECT_FALSE(start({960, 640}, eng::TargetPlatform::IPhone));
-    EXPECT_TRUE(log.has("ERROR: scene module broken"));
-    EXPECT_EQ(log.count(std::string(40, '-')), 2u);
-    EXPECT_EQ(made, 2);
-    EXPECT_NE(eng::Director::getInstance().getRunningScene(), nullptr) << "no black window";
+TEST_F(StartupTest, AFirstSceneThatFailsToBuildIsFramedAndTheGameStillRuns) {
+    struct Case {
+        const char* name;
+        bool withFallback;
+    };
+    for (const Case& c : {Case{"fallback scene", true}, Case{"empty scene", false}}) {
+        SCOPED_TRACE(c.name);
+        eng::Director::reset();
+        G::resetProfile();
+        SetUp();
+        log.lines.clear();
+        int made = 0;
+        G::setFirstScene([&made]() -> eng::Ref<eng::Scene> {
+            ++made;
+            throw std::runtime_error("scene module broken");
+        });
+        eng::Scene* fallback = nullptr;
+        if (c.withFallback)
+            G::setFallbackFirstScene([&fallback] {
+                auto s = eng::Scene::create();
+                fallback = s.get();
+                return s;
+            });
+        EXPECT_TRUE(start({960, 640}, eng::TargetPlatform::IPhone)) << "the routine goes on";
+        EXPECT_EQ(made, 1);
+        EXPECT_TRUE(log.has("ERROR: scene module broken"));
+        EXPECT_EQ(log.count(std::string(40, '-')), 2u);
+        eng::Scene* running = eng::Director::getInstance().getRunningScene();
+        ASSERT_NE(running, nullptr) << "no black window";
+        if (c.withFallback) EXPECT_EQ(running, fallback);
+        else EXPECT_TRUE(log.has("no first scene could be made; starting on an empty scene"));
+        // The advertising wiring after the first scene still happened.
+        EXPECT_EQ(ads->calls.back(), "registerScriptCallback");
+        ads::AdsPopupManager::install(nullptr);
+    }
 }
 
 // --- advertising events -----------------------------------------------------------------------

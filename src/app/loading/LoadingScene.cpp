@@ -184,7 +184,7 @@ void LoadingLayer::finish() {
 }
 
 void LoadingLayer::replaceWithNext() {
-    Ref<Scene> next = next_ ? next_() : nullptr;
+    Ref<Scene> next = makeScene(next_);
     if (!next) {
         log("loading screen: the next scene could not be made; staying on the loading screen");
         return;
