@@ -2,13 +2,14 @@
 // the sauce bottles.
 //
 // Sizes (page units = canvas units; each canvas starts at the corner the page layout gives).
-// The corners of every dish are symmetric about x = 320 (bread 170 and meat 164 for widths
-// 300 and 312, glass 170 and ice cream 176 for 300 and 288, teapot 190 for 260 plus its
-// handle), so the dishes are centred there and the canvases are as wide as that symmetry
-// allows; heights hold what is stacked on them up to the next part's corner:
+// The sandwich's and the ice cream's corners are symmetric about x = 320 (bread 170 and meat
+// 164 for widths 300 and 312, glass 170 and ice cream 176 for 300 and 288), so those dishes
+// are centred there; the tea set puts the cup on the left (its tea's corner 22 in from each
+// side) and the teapot behind it on the right, its spout over the cup. Heights hold what is
+// stacked on a part up to the next part's corner:
 //   tray 640 x 240 (its rim at y 196..418 carries every dish's foot);
 //   tea: teapot 300 x 310, cup with saucer 220 x 190 (rim at y 360), tea 176 x 34 (the
-//     surface inside that rim: its corner (158, 343) sits 22 in from the cup's sides),
+//     surface inside that rim),
 //     spoon 220 x 80 (on the saucer, in front of the cup);
 //   sandwich: lower bread 300 x 150, meat 312 x 130 (6 wider than the bread each side, so
 //     its rim shows), vegetables 286 x 140, sauce 178 x 50 (a drizzle on the leaves), upper
