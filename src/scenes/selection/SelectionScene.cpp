@@ -13,7 +13,7 @@ using namespace eng;
 namespace selection {
 
 namespace {
-std::map<std::string, int> visits_; // entries per scene class, for the whole run
+std::map<std::string, int> visits; // entries per scene class, for the whole run
 float upperY() {
     return G::canvasSize.height - kPictureHeight - G::iOSValue(180.f, 240.f, 190.f);
 }
@@ -113,7 +113,7 @@ Ref<LayerMenuSec> SelectionMain::initMenu() {
 
 void SelectionMain::onEnter() {
     SceneLayerMain::onEnter();
-    eng::log("%s: entered, visit %d", sceneClass.c_str(), ++visits_[sceneClass]);
+    eng::log("%s: entered, visit %d", sceneClass.c_str(), ++visits[sceneClass]);
 }
 
 void SelectionMain::leaveTo(const std::string& sceneName, float delay, SceneFactory factory) {
