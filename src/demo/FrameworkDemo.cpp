@@ -1,6 +1,6 @@
 // A scene that shows the layer framework on its own, with art drawn in code: a bench of colour
-// buttons, a pencil sub-tool that paints onto a scratch layer, a button that clears it, and a
-// scroll of pages. Registered as "demo_framework".
+// buttons and an eraser, a pencil sub-tool that paints onto a scratch layer, a button that
+// clears it, and a scroll of pages. Registered as "demo_framework".
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -147,13 +147,23 @@ class FrameworkDemoScene : public Scene {
         auto shelf = roundedBox(470, 120, Color4B{200, 170, 140, 255});
         shelf->setPosition(250, 75);
         root_->addChild(shelf, 2);
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < 7; ++i) {
             int page = i / 4 + 1, place = i % 4 + 1;
             auto b = ToolLayer::create(roundedBox(80, 80, kColours[i], 20), {{"canPickUp", false}});
             b->addTouchBeganAction([this, i](ToolLayer*, float, float) { chooseColour(i); });
             bench_->addTool(b, 100 * page + place, page, 20 + 110.f * (place - 1), 18, 1,
                             roundedBox(80, 80, Color4B{0, 0, 0, 70}, 20), 26 + 110.f * (place - 1), 12);
         }
+        // The last place of page 2: an eraser, picked up by dragging it out of the bench.
+        eraser_ = ToolLayer::create(roundedBox(80, 60, Color4B{245, 160, 180, 255}, 14));
+        ScratchStroke{.layer = scratch_,
+                      .brushType = BrushPainter::BrushType::Eraser,
+                      .brush = brush_,
+                      .opacity = 1.0f,
+                      .clearFirst = true,
+                      .endCallback = [](float share) { eng::log("[demo_framework] erased: %.2f transparent", share); }}
+            .attachTo(eraser_.get());
+        bench_->addTool(eraser_, 204, 2, 20 + 330, 28, 1, roundedBox(80, 60, Color4B{0, 0, 0, 70}, 14), 356, 22);
         bench_->onPagingDone = [](ScrollLayer*, int now, int before) {
             eng::log("[demo_framework] bench page %d (from %d)", now, before);
         };
@@ -207,7 +217,7 @@ class FrameworkDemoScene : public Scene {
     Ref<Layer> root_;
     Ref<Sprite> brush_;
     Ref<ScratchLayer> scratch_;
-    Ref<ToolLayer> pencil_;
+    Ref<ToolLayer> pencil_, eraser_;
     Ref<BenchLayer> bench_;
     Ref<ScrollLayer> pages_;
     int clears_ = 0;
