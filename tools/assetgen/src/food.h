@@ -2,8 +2,8 @@
 // Painters of the food pages and finished dishes (page units, y up).
 //
 // A food page is a full-screen layer centred on the canvas, so page units are canvas units.
-// Every part of a page is laid out from its lower-left corner; the dish of each page is
-// centred on the line x = kDishX. Painters draw at the part's place on the page, so the
+// Every part of a page is laid out from its lower-left corner; the sandwich and the ice
+// cream are centred on the line x = kDishX, the tea set has its cup left of it. Painters draw at the part's place on the page, so the
 // runner cuts each image out of one shared picture and the parts line up when laid out.
 // The show scene scales the pages by 0.17 to 0.2 and hangs them on the girl: the dishes then
 // stand on a line near y = 765 (small phone) to 790 (tall phone, tablet), between x = 140 and
@@ -20,7 +20,7 @@ struct Slot {
 };
 
 namespace slot {
-constexpr double kDishX = 320; // every dish is centred on this line
+constexpr double kDishX = 320; // the centre line of the tray, the sandwich and the sundae
 constexpr Slot tray{0, 187, 640, 240};
 // Page 1, tea.
 constexpr Slot teapot{190, 239, 300, 310};
