@@ -3,8 +3,9 @@
 //
 // A food page is a full-screen layer centred on the canvas, so page units are canvas units.
 // Every part of a page is laid out from its lower-left corner; the sandwich and the ice
-// cream are centred on the line x = kDishX, the tea set has its cup left of it. Painters draw at the part's place on the page, so the
-// runner cuts each image out of one shared picture and the parts line up when laid out.
+// cream are centred on the line x = kDishX, the tea set has its cup left of it. Painters
+// draw at the part's place on the page, so the runner cuts each image out of one shared
+// picture and the parts line up when laid out.
 // The show scene scales the pages by 0.17 to 0.2 and hangs them on the girl: the dishes then
 // stand on a line near y = 765 (small phone) to 790 (tall phone, tablet), between x = 140 and
 // 300, in the dress girl's units.
