@@ -21,7 +21,11 @@ ButtonLayer::ButtonLayer() : defaultTouchSound(classDefaultSound()) {}
 Ref<ButtonLayer> ButtonLayer::create(const SpriteSource& normal, const SpriteSource& selected,
                                      const SpriteSource& disabled) {
     Ref<ButtonLayer> b(new ButtonLayer);
-    if (!normal.empty()) b->setStateSprite(normal, "normal");
+    if (!normal.empty()) {
+        b->setStateSprite(normal, "normal");
+        // An unloadable picture leaves an empty box (not one as large as the window).
+        if (!b->getStateSprite("normal")) b->setContentSize(Size());
+    }
     if (!selected.empty()) b->setStateSprite(selected, "selected");
     if (!disabled.empty()) b->setStateSprite(disabled, "disabled");
     b->setState("normal");

@@ -293,6 +293,9 @@ void Layer::layout(const std::vector<LayoutEntry>& entries) {
         else if (e.spriteFrameName) sprite = Sprite::create(*e.spriteFrameName);
         if (sprite) child->applyLayoutSprite(sprite);
         if (e.width && e.height) child->setContentSize(Size(*e.width, *e.height));
+        // A picture that could not be made leaves an empty box, not an invisible one as large
+        // as the window that would take every touch of its parent.
+        else if (e.image && !sprite) child->setContentSize(Size());
         Size cs = child->getContentSize();
         child->setPosition(e.x + cs.width / 2, e.y + cs.height / 2);
         if (e.color) child->setColor(*e.color);

@@ -1,6 +1,7 @@
 // ButtonLayer: state sprites, press and release order, touch animation, dimming, minimum
 // click interval and the class-wide default sound.
 #include "framework/ButtonLayer.h"
+#include "framework/ToolLayer.h"
 #include "framework_fixture.h"
 #include "native/Utils.h"
 
@@ -197,6 +198,21 @@ TEST_F(ButtonLayerTest, ClassDefaultSoundIsCapturedAtCreation) {
     ASSERT_NE(audio, nullptr);
     for (auto& c : audio->calls())
         if (c.op == "playEffect") EXPECT_FALSE(c.loop);
+}
+
+TEST_F(ButtonLayerTest, AnUnloadablePictureMakesAnEmptyButtonThatTakesNoTouch) {
+    auto b = ButtonLayer::create(std::string("no/such/button.png"));
+    EXPECT_EQ(b->getContentSize(), Size());
+    EXPECT_TRUE(logHas("ButtonLayer.setStateSprite: no sprite for state \"normal\" (\"no/such/button.png\")"));
+    b->setPosition(200, 200);
+    root->addChild(b);
+    root->addToTouchResponders(b.get());
+    int below = 0;
+    root->touchBeganHandler = [&](Layer*, float, float) { ++below; };
+    tap(300, 300);
+    EXPECT_EQ(below, 1);
+    auto t = ToolLayer::create(std::string("no/such/tool.png"));
+    EXPECT_EQ(t->getContentSize(), Size());
 }
 
 TEST_F(ButtonLayerTest, LayoutGivesTheImageToTheNormalStateAndSetsOptions) {

@@ -336,6 +336,8 @@ TEST_F(LayerTest, LayoutBuildsChildrenInOrderAndLogsBadEntries) {
     auto* button = dynamic_cast<ButtonLayer*>(root->getChildByTag(3));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->getSprite(), nullptr);
+    EXPECT_EQ(button->getContentSize(), Size()); // an empty box, not a window-sized trap
+    EXPECT_EQ(button->getPosition(), Vec2(10, 20));
     EXPECT_EQ(button->getLocalZOrder(), 2);
     EXPECT_EQ(button->getTouchPriority(), 4);
     EXPECT_EQ(root->getTouchResponders(), (std::vector<Layer*>{button}));
