@@ -19,7 +19,9 @@ void fitRegion(cairo_t* cr, double x0, double y0, double x1, double y1, double b
 } // namespace
 
 void pGirlCard(cairo_t* cr, const Job& j) {
-    const double W = j.e->w, H = j.e->h;
+    // The selection layout lets the third picture overlap the lower edge of the first two by
+    // about 32 units on the small phone and the tablet; the card keeps clear of that band.
+    const double W = j.e->w, H = j.e->h - 36;
     const int girl = std::clamp(j.i, 1, 3);
     const Rgb tint = hex(kTints[girl - 1]);
     tile(cr, W, H, tint, 26);
