@@ -43,9 +43,10 @@ class AlertNode : public eng::Node {
             return true; // a modal dialog swallows every touch
         };
         l.ended = [this](const eng::Touch& t) {
-            int b = buttonAt(t.getLocation());
-            if (b >= 0 && b == pressed_) choose(b == 0);
+            const int b = buttonAt(t.getLocation()), pressed = pressed_;
             pressed_ = -1;
+            // Choosing removes (and may free) this dialog: nothing of it is touched afterwards.
+            if (b >= 0 && b == pressed) choose(b == 0);
         };
         l.cancelled = [this](const eng::Touch&) { pressed_ = -1; };
         d.addTouchListener(this, l);

@@ -105,6 +105,7 @@ class AppLoadingScene : public ::testing::Test {
         d.step(0);
         EXPECT_EQ(d.getRunningScene(), made.get());
         t0 = d.getTotalTime();
+        keepLoading = made; // the test still looks at it once it has been replaced
         return loading;
     }
     double now() const { return Director::getInstance().getTotalTime() - t0; }
@@ -131,6 +132,7 @@ class AppLoadingScene : public ::testing::Test {
 
     std::vector<RecordingAds::Call> calls;
     eng::Ref<GameScene> start;
+    eng::Ref<eng::Scene> keepLoading;
     double t0 = 0;
 };
 
