@@ -25,6 +25,9 @@ bool Monkey::frames(unsigned n) {
 bool Monkey::run(unsigned events) {
     log("[monkey] %u events, seed %u", events, seed_);
     for (sent_ = 0; sent_ < events; ++sent_) {
+        // Milestones place a crash within a few hundred events of the log's end.
+        if (sent_ > 0 && sent_ % 500 == 0)
+            log("[monkey] %u events sent, frame %lu", sent_, Director::getInstance().getFrameCount());
         unsigned kind = pick(0, 99);
         if (kind < 62) { // tap
             Vec2 p = randomPoint();
