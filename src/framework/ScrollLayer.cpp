@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "app/Global.h"
-#include "engine/render/Renderer.h"
 #include "framework/FrameworkAudio.h"
 #include "framework/SpriteLayer.h"
 #include "native/Utils.h"
@@ -14,52 +13,6 @@ using namespace eng;
 float SCROLL_TOOL_PICKUP_THRESHOLD() { return G::iOSValue2(30.0f, 30.0f); }
 float SCROLL_STATIC_TOOL_CLICK_MOVE_THRESHOLD() { return G::iOSValue2(20.0f, 30.0f); }
 
-namespace {
-constexpr int kOffsetActionTag = 0x5c0;
-}
-
-Ref<ScrollWindow> ScrollWindow::create(Size viewSize) {
-    Ref<ScrollWindow> w(new ScrollWindow);
-    w->setContentSize(viewSize);
-    return w;
-}
-
-void ScrollWindow::setContainer(const Ref<Node>& c) {
-    if (container_) removeChild(container_.get());
-    container_ = c;
-    if (c) {
-        c->setAnchorPoint({0, 0});
-        c->setPosition(0, 0);
-        addChild(c, 0);
-    }
-}
-
-Vec2 ScrollWindow::getContentOffset() const { return container_ ? container_->getPosition() : Vec2(); }
-
-void ScrollWindow::setContentOffset(Vec2 o) {
-    if (!container_) return;
-    container_->stopActionByTag(kOffsetActionTag);
-    container_->setPosition(o);
-}
-
-void ScrollWindow::setContentOffsetInDuration(Vec2 o, float d) {
-    if (!container_) return;
-    container_->stopActionByTag(kOffsetActionTag);
-    auto move = MoveTo::create(d, o);
-    move->setTag(kOffsetActionTag);
-    container_->runAction(move);
-}
-
-void ScrollWindow::visit(Renderer& r, const DrawState& parent) {
-    if (!clipping_ || !isVisible()) {
-        Node::visit(r, parent);
-        return;
-    }
-    r.pushClip(Rect(Vec2(), getContentSize()), childState(parent));
-    Node::visit(r, parent);
-    r.popClip();
-}
-
 ScrollLayer::ScrollLayer() { setAnchorPoint({0.5f, 0.5f}); }
 
 Ref<ScrollLayer> ScrollLayer::create() { return Ref<ScrollLayer>(new ScrollLayer); }
@@ -68,15 +21,19 @@ void ScrollLayer::setupScroll() {
     Size s = getContentSize();
     if (!scrollView) {
         // The layer moves the offsets itself: the window has no touch handling of its own.
-        scrollView = ScrollWindow::create(s);
+        scrollView = ScrollView::create(s);
         scrollView->setAnchorPoint({0.5f, 0.5f});
         scrollView->setPosition(s.width / 2, s.height / 2);
         scrollView->setClippingToBounds(true);
+        scrollView->setBounceable(true);
+        scrollView->setTouchEnabled(false);
+        scrollView->setDirection(ScrollView::Direction(direction));
         addChild(scrollView, 0);
     }
     if (!container) {
         container = Layer::create();
         scrollView->setContainer(container);
+        scrollView->updateInset();
     }
     if (!paginated) containerSize = s;
     else if (direction == SCROLL_DIRECTION_HORIZONTAL) containerSize = Size(pages * s.width, s.height);

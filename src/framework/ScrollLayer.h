@@ -4,29 +4,12 @@
 // scrolls, across it picks up the item under the finger, hardly moving it clicks that item.
 #include <functional>
 
+#include "engine/ScrollView.h"
 #include "framework/Layer.h"
 
-// The clipping window of a scroll layer: its content node sits at the content offset.
-class ScrollWindow : public eng::Node {
-  public:
-    static eng::Ref<ScrollWindow> create(eng::Size viewSize);
-    void setContainer(const eng::Ref<eng::Node>& c);
-    eng::Node* getContainer() const { return container_.get(); }
-    void setClippingToBounds(bool on) { clipping_ = on; }
-    bool isClippingToBounds() const { return clipping_; }
-    eng::Vec2 getContentOffset() const;
-    void setContentOffset(eng::Vec2 offset);
-    void setContentOffsetInDuration(eng::Vec2 offset, float duration);
-    void visit(eng::Renderer& r, const eng::DrawState& parent) override;
-
-  private:
-    ScrollWindow() = default;
-    eng::Ref<eng::Node> container_;
-    bool clipping_ = true;
-};
-
-inline constexpr int SCROLL_DIRECTION_HORIZONTAL = 0;
-inline constexpr int SCROLL_DIRECTION_VERTICAL = 1;
+// The platform scroll view's direction values.
+inline constexpr int SCROLL_DIRECTION_HORIZONTAL = int(eng::ScrollView::Direction::Horizontal);
+inline constexpr int SCROLL_DIRECTION_VERTICAL = int(eng::ScrollView::Direction::Vertical);
 inline constexpr float SCROLL_MOVE_THRESHOLD = 5;
 inline constexpr float SCROLL_BORDER_RESTRICTION_FACTOR = 0.75f;
 inline constexpr float SCROLL_MOVE_DURATION = 0.2f;
@@ -45,7 +28,7 @@ class ScrollLayer : public Layer {
     int currentPage = 1;
     float paginateFactor = 0.125f;
     bool isScrollTouched = false, isScrollMoving = false, isScrollEnded = true;
-    eng::Ref<ScrollWindow> scrollView;
+    eng::Ref<eng::ScrollView> scrollView;
     eng::Ref<Layer> container;
     eng::Size containerSize;
     eng::Vec2 touchPoint, lastPoint;
