@@ -7,10 +7,6 @@
 
 namespace ag {
 
-// A domain whose table is not in the build yet contributes nothing instead of breaking it.
-__attribute__((weak)) std::vector<Entry> girlEntries() { return {}; }
-__attribute__((weak)) std::vector<Entry> foodEntries() { return {}; }
-
 const std::vector<Entry>& table() {
     static const std::vector<Entry> all = [] {
         std::vector<Entry> t = uiEntries();

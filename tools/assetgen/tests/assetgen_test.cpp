@@ -1,0 +1,268 @@
+// The generator's own checks: its table, the geometry the game relies on (tool points, the
+// photo window, transparent corners), and that the engine and the game read what it writes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "app/ConfigCSV.h"
+#include "assetgen.h"
+#include "engine/Log.h"
+#include "engine/ParticleSystem.h"
+#include "painters.h"
+
+namespace fs = std::filesystem;
+using namespace ag;
+
+namespace {
+
+struct Surface {
+    cairo_surface_t* s;
+    explicit Surface(cairo_surface_t* surface) : s(surface) {}
+    ~Surface() { cairo_surface_destroy(s); }
+    int w() const { return cairo_image_surface_get_width(s); }
+    int h() const { return cairo_image_surface_get_height(s); }
+    // Alpha at (x, y) in screen pixels (y down); 0 outside.
+    int alpha(int x, int y) const {
+        if (x < 0 || y < 0 || x >= w() || y >= h()) return 0;
+        const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                            size_t(y) * cairo_image_surface_get_stride(s));
+        return int(row[x] >> 24);
+    }
+    int maxAlphaNear(int x, int y, int r) const {
+        int m = 0;
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx) m = std::max(m, alpha(x + dx, y + dy));
+        return m;
+    }
+};
+
+Surface draw(const char* pattern, int i = 0) {
+    const Entry* e = findEntry(pattern);
+    if (!e) return Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
+    cairo_surface_t* s = render(Job{e, i, 0, expand(*e, i, 0)});
+    cairo_surface_flush(s);
+    return Surface(s);
+}
+
+bool haveTool(const char* name) {
+    const char* path = std::getenv("PATH");
+    if (!path) return false;
+    std::string p = path;
+    for (size_t a = 0, b; a <= p.size(); a = b + 1) {
+        b = p.find(':', a);
+        if (b == std::string::npos) b = p.size();
+        if (fs::exists(fs::path(p.substr(a, b - a)) / name)) return true;
+    }
+    return false;
+}
+
+fs::path scratchDir(const std::string& name) {
+    fs::path d = fs::temp_directory_path() / ("assetgen_test_" + name + "_" + std::to_string(::getpid()));
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+}
+
+} // namespace
+
+TEST(AssetTable, NamesAreUniqueAndEveryEntryCanBeMade) {
+    std::set<std::string> names;
+    for (const Job& j : allJobs()) {
+        EXPECT_TRUE(names.insert(j.name).second) << j.name << " is made twice";
+        EXPECT_EQ(j.name.find('%'), std::string::npos) << j.name;
+        if (j.e->kind == Kind::Png) {
+            EXPECT_NE(j.e->paint, nullptr) << j.name;
+            EXPECT_GT(j.e->w, 0) << j.name;
+            EXPECT_GT(j.e->h, 0) << j.name;
+        }
+    }
+    EXPECT_TRUE(names.count("app.csv"));
+}
+
+TEST(AssetTable, EveryPictureSourceNamesAnEntry) {
+    // Icons and buttons show the item of another entry; a renamed entry must not leave them blank.
+    for (const Entry& e : table())
+        if (e.src) EXPECT_NE(findEntry(e.src), nullptr) << e.pattern << " shows " << e.src;
+}
+
+TEST(AssetTable, ExpandFillsNumbersInOrder) {
+    Entry e{"dress/icons/hair/color/%d/%d.png"};
+    EXPECT_EQ(expand(e, 3, 5), "dress/icons/hair/color/3/5.png");
+    Entry plain{"menu/8.png"};
+    EXPECT_EQ(expand(plain, 7, 9), "menu/8.png");
+}
+
+TEST(VoiceText, SpeaksTheTextAfterTheDash) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"sfx/characters/1 - Choose your favorite girl.mp3", "Choose your favorite girl"},
+        {"sfx/dress/2 -awesome.mp3", "awesome"},
+        {"sfx/dress/6-Perfect!.mp3", "Perfect!"},
+        {"sfx/makeup/4- yeah thats my style.mp3", "yeah that's my style"},
+        {"sfx/show/1 - Scene1.mp3", "Scene 1"},
+        {"sfx/spa/3 - Which cup do u like.mp3", "Which cup do you like"},
+        {"sfx/spa/7 - Mmm, I love ice cream~.mp3", "Mmm, I love ice cream!"},
+        {"sfx/makeup/13 - laughing.mp3", "Ha ha ha ha!"},
+        {"sfx/makeup/3 - Vow,that's a pretty makeup.mp3", "Wow, that's a pretty makeup"},
+    };
+    for (const auto& [file, said] : cases) EXPECT_EQ(voiceText(file), said) << file;
+}
+
+TEST(VoiceText, EveryVoiceEntryHasSomethingToSay) {
+    for (const Job& j : allJobs())
+        if (j.e->kind == Kind::Voice) EXPECT_FALSE(voiceText(j.name).empty()) << j.name;
+}
+
+TEST(SubTools, TipSitsAtTheToolPoint) {
+    // Tool points are y up from the lower-left corner, as the bench hands them to the tool.
+    struct Case {
+        const char* image;
+        int number;
+        double x, y;
+    };
+    const Case cases[] = {
+        {"makeup/tools/buttons/102b.png", 0, 5, 135},  {"makeup/tools/buttons/103b.png", 0, 20, 110},
+        {"makeup/tools/buttons/104b.png", 0, 0, 140},  {"makeup/tools/buttons/105b.png", 0, 25, 140},
+        {"makeup/tools/buttons/201b.png", 0, 20, 80},  {"makeup/tools/buttons/202b.png", 0, 10, 110},
+        {"makeup/tools/buttons/lipstick/%d.png", 1, 10, 110}, {"makeup/tools/buttons/lipstick/%d.png", 24, 10, 110},
+        {"dress/tools/buttons/102b.png", 0, 30, 150},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(findEntry(c.image), nullptr) << c.image;
+        Surface s = draw(c.image, c.number);
+        const int px = int(c.x), py = s.h() - int(c.y);
+        EXPECT_GT(s.maxAlphaNear(px, py, 6), 128) << c.image << " has no tip at the tool point";
+    }
+}
+
+TEST(SubTools, LipsticksShowTheirNumbersColour) {
+    Surface a = draw("makeup/tools/buttons/lipstick/%d.png", 3), b = draw("makeup/tools/buttons/lipstick/%d.png", 7);
+    ASSERT_EQ(a.w(), b.w());
+    const auto px = [](const Surface& s, int x, int y) {
+        return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s.s) +
+                                                 size_t(y) * cairo_image_surface_get_stride(s.s))[x];
+    };
+    EXPECT_NE(px(a, 25, 30), px(b, 25, 30));
+}
+
+TEST(Buttons, RoundButtonsHaveTransparentCorners) {
+    for (const char* name : {"menu/4.png", "menu/8.png", "menu/10.png", "home/play.png", "show/camera.png"}) {
+        Surface s = draw(name);
+        EXPECT_EQ(s.alpha(1, 1), 0) << name;
+        EXPECT_EQ(s.alpha(s.w() - 2, s.h() - 2), 0) << name;
+        EXPECT_EQ(s.alpha(s.w() / 2, s.h() / 2), 255) << name;
+    }
+}
+
+TEST(Buttons, MenuCellAndBenchButtonsShareTheLayoutSize) {
+    for (const char* name : {"menu/4.png", "menu/5.png", "menu/8.png", "menu/9.png", "show/home.png",
+                             "makeup/tools/buttons/101.png", "dress/tools/buttons/304.png"}) {
+        const Entry* e = findEntry(name);
+        ASSERT_NE(e, nullptr) << name;
+        EXPECT_EQ(e->w, 100) << name;
+        EXPECT_EQ(e->h, 100) << name;
+    }
+}
+
+TEST(PhotoFrame, WindowIsWhereTheScaledPhotoLies) {
+    // Frame corner, canvas and holder scale of the three device classes.
+    struct Case {
+        const char* frame;
+        double cw, ch, scale, fx, fy;
+    };
+    const Case cases[] = {{"menu/share/i4.png", 640, 960, 0.84375, 24, 23},
+                          {"menu/share/i5.png", 640, 1136, 0.7453125, 53, 83},
+                          {"menu/share/ipad.png", 768, 1024, 0.84375, 30, 23}};
+    for (const Case& c : cases) {
+        Surface s = draw(c.frame);
+        const double pw = c.cw * c.scale, ph = c.ch * c.scale;
+        // Photo rectangle in frame pixels (y down).
+        const double left = c.cw / 2 - pw / 2 - c.fx, right = left + pw;
+        const double top = s.h() - (c.ch / 2 + 20.5 + ph / 2 - c.fy), bottom = top + ph;
+        EXPECT_EQ(s.alpha(int((left + right) / 2), int((top + bottom) / 2)), 0) << c.frame;
+        EXPECT_EQ(s.alpha(int(left) + 3, int(top) + 3), 0) << c.frame;
+        EXPECT_EQ(s.alpha(int(right) - 3, int(bottom) - 3), 0) << c.frame;
+        EXPECT_EQ(s.alpha(int(left) - 3, int(top) - 3), 255) << c.frame << " frames the photo";
+        EXPECT_EQ(s.alpha(int(right) + 3, int(bottom) + 3), 255) << c.frame;
+    }
+}
+
+TEST(ChoiceCards, CardsKeepClearOfTheirNeighbours) {
+    // The food card stands below the other two and overlaps their canvases by up to 82
+    // pixels: it draws in its lower part, they in their upper part.
+    Surface food = draw("characters/func/%d.png", 1), makeup = draw("characters/func/%d.png", 2);
+    EXPECT_EQ(food.maxAlphaNear(164, 40, 30), 0);
+    EXPECT_GT(food.alpha(164, 300), 0);
+    EXPECT_EQ(makeup.maxAlphaNear(164, 390, 30), 0);
+    EXPECT_GT(makeup.alpha(164, 100), 0);
+}
+
+TEST(Particles, EngineReadsEveryDescriptionWithItsTexture) {
+    const fs::path dir = scratchDir("particles");
+    fs::create_directories(dir / "particles");
+    for (const Job& j : allJobs())
+        if (j.name.rfind("particles/", 0) == 0 && j.e->kind == Kind::Png) {
+            Surface s(render(j));
+            ASSERT_EQ(cairo_surface_write_to_png(s.s, (dir / j.name).c_str()), CAIRO_STATUS_SUCCESS);
+        }
+    std::vector<std::string> lines;
+    const int obs = eng::addLogObserver([&](const std::string& l) { lines.push_back(l); });
+    int made = 0;
+    for (const Job& j : allJobs()) {
+        if (j.e->kind != Kind::Particle) continue;
+        std::ofstream(dir / j.name) << particlePlist(j);
+        lines.clear();
+        auto ps = eng::ParticleSystem::create((dir / j.name).string());
+        ASSERT_TRUE(ps) << j.name;
+        for (const std::string& l : lines) EXPECT_EQ(l.find("no texture"), std::string::npos) << j.name << ": " << l;
+        EXPECT_GT(ps->getTotalParticles(), 0u) << j.name;
+        const bool burst = j.name.find("dressblink") != std::string::npos;
+        EXPECT_EQ(ps->getDuration() > 0, burst) << j.name << ": only the blink is a short burst";
+        ++made;
+    }
+    eng::removeLogObserver(obs);
+    EXPECT_EQ(made, 8);
+    fs::remove_all(dir);
+}
+
+TEST(AppCsv, GameReadsFivePlaceholderIdentifiers) {
+    auto csv = ConfigCSV::createFromText(appCsv(), "app.csv");
+    ASSERT_TRUE(csv);
+    for (const char* key : {"appstore id", "flurry key", "banner ad", "interstitial ad", "interstitial cp"}) {
+        const auto row = csv->line(key);
+        ASSERT_GE(row.size(), 2u) << key;
+        EXPECT_NE(row[1].find("PLACEHOLDER"), std::string::npos) << key;
+    }
+    // The header row is never a key.
+    EXPECT_TRUE(csv->line("key").empty());
+}
+
+TEST(Sounds, RecipesProduceAudio) {
+    if (!haveTool("sox") || !haveTool("espeak-ng")) GTEST_SKIP() << "sox or espeak-ng missing";
+    const fs::path dir = scratchDir("sounds");
+    int checked = 0;
+    std::set<Kind> kinds;
+    for (const Job& j : allJobs()) {
+        const Kind k = j.e->kind;
+        if ((k != Kind::Voice && k != Kind::Music && k != Kind::Effect) || kinds.count(k)) continue;
+        kinds.insert(k);
+        const fs::path wav = dir / ("s" + std::to_string(checked) + ".wav");
+        ASSERT_TRUE(makeSound(j, wav.string(), dir.string())) << j.name;
+        // More than a WAV header: the recipe made sound.
+        EXPECT_GT(fs::file_size(wav), 4000u) << j.name;
+        ++checked;
+    }
+    EXPECT_EQ(kinds.size(), 3u);
+    fs::remove_all(dir);
+}
+
+TEST(Process, ReportsExitStatusWithoutAShell) {
+    EXPECT_TRUE(runProcess({"true"}));
+    EXPECT_FALSE(runProcess({"false"}));
+    EXPECT_FALSE(runProcess({}));
+    EXPECT_FALSE(runProcess({"/nonexistent/tool"}));
+    // A shell would expand this; spawned directly it is one plain argument.
+    EXPECT_TRUE(runProcess({"test", "$(false)", "=", "$(false)"}));
+}
