@@ -220,6 +220,16 @@ TEST_F(SdlInputTest, MinimiseAndFocusSendTheApplicationToTheBackgroundAndBack) {
     EXPECT_NEAR(sink.events[2].p.x, 576, 0.01f);
 
     sink.events.clear();
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_TARGETS_RESET;
+    send(reset);
+    EXPECT_EQ(last, SdlInput::Request::RecreateTexture);
+    reset.type = SDL_RENDER_DEVICE_RESET;
+    send(reset);
+    EXPECT_EQ(last, SdlInput::Request::RecreateTexture);
+    EXPECT_EQ(sink.kinds(), (std::vector<std::string>{"inval", "inval"}));
+
+    sink.events.clear();
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     send(quit);

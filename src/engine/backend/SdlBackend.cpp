@@ -95,8 +95,16 @@ SdlInput::Metrics SdlBackend::metrics() {
 
 void SdlBackend::pollEvents(InputSink& sink) {
     SDL_Event e;
-    while (SDL_PollEvent(&e))
-        if (input_.handle(e, metrics(), sink) == SdlInput::Request::ToggleFullscreen) toggleFullscreen();
+    while (SDL_PollEvent(&e)) {
+        switch (input_.handle(e, metrics(), sink)) {
+        case SdlInput::Request::ToggleFullscreen: toggleFullscreen(); break;
+        case SdlInput::Request::RecreateTexture:
+            if (texture_) SDL_DestroyTexture(texture_);
+            texture_ = nullptr;
+            break;
+        case SdlInput::Request::None: break;
+        }
+    }
 }
 
 } // namespace eng::backend

@@ -95,6 +95,11 @@ SdlInput::Request SdlInput::handle(const SDL_Event& e, const Metrics& m, InputSi
         default: break;
         }
         break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        // The window's texture lost its pixels (or its device): make it anew, then redraw.
+        sink.invalidate();
+        return Request::RecreateTexture;
     case SDL_APP_WILLENTERBACKGROUND:
         cancelTouch(sink);
         sink.enterBackground();

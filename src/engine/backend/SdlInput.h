@@ -17,7 +17,7 @@ class SdlInput {
         int windowW = 0, windowH = 0, drawableW = 0, drawableH = 0;
     };
     // What the window itself must do after an event.
-    enum class Request { None, ToggleFullscreen };
+    enum class Request { None, ToggleFullscreen, RecreateTexture };
 
     Request handle(const SDL_Event& e, const Metrics& m, InputSink& sink);
 
