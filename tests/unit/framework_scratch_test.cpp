@@ -169,6 +169,65 @@ TEST_F(ScratchTest, NewImageWithoutResetPaintsOverWhatTheTargetHolds) {
     EXPECT_FLOAT_EQ(l->getPercentageTransparent(), 1);
 }
 
+TEST_F(ScratchTest, BrushPreparationSetsTheBlendAndThePaintingLayersBrushTarget) {
+    auto out = makeLayer(true);
+    auto brush = roundBrush(20);
+    brush->setScale(1.5f);
+    out->resetBrush(brush);
+    EXPECT_EQ(out->brushSize, Size(30, 30));
+    EXPECT_EQ(brush->getBlendFunc(), (BlendFunc{BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha}));
+    EXPECT_EQ(out->brushTexture, nullptr);
+
+    auto paint = makeLayer(false);
+    paint->brushSprite = roundBrush(10);
+    paint->setupScratch(true); // with brush preparation
+    ASSERT_NE(paint->brushTexture, nullptr);
+    EXPECT_EQ(paint->brushTexture->getPixelsWide(), 10);
+    EXPECT_EQ(paint->brushSprite->getBlendFunc(), BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    EXPECT_EQ(paint->brushTexture->getSprite()->getBlendFunc(), BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    RenderTexture* target = paint->renderTexture.get();
+    paint->setupScratch(); // the render target is made once
+    EXPECT_EQ(paint->renderTexture.get(), target);
+    paint->removeFromParent(); // exit releases the brush target
+    EXPECT_EQ(paint->brushTexture, nullptr);
+}
+
+TEST_F(ScratchTest, TransparentShareCountsPixelsAtOrBelowTheThreshold) {
+    auto l = makeLayer(false);
+    Texture* t = l->renderTexture->getTexture();
+    // A quarter of the pixels at alpha 25 (0.1 x 255 = 25.5), a quarter at 26, half opaque.
+    size_t n = size_t(t->getPixelsWide()) * t->getPixelsHigh();
+    for (size_t i = 0; i < n; ++i) t->data()[i] = i < n / 4 ? 25u << 24 : i < n / 2 ? 26u << 24 : 0xff000000u;
+    EXPECT_FLOAT_EQ(l->getPercentageTransparent(), 0.25f);
+    EXPECT_FLOAT_EQ(l->getPercentageTransparent(0.2f), 0.5f);
+    EXPECT_FLOAT_EQ(l->getPercentageTransparent(0), 0);
+    EXPECT_FLOAT_EQ(l->getPercentageTransparent(1), 1);
+}
+
+TEST_F(ScratchTest, ABrushFunctionIsAskedAtEveryStrokeStart) {
+    auto l = makeLayer(false);
+    int asked = 0;
+    ScratchStroke s{.layer = l, .brush = ScratchStroke::BrushFunc([&] {
+                        ++asked;
+                        return roundBrush(asked == 1 ? 10 : 30);
+                    })};
+    auto tool = strokeTool(s);
+    drag(tool.get(), {{50, 50}, {50, 50}});
+    drag(tool.get(), {{150, 50}, {150, 50}});
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(alpha(l.get(), 50, 58), 0);    // the first stroke's brush of 10
+    EXPECT_EQ(alpha(l.get(), 150, 62), 255); // the second one's of 30
+    // No brush at all: logged, nothing painted, the share still reported.
+    auto l2 = makeLayer(false);
+    int reports = 0;
+    ScratchStroke none{.layer = l2, .brush = ScratchStroke::BrushFunc([] { return Ref<Sprite>(); }),
+                       .endCallback = [&](float) { ++reports; }};
+    drag(strokeTool(none).get(), {{50, 50}, {60, 50}});
+    EXPECT_TRUE(logHas("scratch stroke: no brush"));
+    EXPECT_FLOAT_EQ(l2->getPercentageTransparent(0), 1);
+    EXPECT_EQ(reports, 1);
+}
+
 TEST_F(ScratchTest, PerFrameScratchingCallsTheHookEveryFrameWhileTouched) {
     ScratchLayer::setPerFrameScratching(true);
     auto l = makeLayer(false);
