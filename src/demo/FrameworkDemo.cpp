@@ -168,8 +168,15 @@ class FrameworkDemoScene : public Scene {
             eng::log("[demo_framework] bench page %d (from %d)", now, before);
         };
 
-        // The button: clears the scratch layer.
-        auto clear = ButtonLayer::create(roundedBox(140, 60, Color4B{250, 110, 90, 255}, 16));
+        // The button: clears the scratch layer. Its picture: a white cross on red.
+        auto face = roundedBox(140, 60, Color4B{250, 110, 90, 255}, 16);
+        Texture* ft = face->getTexture();
+        for (int y = 14; y < 46; ++y)
+            for (int x = 54; x < 86; ++x)
+                if (std::abs((x - 54) - (y - 14)) < 4 || std::abs((x - 54) + (y - 14) - 31) < 4)
+                    ft->data()[size_t(y) * 140 + x] = 0xffffffffu;
+        ft->markChanged();
+        auto clear = ButtonLayer::create(face);
         clear->setPosition(860, 580);
         clear->clickHandler = [this](ButtonLayer*) {
             ++clears_;
