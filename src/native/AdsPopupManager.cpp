@@ -89,13 +89,21 @@ class AdView : public eng::Node {
             pressed_ = buttonAt(t.getLocation());
             return true;
         };
+        // A tap closes (and frees) this view: the handler runs from a copy, and nothing of the
+        // view is touched after it.
         l.ended = [this](const eng::Touch& t) {
-            int b = buttonAt(t.getLocation());
-            if (b >= 0 && b == pressed_ && tapped_) tapped_(b);
+            const int b = buttonAt(t.getLocation()), pressed = pressed_;
+            pressed_ = -1;
+            if (b >= 0 && b == pressed && tapped_) {
+                auto tap = tapped_;
+                tap(b);
+            }
         };
         d.addTouchListener(this, l);
         d.addKeyListener(this, [this](eng::KeyCode k) {
-            if (k == eng::KeyCode::Back && tapped_) tapped_(buttons_.size() > 1 ? 1 : 0);
+            if (k != eng::KeyCode::Back || !tapped_) return;
+            auto tap = tapped_;
+            tap(buttons_.size() > 1 ? 1 : 0);
         });
     }
     void onExit() override {
