@@ -15,6 +15,8 @@ struct RunOptions {
     bool window = false; // a window even for script / monkey / fixed-time runs
     std::string script;
     std::optional<unsigned> monkeyEvents;
+    // The monkey's seed; simulated runs may seed the game's own randomness with it too, so
+    // that one seed replays one session.
     unsigned seed = 1;
     std::optional<unsigned long> frames;
     std::optional<double> seconds;
