@@ -197,9 +197,11 @@ void addBenches(std::vector<Entry>& t) {
 }
 
 void addEffects(std::vector<Entry>& t) {
-    t.push_back(png("dot-large.png", 48, 48, pDot, 0));
-    t.push_back(png("dot-medium.png", 32, 32, pDot, 1));
-    t.push_back(png("dot-small.png", 16, 16, pDot, 2));
+    // Brush dabs: small for lines and lips (an eyebrow is about 50 high), medium for blusher
+    // and sauce, which cover areas of 300 and more.
+    t.push_back(png("dot-large.png", 64, 64, pDot, 0));
+    t.push_back(png("dot-medium.png", 44, 44, pDot, 1));
+    t.push_back(png("dot-small.png", 20, 20, pDot, 2));
     // Particle textures beside their descriptions.
     t.push_back(png("particles/star.png", 64, 64, pParticleTex, 0));
     t.push_back(png("particles/littlestar.png", 32, 32, pParticleTex, 1));
