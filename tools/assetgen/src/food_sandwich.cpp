@@ -133,11 +133,11 @@ void drawBread(cairo_t* cr, int i, double yb, double yt, double hw, double t, bo
 struct Meat {
     uint32_t c;
     int kind; // 0 sheet, 1 discs, 2 strips, 3 patty, 4 cheese, 5 egg
-    int mark; // 0 none, 1 fat rim, 2 grill, 3 lines, 4 dots, 5 flakes
+    int mark; // 0 none, 1 fat rim, 2 grill, 3 lines, 4 dots, 5 flakes, 6 skin ring
 };
 const Meat kMeats[11] = {
     {0xF4A0AA, 0, 1}, {0xC8384A, 1, 4}, {0xD2505A, 2, 1}, {0xE9C48C, 0, 2}, {0x8A4B2C, 3, 0}, {0xF59A6A, 0, 3},
-    {0xB5533C, 1, 0}, {0xE8B48C, 0, 3}, {0xF9D54A, 4, 0}, {0xFFFFFF, 5, 0}, {0xD98E7E, 0, 5},
+    {0xD9895A, 1, 6}, {0xE8B48C, 0, 3}, {0xF9D54A, 4, 0}, {0xFFFFFF, 5, 0}, {0xD98E7E, 0, 5},
 };
 
 // The wavy outline of a slice lying on the bread: a rounded square (a superellipse), so it
@@ -200,6 +200,10 @@ void drawMeat(cairo_t* cr, int i) {
                 double x = x0 + 38 + k * 70 + (row ? 0 : 35), y = row ? y0 + 34 : y0 + 76;
                 if (!row && k == 3) continue;
                 disc(cr, x, y, 44, c);
+                if (m.mark == 6) { // a sausage's skin round a paler inside
+                    ellipse(cr, x, y, 34, 34 * 0.55);
+                    fill(cr, lighter(c, 0.45));
+                }
                 if (m.mark == 4)
                     for (int d = 0; d < 7; ++d) {
                         ellipse(cr, x - 26 + 52 * rnd(i * 5 + k, d), y - 12 + 24 * rnd(i * 3 + row, d), 4, 2.5);

@@ -1,0 +1,235 @@
+// The food maker's art: parts stay inside their canvases, stacked parts land on what they lie
+// on when laid out at their corners, numbers look different, the sauce bottle paints from its
+// nozzle.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "assetgen.h"
+#include "food.h"
+
+using namespace ag;
+
+namespace {
+
+// One rendered image placed at its entry's corner on the page (page units, y up).
+struct Placed {
+    cairo_surface_t* s = nullptr;
+    const Entry* e = nullptr;
+    Placed(const Entry* entry, int i, double zoom = 1) : e(entry) {
+        Job j{entry, i, 0, expand(*entry, i, 0)};
+        j.zoom = zoom;
+        s = render(j);
+        cairo_surface_flush(s);
+    }
+    Placed(const Placed&) = delete;
+    ~Placed() { cairo_surface_destroy(s); }
+    int w() const { return cairo_image_surface_get_width(s); }
+    int h() const { return cairo_image_surface_get_height(s); }
+    uint32_t pixel(int x, int y) const { // screen pixels of the image, y down
+        if (x < 0 || y < 0 || x >= w() || y >= h()) return 0;
+        return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                 size_t(y) * cairo_image_surface_get_stride(s))[x];
+    }
+    int alpha(int x, int y) const { return int(pixel(x, y) >> 24); }
+    // Alpha at page point (px, py), 0 outside the canvas.
+    int alphaAt(double px, double py) const {
+        return alpha(int(std::floor(px - e->cx)), int(std::floor(e->cy + e->h - py)));
+    }
+};
+
+const Entry& entry(const char* pattern) {
+    const Entry* e = findEntry(pattern);
+    if (!e) throw std::runtime_error(std::string("no entry ") + pattern);
+    return *e;
+}
+
+int last(const Entry& e) { return std::strstr(e.pattern, "%d") ? e.hi : e.lo; }
+
+// Share of the solid pixels of `top` that lie over solid pixels of `under`.
+double coverage(const Placed& top, const Placed& under) {
+    long solid = 0, covered = 0;
+    for (int y = 0; y < top.h(); ++y)
+        for (int x = 0; x < top.w(); ++x) {
+            if (top.alpha(x, y) < 200) continue;
+            ++solid;
+            const double px = top.e->cx + x + 0.5, py = top.e->cy + top.e->h - y - 0.5;
+            if (under.alphaAt(px, py) >= 200) ++covered;
+        }
+    return solid ? double(covered) / solid : 0;
+}
+
+// Share of the pixels shown by either picture (same canvas) that differ clearly.
+double shareDifferent(const Placed& a, const Placed& b) {
+    long differ = 0, shown = 0;
+    for (int y = 0; y < a.h(); ++y)
+        for (int x = 0; x < a.w(); ++x) {
+            const uint32_t p = a.pixel(x, y), q = b.pixel(x, y);
+            if ((p >> 24) < 128 && (q >> 24) < 128) continue;
+            ++shown;
+            int d = 0;
+            for (int c = 0; c < 32; c += 8) d += std::abs(int((p >> c) & 255) - int((q >> c) & 255));
+            differ += d > 60;
+        }
+    return shown ? double(differ) / shown : 0;
+}
+
+const char* const kPageParts[] = {
+    "spa/tuopan.png",
+    "spa/tea/teapot/%d.png",
+    "spa/tea/cup/%d.png",
+    "spa/tea/spoon/%d.png",
+    "spa/tea/tea/%d.png",
+    "spa/sandwich/bread-xia/%d.png",
+    "spa/sandwich/bread-shang/%d.png",
+    "spa/sandwich/meat/%d.png",
+    "spa/sandwich/vegetables/%d.png",
+    "spa/sandwich/sauce/%d.png",
+    "spa/icecream/glass.png",
+    "spa/icecream/icecream/%d.png",
+    "spa/icecream/jam/%d.png",
+    "spa/icecream/fruit/top/%d.png",
+    "spa/icecream/fruit/bottom/%d.png",
+    "spa/icecream/biscuit/top/%d.png",
+    "spa/icecream/biscuit/bottom/%d.png",
+};
+
+} // namespace
+
+TEST(FoodArt, EveryPartIsDrawnInsideItsCanvas) {
+    // Drawn on a canvas 40 units larger on every side, nothing may fall outside the real one:
+    // a part cut at its edge would show a straight seam on the dish.
+    constexpr int kMargin = 40;
+    for (const char* pattern : kPageParts) {
+        const Entry& e = entry(pattern);
+        ASSERT_EQ(e.space, Space::Page) << pattern;
+        Entry wide = e;
+        wide.w += 2 * kMargin, wide.h += 2 * kMargin, wide.cx -= kMargin, wide.cy -= kMargin;
+        for (int i = e.lo; i <= last(e); ++i) {
+            Placed p(&wide, i);
+            long outside = 0, inside = 0;
+            for (int y = 0; y < p.h(); ++y)
+                for (int x = 0; x < p.w(); ++x) {
+                    if (p.alpha(x, y) < 8) continue;
+                    const bool in = x >= kMargin && y >= kMargin && x < p.w() - kMargin && y < p.h() - kMargin;
+                    ++(in ? inside : outside);
+                }
+            EXPECT_EQ(outside, 0) << expand(e, i, 0);
+            EXPECT_GT(inside, 0) << expand(e, i, 0) << " is empty";
+        }
+    }
+}
+
+TEST(FoodArt, StackedPartsLieOnWhatCarriesThem) {
+    // Laid out at their corners, each upper part's solid pixels rest on the part below, for
+    // every pair of numbers the player can combine.
+    struct Case {
+        const char* top;
+        const char* under;
+        double least; // share of the top part over the lower one
+    };
+    const Case cases[] = {
+        {"spa/tea/tea/%d.png", "spa/tea/cup/%d.png", 0.99},                  // the tea is in the cup
+        {"spa/sandwich/sauce/%d.png", "spa/sandwich/vegetables/%d.png", 0.97}, // sauce on the leaves
+        {"spa/sandwich/sauce/%d.png", "spa/sandwich/bread-shang/%d.png", 0.99}, // closed, it is hidden
+        {"spa/icecream/jam/%d.png", "spa/icecream/icecream/%d.png", 0.9},     // jam over the scoops
+    };
+    for (const Case& c : cases) {
+        const Entry& top = entry(c.top);
+        const Entry& under = entry(c.under);
+        for (int i = top.lo; i <= last(top); ++i)
+            for (int j = under.lo; j <= last(under); ++j) {
+                Placed a(&top, i), b(&under, j);
+                EXPECT_GE(coverage(a, b), c.least) << expand(top, i, 0) << " over " << expand(under, j, 0);
+            }
+    }
+}
+
+TEST(FoodArt, EveryDishStandsOnTheTray) {
+    // The lowest solid row of each dish's bottom part lies on the tray's surface.
+    const char* feet[] = {"spa/tea/cup/%d.png", "spa/tea/teapot/%d.png", "spa/sandwich/bread-xia/%d.png",
+                          "spa/icecream/glass.png"};
+    Placed tray(&entry("spa/tuopan.png"), 0);
+    for (const char* pattern : feet) {
+        const Entry& e = entry(pattern);
+        for (int i = e.lo; i <= last(e); ++i) {
+            Placed p(&e, i);
+            int lowest = -1;
+            for (int y = p.h() - 1; y >= 0 && lowest < 0; --y)
+                for (int x = 0; x < p.w(); ++x)
+                    if (p.alpha(x, y) >= 200) {
+                        lowest = y;
+                        break;
+                    }
+            ASSERT_GE(lowest, 0) << expand(e, i, 0) << " is empty";
+            bool footOnTray = false;
+            for (int x = 0; x < p.w() && !footOnTray; ++x)
+                footOnTray = p.alpha(x, lowest) >= 200 && tray.alphaAt(e.cx + x + 0.5, e.cy + e.h - lowest - 0.5) >= 200;
+            EXPECT_TRUE(footOnTray) << expand(e, i, 0) << " floats beside the tray";
+        }
+    }
+}
+
+TEST(FoodArt, TheGlassLetsTheIceCreamShow) {
+    // The glass is laid out above everything on its page: over the ice cream it must stay clear.
+    Placed glass(&entry("spa/icecream/glass.png"), 0);
+    Placed cream(&entry("spa/icecream/icecream/%d.png"), 1);
+    double sum = 0;
+    long n = 0;
+    for (int y = 0; y < cream.h(); ++y)
+        for (int x = 0; x < cream.w(); ++x)
+            if (cream.alpha(x, y) >= 200) {
+                sum += glass.alphaAt(cream.e->cx + x + 0.5, cream.e->cy + cream.e->h - y - 0.5);
+                ++n;
+            }
+    ASSERT_GT(n, 0);
+    EXPECT_LT(sum / n, 90) << "mean alpha of the glass over the ice cream";
+}
+
+TEST(FoodArt, NumbersOfOnePartLookDifferent) {
+    // Any two numbers of a part differ in shape or colour: their pictures are not near copies.
+    for (const char* pattern : kPageParts) {
+        const Entry& e = entry(pattern);
+        if (!std::strstr(e.pattern, "%d")) continue;
+        for (int i = e.lo; i <= last(e); ++i)
+            for (int j = i + 1; j <= last(e); ++j) {
+                Placed a(&e, i), b(&e, j);
+                EXPECT_GT(shareDifferent(a, b), 0.1) << expand(e, i, 0) << " vs " << expand(e, j, 0);
+            }
+    }
+}
+
+TEST(FoodArt, SauceBottlesPaintFromTheNozzleInTheirSauce) {
+    // The sub-tool's tool point is (50, 50) from its lower-left corner; the drop under the
+    // nozzle and the body carry the colour of the sauce the bottle stands for.
+    const Entry& e = entry("spa/tools/buttons/%d.png");
+    for (int i = e.lo; i <= last(e); ++i) {
+        Placed p(&e, i);
+        const int px = 50, py = p.h() - 50;
+        int near = 0;
+        for (int dy = -6; dy <= 6; ++dy)
+            for (int dx = -6; dx <= 6; ++dx) near = std::max(near, p.alpha(px + dx, py + dy));
+        EXPECT_GT(near, 128) << expand(e, i, 0) << " has no nozzle at the tool point";
+        // The drop below the nozzle is the sauce's own colour.
+        const uint32_t drop = p.pixel(50, py + 24);
+        const Rgb want = sauceColor(i);
+        ASSERT_GT(int(drop >> 24), 200) << expand(e, i, 0);
+        const int got[3] = {int((drop >> 16) & 255), int((drop >> 8) & 255), int(drop & 255)};
+        const double w[3] = {want.r * 255, want.g * 255, want.b * 255};
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], w[c], 40) << expand(e, i, 0) << " channel " << c;
+    }
+}
+
+TEST(FoodArt, IconsTellTheirNumbersApart) {
+    // Every icon shows its own item: neighbouring numbers of a sidebar differ visibly, the tea
+    // (shown in a cup) and the ice cream (in its glass) included.
+    for (const Entry& icon : foodEntries()) {
+        if (std::strncmp(icon.pattern, "spa/icons/", 10) != 0) continue;
+        EXPECT_NE(icon.src, nullptr) << icon.pattern;
+        for (int i = icon.lo; i < last(icon); ++i) {
+            Placed a(&icon, i), b(&icon, i + 1);
+            EXPECT_GT(shareDifferent(a, b), 0.03) << expand(icon, i, 0) << " and the next look the same";
+        }
+    }
+}
