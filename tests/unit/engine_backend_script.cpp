@@ -247,6 +247,18 @@ TEST_F(ScriptDriverTest, ExpectationsHoldOrNameTheFailingLine) {
     EXPECT_TRUE(recorder_->contains("[script] t.script:4: expect-node failed")); // the failure is logged too
 }
 
+TEST_F(ScriptDriverTest, ARepeatedTagIsVisibleWhenAnyOfItsNodesShows) {
+    auto twin = Node::create();
+    twin->setVisible(false);
+    scene_->addChild(twin, 0, 7); // a hidden node with the target's tag, before it in tree order
+    scene_->reorderChild(twin.get(), -1);
+    EXPECT_EQ(run("expect-node 7 visible\n"), 0) << error_;
+    target_->setVisible(false);
+    EXPECT_EQ(run("expect-node 7 hidden\n"), 0) << error_;
+    EXPECT_EQ(run("expect-node 7 visible\n"), 1);
+    EXPECT_EQ(error_, "t.script:1: expect-node failed: node 7 is not visible");
+}
+
 TEST_F(ScriptDriverTest, AMalformedLineStopsTheScriptBeforeAnythingRuns) {
     EXPECT_EQ(run("tap 30 30\nwait 5\ntap 30\nkey sideways\n"), 1);
     EXPECT_EQ(error_.rfind("t.script:3: malformed 'tap'", 0), 0u) << error_;

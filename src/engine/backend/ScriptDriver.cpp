@@ -31,6 +31,19 @@ Node* findInRunningScene(int tag) {
     return s->findDescendantByTag(tag);
 }
 
+namespace {
+void collect(Node* n, int tag, std::vector<Node*>& out) {
+    if (n->getTag() == tag) out.push_back(n);
+    for (auto& c : n->getChildren()) collect(c.get(), tag, out);
+}
+} // namespace
+
+std::vector<Node*> findAllInRunningScene(int tag) {
+    std::vector<Node*> out;
+    if (Scene* s = Director::getInstance().getRunningScene()) collect(s, tag, out);
+    return out;
+}
+
 bool isShown(const Node* n) {
     for (; n; n = n->getParent())
         if (!n->isVisible()) return false;
@@ -147,11 +160,15 @@ std::string ScriptDriver::execute(const ScriptCommand& c) {
         if (!log_.contains(c.text)) return "expect-log failed: no log line so far contains \"" + c.text + "\"";
         return "";
     case K::ExpectNode: {
-        Node* n = findInRunningScene(c.tag);
-        bool shown = n && isShown(n);
+        // Tags repeat in scenes (every page's item 3): "visible" means one of them shows,
+        // "hidden" that none does.
+        auto nodes = findAllInRunningScene(c.tag);
+        bool shown = false;
+        for (Node* n : nodes) shown = shown || isShown(n);
         std::string tag = std::to_string(c.tag);
         if (c.yes && !shown)
-            return "expect-node failed: node " + tag + (n ? " is not visible" : " is not in the running scene");
+            return "expect-node failed: node " + tag +
+                   (nodes.empty() ? " is not in the running scene" : " is not visible");
         if (!c.yes && shown) return "expect-node failed: node " + tag + " is visible";
         return "";
     }

@@ -54,6 +54,8 @@ class ScriptDriver {
 
 // Finds the node with the tag in the running scene (depth-first, the scene included).
 Node* findInRunningScene(int tag);
+// Every node with the tag in the running scene, in tree order.
+std::vector<Node*> findAllInRunningScene(int tag);
 // The node and all its ancestors are visible.
 bool isShown(const Node* n);
 
