@@ -40,7 +40,7 @@ void pLipstickTool(cairo_t*, const Job&);
 void pSauceBottle(cairo_t*, const Job&);
 
 // Pictures of the tools, shared by the bench buttons (small, on a tile) and the sub-tools.
-enum class ToolPic { Eye = 1, Pencil, Palette, Liner, Mascara, Compact, Lipstick, Comb, Dye, Brush, BlushBrush };
+enum class ToolPic { Eye = 1, Pencil, Palette, Liner, Mascara, Compact, Lipstick, Comb, Dye, Brush, BlushBrush, Earring };
 // Draws the tool in the box (x, y, w, h) in screen units, tip towards the top left.
 void drawToolPic(cairo_t* cr, ToolPic kind, double x, double y, double w, double h, Rgb tint);
 // Renders item (i, j) of the entry `src` and draws its visible part fitted into the box

@@ -160,14 +160,14 @@ void addBenches(std::vector<Entry>& t) {
         {"makeup/tools/buttons/201.png", int(ToolPic::Compact), nullptr, 0},
         {"makeup/tools/buttons/202.png", int(ToolPic::Lipstick), nullptr, 0},
         {"makeup/tools/buttons/203.png", 0, "makeup/headwear/%d.png", 3},
-        {"makeup/tools/buttons/204.png", 0, "makeup/earrings/%d.png", 2},
+        {"makeup/tools/buttons/204.png", int(ToolPic::Earring), nullptr, 0},
         {"makeup/tools/buttons/205.png", 0, "makeup/necklace/%d.png", 4},
     };
     const B dress[] = {
         {"dress/tools/buttons/101.png", int(ToolPic::Comb), nullptr, 0},
         {"dress/tools/buttons/102.png", int(ToolPic::Dye), nullptr, 0},
         {"dress/tools/buttons/103.png", 0, "dress/headwear/%d.png", 2},
-        {"dress/tools/buttons/104.png", 0, "dress/earrings/%d.png", 3},
+        {"dress/tools/buttons/104.png", int(ToolPic::Earring), nullptr, 0},
         {"dress/tools/buttons/201.png", 0, "dress/necklace/%d.png", 2},
         {"dress/tools/buttons/202.png", 0, "dress/dress-up/%d.png", 1},
         {"dress/tools/buttons/203.png", 0, "dress/dress-down/%d.png", 1},

@@ -208,6 +208,23 @@ void paintComb(cairo_t* cr) { // 100 x 100
     fill(cr, hex(0xe070a0));
 }
 
+void paintEarring(cairo_t* cr) { // 100 x 100: one dangling earring, large enough to read on a button
+    cairo_move_to(cr, 50, 10);
+    cairo_curve_to(cr, 62, 10, 62, 26, 50, 28);
+    line(cr, hex(0xc8a040), 4);
+    ellipse(cr, 50, 38, 10, 10);
+    fillLine(cr, hex(0xf6d27a), 2.5);
+    cairo_move_to(cr, 50, 48);
+    cairo_line_to(cr, 50, 56);
+    line(cr, hex(0xc8a040), 3);
+    cairo_move_to(cr, 50, 56);
+    cairo_curve_to(cr, 74, 70, 66, 92, 50, 94);
+    cairo_curve_to(cr, 34, 92, 26, 70, 50, 56);
+    fillLine(cr, hex(0x6ab8ff), 2.5);
+    ellipse(cr, 44, 74, 5, 8);
+    fill(cr, {1, 1, 1}, 0.7);
+}
+
 } // namespace
 
 void drawToolPic(cairo_t* cr, ToolPic kind, double x, double y, double w, double h, Rgb tint) {
@@ -240,6 +257,7 @@ void drawToolPic(cairo_t* cr, ToolPic kind, double x, double y, double w, double
     case ToolPic::Dye: paintDye(cr, tint); break;
     case ToolPic::Brush: paintApplicator(cr, tint); break;
     case ToolPic::BlushBrush: paintBlushBrush(cr, tint); break;
+    case ToolPic::Earring: paintEarring(cr); break;
     }
     cairo_restore(cr);
 }
