@@ -176,12 +176,31 @@ bool makeMusic(int which, const std::string& wav, const std::string& tmp) {
          "triangle"},
     };
     const Tune& t = tunes[std::clamp(which, 0, 2)];
+    // The loop is the phrase, the phrase a fourth higher, and the phrase again, so that it
+    // does not repeat every few seconds; the bass pattern runs as long as the tune.
+    std::vector<int> melody;
+    for (int shift : {0, 5, 0})
+        for (int n : t.melody) melody.push_back(n == R ? R : n + shift);
+    auto length = [](const std::vector<int>& notes, const std::vector<double>& lengths) {
+        double d = 0;
+        for (size_t k = 0; k < notes.size(); ++k) d += lengths[k % lengths.size()];
+        return d;
+    };
+    const double tune = length(melody, t.lengths);
+    std::vector<int> bassLine;
+    std::vector<double> bassLengths;
+    for (size_t k = 0; length(bassLine, t.bassLengths) < tune - 1e-9; ++k) {
+        bassLine.push_back(t.bass[k % t.bass.size()]);
+        // The last bass note ends with the tune.
+        const double left = tune - length(bassLine, t.bassLengths) + t.bassLengths[(bassLine.size() - 1) % t.bassLengths.size()];
+        bassLengths.push_back(std::min(left, t.bassLengths[(bassLine.size() - 1) % t.bassLengths.size()]));
+    }
     const std::string mel = tmp + "/melody.wav", bass = tmp + "/bass.wav";
     std::vector<std::string> a = {"-n", "-r", "44100", "-c", "1", mel};
-    for (auto& s : noteChain(t.melody, t.beat, t.lead, which == 2 ? 0.25 : 0.6, t.lengths)) a.push_back(s);
+    for (auto& s : noteChain(melody, t.beat, t.lead, which == 2 ? 0.25 : 0.6, t.lengths)) a.push_back(s);
     if (!sox(a)) return false;
     std::vector<std::string> b = {"-n", "-r", "44100", "-c", "1", bass};
-    for (auto& s : noteChain(t.bass, t.beat, t.low, 0.5, t.bassLengths)) b.push_back(s);
+    for (auto& s : noteChain(bassLine, t.beat, t.low, 0.5, bassLengths)) b.push_back(s);
     if (!sox(b)) return false;
     std::vector<std::string> m = {"-m", mel, bass, wav};
     if (which == 1) m.insert(m.end(), {"tremolo", "5", "30", "reverb", "40"});
