@@ -88,6 +88,14 @@ void ScratchLayer::tick() {
     if (g_perFrame && scratchBegan) doScratch();
 }
 
+bool ScratchLayer::setAttribute(const std::string& name, const AttributeValue& v) {
+    if (name == "scratchOut") {
+        if (auto b = attributeAs<bool>(name, v)) scratchOut = *b;
+        return true;
+    }
+    return Layer::setAttribute(name, v);
+}
+
 bool ScratchLayer::onTouchBegan(float x, float y) {
     scratchBegan = true;
     scratchPoint = convertToNodeSpace(Vec2(x, y));

@@ -41,6 +41,7 @@ class ScratchLayer : public Layer {
     void tick();
     bool isTickRegistered() const { return tickRegistered_; }
 
+    bool setAttribute(const std::string& name, const AttributeValue& value) override;
     bool onTouchBegan(float x, float y) override;
     void onTouchMoved(float x, float y) override;
     void onTouchEnded(float x, float y) override;

@@ -63,6 +63,25 @@ void ScrollLayer::touchContainer(float x, float y) {
     if (container) container->onTouch(TouchPhase::Began, x, y);
 }
 
+bool ScrollLayer::setAttribute(const std::string& name, const AttributeValue& v) {
+    auto setInt = [&](int& field) {
+        if (auto i = attributeAs<int>(name, v)) field = *i;
+        return true;
+    };
+    if (name == "direction") return setInt(direction);
+    if (name == "pages") return setInt(pages);
+    if (name == "currentPage") return setInt(currentPage);
+    if (name == "paginated") {
+        if (auto b = attributeAs<bool>(name, v)) paginated = *b;
+        return true;
+    }
+    if (name == "paginateFactor") {
+        if (auto f = attributeAs<float>(name, v)) paginateFactor = *f;
+        return true;
+    }
+    return Layer::setAttribute(name, v);
+}
+
 bool ScrollLayer::onTouch(TouchPhase phase, float x, float y) {
     if (phase == TouchPhase::Cancelled) {
         // A cancel turns no page and clicks nothing, but it must not leave a tool held or the

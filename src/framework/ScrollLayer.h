@@ -49,6 +49,7 @@ class ScrollLayer : public Layer {
     void setContentOffsetInDuration(eng::Vec2 offset, float duration);
     float pageLength() const;
 
+    bool setAttribute(const std::string& name, const AttributeValue& value) override;
     bool onTouch(eng::TouchPhase phase, float x, float y) override;
     bool onTouchBegan(float x, float y) override;
     void onTouchMoved(float x, float y) override;

@@ -228,6 +228,16 @@ TEST_F(ScratchTest, ABrushFunctionIsAskedAtEveryStrokeStart) {
     EXPECT_EQ(reports, 1);
 }
 
+TEST_F(ScratchTest, LayoutMakesAScratchLayerWithItsMode) {
+    auto root = Layer::create();
+    root->layout({{.className = "ScratchLayer", .tag = 12, .z = 1, .attributes = {{"scratchOut", false}}}});
+    auto* l = dynamic_cast<ScratchLayer*>(root->getChildByTag(12));
+    ASSERT_NE(l, nullptr);
+    EXPECT_FALSE(l->scratchOut);
+    EXPECT_EQ(l->renderTexture, nullptr); // no image yet
+    EXPECT_EQ(l->getAnchorPoint(), Vec2(0.5f, 0.5f));
+}
+
 TEST_F(ScratchTest, PerFrameScratchingCallsTheHookEveryFrameWhileTouched) {
     ScratchLayer::setPerFrameScratching(true);
     auto l = makeLayer(false);

@@ -231,6 +231,28 @@ TEST_F(ScrollLayerTest, ACancelledGestureTurnsNoPageAndPutsTheToolDown) {
     EXPECT_EQ(began, (std::vector<int>{101, 101}));
 }
 
+TEST_F(ScrollLayerTest, LayoutAttributesSetTheScrollFields) {
+    root->layout({{.className = "ScrollLayer",
+                   .width = 300,
+                   .height = 200,
+                   .tag = 40,
+                   .touch = 1,
+                   .attributes = {{"direction", SCROLL_DIRECTION_VERTICAL},
+                                  {"pages", 4},
+                                  {"paginated", true},
+                                  {"paginateFactor", 0.25},
+                                  {"currentPage", 2}}}});
+    auto* s = dynamic_cast<ScrollLayer*>(root->getChildByTag(40));
+    ASSERT_NE(s, nullptr);
+    s->setupScroll();
+    EXPECT_EQ(s->direction, SCROLL_DIRECTION_VERTICAL);
+    EXPECT_EQ(s->pages, 4);
+    EXPECT_EQ(s->currentPage, 2);
+    EXPECT_FLOAT_EQ(s->paginateFactor, 0.25f);
+    EXPECT_EQ(s->container->getContentSize(), Size(300, 800));
+    EXPECT_EQ(s->scrollView->getDirection(), ScrollView::Direction::Vertical);
+}
+
 class FreeScrollTest : public FrameworkTest {
   protected:
     // A vertical list of 100 x 300 whose container is 900 high, lower-left at the origin.
