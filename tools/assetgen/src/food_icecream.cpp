@@ -303,28 +303,32 @@ void biscuitShape(cairo_t* cr, int i, double ax, double ay, double bx, double by
         break;
     case 9: // candy cane stripes
         stick(cr, ax, ay, bx, by, w * 0.7, hex(0xFFFFFF));
-        for (int k = 0; k < 7; ++k) {
+        for (int k = 0; k < 8; ++k) { // square-ended bands, as many as the gaps
             double x0, y0, x1, y1;
-            along(k / 7.0 + 0.02, x0, y0);
-            along(k / 7.0 + 0.08, x1, y1);
+            along(k / 8.0 + 0.03, x0, y0);
+            along(k / 8.0 + 0.09, x1, y1);
             cairo_move_to(cr, x0, y0);
             cairo_line_to(cr, x1, y1);
-            line(cr, hex(0xE53935), w * 0.7);
+            set(cr, hex(0xE53935));
+            cairo_set_line_width(cr, w * 0.62);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+            cairo_stroke(cr);
         }
         break;
-    default: { // square wafer
-        along(0.6, ex, ey);
-        const double r = std::min(len * 0.26, w * 1.3);
+    default: { // a wafer bar, its grid pressed in
         cairo_save(cr);
-        cairo_translate(cr, ex, ey);
-        cairo_rotate(cr, ang - M_PI / 4);
-        roundRect(cr, -r, -r, 2 * r, 2 * r, 6);
+        cairo_translate(cr, ax, ay);
+        cairo_rotate(cr, ang);
+        const double bw = w * 0.8, bl = len * 0.9;
+        roundRect(cr, 0, -bw, bl, 2 * bw, 5);
         fillLine(cr, tan, 3);
-        for (int k = -2; k <= 2; ++k) {
-            cairo_move_to(cr, k * r * 0.38, -r);
-            cairo_line_to(cr, k * r * 0.38, r);
-            cairo_move_to(cr, -r, k * r * 0.38);
-            cairo_line_to(cr, r, k * r * 0.38);
+        for (double t = bl / 6; t < bl - 2; t += bl / 6) {
+            cairo_move_to(cr, t, -bw);
+            cairo_line_to(cr, t, bw);
+        }
+        for (int k = -1; k <= 1; ++k) {
+            cairo_move_to(cr, 0, k * bw * 0.5);
+            cairo_line_to(cr, bl, k * bw * 0.5);
         }
         line(cr, darker(tan, 0.75), 2.5);
         cairo_restore(cr);
