@@ -110,7 +110,7 @@ void pDress(cairo_t* cr, const Job& j) {
     const Rgb c = itemColor(i + 1, 0.55, 0.95), pc = printColor(c, i);
     const int cut = i % 4, sleeve = (i / 4) % 4, print = i % 7;
     const bool straps = sleeve == 0;
-    const double hem[4] = {425, 440, 394, 408}, wHem[4] = {84, 112, 120, 100};
+    const double hem[4] = {425, 440, 400, 408}, wHem[4] = {84, 112, 120, 100};
     const double bulge = cut == 1 ? 0.35 : 0;
     std::vector<Shape> parts;
     bodice(parts, 2.2, 582, i % 3, straps);
@@ -148,8 +148,8 @@ void pTop(cairo_t* cr, const Job& j) {
     std::vector<Shape> parts;
     bodice(parts, 2.4, bottom, neck, sleeve == 0);
     if (!tucked && i % 4 == 1) // peplum
-        parts.push_back([](cairo_t* cr) { skirtPath(cr, 584, 540, hw(584) + 2.4, 58, 1, 0); });
-    sleeves(parts, sleeve, 2.4);
+        parts.push_back([](cairo_t* cr) { skirtPath(cr, 584, 548, hw(584) + 2.4, 58, 1, 0); });
+    sleeves(parts, sleeve, 2.4, 538); // long sleeves end above the top's lower edge
     paintUnion(cr, parts, c, 1.1, [&] {
         pattern(cr, print, pc, 228, 536, 514, 766, 1);
         if (!tucked && i % 4 != 1) {
@@ -179,7 +179,7 @@ void pBottom(cairo_t* cr, const Job& j) {
     const int kind = leggings(i) ? 5 : i % 5; // 0 trousers, 1 shorts, 2 mini, 3 knee skirt, 4 long skirt
     auto X = [](int s, double x) { return s < 0 ? x : 2 * kCX - x; };
     if (kind == 0 || kind == 1 || kind == 5) {
-        parts.push_back([g](cairo_t* cr) { torso(cr, g, 596, 468, hw(596) + g, 0); });
+        parts.push_back([g](cairo_t* cr) { torso(cr, g, 596, 500, hw(596) + g, 0); });
         for (int s : {-1, 1}) {
             const bool flare = kind == 0 && i % 2 == 1;
             if (kind == 1)
@@ -187,10 +187,10 @@ void pBottom(cairo_t* cr, const Job& j) {
             else
                 parts.push_back([=](cairo_t* cr) {
                     limb(cr, X(s, kHip.x), kHip.y, kHipR + g, X(s, kKnee.x), kKnee.y, kKneeR + g);
-                    limb(cr, X(s, kKnee.x), kKnee.y, kKneeR + g, X(s, kAnkle.x), kind == 5 ? 140 : 186,
-                         (flare ? 16 : kAnkleR + 1) + g);
-                    if (kind != 5)
-                        cairo_rectangle(cr, X(s, kAnkle.x) - (flare ? 18 : 11) - g, 180, 2 * ((flare ? 18 : 11) + g), 8);
+                    // The hem: a flat band over the leg's round end, inside the canvas.
+                    const double r = (flare ? 16 : kAnkleR + 1) + g;
+                    limb(cr, X(s, kKnee.x), kKnee.y, kKneeR + g, X(s, kAnkle.x), 198, r);
+                    cairo_rectangle(cr, X(s, kAnkle.x) - r - 1, 180, 2 * r + 2, 18);
                 });
         }
     } else {
@@ -285,9 +285,9 @@ void pShoes(cairo_t* cr, const Job& j) {
             cairo_scale(cr, -1, 1);
         }
         std::vector<Shape> parts;
-        parts.push_back([](cairo_t* cr) { ellipse(cr, 349, 110, 17, 9.5); });
+        parts.push_back([](cairo_t* cr) { ellipse(cr, 352.5, 111, 12.2, 9.5); });
         if (kind >= 3) {
-            const double top = kind == 3 ? 140 : 160;
+            const double top = kind == 3 ? 140 : 154;
             parts.push_back([top](cairo_t* cr) { limb(cr, kAnkle.x, 114, kAnkleR + 3.5, kAnkle.x, top - 6, kAnkleR + 2); });
         }
         paintUnion(cr, parts, c, 0.9, [&] {
@@ -298,11 +298,11 @@ void pShoes(cairo_t* cr, const Job& j) {
             if (i % 4 == 3) pattern(cr, 1, lighter(c, 0.7), 330, 95, 372, 165, 0.6);
         });
         // Sole.
-        cairo_move_to(cr, 334, 106);
-        cairo_curve_to(cr, 338, 100, 360, 99, 365, 104);
+        cairo_move_to(cr, 341, 106);
+        cairo_curve_to(cr, 344, 101, 360, 100, 364, 104);
         line(cr, darker(c, 0.5), 1.6);
         if (i % 3 == 1) { // a small heel
-            cairo_rectangle(cr, 359, 94, 6, 10);
+            cairo_rectangle(cr, 359, 95.5, 6, 9);
             fillLine(cr, darker(c, 0.6), 0.7);
         }
         if (kind == 0) {
@@ -312,7 +312,7 @@ void pShoes(cairo_t* cr, const Job& j) {
             ellipse(cr, 363, 120, 1.8, 1.8);
             fill(cr, hex(0xF2D25A));
         }
-        if (kind == 1) bow(cr, 340, 115, 0.5, lighter(c, 0.6));
+        if (kind == 1) bow(cr, 344, 115, 0.5, lighter(c, 0.6));
         if (kind == 2)
             for (int k = 0; k < 3; ++k) {
                 cairo_move_to(cr, 344 + k * 4, 112 + k);
@@ -320,7 +320,7 @@ void pShoes(cairo_t* cr, const Job& j) {
                 line(cr, {1, 1, 1}, 1.2);
             }
         if (kind >= 3) {
-            const double top = kind == 3 ? 140 : 160;
+            const double top = kind == 3 ? 140 : 154;
             cairo_rectangle(cr, 346, top - 10, 20, 5);
             fill(cr, i % 2 ? hex(0xFFFFFF) : lighter(c, 0.5), 0.9);
         }

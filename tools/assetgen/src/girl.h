@@ -101,7 +101,7 @@ void paintUnion(cairo_t* cr, const std::vector<Shape>& parts, Rgb c, double lw,
 void pattern(cairo_t* cr, int kind, Rgb c, double x0, double y0, double x1, double y1, double s = 1);
 void bow(cairo_t* cr, double x, double y, double s, Rgb c);
 // Sleeve pieces: 0 none, 1 puff, 2 short, 3 long, 4 three-quarter; g grows them over the arm.
-void sleeves(std::vector<Shape>& parts, int kind, double g);
+void sleeves(std::vector<Shape>& parts, int kind, double g, double floorY = -1e9); // cuffs stay above floorY
 } // namespace body
 void drawDressBody(cairo_t* cr, int girl);
 

@@ -225,13 +225,13 @@ void pHolding(cairo_t* cr, const Job& j) {
     case 10: // folding fan
         for (int k = 0; k <= 8; ++k) {
             double a = M_PI * (0.12 + 0.76 * k / 8);
-            cairo_move_to(cr, hx, hy + 4);
-            cairo_line_to(cr, hx + 86 * std::cos(a), hy + 4 + 86 * std::sin(a));
-            cairo_line_to(cr, hx + 86 * std::cos(a + 0.095), hy + 4 + 86 * std::sin(a + 0.095));
+            cairo_move_to(cr, hx - 12, hy + 4);
+            cairo_line_to(cr, hx - 12 + 62 * std::cos(a), hy + 4 + 62 * std::sin(a));
+            cairo_line_to(cr, hx - 12 + 62 * std::cos(a + 0.095), hy + 4 + 62 * std::sin(a + 0.095));
             cairo_close_path(cr);
             fillLine(cr, k % 2 ? c : lighter(c, 0.5), 0.9);
         }
-        flower(cr, hx, hy + 62, 12, lighter(c, 0.6));
+        flower(cr, hx - 12, hy + 46, 10, lighter(c, 0.6));
         break;
     case 11: // a bunch of balloons
         for (int k = 0; k < 3; ++k) {
@@ -272,20 +272,21 @@ void pHolding(cairo_t* cr, const Job& j) {
         break;
     case 14: plush(cr, hx - 8, hy - 2, hex(0xF4F0F4), true); break;
     default: { // basket of flowers
-        for (int k = 0; k < 6; ++k) flower(cr, hx - 40 + 16 * k, hy + 44 + 8 * (k % 2), 12, itemColor(k * 3, 0.5, 1.0));
-        cairo_move_to(cr, hx - 52, hy + 44);
-        cairo_line_to(cr, hx + 46, hy + 44);
-        cairo_line_to(cr, hx + 34, hy + 2);
-        cairo_line_to(cr, hx - 40, hy + 2);
+        const double bx = hx - 12;
+        for (int k = 0; k < 6; ++k) flower(cr, bx - 40 + 16 * k, hy + 44 + 8 * (k % 2), 12, itemColor(k * 3, 0.5, 1.0));
+        cairo_move_to(cr, bx - 52, hy + 44);
+        cairo_line_to(cr, bx + 46, hy + 44);
+        cairo_line_to(cr, bx + 34, hy + 2);
+        cairo_line_to(cr, bx - 40, hy + 2);
         cairo_close_path(cr);
         fillLine(cr, hex(0xC99A5B), 1.2);
         for (int k = 0; k < 4; ++k) {
-            cairo_move_to(cr, hx - 48 + k * 3, hy + 34 - k * 10);
-            cairo_line_to(cr, hx + 42 - k * 3, hy + 34 - k * 10);
+            cairo_move_to(cr, bx - 48 + k * 3, hy + 34 - k * 10);
+            cairo_line_to(cr, bx + 42 - k * 3, hy + 34 - k * 10);
             line(cr, hex(0x9A6B3F), 1);
         }
         cairo_save(cr);
-        cairo_translate(cr, hx - 3, hy + 44);
+        cairo_translate(cr, bx - 3, hy + 44);
         cairo_scale(cr, 46, 52);
         cairo_arc(cr, 0, 0, 1, 0, M_PI);
         cairo_restore(cr);

@@ -156,7 +156,7 @@ void bow(cairo_t* cr, double x, double y, double s, Rgb c) {
     fillLine(cr, darker(c, 0.85), 0.8 * s);
 }
 
-void sleeves(std::vector<Shape>& parts, int kind, double g) {
+void sleeves(std::vector<Shape>& parts, int kind, double g, double floorY) {
     // 0 none, 1 puff, 2 short, 3 long, 4 three-quarter.
     if (kind == 1) {
         parts.push_back([g](cairo_t* cr) { ellipse(cr, kLS.x - 3, kLS.y - 8, 15 + g, 15 + g); });
@@ -175,6 +175,7 @@ void sleeves(std::vector<Shape>& parts, int kind, double g) {
     Pt le = kLE, re = kRE;
     Pt lw = kind == 3 ? along(kLE, kLH, 0.82) : along(kLE, kLH, 0.45);
     Pt rw = kind == 3 ? Pt{kRW.x, kRW.y + 4} : along(kRE, kRW, 0.5);
+    if (rw.y - r < floorY) rw = along(kRE, kRW, (kRE.y - floorY - r) / (kRE.y - kRW.y));
     parts.push_back([=](cairo_t* cr) {
         limb(cr, kLS.x, kLS.y, r + 1, le.x, le.y, r - 1);
         limb(cr, le.x, le.y, r - 1, lw.x, lw.y, r - 2.5);
@@ -205,7 +206,7 @@ void drawDressBody(cairo_t* cr, int girl) {
         parts.push_back([X](cairo_t* cr) {
             limb(cr, X(kHip.x), kHip.y, kHipR, X(kKnee.x), kKnee.y, kKneeR);
             limb(cr, X(kKnee.x), kKnee.y, kKneeR, X(kAnkle.x), kAnkle.y, kAnkleR);
-            ellipse(cr, X(350), 113, 15, 8.5);
+            ellipse(cr, X(352.5), 115.5, 11.5, 8.5);
         });
     }
     parts.push_back([](cairo_t* cr) {

@@ -224,7 +224,7 @@ void pBra(cairo_t* cr, const Job&) {
     }
     for (double x : {300.0, 472.0}) {
         cairo_move_to(cr, x, 186);
-        cairo_line_to(cr, x + (x < 386 ? 4 : -4), 246);
+        cairo_line_to(cr, x + (x < 386 ? 4 : -4), 252);
         line(cr, lace, 9);
     }
     heart(cr, 386, 128, 12);
@@ -235,11 +235,11 @@ void pPupil(cairo_t* cr, const Job& j) {
     int i = j.i;
     Rgb c = irisColor(i);
     bothSides(cr, [&](bool right) {
-        double ex = kEyeL, ey = kEyeY + 2;
+        double ex = kEyeL, ey = kEyeY;
         cairo_save(cr);
         eyeAlmond(cr, kEyeL, kEyeY);
         cairo_clip(cr);
-        double r = 21 + (i % 3 == 0 ? 1.5 : 0);
+        double r = 19.5 + (i % 3 == 0 ? 1.2 : 0);
         cairo_pattern_t* p = cairo_pattern_create_radial(ex, ey + 6, 2, ex, ey, r);
         Rgb a = lighter(c, 0.35), b = darker(c, 0.55);
         cairo_pattern_add_color_stop_rgb(p, 0, a.r, a.g, a.b);
@@ -307,7 +307,7 @@ void pEyeline(cairo_t* cr, const Job& j) {
     int i = j.i;
     Rgb c = i == 0 ? hex(0x3A2424) : (i % 3 == 1 ? hex(0x121014) : itemColor(i, 0.8, 0.7));
     double w = i == 0 ? 3 : 3.5 + (i % 4) * 1.4;
-    double wing = i == 0 ? 0 : (i % 5) * 2.4;
+    double wing = i == 0 ? 0 : (i % 5) * 2.0;
     bothSides(cr, [&](bool) {
         double x, y, tx, ty;
         cairo_new_path(cr);
@@ -362,8 +362,15 @@ void pEyelash(cairo_t* cr, const Job& j) {
             double nl = std::hypot(tx, ty), nx = -ty / nl, ny = tx / nl; // outward normal (up)
             double L = (34 - 24 * t) * len;
             // Lashes lean towards the outer corner.
-            double dx = nx * L - L * (0.55 - 0.4 * t), dy = ny * L;
-            double ex = x + dx, ey = std::min(y + dy, 568.0);
+            double dx = nx * L - L * 0.8 * (0.55 - 0.4 * t), dy = ny * L;
+            // Outer lashes are shortened rather than cut where the canvas ends.
+            const double limitX = kEyeL - 66;
+            if (dx < 0 && x + dx < limitX) {
+                const double f = (x - limitX) / -dx;
+                dx *= f;
+                dy *= f;
+            }
+            double ex = x + dx, ey = std::min(y + dy, 565.0);
             cairo_move_to(cr, x, y);
             cairo_curve_to(cr, x + dx * 0.5 + curl * 8, y + dy * 0.6, ex + curl * 4, ey - 4, ex, ey);
             line(cr, c, 3.2 - 1.5 * t, 1);
@@ -413,7 +420,7 @@ void pEyeshadowStar(cairo_t* cr, const Job&) {
 void pLips(cairo_t* cr, const Job& j) {
     int i = j.i;
     Rgb c = lipColor(i);
-    double full = 0.92 + 0.06 * (i % 4);
+    double full = 0.92 + 0.05 * (i % 4);
     double wide = 0.96 + 0.02 * (i % 3);
     lipsPath(cr, full, wide);
     fillLine(cr, c, 2.5, 1, 0.7);
@@ -615,7 +622,7 @@ void pEarrings(cairo_t* cr, const Job& j) {
     int i = j.i;
     Rgb c = itemColor(i + 5, 0.7, 0.95), gold = hex(0xF2C94C);
     bothSides(cr, [&](bool) {
-        double x = 218, y = 490;
+        double x = 221, y = 490;
         ellipse(cr, x, y, 6, 6);
         fill(cr, gold);
         switch ((i - 1) % 12 + 1) {
@@ -637,8 +644,8 @@ void pEarrings(cairo_t* cr, const Job& j) {
         case 10: // bow
             for (int s : {-1, 1}) {
                 cairo_move_to(cr, x, y - 20);
-                cairo_line_to(cr, x + s * 26, y - 4);
-                cairo_line_to(cr, x + s * 26, y - 36);
+                cairo_line_to(cr, x + s * 23, y - 6);
+                cairo_line_to(cr, x + s * 23, y - 34);
                 cairo_close_path(cr);
                 fillLine(cr, c, 2.5);
             }
@@ -647,7 +654,7 @@ void pEarrings(cairo_t* cr, const Job& j) {
             break;
         case 11: // butterfly
             for (int s : {-1, 1}) {
-                ellipse(cr, x + s * 14, y - 24, 14, 12);
+                ellipse(cr, x + s * 12, y - 24, 12, 11);
                 ellipse(cr, x + s * 11, y - 46, 10, 9);
             }
             fillLine(cr, c, 2.5);
@@ -656,7 +663,7 @@ void pEarrings(cairo_t* cr, const Job& j) {
             line(cr, darker(c, 0.5), 4);
             break;
         case 12: ellipse(cr, x, y - 4, 12, 12); fillLine(cr, {1, 1, 1}, 2, 1, 0.75); break;
-        case 1: ellipse(cr, x, y - 30, 24, 26); line(cr, gold, 6); break;
+        case 1: ellipse(cr, x, y - 30, 21, 24); line(cr, gold, 5); break;
         case 2: heart(cr, x, y - 38, 20); fillLine(cr, c, 3); break;
         case 3: star(cr, x, y - 40, 24, 10, 5); fillLine(cr, c, 3); break;
         case 4:
@@ -776,7 +783,7 @@ void pHeadwear(cairo_t* cr, const Job& j) {
         }
         break;
     case 5: case 15: // beret, beanie
-        ellipse(cr, i == 5 ? 420 : kFaceX, 772, i == 5 ? 190 : 200, i == 5 ? 50 : 56);
+        ellipse(cr, i == 5 ? 408 : kFaceX, 772, i == 5 ? 184 : 200, i == 5 ? 50 : 56);
         fillLine(cr, c, 5);
         if (i == 15) {
             cairo_rectangle(cr, 190, 712, 392, 36);
@@ -823,7 +830,7 @@ void pHeadwear(cairo_t* cr, const Job& j) {
         line(cr, i == 7 ? hex(0x3A3038) : hex(0xFF8AB0), 12);
         break;
     case 8: // straw sun hat
-        ellipse(cr, kFaceX, 730, 222, 44);
+        ellipse(cr, kFaceX, 730, 212, 44);
         fillLine(cr, hex(0xF2D28A), 4);
         ellipse(cr, kFaceX, 776, 130, 54);
         fillLine(cr, hex(0xF2D28A), 4);

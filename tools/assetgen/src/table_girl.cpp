@@ -11,14 +11,14 @@
 // and the same for h. That gives eyebrow 301 x 50, pupils 216 x 48, eyelash 302 x 81,
 // eyeshadow 335 x 152, lipstick 149 x 51, blusher 341 x 320. The other makeup canvases are
 // symmetric about the face's centre line from their corner and hold what is drawn there:
-// eyeline 284 x 64, eyeshadow highlight 290 x 83, bust 636 x 780, underwear 462 x 262,
+// eyeline 284 x 64, eyeshadow highlight 290 x 83, bust 636 x 780, underwear 462 x 272,
 // hair 584 x 870, earrings 396 x 150, headwear 446 x 300, necklace 400 x 300.
 // The dress scene's hair, earrings and headwear corners are the makeup scene's corners mapped
 // through the makeup layer's placement ((94, -57) -> (310, 682) and so on), so those images are
 // the makeup ones at 0.21: hair 123 x 183, earrings 83 x 32, headwear 94 x 66. The dress girl's
 // own canvases run from their corners symmetric about her centre line x = 371.1 (the face's
 // centre through the makeup layer): body 392 x 760, dress 252 x 376, top 290 x 232, bottom
-// 232 x 420, coat 268 x 396, shoes 66 x 70, necklace 78 x 74; the bracelet (40 x 40) sits on the
+// 232 x 424, coat 268 x 396, shoes 66 x 70, necklace 78 x 74; the bracelet (40 x 40) sits on the
 // hanging wrist, the held item (220 x 260) above the raised hand. Icons are 120 x 120 (one
 // sidebar cell, as in every domain); selection pictures 328 x 422 (the selection layout).
 #include "painters.h"
@@ -56,7 +56,7 @@ std::vector<Entry> girlEntries() {
     return {
         // Makeup scene: the girl and her underwear.
         mk("makeup/model/model%d.png", 1, 3, 636, 780, 68, 0, pBust),
-        mk("makeup/model/bra.png", 0, 0, 462, 262, 155, -14, pBra),
+        mk("makeup/model/bra.png", 0, 0, 462, 272, 155, -14, pBra),
         // Face pieces (also shown on the dress girl).
         mk("makeup/pupil/%d.png", 1, 15, 216, 48, 278, 506, pPupil),
         mk("makeup/eyebrow/%d.png", 1, 15, 301, 50, 238, 548, pEyebrow),
@@ -92,14 +92,14 @@ std::vector<Entry> girlEntries() {
         mkInDress("dress/hairs/%d.png", 36, 123, 183, 310, 682, pHair),
         mkInDress("dress/earrings/%d.png", 15, 83, 32, 330, 771, pEarrings),
         mkInDress("dress/headwear/%d.png", 15, 94, 66, 325, 815, pHeadwear),
-        mkInDress("dress/glasses/%d.png", 15, 64, 28, 339, 792, pGlasses),
+        mkInDress("dress/glasses/%d.png", 15, 69, 35, 337, 788, pGlasses),
         dr("dress/necklace/%d.png", 17, 78, 74, 332, 684, pNecklaceDr),
         dr("dress/bracelets/%d.png", 15, 40, 40, 443, 501, pBracelet),
         dr("dress/holdings/%d.png", 15, 220, 260, 85, 654, pHolding),
         dr("dress/shoes/%d.png", 15, 66, 70, 338, 93, pShoes),
         dr("dress/dress/%d.png", 24, 252, 376, 245, 389, pDress),
         dr("dress/dress-up/%d.png", 24, 290, 232, 226, 534, pTop),
-        dr("dress/dress-down/%d.png", 24, 232, 420, 255, 176, pBottom),
+        dr("dress/dress-down/%d.png", 24, 232, 424, 255, 176, pBottom),
         dr("dress/coat/%d.png", 15, 268, 396, 237, 371, pCoat),
         // Dress sidebar icons; a style icon shows the style in its first colour.
         Entry{.pattern = "dress/icons/hair/style/%d.png", .lo = 1, .hi = 6, .lo2 = 1, .hi2 = 1, .w = kIcon,
