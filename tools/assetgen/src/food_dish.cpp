@@ -1,5 +1,5 @@
 // Finished dishes, each a page's parts stacked as the food maker stacks them, for pictures
-// that show a dish whole (function cards, previews), and icons that show an item served.
+// that show a dish whole, and icons that show an item served in its cup or glass.
 #include "food.h"
 
 #include <algorithm>
