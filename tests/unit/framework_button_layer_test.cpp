@@ -196,8 +196,11 @@ TEST_F(ButtonLayerTest, ClassDefaultSoundIsCapturedAtCreation) {
     EXPECT_EQ(playedEffects(), (std::vector<std::string>{"sfx/pop.mp3", "sfx/own.mp3"}));
     auto* audio = dynamic_cast<NullAudioEngine*>(&AudioEngine::getInstance());
     ASSERT_NE(audio, nullptr);
-    for (auto& c : audio->calls())
-        if (c.op == "playEffect") EXPECT_FALSE(c.loop);
+    for (auto& c : audio->calls()) {
+        if (c.op == "playEffect") {
+            EXPECT_FALSE(c.loop);
+        }
+    }
 }
 
 TEST_F(ButtonLayerTest, AnUnloadablePictureMakesAnEmptyButtonThatTakesNoTouch) {
