@@ -139,9 +139,23 @@ eng::Rect nodeRect(const eng::Node* node) {
     return eng::Rect(p.x - s.width / 2, p.y - s.height / 2, s.width, s.height);
 }
 
+namespace {
+MoreGamesDataMaker& makerSlot() {
+    static MoreGamesDataMaker m; // filled from a static initialiser of the cross-promotion module
+    return m;
+}
+} // namespace
+
+void setMoreGamesDataMaker(MoreGamesDataMaker maker) { makerSlot() = std::move(maker); }
+const MoreGamesDataMaker& moreGamesDataMaker() { return makerSlot(); }
+
 void createMoreGamesData() {
-    // The cross-promotion data object is created here, and only here, once it exists.
-    log("More Games data: would fetch %s", (Utils::moreGamesURL() + "&format=json").c_str());
+    const std::string address = Utils::moreGamesURL() + "&format=json";
+    if (!moreGamesDataMaker()) {
+        log("More Games data: no cross-promotion module; %s is not fetched", address.c_str());
+        return;
+    }
+    moreGamesDataMaker()(address);
 }
 
 } // namespace G

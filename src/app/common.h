@@ -45,7 +45,11 @@ std::optional<std::string> saveImageFile(eng::Node* node, const std::string& fil
 
 eng::Rect nodeRect(const eng::Node* node);
 
-// The hook that will create the cross-promotion data (moreGamesData) from moreGamesURL.
+// Creates the cross-promotion data (moreGamesData) from the bridge's moreGamesURL followed by
+// "&format=json" and asks it to refresh; the cross-promotion module installs the maker.
+using MoreGamesDataMaker = std::function<void(const std::string& address)>;
+void setMoreGamesDataMaker(MoreGamesDataMaker maker);
+const MoreGamesDataMaker& moreGamesDataMaker();
 void createMoreGamesData();
 
 } // namespace G

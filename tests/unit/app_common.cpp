@@ -267,14 +267,19 @@ TEST_F(CommonServices, SmallHelpers) {
     EXPECT_EQ(log.lines, lines);
 }
 
-TEST_F(CommonServices, MoreGamesHookUsesTheBridgesAddress) {
+TEST_F(CommonServices, MoreGamesDataIsMadeWithTheBridgesAddress) {
+    const G::MoreGamesDataMaker installed = G::moreGamesDataMaker();
+    G::setMoreGamesDataMaker(nullptr);
     Utils::setMoreGamesURL("http://127.0.0.1:9/list?app=cafe");
     G::createMoreGamesData();
-    EXPECT_TRUE(log.hasPrefix("More Games data"));
-    bool named = false;
-    for (auto& l : log.lines) named |= l.find("http://127.0.0.1:9/list?app=cafe&format=json") != std::string::npos;
-    EXPECT_TRUE(named);
+    EXPECT_TRUE(log.has("More Games data: no cross-promotion module; http://127.0.0.1:9/list?app=cafe&format=json is not fetched"));
+    std::vector<std::string> made;
+    G::setMoreGamesDataMaker([&made](const std::string& address) { made.push_back(address); });
+    G::createMoreGamesData();
     Utils::setMoreGamesURL("");
+    G::createMoreGamesData(); // the default: an empty address setting
+    EXPECT_EQ(made, (std::vector<std::string>{"http://127.0.0.1:9/list?app=cafe&format=json", "&format=json"}));
+    G::setMoreGamesDataMaker(installed);
 }
 
 } // namespace
