@@ -8,6 +8,22 @@
 
 using namespace eng;
 
+namespace {
+// Rounded v / 255 for v <= 255 * 255.
+inline uint32_t div255(uint32_t v) {
+    v += 128;
+    return (v + (v >> 8)) >> 8;
+}
+// Each channel of a premultiplied pixel times a / 255, rounded; two channels per multiply.
+inline uint32_t mulPixel(uint32_t p, uint32_t a) {
+    uint32_t rb = (p & 0x00ff00ffu) * a + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    uint32_t ag = ((p >> 8) & 0x00ff00ffu) * a + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
+    return rb | ag;
+}
+} // namespace
+
 Ref<BrushPainter> BrushPainter::create(const Ref<Sprite>& brush) { return Ref<BrushPainter>(new BrushPainter(brush)); }
 
 void BrushPainter::setBrushType(BrushType type, bool keepCanvas) {
@@ -107,26 +123,26 @@ void BrushPainter::dab(Sprite* image, RenderTexture* target, Vec2 centre, uint8_
         canvas_.size() == size_t(tw) * th) {
         // Uniform-opacity stroke: coverage grows, the footprint is recomposed over the copy.
         if (!src) return;
+        const int sw = src->getPixelsWide(), sh = src->getPixelsHigh();
+        const int ox = int(srcOrigin.x), oy = int(srcOrigin.y);
         for (int y = y0; y < y1; ++y) {
+            const int sy = y + oy;
+            const bool rowInSrc = sy >= 0 && sy < sh;
+            const uint8_t* mrow = m.alpha.data() + size_t(y - dy) * m.w;
+            uint8_t* crow = &coverage_[size_t(y) * tw];
+            const uint32_t* drow = &canvas_[size_t(y) * tw];
+            uint32_t* out = t->data() + size_t(y) * tw;
+            const uint32_t* srow = rowInSrc ? src->data() + size_t(sy) * sw : nullptr;
             for (int x = x0; x < x1; ++x) {
-                size_t i = size_t(y) * tw + x;
-                uint8_t a = m.alpha[size_t(y - dy) * m.w + (x - dx)];
-                uint8_t& c = coverage_[i];
-                c = uint8_t(c + (a * (255 - c) + 127) / 255);
-                uint32_t cov = (uint32_t(c) * opacity + 127) / 255;
-                int sx = x + int(srcOrigin.x), sy = y + int(srcOrigin.y);
-                uint32_t s = (sx >= 0 && sy >= 0 && sx < src->getPixelsWide() && sy < src->getPixelsHigh())
-                                 ? src->data()[size_t(sy) * src->getPixelsWide() + sx]
-                                 : 0;
-                uint32_t d = canvas_[i];
-                uint32_t out = 0;
-                uint32_t sa = ((s >> 24) * cov + 127) / 255;
-                for (int sh = 0; sh < 32; sh += 8) {
-                    uint32_t sc = (((s >> sh) & 0xff) * cov + 127) / 255;
-                    uint32_t dc = (d >> sh) & 0xff;
-                    out |= std::min<uint32_t>(255, sc + (dc * (255 - sa) + 127) / 255) << sh;
-                }
-                t->data()[i] = out;
+                uint32_t c = crow[x];
+                c += div255(mrow[x - dx] * (255 - c));
+                crow[x] = uint8_t(c);
+                const uint32_t cov = div255(c * opacity);
+                const int sx = x + ox;
+                const uint32_t sp = srow && sx >= 0 && sx < sw ? srow[sx] : 0;
+                // Premultiplied OVER: the sum of the two terms cannot pass 255 per channel.
+                const uint32_t sa = div255((sp >> 24) * cov);
+                out[x] = mulPixel(sp, cov) + mulPixel(drow[x], 255 - sa);
             }
         }
         return;
