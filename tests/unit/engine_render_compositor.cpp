@@ -1,5 +1,7 @@
 // Pixel-level checks of the compositor through sprites and fills.
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 
 #include "engine/ColorLayer.h"
 #include "engine/ParticleSystem.h"
@@ -477,6 +479,94 @@ TEST_F(CompositorTest, ClipsAndFillsAreRecordedInsideABatch) {
     EXPECT_EQ(at(*target, 5, 149), kBlue);
     EXPECT_EQ(at(*target, 5, 150), kClear);
     EXPECT_EQ(at(*target, 5, 5), kRed);
+}
+
+struct UncachedCase {
+    const char* name;
+    bool smooth; // smooth quads are sampled by the compositor itself, nearest ones by pixman
+    BlendFunc blend;
+    Color3B tint;
+    float opacity;
+    uint32_t background, left, right; // expected inside the red and the green half
+};
+
+class UncachedQuadTest : public CompositorTest, public ::testing::WithParamInterface<UncachedCase> {};
+
+TEST_P(UncachedQuadTest, QuadsDrawnWithoutCacheBlendTintAndStayInside) {
+    const auto& c = GetParam();
+    // Two red columns, two green ones, two equal rows: drawn 4x, the middle of each half samples
+    // one colour whatever the filter.
+    auto tex = textureOf(4, 2, {kRed, kRed, kGreen, kGreen, kRed, kRed, kGreen, kGreen});
+    tex->setSmooth(c.smooth);
+    for (bool batched : {false, true}) {
+        SCOPED_TRACE(batched ? "batched" : "at once");
+        auto target = solid(20, 8, c.background);
+        {
+            Renderer r(*target);
+            std::optional<Renderer::Batch> batch;
+            if (batched) batch.emplace(r);
+            DrawState s;
+            s.toTarget = AffineTransform{1, 0, 0, -1, 0, 8};
+            s.color = c.tint;
+            s.opacity = c.opacity;
+            r.drawTexture(*tex, Rect(0, 0, 4, 2), Size(16, 8), s, c.blend, nullptr);
+        }
+        auto near = [](uint32_t got, uint32_t want) {
+            return std::abs(chA(got) - chA(want)) <= 2 && std::abs(chR(got) - chR(want)) <= 2 &&
+                   std::abs(chG(got) - chG(want)) <= 2 && std::abs(chB(got) - chB(want)) <= 2;
+        };
+        for (int y = 2; y < 6; ++y) {
+            EXPECT_PRED2(near, target->pixelAt(5, y), c.left) << y;
+            EXPECT_PRED2(near, target->pixelAt(10, y), c.right) << y;
+        }
+        for (int y = 0; y < 8; ++y)
+            for (int x = 17; x < 20; ++x) ASSERT_EQ(target->pixelAt(x, y), c.background) << x << "," << y;
+    }
+}
+
+// ADD: background + texel x tint x opacity; OVER: texel x tint x opacity + background x (1 - alpha x opacity).
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UncachedQuadTest,
+    ::testing::Values(
+        UncachedCase{"smooth_add", true, BlendFunc::ADDITIVE, Color3B{255, 128, 0}, 0.5f, 0xff0000ffu, 0xff8000ffu,
+                     0xff0040ffu},
+        UncachedCase{"nearest_add", false, BlendFunc::ADDITIVE, Color3B{255, 128, 0}, 0.5f, 0xff0000ffu,
+                     0xff8000ffu, 0xff0040ffu},
+        UncachedCase{"smooth_over", true, BlendFunc::ALPHA_PREMULTIPLIED, Color3B::WHITE, 0.5f, 0xffffffffu,
+                     0xffff8080u, 0xff80ff80u},
+        UncachedCase{"nearest_over", false, BlendFunc::ALPHA_PREMULTIPLIED, Color3B::WHITE, 0.5f, 0xffffffffu,
+                     0xffff8080u, 0xff80ff80u},
+        UncachedCase{"smooth_over_tinted", true, BlendFunc::ALPHA_PREMULTIPLIED, Color3B{0, 0, 0}, 1, 0xffffffffu,
+                     0xff000000u, 0xff000000u},
+        UncachedCase{"add_saturates", true, BlendFunc::ADDITIVE, Color3B::WHITE, 1, 0xffff00ffu, 0xffff00ffu,
+                     0xffffffffu}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CompositorTest, SampledQuadsFollowRotationAndClip) {
+    std::vector<uint32_t> px(16, kRed);
+    std::fill(px.begin() + 8, px.end(), kGreen);
+    auto tex = textureOf(4, 4, px); // red on top
+    auto target = Texture::create(40, 40);
+    {
+        Renderer r(*target);
+        DrawState s;
+        // Node space y up over the 40 x 40 target, turned 90 degrees clockwise about (20, 20):
+        // the texture's top (red) ends on the right.
+        AffineTransform toTarget{1, 0, 0, -1, 0, 40};
+        float cs = 0, sn = -1; // clockwise on screen is negative in y-up space
+        AffineTransform rot{cs, sn, -sn, cs, 20 - (cs * 20 - sn * 20), 20 - (sn * 20 + cs * 20)};
+        s.toTarget = toTarget * rot * AffineTransform{1, 0, 0, 1, 10, 10};
+        r.pushClip(Rect(0, 0, 40, 25), DrawState{toTarget, 1, Color3B::WHITE});
+        r.drawTexture(*tex, Rect(0, 0, 4, 4), Size(20, 20), s, BlendFunc::ADDITIVE, nullptr);
+        r.popClip();
+    }
+    // Quad covers 10..30 both ways; red to the right of the centre, green to the left; rows of
+    // the upper part (y up >= 25) are clipped away.
+    EXPECT_EQ(at(*target, 24, 15), kRed); // between two red texel centres
+    EXPECT_EQ(at(*target, 14, 15), kGreen);
+    EXPECT_EQ(at(*target, 24, 24), kRed);
+    EXPECT_EQ(at(*target, 25, 25), kClear);
+    EXPECT_EQ(at(*target, 5, 15), kClear);
 }
 
 } // namespace

@@ -2,6 +2,10 @@
 
 #include <pixman.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -149,6 +153,122 @@ bool finite(const AffineTransform& m) {
 
 } // namespace
 
+// Bilinear sampling of a premultiplied texture straight into target rows, for quads that change
+// every frame (particles): target pixel centres map through inv to texel coordinates, texels
+// outside the texture read as transparent (a half-pixel soft edge), each channel is scaled by
+// its factor (0..256) and the result added (ADD) or laid over (OVER). One pass, no scratch
+// image, and only the part of each row that the quad touches is visited.
+struct Sampling {
+    const uint32_t* src = nullptr;
+    int sw = 0, sh = 0;
+    size_t srcStride = 0; // pixels
+    double inv[6] = {1, 0, 0, 1, 0, 0}; // a, b, c, d, tx, ty: target -> texel
+    uint32_t factor[4] = {256, 256, 256, 256}; // r, g, b, a
+    bool add = false;
+};
+
+inline uint32_t lerpPixel(uint32_t p, uint32_t q, uint32_t w) { // w in 0..256
+    uint32_t rb = ((p & 0xff00ffu) * (256 - w) + (q & 0xff00ffu) * w) >> 8;
+    uint32_t ag = (((p >> 8) & 0xff00ffu) * (256 - w) + ((q >> 8) & 0xff00ffu) * w) >> 8;
+    return (rb & 0xff00ffu) | ((ag & 0xff00ffu) << 8);
+}
+
+inline uint32_t div255(uint32_t v) { return (v + 128 + ((v + 128) >> 8)) >> 8; }
+
+#if defined(__SSE2__)
+// The four channels of a pixel side by side in 16-bit lanes.
+// f: the factors in lanes b, g, r, a (the pixel's byte order).
+inline uint32_t blendSample(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t wx, uint32_t wy,
+                            const Sampling& sm, __m128i f, uint32_t dst) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i top = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(t10), int(t00)), zero);
+    __m128i bottom = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(t11), int(t01)), zero);
+    __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - wy))),
+                                             _mm_mullo_epi16(bottom, _mm_set1_epi16(short(wy)))),
+                               8);
+    __m128i wh = _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - wx)), _mm_set1_epi16(short(wx)));
+    __m128i h = _mm_mullo_epi16(v, wh);
+    h = _mm_srli_epi16(_mm_add_epi16(h, _mm_srli_si128(h, 8)), 8);
+    __m128i src = _mm_srli_epi16(_mm_mullo_epi16(h, f), 8);
+    __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(dst)), zero);
+    if (sm.add) return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_adds_epu16(src, d), zero)));
+    __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), _mm_shufflelo_epi16(src, 0xff)); // 255 - alpha
+    __m128i x = _mm_add_epi16(_mm_mullo_epi16(d, keep), _mm_set1_epi16(128));
+    x = _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8); // / 255
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(src, x), zero)));
+}
+#else
+using Factors = int;
+inline uint32_t blendSample(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t wx, uint32_t wy,
+                            const Sampling& sm, Factors, uint32_t q) {
+    uint32_t p = lerpPixel(lerpPixel(t00, t10, wx), lerpPixel(t01, t11, wx), wy);
+    uint32_t sa = ((p >> 24) * sm.factor[3]) >> 8, sr = (((p >> 16) & 0xff) * sm.factor[0]) >> 8,
+             sg = (((p >> 8) & 0xff) * sm.factor[1]) >> 8, sb = ((p & 0xff) * sm.factor[2]) >> 8;
+    uint32_t qa = q >> 24, qr = (q >> 16) & 0xff, qg = (q >> 8) & 0xff, qb = q & 0xff;
+    if (sm.add) {
+        qa = std::min(255u, qa + sa), qr = std::min(255u, qr + sr), qg = std::min(255u, qg + sg),
+        qb = std::min(255u, qb + sb);
+    } else {
+        uint32_t keep = 255 - sa;
+        qa = std::min(255u, sa + div255(qa * keep)), qr = std::min(255u, sr + div255(qr * keep)),
+        qg = std::min(255u, sg + div255(qg * keep)), qb = std::min(255u, sb + div255(qb * keep));
+    }
+    return qa << 24 | qr << 16 | qg << 8 | qb;
+}
+#endif
+
+void sampleRows(const Sampling& sm, uint32_t* dst, size_t dstStride, int rowOffset, Renderer::Clip box) {
+    const double a = sm.inv[0], b = sm.inv[1], c = sm.inv[2], d = sm.inv[3];
+    const double lo = -1, hiU = sm.sw, hiV = sm.sh; // a texel index in (-1, size) still contributes
+#if defined(__SSE2__)
+    const __m128i f = _mm_set_epi16(0, 0, 0, 0, short(sm.factor[3]), short(sm.factor[0]), short(sm.factor[1]),
+                                    short(sm.factor[2]));
+#else
+    const Factors f = 0;
+#endif
+    for (int y = box.y0; y < box.y1; ++y) {
+        // Texel-centre coordinates of pixel x: (u0 + a x, v0 + b x).
+        double u0 = a * 0.5 + c * (y + 0.5) + sm.inv[4] - 0.5;
+        double v0 = b * 0.5 + d * (y + 0.5) + sm.inv[5] - 0.5;
+        double xa = box.x0, xb = box.x1;
+        auto narrow = [&](double start, double step, double hi) {
+            if (std::fabs(step) < 1e-12) {
+                if (!(start > lo && start < hi)) xb = xa;
+                return;
+            }
+            double e0 = (lo - start) / step, e1 = (hi - start) / step;
+            if (e0 > e1) std::swap(e0, e1);
+            xa = std::max(xa, std::floor(e0));
+            xb = std::min(xb, std::ceil(e1) + 1);
+        };
+        narrow(u0, a, hiU);
+        narrow(v0, b, hiV);
+        if (!(xb > xa)) continue;
+        int x0 = int(xa), x1 = int(xb);
+        int64_t U = int64_t(std::llround((u0 + a * x0) * 65536.0)), V = int64_t(std::llround((v0 + b * x0) * 65536.0));
+        const int64_t dU = int64_t(std::llround(a * 65536.0)), dV = int64_t(std::llround(b * 65536.0));
+        uint32_t* out = dst + size_t(y - rowOffset) * dstStride;
+        for (int x = x0; x < x1; ++x, U += dU, V += dV) {
+            int64_t ix = U >> 16, iy = V >> 16;
+            if (ix < -1 || iy < -1 || ix >= sm.sw || iy >= sm.sh) continue;
+            uint32_t wx = uint32_t((U >> 8) & 0xff), wy = uint32_t((V >> 8) & 0xff);
+            uint32_t t00, t10, t01, t11;
+            if (ix >= 0 && iy >= 0 && ix + 1 < sm.sw && iy + 1 < sm.sh) {
+                const uint32_t* row = sm.src + size_t(iy) * sm.srcStride + size_t(ix);
+                t00 = row[0], t10 = row[1], t01 = row[sm.srcStride], t11 = row[sm.srcStride + 1];
+            } else {
+                auto texel = [&](int64_t tx, int64_t ty) -> uint32_t {
+                    if (tx < 0 || ty < 0 || tx >= sm.sw || ty >= sm.sh) return 0;
+                    return sm.src[size_t(ty) * sm.srcStride + size_t(tx)];
+                };
+                t00 = texel(ix, iy), t10 = texel(ix + 1, iy), t01 = texel(ix, iy + 1), t11 = texel(ix + 1, iy + 1);
+            }
+            if ((t00 | t10 | t01 | t11) == 0) continue;
+            out[x] = blendSample(t00, t10, t01, t11, wx, wy, sm, f, out[x]);
+        }
+    }
+}
+
 struct Renderer::Command {
     int op = 0;
     pixman_image_t* src = nullptr; // referenced; null for a fill
@@ -156,6 +276,7 @@ struct Renderer::Command {
     int sx = 0, sy = 0, dx = 0, dy = 0, w = 0, h = 0;
     Clip clip{0, 0, 0, 0};
     uint16_t color[4] = {0, 0, 0, 0}; // fills: r, g, b, a premultiplied
+    std::shared_ptr<const Sampling> sampling; // sampled quads; src holds the pixels alive
 };
 
 namespace {
@@ -245,6 +366,10 @@ void Renderer::flush() {
         for (const Command& c : commands_) {
             Clip k = intersect(c.clip, {0, y0, W, y1});
             if (k.empty()) continue;
+            if (c.sampling) {
+                sampleRows(*c.sampling, pixels, stride, 0, k);
+                continue;
+            }
             if (!c.src) {
                 pixman_color_t col{c.color[0], c.color[1], c.color[2], c.color[3]};
                 pixman_box32_t b{k.x0, k.y0 - y0, k.x1, k.y1 - y0};
@@ -442,10 +567,37 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         int x0 = std::max(k.x0, int(std::floor(b.x0))), y0 = std::max(k.y0, int(std::floor(b.y0)));
         int x1 = std::min(k.x1, int(std::ceil(b.x1))), y1 = std::min(k.y1, int(std::ceil(b.y1)));
         if (x1 > x0 && y1 > y0) {
-            pixman_transform_t t = toPixman(m.inverse());
-            pixman_image_set_transform(view, &t);
-            pixman_image_set_repeat(view, PIXMAN_REPEAT_NONE);
-            compositeTinted(op, view, x0, y0, x0, y0, x1 - x0, y1 - y0, s.color, s.opacity);
+            AffineTransform inv = m.inverse();
+            bool tinted = !isWhite(s.color);
+            if (smooth && (op == PIXMAN_OP_ADD || op == PIXMAN_OP_OVER)) {
+                auto sm = std::make_shared<Sampling>();
+                sm->src = tex.data() + size_t(sy) * size_t(tw) + size_t(sx);
+                sm->sw = sw, sm->sh = sh, sm->srcStride = size_t(tw);
+                double invd[6] = {inv.a, inv.b, inv.c, inv.d, inv.tx, inv.ty};
+                std::copy(invd, invd + 6, sm->inv);
+                float o = std::clamp(s.opacity, 0.f, 1.f);
+                auto f = [&](float v) { return uint32_t(std::lround(std::clamp(v, 0.f, 1.f) * 256)); };
+                sm->factor[0] = f(o * (tinted ? s.color.r / 255.f : 1));
+                sm->factor[1] = f(o * (tinted ? s.color.g / 255.f : 1));
+                sm->factor[2] = f(o * (tinted ? s.color.b / 255.f : 1));
+                sm->factor[3] = f(o);
+                sm->add = op == PIXMAN_OP_ADD;
+                Clip box = intersect(k, {x0, y0, x1, y1});
+                if (recording_) {
+                    Command cmd;
+                    cmd.src = pixman_image_ref(view); // the sampled texture's view, for the frame
+                    cmd.clip = box;
+                    cmd.sampling = std::move(sm);
+                    commands_.push_back(std::move(cmd));
+                } else {
+                    sampleRows(*sm, target_.data(), size_t(target_.getPixelsWide()), 0, box);
+                }
+            } else {
+                pixman_transform_t t = toPixman(inv);
+                pixman_image_set_transform(view, &t);
+                pixman_image_set_repeat(view, PIXMAN_REPEAT_NONE);
+                compositeTinted(op, view, x0, y0, x0, y0, x1 - x0, y1 - y0, s.color, s.opacity);
+            }
         }
         pixman_image_unref(view);
         return;
