@@ -62,10 +62,10 @@ void addScreens(std::vector<Entry>& t) {
     const char* prefix[4] = {"backgrounds/", "backgrounds/make-", "backgrounds/dress-", "backgrounds/spa-"};
     for (int s = 0; s < 4; ++s)
         for (int d = 0; d < 3; ++d)
-            t.push_back(png(keep(std::string(prefix[s]) + kDevices[d].tag + ".png"), kDevices[d].w, kDevices[d].h,
+            t.push_back(png(keep(std::string(prefix[s]) + kDevices[d].tag + ".png"), kDevices[d].h, kDevices[d].h,
                             pBackground, s * 10 + d));
     for (int d = 0; d < 3; ++d)
-        t.push_back(png(keep(std::string("home/") + kDevices[d].tag + ".png"), kDevices[d].w, kDevices[d].h, pHomeBg, d));
+        t.push_back(png(keep(std::string("home/") + kDevices[d].tag + ".png"), kDevices[d].h, kDevices[d].h, pHomeBg, d));
     t.push_back(png("home/title.png", 660, 250, pTitle));
     t.push_back(png("home/model.png", 600, 900, pHomeModel));
     t.push_back(png("home/play.png", 230, 230, pPlay));
@@ -85,9 +85,9 @@ void addScreens(std::vector<Entry>& t) {
             t.push_back(png(keep(dir + "1.png"), fw - 14, fh - 16, pLoadingBar, b * 10 + 1));
         }
     for (int d = 0; d < 3; ++d)
-        t.push_back(png(keep(std::string("menu/loadingbg/ios/") + kDevices[d].tag + ".png"), kDevices[d].w,
+        t.push_back(png(keep(std::string("menu/loadingbg/ios/") + kDevices[d].tag + ".png"), kDevices[d].h,
                         kDevices[d].h, pResume, d));
-    t.push_back(png("menu/loadingbg/android/i5.png", 640, 1136, pResume, 11));
+    t.push_back(png("menu/loadingbg/android/i5.png", 1136, 1136, pResume, 11));
 }
 
 void addMenus(std::vector<Entry>& t) {

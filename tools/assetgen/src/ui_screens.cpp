@@ -118,89 +118,126 @@ void sparkleField(cairo_t* cr, double w, double h, int seed, int n, double alpha
     }
 }
 
-// Selection and show: the café's room.
-void cafeRoom(cairo_t* cr, double w, double h, int seed) {
-    stripes(cr, w, h, hex(0xffe3ee), hex(0xffd3e4), 40);
-    bunting(cr, w, 110);
-    window(cr, w * 0.2, h * 0.2, w * 0.6, h * 0.32);
-    shelfWithCups(cr, w * 0.06, h * 0.6, w * 0.34, seed);
-    shelfWithCups(cr, w * 0.6, h * 0.6, w * 0.34, seed + 5);
-    floorBoards(cr, w, h * 0.74, h);
+// Full-screen backgrounds are squares of the device's longer side laid from the canvas's
+// lower-left corner: a portrait screen (w x S) sees the left w columns, a landscape one
+// (S x w) the bottom w rows. Rooms are therefore built from the floor up and repeat
+// sideways, so that either view is a whole room; only the portrait view sees the top band.
+struct Room {
+    double S;   // side of the square
+    double w;   // the shorter side: portrait width, landscape height
+    double u;   // scale of furniture (1 on phones)
+    double top; // first row a landscape view sees
+};
+
+Room room(const Job& j) {
+    const double S = j.e->w, w = j.e->arg % 10 == 2 ? 768 : 640;
+    return {S, w, w / 640, S - w};
 }
 
-void makeupRoom(cairo_t* cr, double w, double h) {
-    paintRect(cr, 0, 0, w, h, hex(0xeadcff));
-    dots(cr, w, h, {1, 1, 1}, 44, 6, 0.6);
-    // A mirror with bulbs behind the girl.
-    const double cx = w / 2, cy = h * 0.42, rx = w * 0.36, ry = h * 0.3;
-    ellipse(cr, cx, cy, rx + 24, ry + 24);
-    fillLine(cr, hex(0xf6d27a), 3);
-    ellipse(cr, cx, cy, rx, ry);
-    fillVGrad(cr, cy - ry, hex(0xf4fbff), cy + ry, hex(0xcfe6f4));
-    for (int k = 0; k < 14; ++k) {
-        const double a = 2 * M_PI * k / 14;
-        ellipse(cr, cx + (rx + 12) * std::cos(a), cy + (ry + 12) * std::sin(a), 9, 9);
-        fill(cr, hex(0xfffbe0));
-    }
-    // Dressing table.
-    cairo_rectangle(cr, 0, h * 0.8, w, h * 0.2);
-    fillVGrad(cr, h * 0.8, hex(0xffc6dc), h, hex(0xf29abf));
-    paintRect(cr, 0, h * 0.8, w, 14, hex(0xffe6f0));
-    for (int k = 0; k < 5; ++k) {
-        const double x = w * (0.12 + 0.19 * k);
-        roundRect(cr, x, h * 0.8 - 40 - 10 * (k % 2), 26, 40 + 10 * (k % 2), 6);
-        fillLine(cr, itemColor(k * 2 + 1, 0.45, 0.98), 2);
-    }
+// Positions repeated every `pitch` from the portrait centre, covering the whole width.
+template <class F> void across(const Room& r, double pitch, F f) {
+    for (double x = r.w / 2; x - pitch / 2 < r.S; x += pitch) f(x);
+    for (double x = r.w / 2 - pitch; x + pitch / 2 > 0; x -= pitch) f(x);
 }
 
-void boutique(cairo_t* cr, double w, double h) {
-    paintRect(cr, 0, 0, w, h, hex(0xdff6ee));
-    dots(cr, w, h, hex(0xb8eadb), 50, 9, 0.9);
-    // Clothes rails at both sides with hangers.
-    for (int s = 0; s < 2; ++s) {
-        const double x0 = s ? w * 0.78 : w * 0.02, x1 = x0 + w * 0.2;
-        cairo_move_to(cr, x0, h * 0.3);
-        cairo_line_to(cr, x1, h * 0.3);
+void cafeRoom(cairo_t* cr, const Room& r, int seed) {
+    stripes(cr, r.S, r.S, hex(0xffe3ee), hex(0xffd3e4), 40);
+    bunting(cr, r.S, 110);           // portrait top
+    bunting(cr, r.S, r.top + 20);    // landscape top
+    const double floorY = r.S - 170 * r.u;
+    across(r, 330 * r.u, [&](double x) { window(cr, x - 95 * r.u, floorY - 430 * r.u, 190 * r.u, 250 * r.u); });
+    across(r, 330 * r.u, [&](double x) { shelfWithCups(cr, x + 165 * r.u - 75 * r.u, floorY - 120 * r.u, 150 * r.u, seed + int(x)); });
+    floorBoards(cr, r.S, floorY, r.S);
+}
+
+void makeupRoom(cairo_t* cr, const Room& r) {
+    paintRect(cr, 0, 0, r.S, r.S, hex(0xeadcff));
+    dots(cr, r.S, r.S, {1, 1, 1}, 44, 6, 0.6);
+    // A row of dressing-room mirrors with bulbs, one behind the girl in portrait.
+    const double tableY = r.S - 190 * r.u, my = tableY - 300 * r.u, rx = 150 * r.u, ry = 200 * r.u;
+    across(r, 420 * r.u, [&](double cx) {
+        ellipse(cr, cx, my, rx + 22 * r.u, ry + 22 * r.u);
+        fillLine(cr, hex(0xf6d27a), 3);
+        ellipse(cr, cx, my, rx, ry);
+        fillVGrad(cr, my - ry, hex(0xf4fbff), my + ry, hex(0xcfe6f4));
+        for (int k = 0; k < 12; ++k) {
+            const double a = 2 * M_PI * k / 12;
+            ellipse(cr, cx + (rx + 11 * r.u) * std::cos(a), my + (ry + 11 * r.u) * std::sin(a), 8 * r.u, 8 * r.u);
+            fill(cr, hex(0xfffbe0));
+        }
+    });
+    // Hollywood lights along the top of both views.
+    for (double y : {40.0, r.top + 30})
+        for (double x = 30; x < r.S; x += 60) {
+            radialBlob(cr, x, y, 18, 18, hex(0xfff4c0), 0.9);
+            ellipse(cr, x, y, 8, 8);
+            fill(cr, hex(0xfffbe8));
+        }
+    cairo_rectangle(cr, 0, tableY, r.S, r.S - tableY);
+    fillVGrad(cr, tableY, hex(0xffc6dc), r.S, hex(0xf29abf));
+    paintRect(cr, 0, tableY, r.S, 14, hex(0xffe6f0));
+    int k = 0;
+    across(r, 120 * r.u, [&](double x) {
+        const double bh = (40 + 12 * (k % 3)) * r.u;
+        roundRect(cr, x - 13 * r.u, tableY - bh, 26 * r.u, bh, 6);
+        fillLine(cr, itemColor(k++ * 2 + 1, 0.45, 0.98), 2);
+    });
+}
+
+void boutique(cairo_t* cr, const Room& r) {
+    paintRect(cr, 0, 0, r.S, r.S, hex(0xdff6ee));
+    dots(cr, r.S, r.S, hex(0xb8eadb), 50, 9, 0.9);
+    // Clothes rails along the wall, clear of the middle where the girl stands.
+    const double railY = r.S - r.w * 0.72;
+    auto rail = [&](double x0, double x1, int seed) {
+        cairo_move_to(cr, x0, railY);
+        cairo_line_to(cr, x1, railY);
         line(cr, hex(0xb0b0b8), 6);
-        for (int k = 0; k < 3; ++k) {
-            const double cx = x0 + w * 0.035 + k * w * 0.065;
-            cairo_move_to(cr, cx, h * 0.3);
-            cairo_line_to(cr, cx - 22, h * 0.3 + 20);
-            cairo_line_to(cr, cx + 22, h * 0.3 + 20);
+        for (int k = 0; (k + 0.5) * 42 * r.u < x1 - x0; ++k) {
+            const double cx = x0 + (k + 0.5) * 42 * r.u;
+            cairo_move_to(cr, cx, railY);
+            cairo_line_to(cr, cx - 18 * r.u, railY + 18 * r.u);
+            cairo_line_to(cr, cx + 18 * r.u, railY + 18 * r.u);
             cairo_close_path(cr);
             line(cr, hex(0x8a8a90), 2);
-            cairo_move_to(cr, cx - 20, h * 0.3 + 20);
-            cairo_line_to(cr, cx + 20, h * 0.3 + 20);
-            cairo_line_to(cr, cx + 30, h * 0.3 + 120);
-            cairo_line_to(cr, cx - 30, h * 0.3 + 120);
+            cairo_move_to(cr, cx - 17 * r.u, railY + 18 * r.u);
+            cairo_line_to(cr, cx + 17 * r.u, railY + 18 * r.u);
+            cairo_line_to(cr, cx + 24 * r.u, railY + 120 * r.u);
+            cairo_line_to(cr, cx - 24 * r.u, railY + 120 * r.u);
             cairo_close_path(cr);
-            fillLine(cr, itemColor(k + 4 * s, 0.45, 0.98), 2);
+            fillLine(cr, itemColor(k + seed, 0.45, 0.98), 2);
         }
-    }
-    // Round carpet the girl stands on.
-    ellipse(cr, w / 2, h * 0.9, w * 0.42, h * 0.06);
-    fillLine(cr, hex(0xffb3cf), 3);
-    cairo_rectangle(cr, 0, h * 0.95, w, h * 0.05);
+    };
+    rail(0, r.w * 0.22, 0);
+    rail(r.w * 0.78, std::min(r.S, r.w * 1.22), 4);
+    if (r.S > r.w * 1.3) rail(r.S - r.w * 0.22, r.S, 8);
+    // A carpet strip the girl stands on, and the floor.
+    const double floorY = r.S - 70 * r.u;
+    cairo_rectangle(cr, 0, floorY - 40 * r.u, r.S, 40 * r.u);
+    fill(cr, hex(0xffb3cf));
+    cairo_rectangle(cr, 0, floorY, r.S, r.S - floorY);
     fill(cr, hex(0xc7e9dd));
 }
 
-void kitchen(cairo_t* cr, double w, double h) {
-    paintRect(cr, 0, 0, w, h, hex(0xfff2df));
-    for (double y = 0; y < h * 0.62; y += 48)
-        for (double x = 0; x < w; x += 48) {
+void kitchen(cairo_t* cr, const Room& r) {
+    paintRect(cr, 0, 0, r.S, r.S, hex(0xfff2df));
+    const double counterY = r.S - r.w * 0.4;
+    for (double y = 0; y < counterY; y += 48)
+        for (double x = 0; x < r.S; x += 48) {
             roundRect(cr, x + 2, y + 2, 44, 44, 6);
             fill(cr, (int(x / 48) + int(y / 48)) % 2 ? hex(0xffe3c4) : hex(0xfff8ef));
         }
-    bunting(cr, w, 110);
-    shelfWithCups(cr, w * 0.2, h * 0.4, w * 0.6, 11);
+    bunting(cr, r.S, 110);
+    bunting(cr, r.S, r.top + 20);
+    across(r, 360 * r.u, [&](double x) { shelfWithCups(cr, x - 130 * r.u, counterY - 160 * r.u, 260 * r.u, 11 + int(x)); });
     // Counter where the dishes are made.
-    cairo_rectangle(cr, 0, h * 0.62, w, h * 0.38);
-    fillVGrad(cr, h * 0.62, hex(0xf7c79a), h, hex(0xd89a6a));
-    paintRect(cr, 0, h * 0.62, w, 18, hex(0xffe8d0));
-    for (double x = 40; x < w; x += 160) {
-        roundRect(cr, x, h * 0.72, 120, h * 0.22, 10);
+    cairo_rectangle(cr, 0, counterY, r.S, r.S - counterY);
+    fillVGrad(cr, counterY, hex(0xf7c79a), r.S, hex(0xd89a6a));
+    paintRect(cr, 0, counterY, r.S, 18, hex(0xffe8d0));
+    for (double x = 40; x < r.S; x += 160) {
+        roundRect(cr, x, counterY + 50, 120, r.S - counterY - 80, 10);
         line(cr, hex(0xb87a4a), 3);
-        ellipse(cr, x + 60, h * 0.76, 14, 5);
+        ellipse(cr, x + 60, counterY + 70, 14, 5);
         fill(cr, hex(0xb87a4a));
     }
 }
@@ -372,41 +409,43 @@ const char* functionName(int f) { return f == 1 ? "FOOD MAKER" : f == 2 ? "MAKE 
 } // namespace
 
 void pBackground(cairo_t* cr, const Job& j) {
-    const double w = j.e->w, h = j.e->h;
+    const Room r = room(j);
     switch (j.e->arg / 10) {
-    case 1: makeupRoom(cr, w, h); break;
-    case 2: boutique(cr, w, h); break;
-    case 3: kitchen(cr, w, h); break;
-    default: cafeRoom(cr, w, h, 3); break;
+    case 1: makeupRoom(cr, r); break;
+    case 2: boutique(cr, r); break;
+    case 3: kitchen(cr, r); break;
+    default: cafeRoom(cr, r, 3); break;
     }
 }
 
 void pHomeBg(cairo_t* cr, const Job& j) {
-    const double w = j.e->w, h = j.e->h;
-    cairo_rectangle(cr, 0, 0, w, h);
-    fillVGrad(cr, 0, hex(0x9ad8ff), h * 0.6, hex(0xe8f8ff));
-    for (int k = 0; k < 4; ++k) {
-        const double x = w * (0.15 + 0.25 * k), y = h * (0.08 + 0.05 * (k % 2));
-        for (int b = 0; b < 3; ++b) {
-            ellipse(cr, x + b * 30 - 30, y + (b == 1 ? -12 : 0), 34, 24);
-            fill(cr, {1, 1, 1}, 0.9);
+    // The café seen from the street: sky above, the shop front from the awning down.
+    const Room r = room(j);
+    const double awning = r.S - 560 * r.u;
+    cairo_rectangle(cr, 0, 0, r.S, awning + 10);
+    fillVGrad(cr, 0, hex(0x9ad8ff), awning, hex(0xe8f8ff));
+    for (int k = 0; k * 240 < r.S; ++k)
+        for (double y : {60.0, r.top + 40}) {
+            const double x = 120 + k * 240, yy = y + 30 * (k % 2);
+            for (int b = 0; b < 3; ++b) {
+                ellipse(cr, x + b * 30 - 30, yy + (b == 1 ? -12 : 0), 34, 24);
+                fill(cr, {1, 1, 1}, 0.9);
+            }
         }
-    }
-    // Shop front with a striped awning.
-    cairo_rectangle(cr, 0, h * 0.3, w, h * 0.7);
+    sparkleField(cr, r.S, awning, 7, int(r.S / 40), 0.8);
+    cairo_rectangle(cr, 0, awning, r.S, r.S - awning);
     fill(cr, hex(0xfff0e0));
-    for (int k = 0; k * 64 < w + 64; ++k) {
-        cairo_move_to(cr, k * 64, h * 0.3);
-        cairo_line_to(cr, k * 64 + 64, h * 0.3);
-        cairo_line_to(cr, k * 64 + 64, h * 0.36);
-        cairo_arc(cr, k * 64 + 32, h * 0.36, 32, 0, M_PI);
+    for (int k = 0; k * 64 < r.S + 64; ++k) {
+        cairo_move_to(cr, k * 64, awning);
+        cairo_line_to(cr, k * 64 + 64, awning);
+        cairo_line_to(cr, k * 64 + 64, awning + 60);
+        cairo_arc(cr, k * 64 + 32, awning + 60, 32, 0, M_PI);
         cairo_close_path(cr);
         fill(cr, k % 2 ? kPink : Rgb{1, 1, 1});
     }
-    window(cr, w * 0.08, h * 0.45, w * 0.3, h * 0.22);
-    window(cr, w * 0.62, h * 0.45, w * 0.3, h * 0.22);
-    floorBoards(cr, w, h * 0.8, h);
-    sparkleField(cr, w, h * 0.3, 7, 14, 0.8);
+    const double floorY = r.S - 150 * r.u;
+    across(r, 320 * r.u, [&](double x) { window(cr, x - 100 * r.u, awning + 150 * r.u, 200 * r.u, 200 * r.u); });
+    floorBoards(cr, r.S, floorY, r.S);
 }
 
 void pTitle(cairo_t* cr, const Job& j) {
@@ -491,14 +530,16 @@ void pLoadingBar(cairo_t* cr, const Job& j) {
 }
 
 void pResume(cairo_t* cr, const Job& j) {
-    const double w = j.e->w, h = j.e->h;
-    const Rgb c = j.e->arg == 11 ? brandColor(1) : brandColor(0);
-    cairo_rectangle(cr, 0, 0, w, h);
-    fillVGrad(cr, 0, lighter(c, 0.8), h, lighter(c, 0.5));
-    sparkleField(cr, w, h, 21, 24, 0.7);
-    teacup(cr, w / 2, h * 0.45, 1.8, hex(0xffffff));
-    text(cr, "Welcome back!", w / 2, h * 0.25, 56, {1, 1, 1}, true, 0, 8, darker(c, 0.7));
-    text(cr, "Loading...", w / 2, h * 0.66, 40, {1, 1, 1}, true, 0, 6, darker(c, 0.7));
+    // Laid centred on the canvas: a square of the longer side covers either orientation,
+    // and the picture keeps to the middle square both views share.
+    const double S = j.e->w, c = S / 2, w = j.e->arg % 10 == 2 ? 768 : 640;
+    const Rgb col = j.e->arg == 11 ? brandColor(1) : brandColor(0);
+    cairo_rectangle(cr, 0, 0, S, S);
+    fillVGrad(cr, 0, lighter(col, 0.8), S, lighter(col, 0.5));
+    sparkleField(cr, S, S, 21, int(S / 40), 0.7);
+    teacup(cr, c, c - 10, 1.8 * w / 640, hex(0xffffff));
+    text(cr, "Welcome back!", c, c - w * 0.34, 56 * w / 640, {1, 1, 1}, true, 0, 8, darker(col, 0.7));
+    text(cr, "Loading...", c, c + w * 0.3, 40 * w / 640, {1, 1, 1}, true, 0, 6, darker(col, 0.7));
 }
 
 void pMenuButton(cairo_t* cr, const Job& j) {
