@@ -69,13 +69,13 @@ void collar(cairo_t* cr, Rgb c, int kind) {
     for (int s : {-1, 1}) {
         double x = kCX + s * 9;
         if (kind == 0) { // rounded
-            cairo_move_to(cr, kCX, 730);
-            cairo_curve_to(cr, x + s * 4, 748, x + s * 16, 742, x + s * 15, 734);
-            cairo_curve_to(cr, x + s * 12, 722, x, 720, kCX, 730);
+            cairo_move_to(cr, kCX, 737);
+            cairo_curve_to(cr, x + s * 4, 755, x + s * 16, 749, x + s * 15, 741);
+            cairo_curve_to(cr, x + s * 12, 729, x, 727, kCX, 737);
         } else { // pointed sailor
-            cairo_move_to(cr, kCX, 724);
-            cairo_line_to(cr, x + s * 20, 746);
-            cairo_line_to(cr, x + s * 22, 726);
+            cairo_move_to(cr, kCX, 731);
+            cairo_line_to(cr, x + s * 20, 753);
+            cairo_line_to(cr, x + s * 22, 733);
         }
         cairo_close_path(cr);
         fillLine(cr, c, 0.9, 1, 0.7);
@@ -86,19 +86,19 @@ void collar(cairo_t* cr, Rgb c, int kind) {
 void bodice(std::vector<Shape>& parts, double g, double bottom, int neck, bool straps) {
     double nh = neck == 2 ? 20 : 13, depth = neck == 1 ? 26 : (neck == 2 ? 10 : 6);
     if (straps) {
-        parts.push_back([=](cairo_t* cr) { torso(cr, g, 700, bottom, hw(700) + g - 6, 8); });
+        parts.push_back([=](cairo_t* cr) { torso(cr, g, 707, bottom, hw(707) + g - 6, 8); });
         return;
     }
-    parts.push_back([=](cairo_t* cr) { torso(cr, g, 734, bottom, nh, depth); });
+    parts.push_back([=](cairo_t* cr) { torso(cr, g, 741, bottom, nh, depth); });
 }
 
 void strapLines(cairo_t* cr, Rgb c) {
     for (int s : {-1, 1}) {
-        cairo_move_to(cr, kCX + s * 24, 698);
-        cairo_line_to(cr, kCX + s * 30, 728);
+        cairo_move_to(cr, kCX + s * 24, 705);
+        cairo_line_to(cr, kCX + s * 30, 735);
         line(cr, darker(c, 0.62), 4.4);
-        cairo_move_to(cr, kCX + s * 24, 698);
-        cairo_line_to(cr, kCX + s * 30, 728);
+        cairo_move_to(cr, kCX + s * 24, 705);
+        cairo_line_to(cr, kCX + s * 30, 735);
         line(cr, c, 2.6);
     }
 }
@@ -131,7 +131,7 @@ void pDress(cairo_t* cr, const Job& j) {
     fillLine(cr, sash, 0.8, 1, 0.7);
     if (i % 3 == 0) bow(cr, kCX + (i % 2 ? 0 : 14), 589, 1.1, sash);
     if (i % 5 == 1 && !straps) collar(cr, hex(0xFFFFFF), i % 2);
-    if (i % 5 == 2) buttons(cr, kCX, 700, 610, 4, lighter(c, 0.7));
+    if (i % 5 == 2) buttons(cr, kCX, 707, 610, 4, lighter(c, 0.7));
     if (i % 5 == 4 && !straps) {
         heart(cr, kCX, 660, 9);
         fillLine(cr, lighter(c, 0.65), 1);
@@ -158,8 +158,8 @@ void pTop(cairo_t* cr, const Job& j) {
         }
     });
     if (sleeve == 0) strapLines(cr, c);
-    if (i % 6 == 0) bow(cr, kCX, 716, 1.0, lighter(c, 0.7));
-    if (i % 4 == 2) buttons(cr, kCX, 712, bottom + 14, tucked ? 4 : 5, lighter(c, 0.75));
+    if (i % 6 == 0) bow(cr, kCX, 723, 1.0, lighter(c, 0.7));
+    if (i % 4 == 2) buttons(cr, kCX, 719, bottom + 14, tucked ? 4 : 5, lighter(c, 0.75));
     if (i % 5 == 4 && sleeve != 0) collar(cr, hex(0xFFFFFF), 1);
     if (i % 6 == 3) { // pocket
         roundRect(cr, kCX + 10, 640, 18, 16, 3);
@@ -179,14 +179,14 @@ void pBottom(cairo_t* cr, const Job& j) {
     const int kind = leggings(i) ? 5 : i % 5; // 0 trousers, 1 shorts, 2 mini, 3 knee skirt, 4 long skirt
     auto X = [](int s, double x) { return s < 0 ? x : 2 * kCX - x; };
     if (kind == 0 || kind == 1 || kind == 5) {
-        parts.push_back([g](cairo_t* cr) { torso(cr, g, 596, 500, hw(596) + g, 0); });
+        parts.push_back([g](cairo_t* cr) { torso(cr, g, 596, 515, hw(596) + g, 0); });
         for (int s : {-1, 1}) {
             const bool flare = kind == 0 && i % 2 == 1;
             if (kind == 1)
                 parts.push_back([=](cairo_t* cr) { limb(cr, X(s, kHip.x), kHip.y, kHipR + g, X(s, kHip.x - 3), 436, kHipR + 4 + g); });
             else
                 parts.push_back([=](cairo_t* cr) {
-                    limb(cr, X(s, kHip.x), kHip.y, kHipR + g, X(s, kKnee.x), kKnee.y, kKneeR + g);
+                    limb(cr, X(s, kHip.x), kHip.y + 25, kHipR + g + 5, X(s, kKnee.x), kKnee.y, kKneeR + g);
                     // The hem: a flat band over the leg's round end, inside the canvas.
                     const double r = (flare ? 16 : kAnkleR + 1) + g;
                     limb(cr, X(s, kKnee.x), kKnee.y, kKneeR + g, X(s, kAnkle.x), 198, r);
@@ -234,13 +234,13 @@ void pCoat(cairo_t* cr, const Job& j) {
     auto panel = [=](cairo_t* cr, int s) {
         auto X = [s](double x) { return s < 0 ? x : 2 * kCX - x; };
         cairo_new_sub_path(cr);
-        cairo_move_to(cr, X(kCX - 13), 738);
-        cairo_line_to(cr, X(kCX - 52), 728);
-        for (double y = 720; y > 590; y -= 6) cairo_line_to(cr, X(kCX - hw(y) - 3.5), y);
+        cairo_move_to(cr, X(kCX - 13), 745);
+        cairo_line_to(cr, X(kCX - 52), 735);
+        for (double y = 727; y > 590; y -= 6) cairo_line_to(cr, X(kCX - hw(y) - 3.5), y);
         cairo_curve_to(cr, X(kCX - hw(590) - 5), 560, X(kCX - wHem), hem + (590 - hem) * 0.4, X(kCX - wHem), hem);
         cairo_line_to(cr, X(kCX - 5), hem - 3);
         cairo_line_to(cr, X(kCX - 6), 640);
-        cairo_line_to(cr, X(kCX - 13), 738);
+        cairo_line_to(cr, X(kCX - 13), 745);
         cairo_close_path(cr);
     };
     std::vector<Shape> parts;
@@ -254,9 +254,9 @@ void pCoat(cairo_t* cr, const Job& j) {
     // Lapels.
     for (int s : {-1, 1}) {
         auto X = [s](double x) { return s < 0 ? x : 2 * kCX - x; };
-        cairo_move_to(cr, X(kCX - 13), 738);
-        cairo_line_to(cr, X(kCX - 30), 716);
-        cairo_line_to(cr, X(kCX - 20), i % 2 ? 700 : 706);
+        cairo_move_to(cr, X(kCX - 13), 745);
+        cairo_line_to(cr, X(kCX - 30), 723);
+        cairo_line_to(cr, X(kCX - 20), i % 2 ? 707 : 713);
         cairo_line_to(cr, X(kCX - 6), 640);
         cairo_close_path(cr);
         fillLine(cr, i % 4 == 0 ? hex(0xFFFFFF) : darker(c, 0.82), 0.9, 1, 0.65);

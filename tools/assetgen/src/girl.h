@@ -81,8 +81,8 @@ struct Pt {
     double x, y;
 };
 constexpr double kCX = 290.04 + 0.21 * kFaceX; // the girl's centre line: the face's, through the makeup layer
-constexpr Pt kLS{326, 722}, kLE{296, 652}, kLH{252, 742};             // arm raised to carry (shoulder, elbow, hand)
-constexpr Pt kRS{416, 722}, kRE{446, 626}, kRW{463, 521}, kRH{466, 500}; // hanging arm (... wrist, hand)
+constexpr Pt kLS{326, 729}, kLE{296, 652}, kLH{252, 742};             // arm raised to carry (shoulder, elbow, hand)
+constexpr Pt kRS{416, 729}, kRE{446, 626}, kRW{463, 521}, kRH{466, 500}; // hanging arm (... wrist, hand)
 // The raised hand carries the show scene's dishes: the tray on it lies under their anchors.
 constexpr double kWaistY = 590;
 // Legs (the viewer's left one; the other mirrors about kCX) and the limbs' radii.

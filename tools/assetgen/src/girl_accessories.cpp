@@ -298,7 +298,7 @@ void pHolding(cairo_t* cr, const Job& j) {
 
 void pNecklaceDr(cairo_t* cr, const Job& j) {
     // The makeup scene's necklace design, sized to the dress girl's neck and chest.
-    necklaceDesign(cr, j.i, kCX, 746, 17, 30, 0.3);
+    necklaceDesign(cr, j.i, kCX, 751, 16, 30, 0.3);
 }
 
 void pGlasses(cairo_t* cr, const Job& j) {

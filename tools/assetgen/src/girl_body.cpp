@@ -10,7 +10,7 @@ namespace body {
 
 double hw(double y) {
     // Half-width of the torso along its height; knots from the neck down to the crotch.
-    static const double ky[] = {770, 744, 736, 726, 712, 690, 660, 620, 590, 560, 530, 495, 470};
+    static const double ky[] = {776, 751, 743, 733, 719, 696, 664, 620, 590, 560, 530, 495, 470};
     static const double kw[] = {10, 12, 31, 53, 54, 44, 41, 34, 30, 37, 48, 49, 45};
     constexpr int n = sizeof(ky) / sizeof(ky[0]);
     if (y >= ky[0]) return kw[0];
@@ -199,8 +199,8 @@ void drawDressBody(cairo_t* cr, int girl) {
     const Look& lk = look(girl);
     Rgb skin = lk.skin;
     std::vector<Shape> parts;
-    parts.push_back([](cairo_t* cr) { torso(cr, 0, 736, 472, 12, 0); });
-    parts.push_back([](cairo_t* cr) { cairo_rectangle(cr, kCX - 11, 728, 22, 42); });
+    parts.push_back([](cairo_t* cr) { torso(cr, 0, 743, 472, 12, 0); });
+    parts.push_back([](cairo_t* cr) { cairo_rectangle(cr, kCX - 11, 735, 22, 42); });
     for (int s : {-1, 1}) {
         auto X = [s](double x) { return s < 0 ? x : 2 * kCX - x; };
         parts.push_back([X](cairo_t* cr) {
@@ -240,7 +240,7 @@ void drawDressBody(cairo_t* cr, int girl) {
     // Plain underwear keeps the girl dressed under any choice of clothes.
     Rgb under = hex(0xFBEFF6);
     std::vector<Shape> uw;
-    uw.push_back([](cairo_t* cr) { torso(cr, 0.6, 700, 632, 16, 14); });
+    uw.push_back([](cairo_t* cr) { torso(cr, 0.6, 707, 632, 16, 14); });
     uw.push_back([](cairo_t* cr) { torso(cr, 0.6, 548, 470, 40, 0); });
     uw.push_back([](cairo_t* cr) {
         for (int s : {-1, 1}) {
@@ -250,8 +250,8 @@ void drawDressBody(cairo_t* cr, int girl) {
     });
     paintUnion(cr, uw, under, 0.8, nullptr, 0.8);
     for (double x : {kCX - 22, kCX + 22}) {
-        cairo_move_to(cr, x, 700);
-        cairo_line_to(cr, x + (x < kCX ? -6 : 6), 726);
+        cairo_move_to(cr, x, 707);
+        cairo_line_to(cr, x + (x < kCX ? -6 : 6), 733);
         line(cr, under, 2.2);
     }
     cairo_save(cr);
