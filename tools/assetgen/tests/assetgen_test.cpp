@@ -266,3 +266,20 @@ TEST(Process, ReportsExitStatusWithoutAShell) {
     // A shell would expand this; spawned directly it is one plain argument.
     EXPECT_TRUE(runProcess({"test", "$(false)", "=", "$(false)"}));
 }
+
+TEST(Backgrounds, OnePictureCoversBothOrientations) {
+    // Laid from the lower-left corner (or centred), a full-screen picture must cover a
+    // portrait (short x long) and a landscape (long x short) canvas of its device class.
+    const std::pair<const char*, int> devices[] = {{"i4", 960}, {"i5", 1136}, {"ipad", 1024}};
+    for (const char* prefix : {"backgrounds/", "backgrounds/make-", "backgrounds/dress-", "backgrounds/spa-", "home/",
+                               "menu/loadingbg/ios/"})
+        for (const auto& [tag, longSide] : devices) {
+            const std::string name = std::string(prefix) + tag + ".png";
+            ASSERT_NE(findEntry(name.c_str()), nullptr) << name;
+            Surface s = draw(name.c_str());
+            ASSERT_GE(s.w(), longSide) << name;
+            ASSERT_GE(s.h(), longSide) << name;
+            for (int y = 0; y < s.h(); y += 37)
+                for (int x = 0; x < s.w(); x += 37) ASSERT_EQ(s.alpha(x, y), 255) << name << " at " << x << "," << y;
+        }
+}
