@@ -569,4 +569,62 @@ TEST_F(CompositorTest, SampledQuadsFollowRotationAndClip) {
     EXPECT_EQ(at(*target, 5, 15), kClear);
 }
 
+TEST_F(CompositorTest, ColourAndOpacityReachChildrenOnlyWhenCascading) {
+    const uint32_t white = 0xffffffffu;
+    auto parent = Sprite::createWithTexture(solid(2, 2, white));
+    parent->setPosition(1, 1);
+    parent->setColor(Color3B{255, 0, 0});
+    parent->setOpacity(128);
+    auto child = Sprite::createWithTexture(solid(2, 2, white));
+    child->setPosition(4, 1); // to the right of the parent in the parent's space
+    parent->addChild(child);
+    auto grandchild = Sprite::createWithTexture(solid(2, 2, white));
+    grandchild->setPosition(3, 1);
+    grandchild->setColor(Color3B{255, 255, 0});
+    child->addChild(grandchild);
+    struct Case {
+        bool colour, opacity;
+        uint32_t childPixel, grandchildPixel;
+    } cases[] = {
+        {false, false, white, 0xffffff00u},
+        {true, false, 0xffff0000u, 0xffffff00u}, // the child does not cascade further
+        {false, true, argb(128, 128, 128, 128), 0xffffff00u},
+        {true, true, argb(128, 128, 0, 0), 0xffffff00u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.colour) + std::to_string(c.opacity));
+        parent->setCascadeColorEnabled(c.colour);
+        parent->setCascadeOpacityEnabled(c.opacity);
+        auto t = render(parent.get(), 12, 4);
+        EXPECT_EQ(at(*t, 0, 0), argb(128, 128, 0, 0)) << "the parent itself";
+        uint32_t got = at(*t, 4, 0);
+        EXPECT_NEAR(chA(got), chA(c.childPixel), 1);
+        EXPECT_NEAR(chR(got), chR(c.childPixel), 1);
+        EXPECT_NEAR(chG(got), chG(c.childPixel), 1);
+        EXPECT_EQ(at(*t, 6, 0), c.grandchildPixel);
+    }
+    // A cascading chain multiplies all the way down.
+    child->setCascadeColorEnabled(true);
+    child->setColor(Color3B{128, 255, 255});
+    parent->setCascadeColorEnabled(true);
+    parent->setCascadeOpacityEnabled(false);
+    auto t = render(parent.get(), 12, 4);
+    EXPECT_NEAR(chR(at(*t, 6, 0)), 128, 1);
+    EXPECT_EQ(chG(at(*t, 6, 0)), 0);
+}
+
+TEST_F(CompositorTest, AnInvisibleNodeHidesItsWholeSubtree) {
+    auto parent = Node::create();
+    auto child = Sprite::createWithTexture(solid(2, 2, kRed));
+    child->setPosition(1, 1);
+    parent->addChild(child);
+    parent->setVisible(false);
+    EXPECT_EQ(render(parent.get(), 2, 2)->pixelAt(0, 0), kClear);
+    parent->setVisible(true);
+    child->setVisible(false);
+    EXPECT_EQ(render(parent.get(), 2, 2)->pixelAt(0, 0), kClear);
+    child->setVisible(true);
+    EXPECT_EQ(render(parent.get(), 2, 2)->pixelAt(0, 0), kRed);
+}
+
 } // namespace
