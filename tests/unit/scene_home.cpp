@@ -4,6 +4,7 @@
 
 #include "app/ConfigSounds.h"
 #include "app/common.h"
+#include "game/LayerMenuSec.h"
 #include "scene_fixture.h"
 #include "scenes/sel_func/SceneSelFunc.h"
 
@@ -14,6 +15,10 @@ namespace {
 
 class Home : public SceneTest {
   protected:
+    void TearDown() override {
+        LayerMenuSec::setMoreGamesButtonFactory(nullptr);
+        SceneTest::TearDown();
+    }
     Ref<HomeScene> runHome() {
         auto s = HomeScene::create();
         s->setName("home");
@@ -218,6 +223,35 @@ TEST_F(Home, LeavingDropsEveryTexture) {
     Director::getInstance().replaceScene(GameScene::create());
     frames(2);
     EXPECT_EQ(TextureCache::getInstance().getTextureCount(), 0u);
+}
+
+TEST_F(Home, TheMoreGamesButtonComesFromTheCrossPromotionMakerAndIsTriedFirst) {
+    useDevice(640, 960);
+    std::vector<std::pair<std::string, bool>> asked;
+    int touches = 0;
+    LayerMenuSec::setMoreGamesButtonFactory([&](const std::string& image, bool hideBanner) {
+        asked.push_back({image, hideBanner});
+        auto b = Layer::create();
+        b->setContentSize(Size(100, 100));
+        b->touchBeganHandler = [&touches](Layer*, float, float) { ++touches; };
+        return b;
+    });
+    auto s = runHome();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], (std::pair<std::string, bool>{"", false}));
+    auto* mg = dynamic_cast<Layer*>(child(s.get(), home::kMoreGamesTag));
+    ASSERT_NE(mg, nullptr);
+    EXPECT_EQ(mg->getPosition(), Vec2(514, 14));
+    EXPECT_EQ(mg->getAnchorPoint(), Vec2(0, 0));
+    EXPECT_EQ(mg->getLocalZOrder(), 1001);
+    EXPECT_EQ(mg->getTouchPriority(), 10);
+    const auto& order = s->layerMain()->m_layerBackground->getTouchResponders();
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0], mg);
+    EXPECT_EQ(order[1], child(s.get(), home::btnSounds));
+    EXPECT_EQ(order[2], s->layerMain()->m_layerBackground->m_layerModel);
+    tap({564, 64});
+    EXPECT_EQ(touches, 1);
 }
 
 TEST_F(Home, AndroidTakesTheTallPhoneValues) {
