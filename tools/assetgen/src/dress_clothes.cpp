@@ -18,6 +18,14 @@ bool tuckedTop(int i) { return inList(i, {2, 4, 6, 10, 12, 14, 18, 20, 22}); }
 // Bottoms that lie under every top: leggings.
 bool leggings(int i) { return inList(i, {6, 14, 22}); }
 
+// Dress colours: a set of clear, friendly shades (10 and 23 are girls 1 and 2's own dresses).
+Rgb dressColor(int i) {
+    static const uint32_t k[24] = {0xF7A1C4, 0xB39DDB, 0xFFD166, 0x80CBC4, 0xFF8A65, 0x9FA8DA, 0xAED581, 0xF48FB1,
+                                   0x26C6A0, 0x7EC8F0, 0xCE93D8, 0xFFB74D, 0x81C784, 0xE57373, 0x64B5F6, 0xFFF176,
+                                   0xBA68C8, 0x4DB6AC, 0xF06292, 0xA1887F, 0x90CAF9, 0xDCE775, 0xFF8FA3, 0x7986CB};
+    return hex(k[(std::max(i, 1) - 1) % 24]);
+}
+
 Rgb printColor(Rgb c, int i) { return i % 2 ? lighter(c, 0.75) : darker(c, 0.72); }
 
 // A skirt from the waist line down: edge 0 smooth, 1 scalloped, 2 ruffled; bulge > 0 for full skirts.
@@ -107,7 +115,7 @@ void strapLines(cairo_t* cr, Rgb c) {
 
 void pDress(cairo_t* cr, const Job& j) {
     const int i = j.i;
-    const Rgb c = itemColor(i + 1, 0.55, 0.95), pc = printColor(c, i);
+    const Rgb c = dressColor(i), pc = printColor(c, i);
     const int cut = i % 4, sleeve = (i / 4) % 4, print = i % 7;
     const bool straps = sleeve == 0;
     const double hem[4] = {425, 440, 400, 408}, wHem[4] = {84, 112, 120, 100};
