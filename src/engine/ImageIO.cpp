@@ -12,6 +12,9 @@ namespace eng::imageio {
 
 namespace {
 
+// As large as a texture may be.
+constexpr uint64_t kMaxDecodedPixels = 8192ull * 8192ull;
+
 struct ByteReader {
     const uint8_t* data;
     size_t size, pos = 0;
@@ -49,6 +52,14 @@ void jpegErrorExit(j_common_ptr cinfo) {
 bool decodePng(const uint8_t* data, size_t size, Image& out) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (!data || size < 8 || std::memcmp(data, kSignature, 8) != 0) return false;
+    // The size is in the header chunk that must come first; a damaged or hostile file declaring
+    // a huge picture is refused before anything is allocated for it.
+    if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+    auto be32 = [&](size_t at) {
+        return uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 | uint32_t(data[at + 2]) << 8 | data[at + 3];
+    };
+    uint64_t declaredW = be32(16), declaredH = be32(20);
+    if (declaredW == 0 || declaredH == 0 || declaredW * declaredH > kMaxDecodedPixels) return false;
     ByteReader reader{data, size};
     cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readBytes, &reader);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+
+#include <zlib.h>
 
 #include "engine_render_fixture.h"
 
@@ -215,6 +218,31 @@ TEST_F(FilesTest, DecodedPixelsArePremultipliedArgbRowsTopDown) {
     EXPECT_EQ(q->pixelAt(0, 1), kBlue);
     EXPECT_EQ(q->pixelAt(2, 1), 0x80808080u);
     EXPECT_EQ(q->pixelAt(3, 1), kClear);
+}
+
+TEST_F(FilesTest, ImagesDeclaringHugeSizesAreRefusedBeforeDecoding) {
+    std::ifstream in(std::string(CAFE_TEST_DATA) + "/render/quad4x2.png", std::ios::binary);
+    std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(png.size(), 33u);
+    auto declare = [&](uint32_t w, uint32_t h) {
+        std::string p = png;
+        for (int i = 0; i < 4; ++i) {
+            p[16 + i] = char(w >> (24 - 8 * i));
+            p[20 + i] = char(h >> (24 - 8 * i));
+        }
+        // A correct checksum, so only the size can be the reason for refusing.
+        uLong crc = crc32(0, reinterpret_cast<const Bytef*>(p.data() + 12), 17);
+        for (int i = 0; i < 4; ++i) p[29 + i] = char(crc >> (24 - 8 * i));
+        return p;
+    };
+    auto decode = [](const std::string& p) {
+        return Texture::createFromPngData(reinterpret_cast<const uint8_t*>(p.data()), p.size());
+    };
+    EXPECT_TRUE(decode(declare(4, 2))) << "the unchanged size still decodes";
+    EXPECT_FALSE(decode(declare(100000, 100000)));
+    EXPECT_FALSE(decode(declare(0x7fffffffu, 1)));
+    EXPECT_FALSE(decode(declare(0, 2)));
+    EXPECT_FALSE(decode(png.substr(0, 20)));
 }
 
 } // namespace
