@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/Action.h"
 #include "engine/Log.h"
+#include "engine/Texture.h"
+#include "engine/render/Renderer.h"
 #include "engine_core_fixture.h"
 
 using namespace eng;
@@ -201,6 +204,68 @@ TEST_F(EngineCoreDirector, StepIsDeterministic) {
     auto two = session();
     EXPECT_GT(one.size(), 10u);
     EXPECT_EQ(one, two);
+}
+
+// The application recomposes a frame only when this says so; a frame drawn without a target
+// stands in for the compose.
+TEST_F(EngineCoreDirector, IdleFramesNeedNoRedrawUntilSomethingChanges) {
+    auto scene = runningScene();
+    auto node = Node::create();
+    scene->addChild(node);
+    auto drawn = [&] {
+        auto target = Texture::create(4, 4);
+        Renderer r(*target);
+        director().drawScene(r, director().designToTarget(4, 4));
+    };
+    drawn();
+    frames(3);
+    EXPECT_FALSE(director().needsRedraw()) << "nothing moves";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"position", [&] { node->setPosition(3, 4); }},
+        {"colour", [&] { node->setColor(Color3B{1, 2, 3}); }},
+        {"visibility", [&] { node->setVisible(false); }},
+        {"new child", [&] { node->addChild(Node::create()); }},
+        {"touch", [&] { director().dispatchTouch(TouchPhase::Began, {1, 1}); }},
+        {"key", [&] { director().dispatchKey(KeyCode::Back); }},
+        {"explicit", [&] { director().setNeedsRedraw(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_TRUE(director().needsRedraw());
+        drawn();
+        EXPECT_FALSE(director().needsRedraw());
+    }
+    node->setPosition(3, 4); // the same value again changes nothing
+    EXPECT_FALSE(director().needsRedraw());
+}
+
+TEST_F(EngineCoreDirector, RunningActionsKeepFramesLiveUnlessPaused) {
+    auto scene = runningScene();
+    auto node = Node::create();
+    scene->addChild(node);
+    node->runAction(MoveBy::create(0.1f, {10, 0}));
+    auto drawn = [&] {
+        auto target = Texture::create(4, 4);
+        Renderer r(*target);
+        director().drawScene(r, director().designToTarget(4, 4));
+    };
+    drawn();
+    frames(1);
+    drawn();
+    EXPECT_TRUE(director().needsRedraw()) << "the move is still running";
+    director().pause();
+    drawn();
+    EXPECT_FALSE(director().needsRedraw()) << "paused actions move nothing";
+    director().resume();
+    EXPECT_TRUE(director().needsRedraw());
+    frames(10);
+    drawn();
+    EXPECT_FALSE(director().needsRedraw()) << "the move has ended";
+    EXPECT_EQ(node->getPositionX(), 10);
 }
 
 } // namespace
