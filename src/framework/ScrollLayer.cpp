@@ -83,7 +83,7 @@ bool ScrollLayer::setAttribute(const std::string& name, const AttributeValue& v)
 }
 
 bool ScrollLayer::onTouch(TouchPhase phase, float x, float y) {
-    if (phase == TouchPhase::Cancelled) {
+    if (phase == TouchPhase::Cancelled && !(G::isAndroid && G::isBackground)) {
         // A cancel turns no page and clicks nothing, but it must not leave a tool held or the
         // container between pages: the gesture is closed as if the finger stood still.
         if (!touchHasBegan) return true;
