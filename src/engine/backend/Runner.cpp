@@ -70,8 +70,9 @@ int run(int argc, const char* const* argv, const RunHooks& hooks) {
         std::string why;
         backend = SdlBackend::open(hooks.title, why);
         if (!backend) {
-            // A display variable pointing at no reachable server ends up here.
-            std::fprintf(stderr, "%s (%s)\n", kNoDisplayMessage, why.c_str());
+            // A display variable pointing at no reachable server fails to start the video system.
+            if (why.rfind(SdlBackend::kNoVideo, 0) == 0) std::fprintf(stderr, "%s (%s)\n", kNoDisplayMessage, why.c_str());
+            else std::fprintf(stderr, "%s: %s\n", hooks.program.c_str(), why.c_str());
             return 1;
         }
     } else {

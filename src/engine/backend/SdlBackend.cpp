@@ -15,7 +15,17 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const std::string& title, std::stri
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("cannot start the video system: ") + SDL_GetError();
+        error = std::string(kNoVideo) + ": " + SDL_GetError();
+        return nullptr;
+    }
+    // When no display answers, SDL falls back to drivers that show nothing; a window nobody
+    // can see would run for ever. Only an explicit SDL_VIDEODRIVER may choose them.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+        error = std::string(kNoVideo) + ": no display could be reached (only the " + driver + " driver started)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     std::unique_ptr<SdlBackend> b(new SdlBackend);
@@ -42,7 +52,8 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const std::string& title, std::stri
         error = std::string("cannot create a renderer: ") + SDL_GetError();
         return nullptr;
     }
-    log("[engine] window %dx%d for a %.0fx%.0f frame (scale %.3f)", w, h, fw, fh, scale);
+    log("[engine] window %dx%d for a %.0fx%.0f frame (scale %.3f, video driver %s)", w, h, fw, fh, scale,
+        SDL_GetCurrentVideoDriver());
     return b;
 }
 

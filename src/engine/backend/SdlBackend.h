@@ -15,6 +15,8 @@ namespace eng::backend {
 
 class SdlBackend : public Backend {
   public:
+    // Start of the error when the video system itself does not start (no reachable display).
+    static constexpr const char* kNoVideo = "cannot start the video system";
     // Null (and why in error) when no window can be opened.
     static std::unique_ptr<SdlBackend> open(const std::string& title, std::string& error);
     ~SdlBackend() override;
