@@ -55,10 +55,16 @@ LayerMenuSec::MoreGamesButtonFactory& moreGamesFactory() {
 
 } // namespace
 
-float LayerMenuSec::topBand() { return G::iOSValue2(100.f, 90.f); }
+float LayerMenuSec::topBand() {
+    return G::iOSValue2(100.f, 90.f);
+}
 
-void LayerMenuSec::setMoreGamesButtonFactory(MoreGamesButtonFactory f) { moreGamesFactory() = std::move(f); }
-const LayerMenuSec::MoreGamesButtonFactory& LayerMenuSec::getMoreGamesButtonFactory() { return moreGamesFactory(); }
+void LayerMenuSec::setMoreGamesButtonFactory(MoreGamesButtonFactory f) {
+    moreGamesFactory() = std::move(f);
+}
+const LayerMenuSec::MoreGamesButtonFactory& LayerMenuSec::getMoreGamesButtonFactory() {
+    return moreGamesFactory();
+}
 
 Ref<LayerMenuSec> LayerMenuSec::create(const std::string& menuType, const Attributes& attrs) {
     Ref<LayerMenuSec> bar(new LayerMenuSec);
@@ -73,8 +79,10 @@ void LayerMenuSec::build() {
     setPosition(G::canvasOrigin);
     setContentSize(G::canvasSize);
 
-    if (Ref<Texture> cell = TextureCache::getInstance().addImage(kCellImage)) itemSize = cell->getContentSize();
-    else eng::log("LayerMenuSec: no cell image \"%s\"; cells have no size", kCellImage);
+    if (Ref<Texture> cell = TextureCache::getInstance().addImage(kCellImage))
+        itemSize = cell->getContentSize();
+    else
+        eng::log("LayerMenuSec: no cell image \"%s\"; cells have no size", kCellImage);
     topLine_ = G::canvasSize.height - topBand() - kMarginY;
     topLeftOffset = Vec2(kMarginX, topLine_);
     topRightOffset = Vec2(kMarginX, topLine_);
@@ -86,10 +94,18 @@ void LayerMenuSec::build() {
         for (const ButtonSpec& b : *buttons) {
             Vec2 centre;
             switch (b.corner) {
-            case Corner::LeftTop: centre = getLeftTop(b.row, b.column); break;
-            case Corner::RightTop: centre = getRightTop(b.row, b.column); break;
-            case Corner::LeftBottom: centre = getLeftBottom(b.row, b.column); break;
-            case Corner::RightBottom: centre = getRightBottom(b.row, b.column); break;
+            case Corner::LeftTop:
+                centre = getLeftTop(b.row, b.column);
+                break;
+            case Corner::RightTop:
+                centre = getRightTop(b.row, b.column);
+                break;
+            case Corner::LeftBottom:
+                centre = getLeftBottom(b.row, b.column);
+                break;
+            case Corner::RightBottom:
+                centre = getRightBottom(b.row, b.column);
+                break;
             }
             addButton(b.type, b.image, centre);
         }
@@ -111,10 +127,17 @@ void LayerMenuSec::addButton(int type, const std::string& image, Vec2 centre) {
         }
     } else {
         Ref<ButtonLayer> b = ButtonLayer::create(image);
-        if (!b->getSprite()) eng::log("LayerMenuSec: no image \"%s\" for button %d", image.c_str(), type);
-        if (type == typeForward || type == typeBackward) b->touchSound = kArrowTouchSound;
-        else if (type == typeCamera) b->touchSound = kCameraTouchSound;
-        else b->touchSound = kDefaultTouchSound;
+        if (!b->getSprite()) {
+            // Without its picture the button keeps its cell, instead of covering the whole window.
+            eng::log("LayerMenuSec: no image \"%s\" for button %d", image.c_str(), type);
+            b->setContentSize(itemSize);
+        }
+        if (type == typeForward || type == typeBackward)
+            b->touchSound = kArrowTouchSound;
+        else if (type == typeCamera)
+            b->touchSound = kCameraTouchSound;
+        else
+            b->touchSound = kDefaultTouchSound;
         b->minClickInterval = kClickInterval;
         b->doClickHandlerOnTouchEnded = true;
         // Looked up at the touch, so a scene's own handler assigned later is the one that runs.
@@ -128,7 +151,8 @@ void LayerMenuSec::addButton(int type, const std::string& image, Vec2 centre) {
 
 Vec2 LayerMenuSec::getLeftTop(int row, int column) {
     const float w = itemSize.width, h = itemSize.height;
-    Vec2 c(kMarginX + (w + kGapX) * float(column - 1) + w / 2, topLine_ - (h + kGapY) * float(row - 1) - h / 2);
+    Vec2 c(kMarginX + (w + kGapX) * float(column - 1) + w / 2,
+           topLine_ - (h + kGapY) * float(row - 1) - h / 2);
     if (c.y - h / 2 < topLeftOffset.y) topLeftOffset.y = c.y - h / 2;
     return c;
 }
@@ -143,7 +167,8 @@ Vec2 LayerMenuSec::getRightTop(int row, int column) {
 
 Vec2 LayerMenuSec::getLeftBottom(int row, int column) const {
     const float w = itemSize.width, h = itemSize.height;
-    return {kMarginX + (w + kGapX) * float(column - 1) + w / 2, kMarginY + (h + kGapY) * float(row - 1) + h / 2};
+    return {kMarginX + (w + kGapX) * float(column - 1) + w / 2,
+            kMarginY + (h + kGapY) * float(row - 1) + h / 2};
 }
 
 Vec2 LayerMenuSec::getRightBottom(int row, int column) const {
@@ -152,7 +177,9 @@ Vec2 LayerMenuSec::getRightBottom(int row, int column) const {
             kMarginY + (h + kGapY) * float(row - 1) + h / 2};
 }
 
-Layer* LayerMenuSec::getItem(int type) const { return dynamic_cast<Layer*>(getChildByTag(type)); }
+Layer* LayerMenuSec::getItem(int type) const {
+    return dynamic_cast<Layer*>(getChildByTag(type));
+}
 
 void LayerMenuSec::setItemVisible(int type, bool visible) {
     if (Layer* item = getItem(type)) item->setVisible(visible);

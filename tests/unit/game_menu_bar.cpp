@@ -50,33 +50,57 @@ struct GridCase {
 const GridCase kGrid[] = {
     // Small phone in portrait: T = 960 - 100 - 15 = 845; reset under home lowers the left offset
     // to 845 - 2 * 90 - 10.
-    {"MAKEUP_MENU", 640, 960, 845,
+    {"MAKEUP_MENU",
+     640,
+     960,
+     845,
      {{MenuLayer::typeHome, {50, 800}},
       {MenuLayer::typeBackward, {140, 800}},
       {MenuLayer::typeForward, {590, 800}},
       {MenuLayer::typeReset, {50, 700}}},
-     655, 755},
-    {"FUNC_MENU", 640, 960, 845,
-     {{MenuLayer::typeHome, {50, 800}}, {MenuLayer::typeBackward, {140, 800}}, {MenuLayer::typeForward, {590, 800}}},
-     755, 755},
+     655,
+     755},
+    {"FUNC_MENU",
+     640,
+     960,
+     845,
+     {{MenuLayer::typeHome, {50, 800}},
+      {MenuLayer::typeBackward, {140, 800}},
+      {MenuLayer::typeForward, {590, 800}}},
+     755,
+     755},
     // A tablet keeps a 90-point band: T = 1024 - 90 - 15.
-    {"SPA_MENU", 1536, 2048, 919,
+    {"SPA_MENU",
+     1536,
+     2048,
+     919,
      {{MenuLayer::typeHome, {50, 874}},
       {MenuLayer::typeBackward, {140, 874}},
       {MenuLayer::typeForward, {718, 874}},
       {MenuLayer::typeReset, {50, 774}}},
-     729, 829},
+     729,
+     829},
     // Tall phone in landscape: T = 640 - 100 - 15.
-    {"DRESS_MENU", 1136, 640, 525,
-     {{MenuLayer::typeHome, {50, 480}}, {MenuLayer::typeForward, {1086, 480}}, {MenuLayer::typeReset, {50, 380}}},
-     335, 435},
+    {"DRESS_MENU",
+     1136,
+     640,
+     525,
+     {{MenuLayer::typeHome, {50, 480}},
+      {MenuLayer::typeForward, {1086, 480}},
+      {MenuLayer::typeReset, {50, 380}}},
+     335,
+     435},
     // The show menu: back arrow alone at the top left, the top right stays empty.
-    {"SHOW_MENU", 640, 960, 845,
+    {"SHOW_MENU",
+     640,
+     960,
+     845,
      {{MenuLayer::typeBackward, {50, 800}},
       {MenuLayer::typeHome, {50, 160}},
       {MenuLayer::typeCamera, {50, 60}},
       {MenuLayer::typeRateUs, {590, 160}}},
-     755, 845},
+     755,
+     845},
 };
 
 TEST_F(MenuBar, GridCentresAndTopOffsetsByMenuTypeAndDevice) {
@@ -96,7 +120,8 @@ TEST_F(MenuBar, GridCentresAndTopOffsetsByMenuTypeAndDevice) {
         }
         EXPECT_FLOAT_EQ(bar->topLeftOffset.y, c.topLeftY);
         EXPECT_FLOAT_EQ(bar->topRightOffset.y, c.topRightY);
-        for (int never : {12, 13, 18}) EXPECT_EQ(bar->getItem(never), nullptr);
+        for (int never : {12, 13, 18})
+            EXPECT_EQ(bar->getItem(never), nullptr);
     }
 }
 
@@ -168,8 +193,9 @@ TEST_F(MenuBar, TouchSoundsByButtonType) {
         tap(bar->getItem(type)->getPosition());
         frames(2);
     }
-    EXPECT_EQ(effects(), (std::vector<std::string>{"sfx/common/bottom icon click.mp3", "sfx/common/camera.mp3",
-                                                   "sfx/common/menu-item-click.mp3"}));
+    EXPECT_EQ(effects(),
+              (std::vector<std::string>{"sfx/common/bottom icon click.mp3", "sfx/common/camera.mp3",
+                                        "sfx/common/menu-item-click.mp3"}));
 }
 
 TEST_F(MenuBar, HiddenButtonTakesNoTouchAndShowingItAgainRestoresIt) {
@@ -213,6 +239,27 @@ TEST_F(MenuBar, ATouchBesideTheButtonsPassesThroughTheBar) {
     EXPECT_EQ(belowTouches, 1);
     tap(bar->getItem(MenuLayer::typeHome)->getPosition());
     EXPECT_EQ(belowTouches, 1);
+}
+
+TEST_F(MenuBar, AButtonWithoutItsPictureKeepsItsCell) {
+    std::filesystem::remove(root / "menu/4.png");
+    useDevice(640, 960);
+    auto bar = runBar(LayerMenuSec::FUNC_MENU);
+    EXPECT_TRUE(logHas("no image \"menu/4.png\" for button 11"));
+    Layer* back = bar->getItem(MenuLayer::typeBackward);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->getContentSize(), Size(80, 90));
+    int backs = 0, homes = 0;
+    bar->onBackward = [&](MenuLayer*) { ++backs; };
+    bar->onHome = [&](MenuLayer*) { ++homes; };
+    tap({140, 800});
+    frames(1);
+    tap({50, 800});
+    frames(1);
+    tap({320, 300}); // far from every cell
+    frames(1);
+    EXPECT_EQ(backs, 1);
+    EXPECT_EQ(homes, 1);
 }
 
 } // namespace

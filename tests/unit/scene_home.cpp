@@ -254,6 +254,21 @@ TEST_F(Home, TheMoreGamesButtonComesFromTheCrossPromotionMakerAndIsTriedFirst) {
     EXPECT_EQ(touches, 1);
 }
 
+TEST_F(Home, MissingArtIsLoggedAndCoversNothing) {
+    useDevice(640, 960);
+    std::filesystem::remove_all(root / "home");
+    std::filesystem::remove_all(root / "menu");
+    auto s = runHome();
+    EXPECT_TRUE(logHas("=======invalid image path:------>\thome/play.png"));
+    seconds(1);
+    for (Vec2 p : {Vec2(460, 340), Vec2(462, 64), Vec2(100, 900)}) {
+        tap(p);
+        seconds(0.3f);
+    }
+    EXPECT_FALSE(G::isSoundMute);
+    EXPECT_TRUE(loads.empty());
+}
+
 TEST_F(Home, AndroidTakesTheTallPhoneValues) {
     auto& d = Director::getInstance();
     d.setFrameSize(Size(768, 1024));
