@@ -26,12 +26,19 @@ std::string& prefixSetting() {
     return p;
 }
 
+constexpr float kMissingButtonSize = 100;
+
 // A button laid out like a layout entry: (x, y) is its lower-left corner in the parent's
 // coordinates, tag 0, touch priority 1, a responder of the parent.
 ButtonLayer* placeButton(Layer* parent, const std::string& image, float x, float y, int z, const char* sound,
                          const char* name, ClickHandler click) {
     Ref<ButtonLayer> b = ButtonLayer::create(image);
-    if (!b->getSprite()) eng::log("config_popup: no image \"%s\"", image.c_str());
+    if (!b->getSprite()) {
+        // An unseen but usable box in its place: a popup without its art can still be closed,
+        // and one missing button does not cover the others.
+        eng::log("config_popup: no image \"%s\"", image.c_str());
+        b->setContentSize(Size(kMissingButtonSize, kMissingButtonSize));
+    }
     Size s = b->getContentSize();
     b->setPosition(x + s.width / 2, y + s.height / 2);
     b->touchSound = sound;

@@ -318,4 +318,20 @@ TEST_F(SavePopup, CloseButtonCloses) {
     EXPECT_TRUE(albumSaves.empty());
 }
 
+TEST_F(Popup, WithoutItsButtonPicturesThePopupCanStillBeClosed) {
+    useDevice(640, 960);
+    std::filesystem::remove(root / "menu/rateus/KVR/close.png");
+    std::filesystem::remove(root / "menu/rateus/KVR/rate.png");
+    runRoot();
+    Layer* popup = open([](std::function<void()> close) { return config_popup::createRateUs(close); });
+    EXPECT_TRUE(logHas("config_popup: no image \"menu/rateus/KVR/close.png\""));
+    Node* close = findNamed(popup, config_popup::kCloseButtonName);
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(cornerOf(close), Vec2(0, 649));
+    tap(centreOf(close));
+    seconds(0.6f);
+    EXPECT_TRUE(urls.empty());
+    EXPECT_FALSE(isOpen(popup));
+}
+
 } // namespace
