@@ -130,7 +130,7 @@ TEST_F(ScrollViewTest, OffsetRangeKeepsTheContainerCoveringTheWindow) {
 }
 
 TEST_F(ScrollViewTest, ANewContainerReplacesTheOldOne) {
-    Node* old = view->getContainer();
+    Ref<Node> old = view->getContainer(); // held, to look at it after the view let it go
     auto fresh = Node::create();
     fresh->setPosition(7, 7);
     view->setContainer(fresh);
