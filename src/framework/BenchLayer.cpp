@@ -40,17 +40,15 @@ void BenchLayer::addTool(const Ref<ToolLayer>& tool, int tag, int page, float x,
         }
     }
     tool->benchParent = this;
-    toolPages_[size_t(page - 1)].push_back(tool.get());
+    toolPages_[size_t(page - 1)].push_back(tool);
 }
 
 ToolLayer* BenchLayer::getTool(int page, int index) const {
     if (page < 1 || page > int(toolPages_.size()) || index < 1 || !container) return nullptr;
     int n = 0;
-    for (ToolLayer* t : toolPages_[size_t(page - 1)]) {
+    for (const Ref<ToolLayer>& t : toolPages_[size_t(page - 1)]) {
         // A tool taken out of the container no longer counts.
-        const auto& kids = container->getChildren();
-        bool present = std::any_of(kids.begin(), kids.end(), [t](const Ref<Node>& k) { return k.get() == t; });
-        if (present && ++n == index) return t;
+        if (t->getParent() == container.get() && ++n == index) return t.get();
     }
     return nullptr;
 }

@@ -27,5 +27,7 @@ class BenchLayer : public ScrollLayer {
 
   protected:
     BenchLayer() = default;
-    std::vector<std::vector<ToolLayer*>> toolPages_; // not owning: the container owns the tools
+    // The container owns the tools; a page counts only those still in it. The references
+    // keep a removed tool's address from being reused by another tool while it is listed.
+    std::vector<std::vector<eng::Ref<ToolLayer>>> toolPages_;
 };
