@@ -320,7 +320,7 @@ void pShoes(cairo_t* cr, const Job& j) {
             ellipse(cr, 363, 120, 1.8, 1.8);
             fill(cr, hex(0xF2D25A));
         }
-        if (kind == 1) bow(cr, 344, 115, 0.5, lighter(c, 0.6));
+        if (kind == 1) bow(cr, 346, 115, 0.5, lighter(c, 0.6));
         if (kind == 2)
             for (int k = 0; k < 3; ++k) {
                 cairo_move_to(cr, 344 + k * 4, 112 + k);

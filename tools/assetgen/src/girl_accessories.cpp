@@ -82,7 +82,7 @@ void stick(cairo_t* cr, double x1, double y1, Rgb c, double w = 2.4) {
 void balloonString(cairo_t* cr, double x1, double y1) {
     cairo_move_to(cr, kLH.x, kLH.y);
     cairo_curve_to(cr, kLH.x - 10, kLH.y + 50, x1 + 12, y1 - 60, x1, y1);
-    line(cr, hex(0x7A7A8A), 1);
+    line(cr, hex(0x7A7A8A), 1.6);
 }
 
 void flower(cairo_t* cr, double x, double y, double r, Rgb c) {

@@ -1,0 +1,345 @@
+// The girls' art: face pieces line up in both scenes, the dress scene's copies of the makeup
+// layer's pictures land where the makeup layer puts them, clothes sit on the body, every
+// default the girls start with exists, hair numbers compose style and colour, pieces stay
+// inside their canvases and numbers look different.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <stdexcept>
+
+#include "game/GameDatas.h"
+#include "assetgen.h"
+#include "girl.h"
+
+using namespace ag;
+
+namespace {
+
+// The makeup layer inside the dress girl: anchor (0, 0) at (290.04, 693.5), scale 0.21.
+constexpr double kMkX = 290.04, kMkY = 693.5, kMkScale = 0.21;
+
+const Entry& entry(const char* pattern) {
+    const Entry* e = findEntry(pattern);
+    if (!e) throw std::runtime_error(std::string("no entry ") + pattern);
+    return *e;
+}
+
+// One rendered image, with lookups in its own pixels (y down) and in its layout units (y up).
+struct Pic {
+    cairo_surface_t* s = nullptr;
+    const Entry* e = nullptr;
+    Pic(const char* pattern, int i) : e(&entry(pattern)) {
+        Job j{e, i, 0, expand(*e, i, 0)};
+        s = render(j);
+        cairo_surface_flush(s);
+    }
+    Pic(const Pic&) = delete;
+    ~Pic() { cairo_surface_destroy(s); }
+    int w() const { return cairo_image_surface_get_width(s); }
+    int h() const { return cairo_image_surface_get_height(s); }
+    uint32_t pixel(int x, int y) const {
+        if (x < 0 || y < 0 || x >= w() || y >= h()) return 0;
+        return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                 size_t(y) * cairo_image_surface_get_stride(s))[x];
+    }
+    int alpha(int x, int y) const { return int(pixel(x, y) >> 24); }
+    // Alpha at a point of the canvas's own layout (corner (cx, cy), y up).
+    int alphaAt(double px, double py) const {
+        return alpha(int(std::floor(px - e->cx)), int(std::floor(e->cy + e->h - py)));
+    }
+    // Layout point of pixel (x, y).
+    double px(int x) const { return e->cx + x + 0.5; }
+    double py(int y) const { return e->cy + e->h - y - 0.5; }
+};
+
+// Share of the solid pixels of `top` (after mapping each by f) that land on solid pixels of `under`.
+template <class F> double coverage(const Pic& top, const Pic& under, F f) {
+    long solid = 0, covered = 0;
+    for (int y = 0; y < top.h(); ++y)
+        for (int x = 0; x < top.w(); ++x) {
+            if (top.alpha(x, y) < 200) continue;
+            ++solid;
+            auto [ux, uy] = f(top.px(x), top.py(y));
+            covered += under.alphaAt(ux, uy) >= 128;
+        }
+    return solid ? double(covered) / solid : 0;
+}
+auto same = [](double x, double y) { return std::pair{x, y}; };
+
+// Share of the pixels shown by either picture (same canvas) whose colour or cover differs clearly.
+double shareDifferent(const Pic& a, const Pic& b) {
+    long differ = 0, shown = 0;
+    for (int y = 0; y < a.h(); ++y)
+        for (int x = 0; x < a.w(); ++x) {
+            const uint32_t p = a.pixel(x, y), q = b.pixel(x, y);
+            if ((p >> 24) < 128 && (q >> 24) < 128) continue;
+            ++shown;
+            int d = 0;
+            for (int c = 0; c < 32; c += 8) d += std::abs(int((p >> c) & 255) - int((q >> c) & 255));
+            differ += d > 60;
+        }
+    return shown ? double(differ) / shown : 0;
+}
+
+// Share of the pixels covered by either picture that both cover.
+double silhouetteOverlap(const Pic& a, const Pic& b) {
+    long both = 0, either = 0;
+    for (int y = 0; y < a.h(); ++y)
+        for (int x = 0; x < a.w(); ++x) {
+            const bool p = a.alpha(x, y) >= 128, q = b.alpha(x, y) >= 128;
+            both += p && q;
+            either += p || q;
+        }
+    return either ? double(both) / either : 0;
+}
+
+int first(const Entry& e) { return e.lo; }
+int last(const Entry& e) { return std::strstr(e.pattern, "%d") ? e.hi : e.lo; }
+
+} // namespace
+
+TEST(GirlArt, CanvasesStartAtTheCornersTheScenesLayThemOutAt) {
+    struct Corner {
+        const char* pattern;
+        Space space;
+        double x, y;
+    };
+    const Corner corners[] = {
+        // The makeup girl and her makeup layer.
+        {"makeup/model/model%d.png", Space::Makeup, 68, 0},   {"makeup/model/bra.png", Space::Makeup, 155, -14},
+        {"makeup/pupil/%d.png", Space::Makeup, 278, 506},     {"makeup/hair/%d.png", Space::Makeup, 94, -57},
+        {"makeup/earrings/%d.png", Space::Makeup, 188, 367},  {"makeup/headwear/%d.png", Space::Makeup, 163, 591},
+        {"makeup/necklace/%d.png", Space::Makeup, 186, 0},    {"makeup/eyebrow/%d.png", Space::Makeup, 238, 548},
+        {"makeup/eyelash/%d.png", Space::Makeup, 236, 489},   {"makeup/eyeline/%d.png", Space::Makeup, 244, 504},
+        {"makeup/eyeshadow/%d.png", Space::Makeup, 220, 476}, {"makeup/eyeshadow/star.png", Space::Makeup, 241, 517},
+        {"makeup/lipstick/%d.png", Space::Makeup, 310, 354},  {"makeup/lipstick/star.png", Space::Makeup, 310, 354},
+        {"makeup/blusher/%d.png", Space::Makeup, 215, 297},   {"makeup/blusher/star.png", Space::Makeup, 215, 297},
+        // The dress girl.
+        {"dress/model/%d.png", Space::Dress, 175, 104},       {"dress/shoes/%d.png", Space::Dress, 338, 93},
+        {"dress/necklace/%d.png", Space::Dress, 332, 684},    {"dress/bracelets/%d.png", Space::Dress, 443, 501},
+        {"dress/dress/%d.png", Space::Dress, 245, 389},       {"dress/coat/%d.png", Space::Dress, 237, 371},
+        {"dress/dress-down/%d.png", Space::Dress, 255, 176},  {"dress/dress-up/%d.png", Space::Dress, 226, 534},
+        {"dress/holdings/%d.png", Space::Dress, 85, 654},     {"dress/hairs/%d.png", Space::MkInDress, 310, 682},
+        {"dress/earrings/%d.png", Space::MkInDress, 330, 771}, {"dress/headwear/%d.png", Space::MkInDress, 325, 815},
+    };
+    for (const Corner& c : corners) {
+        const Entry& e = entry(c.pattern);
+        EXPECT_EQ(e.space, c.space) << c.pattern;
+        EXPECT_EQ(e.cx, c.x) << c.pattern;
+        EXPECT_EQ(e.cy, c.y) << c.pattern;
+    }
+}
+
+TEST(GirlArt, FaceSizesPutEachPieceWhereTheMakeupLayerPutsIt) {
+    // The dress scene shows the makeup images at 0.21 about their centre from corners of its
+    // own; the centre must be where the makeup layer places the makeup scene's corner + half size.
+    struct Piece {
+        const char* pattern;
+        double dx, dy; // dress corner
+    };
+    const Piece pieces[] = {
+        {"makeup/eyebrow/%d.png", 221, 789},        {"makeup/pupil/%d.png", 263, 781},
+        {"makeup/eyelash/%d.png", 220.16, 763.66},  {"makeup/eye shadow/%d.png", 204.06, 733.77},
+        {"makeup/lipstick/%d.png", 296.6, 747.8},   {"makeup/blusher/%d.png", 200.3, 629.28},
+    };
+    for (const Piece& p : pieces) {
+        const Entry& e = entry(p.pattern);
+        EXPECT_EQ(e.space, Space::Makeup) << p.pattern;
+        EXPECT_NEAR(p.dx + e.w / 2.0, kMkX + kMkScale * (e.cx + e.w / 2.0), 1.0) << p.pattern;
+        EXPECT_NEAR(p.dy + e.h / 2.0, kMkY + kMkScale * (e.cy + e.h / 2.0), 1.0) << p.pattern;
+    }
+    // Both eyeshadow folders hold the same pictures in the same canvas.
+    const Entry &a = entry("makeup/eyeshadow/%d.png"), &b = entry("makeup/eye shadow/%d.png");
+    EXPECT_EQ(std::tie(a.w, a.h, a.cx, a.cy, a.lo, a.hi), std::tie(b.w, b.h, b.cx, b.cy, b.lo, b.hi));
+}
+
+TEST(GirlArt, DressSceneCopiesLieWhereTheMakeupLayerPutsTheOriginals) {
+    // Hair, earrings and headwear of the dress girl are the makeup layer's pictures at 0.21:
+    // nearly every solid pixel of the small one maps onto a solid pixel of the big one.
+    const std::pair<const char*, const char*> pairs[] = {
+        {"dress/hairs/%d.png", "makeup/hair/%d.png"},
+        {"dress/earrings/%d.png", "makeup/earrings/%d.png"},
+        {"dress/headwear/%d.png", "makeup/headwear/%d.png"},
+    };
+    auto toMakeup = [](double x, double y) { return std::pair{(x - kMkX) / kMkScale, (y - kMkY) / kMkScale}; };
+    for (auto [small, big] : pairs)
+        for (int i : {1, 5, 12}) {
+            Pic d(small, i), m(big, i);
+            EXPECT_GT(coverage(d, m, toMakeup), 0.9) << small << " " << i;
+        }
+}
+
+TEST(GirlArt, FacePiecesLieOnTheFace) {
+    // On the makeup girl, eyes and mouth pieces fall on her face (eye whites, lips, skin)...
+    const char* const pieces[] = {"makeup/pupil/%d.png", "makeup/eyebrow/%d.png", "makeup/lipstick/%d.png",
+                                  "makeup/eyeshadow/%d.png", "makeup/blusher/%d.png", "makeup/eyeline/%d.png"};
+    for (int girl = 1; girl <= 3; ++girl) {
+        Pic bust("makeup/model/model%d.png", girl);
+        for (const char* p : pieces) {
+            Pic piece(p, 3);
+            EXPECT_GT(coverage(piece, bust, same), 0.98) << p << " on girl " << girl;
+        }
+        // ...and the dress girl's head is the makeup girl's head through the makeup layer.
+        Pic body("dress/model/%d.png", girl);
+        auto toDress = [](double x, double y) { return std::pair{kMkX + kMkScale * x, kMkY + kMkScale * y}; };
+        long face = 0, onBody = 0;
+        for (int y = 0; y < bust.h(); y += 4)
+            for (int x = 0; x < bust.w(); x += 4) {
+                const double mx = bust.px(x), my = bust.py(y);
+                if (my < 330 || bust.alpha(x, y) < 255) continue; // the head, above the neck
+                ++face;
+                auto [dx, dy] = toDress(mx, my);
+                onBody += body.alphaAt(dx, dy) >= 128;
+            }
+        ASSERT_GT(face, 1000);
+        EXPECT_GT(double(onBody) / face, 0.97) << "girl " << girl;
+    }
+}
+
+TEST(GirlArt, ClothesSitOnTheBody) {
+    // Each garment covers the part of the body it is for, and lies mostly on or beside her.
+    using namespace body;
+    struct Cover {
+        const char* pattern;
+        std::vector<std::pair<double, double>> points;
+    };
+    const double lx = kAnkle.x, rx = 2 * kCX - kAnkle.x;
+    const Cover covers[] = {
+        {"dress/dress/%d.png", {{kCX, 660}, {kCX, 590}, {kCX, 500}}},
+        {"dress/dress-up/%d.png", {{kCX, 690}, {kCX, 620}, {kCX - 25, 650}, {kCX + 25, 650}}},
+        {"dress/dress-down/%d.png", {{kCX, 580}, {kCX - 30, 540}, {kCX + 30, 540}}},
+        {"dress/coat/%d.png", {{kCX - 30, 650}, {kCX + 30, 650}, {kLS.x, kLS.y - 20}, {kRS.x, kRS.y - 20}}},
+        {"dress/shoes/%d.png", {{lx - 4, 110}, {rx + 4, 110}}},
+    };
+    for (const Cover& c : covers) {
+        const Entry& e = entry(c.pattern);
+        for (int i = first(e); i <= last(e); ++i) {
+            Pic g(c.pattern, i);
+            for (auto [x, y] : c.points) EXPECT_GE(g.alphaAt(x, y), 200) << c.pattern << " " << i << " at " << x << "," << y;
+        }
+    }
+    // Bracelets go round the hanging wrist.
+    for (int i = 1; i <= last(entry("dress/bracelets/%d.png")); ++i) {
+        Pic b("dress/bracelets/%d.png", i);
+        long solid = 0, near = 0;
+        for (int y = 0; y < b.h(); ++y)
+            for (int x = 0; x < b.w(); ++x)
+                if (b.alpha(x, y) >= 200) {
+                    ++solid;
+                    near += std::hypot(b.px(x) - kRW.x, b.py(y) - kRW.y) < 16;
+                }
+        ASSERT_GT(solid, 20) << i;
+        EXPECT_GT(double(near) / solid, 0.8) << "bracelet " << i;
+    }
+}
+
+TEST(GirlArt, TheCarryingHandHoldsWhatSheCarries) {
+    // Every held item touches the raised hand; the default one, the show scene's tray, is a
+    // wide flat thing just above it.
+    using namespace body;
+    for (int i = 1; i <= last(entry("dress/holdings/%d.png")); ++i) {
+        Pic h("dress/holdings/%d.png", i);
+        int best = 0;
+        for (double dx = -14; dx <= 14; dx += 2)
+            for (double dy = -10; dy <= 16; dy += 2) best = std::max(best, h.alphaAt(kLH.x + dx, kLH.y + dy));
+        EXPECT_GE(best, 200) << "item " << i;
+    }
+    Pic tray("dress/holdings/%d.png", 1);
+    int left = 1e9, right = -1e9;
+    for (int y = 0; y < tray.h(); ++y)
+        for (int x = 0; x < tray.w(); ++x)
+            if (tray.alpha(x, y) >= 200) left = std::min(left, x), right = std::max(right, x);
+    EXPECT_GT(right - left, 150);
+}
+
+TEST(GirlArt, EveryDefaultOfTheGirlsExists) {
+    // The game's default table names the images each girl starts with, in both scenes.
+    std::set<std::string> names;
+    for (const Job& j : allJobs()) names.insert(j.name);
+    GameDatas data;
+    for (int girl = 1; girl <= 3; ++girl) {
+        data.setModelID1(girl);
+        for (auto& [name, entry] : data.getModelData1()) {
+            const std::string image = entry.getImage();
+            EXPECT_TRUE(names.count(image)) << "girl " << girl << " " << name << ": " << image;
+            if (name == "hair" || name == "earring" || name == "headwear" || name == "necklace") {
+                std::string folder = name == "earring" ? "earrings" : name;
+                const std::string mk = "makeup/" + folder + "/" + std::to_string(entry.index) + ".png";
+                EXPECT_TRUE(names.count(mk)) << mk;
+            }
+        }
+        for (const char* fixed : {"makeup/model/model%d.png", "characters/model/m%d.png", "characters/model/d%d.png"})
+            EXPECT_TRUE(names.count(expand(entry(fixed), girl, 0))) << fixed << " " << girl;
+    }
+    for (const char* fixed : {"makeup/eyeline/0.png", "makeup/eyebrow/1.png", "makeup/eyelash/1.png",
+                              "makeup/eyeshadow/1.png", "makeup/eyeshadow/star.png", "makeup/lipstick/1.png",
+                              "makeup/lipstick/star.png", "makeup/blusher/1.png", "makeup/blusher/star.png",
+                              "makeup/model/bra.png"})
+        EXPECT_TRUE(names.count(fixed)) << fixed;
+}
+
+TEST(GirlArt, HairNumbersComposeStyleAndColour) {
+    // Number (style - 1) * 6 + colour: one style keeps its shape in every colour, styles differ.
+    for (int style = 1; style <= 6; ++style) {
+        Pic base("dress/hairs/%d.png", (style - 1) * 6 + 1);
+        for (int colour = 2; colour <= 6; ++colour) {
+            Pic other("dress/hairs/%d.png", (style - 1) * 6 + colour);
+            EXPECT_GT(silhouetteOverlap(base, other), 0.99) << "style " << style << " colour " << colour;
+            EXPECT_GT(shareDifferent(base, other), 0.5) << "style " << style << " colour " << colour;
+        }
+        if (style < 6) {
+            Pic next("dress/hairs/%d.png", style * 6 + 1);
+            EXPECT_LT(silhouetteOverlap(base, next), 0.9) << "styles " << style << " and " << style + 1;
+        }
+    }
+}
+
+TEST(GirlArt, PiecesStayInsideTheirCanvases) {
+    // Nothing is cut by its canvas edge, except the bust and the underwear, which the screen's
+    // lower edge cuts (they start at or below the girl's layer's bottom) and the bust's shoulders.
+    const std::set<std::string> cutByDesign = {"makeup/model/model%d.png", "makeup/model/bra.png"};
+    for (const Entry& e : girlEntries()) {
+        if (e.space == Space::Screen || cutByDesign.count(e.pattern)) continue;
+        for (int i = first(e); i <= last(e); ++i) {
+            Pic p(e.pattern, i);
+            int touching = 0;
+            for (int x = 0; x < p.w(); ++x) touching += (p.alpha(x, 0) > 40) + (p.alpha(x, p.h() - 1) > 40);
+            for (int y = 0; y < p.h(); ++y) touching += (p.alpha(0, y) > 40) + (p.alpha(p.w() - 1, y) > 40);
+            EXPECT_EQ(touching, 0) << expand(e, i, 0);
+        }
+    }
+}
+
+TEST(GirlArt, NeighbouringNumbersLookDifferent) {
+    for (const Entry& e : girlEntries()) {
+        if (!std::strstr(e.pattern, "%d") || e.space == Space::Screen || e.lo == e.hi) continue;
+        if (std::strstr(e.pattern, "model")) continue; // the girls themselves: below
+        for (int i = first(e); i < last(e); ++i) {
+            Pic a(e.pattern, i), b(e.pattern, i + 1);
+            EXPECT_GT(shareDifferent(a, b), 0.15) << e.pattern << " " << i << " and " << i + 1;
+        }
+    }
+    // The three girls differ in skin, hair and face.
+    for (const char* p : {"makeup/model/model%d.png", "dress/model/%d.png", "characters/model/m%d.png",
+                          "characters/model/d%d.png"})
+        for (int g = 1; g < 3; ++g) {
+            Pic a(p, g), b(p, g + 1);
+            EXPECT_GT(shareDifferent(a, b), 0.2) << p << " girls " << g << " and " << g + 1;
+        }
+}
+
+TEST(GirlArt, SelectionPicturesKeepClearOfTheOverlap) {
+    // The third picture overlaps the lower edge of the first two by about 32 units.
+    for (const char* p : {"characters/model/m%d.png", "characters/model/d%d.png"})
+        for (int g = 1; g <= 3; ++g) {
+            Pic card(p, g);
+            int solid = 0;
+            for (int y = card.h() - 34; y < card.h(); ++y)
+                for (int x = 0; x < card.w(); ++x) solid += card.alpha(x, y) > 0;
+            EXPECT_EQ(solid, 0) << p << " " << g;
+            EXPECT_EQ(card.alpha(card.w() / 2, card.h() / 2), 255) << p << " " << g;
+        }
+}
