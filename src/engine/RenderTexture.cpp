@@ -71,6 +71,8 @@ void RenderTexture::visitInto(Node* node) {
     DrawState root;
     // The target's space: y up, lower-left (0,0); the node's own parent transform is applied by visit.
     root.toTarget = AffineTransform{1, 0, 0, -1, 0, float(texture_->getPixelsHigh())};
+    // Composed in strips like a frame (photos are frame-sized); the pixels are complete on return.
+    Renderer::Batch batch(*renderer_);
     node->visit(*renderer_, root);
 }
 
