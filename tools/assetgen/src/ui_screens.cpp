@@ -501,7 +501,7 @@ void pLoading(cairo_t* cr, const Job& j) {
     dots(cr, w, h, {1, 1, 1}, 60, 10, 0.35);
     const double s = std::min(w, h) / 640.0;
     if (brand)
-        teacup(cr, w / 2, h * 0.42, 1.6 * s, hex(0xffffff));
+        teacup(cr, w / 2, h * 0.42, 2.2 * s, hex(0xffb0d0));
     else
         cupcake(cr, w / 2, h * 0.45, 1.6 * s, hex(0xffc0dc));
     text(cr, "Sweet Cafe", w / 2, h * 0.18, 70 * s, {1, 1, 1}, true, 0, 10 * s, darker(c, 0.7));
@@ -683,6 +683,12 @@ void pShareFrame(cairo_t* cr, const Job& j) {
     cairo_rectangle(cr, left, top, pw, ph);
     cairo_fill(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    // Under the photo, left of where the save button lies: a caption with hearts.
+    const double stripMid = (top + ph + 6 + h) / 2;
+    text(cr, "My Sweet Cafe", left + pw * 0.3, stripMid, std::min(30.0, (h - top - ph) * 0.4), hex(0xe8457f), true, 0, 5,
+         {1, 1, 1});
+    screenHeart(cr, left + 14, stripMid, 10);
+    fill(cr, hex(0xff5a8a));
 }
 
 void pLogo(cairo_t* cr, const Job& j) {
