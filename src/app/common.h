@@ -55,5 +55,10 @@ void createMoreGamesData();
 } // namespace G
 
 std::string modelImg(const std::string& prefix, double number);
-template <class T> const T& modelImgInArray(const std::vector<T>& list, size_t index) { return list.at(index); }
+// The entry at a 0-based index; an index outside the list is logged and gives an empty value.
+template <class T> T modelImgInArray(const std::vector<T>& list, size_t index) {
+    if (index < list.size()) return list[index];
+    G::log("modelImgInArray: no entry %zu in a list of %zu", index, list.size());
+    return T{};
+}
 std::vector<std::string> string_split(const std::string& text, char separator);

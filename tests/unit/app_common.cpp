@@ -247,6 +247,8 @@ TEST_F(CommonServices, SmallHelpers) {
     EXPECT_EQ(modelImg("makeup/model/model", 2), "makeup/model/model2.png");
     EXPECT_EQ(modelImg("p", 12), "p12.png");
     EXPECT_EQ(modelImgInArray(std::vector<std::string>{"a", "b", "c"}, 1), "b");
+    EXPECT_EQ(modelImgInArray(std::vector<std::string>{"a", "b", "c"}, 3), "");
+    EXPECT_TRUE(log.has("modelImgInArray: no entry 3 in a list of 3"));
 
     struct SplitCase {
         const char* text;
