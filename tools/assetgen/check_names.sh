@@ -22,7 +22,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 # --- 1. runs ------------------------------------------------------------------------------
 # Scene names come from their registrations, so a new scene is checked without editing this.
-mapfile -t scenes < <(grep -rhoE 'SceneRegistration[^(]*\("scene_[a-z_]+"' "$src/src" |
+mapfile -t scenes < <(grep -rhoE '(SceneRegistration[^(]*\(|registerScene\()"scene_[a-z_]+"' "$src/src" |
   grep -oE 'scene_[a-z_]+' | sort -u)
 runs="$work/runs.txt"
 : >"$runs"
