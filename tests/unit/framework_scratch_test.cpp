@@ -1,7 +1,6 @@
 // Scratch layer, brush painter and the painting stroke: pixels checked in the render target.
 #include <cmath>
 
-#include "framework/GlobalOper.h"
 #include "framework/ScratchLayer.h"
 #include "framework/ScratchStroke.h"
 #include "framework/ToolLayer.h"
@@ -157,7 +156,9 @@ TEST_F(ScratchTest, OpacityBelowOneSavesTheCanvasAndPaintsEvenly) {
 
 TEST_F(ScratchTest, NewImageWithoutResetPaintsOverWhatTheTargetHolds) {
     auto l = makeLayer(true, kRed); // the default eyebrow, shown whole
-    GlobalOper::setScratchImage(l.get(), false, "", false);
+    // A colour chosen: a painting layer with a new picture and no reset (the picture is drawn
+    // in code here; the file-based path is GlobalOper::setScratchImage).
+    l->scratchOut = false;
     l->scratchSprite = fwtest::solidSprite(200, 100, kBlue);
     l->setupScratch();
     EXPECT_EQ(px(l.get(), 10, 10), kRed);
