@@ -189,28 +189,48 @@ struct NaiveCairo {
         else cairo_paint_with_alpha(cr, alpha);
         cairo_restore(cr);
     }
+    void particles(cairo_t* cr, ParticleSystem* ps, const AffineTransform& root) {
+        AffineTransform node = root * ps->getNodeToWorldTransform();
+        Texture* tex = ps->getTexture();
+        cairo_pattern_t* mask = cairo_pattern_create_for_surface(imageOf(tex));
+        cairo_pattern_set_filter(mask, CAIRO_FILTER_BILINEAR);
+        for (auto& p : ps->getParticles()) {
+            if (p.size <= 0 || p.color.a <= 0) continue;
+            Vec2 at = ps->particleDrawPosition(p);
+            float rad = -p.rotation * float(M_PI) / 180, cs = std::cos(rad), sn = std::sin(rad);
+            Size q(p.size, p.size);
+            AffineTransform m{cs, sn, -sn, cs, 0, 0};
+            m.tx = at.x - (m.a * q.width + m.c * q.height) / 2;
+            m.ty = at.y - (m.b * q.width + m.d * q.height) / 2;
+            float kx = q.width / float(tex->getPixelsWide()), ky = q.height / float(tex->getPixelsHigh());
+            AffineTransform full = node * m * AffineTransform{kx, 0, 0, -ky, 0, q.height};
+            cairo_matrix_t cm;
+            cairo_matrix_init(&cm, full.a, full.b, full.c, full.d, full.tx, full.ty);
+            cairo_save(cr);
+            cairo_transform(cr, &cm);
+            cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+            // The particle's colour through the texture: the tint the compositor applies.
+            auto c01 = [](float v) { return std::clamp(double(v), 0.0, 1.0); };
+            cairo_set_source_rgba(cr, c01(p.color.r), c01(p.color.g), c01(p.color.b), c01(p.color.a));
+            cairo_rectangle(cr, 0, 0, tex->getPixelsWide(), tex->getPixelsHigh());
+            cairo_clip(cr);
+            cairo_mask(cr, mask);
+            cairo_restore(cr);
+        }
+        cairo_pattern_destroy(mask);
+    }
+    // Walks the scene's children in drawing order (z, then insertion), as the compositor does.
     void draw(const RefScene& s, int w, int h) {
         auto& d = Director::getInstance();
         AffineTransform root = d.designToTarget(w, h);
         cairo_t* cr = cairo_create(target);
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_paint(cr);
-        for (auto& sp : s.sprites)
-            quad(cr, sp->getTexture(), root * sp->getNodeToWorldTransform(), sp->getContentSize(), 1,
-                 CAIRO_OPERATOR_OVER);
-        if (s.particles) {
-            AffineTransform node = root * s.particles->getNodeToWorldTransform();
-            Texture* tex = s.particles->getTexture();
-            for (auto& p : s.particles->getParticles()) {
-                if (p.size <= 0 || p.color.a <= 0) continue;
-                Vec2 at = s.particles->particleDrawPosition(p);
-                float rad = -p.rotation * float(M_PI) / 180, cs = std::cos(rad), sn = std::sin(rad);
-                Size q(p.size, p.size);
-                AffineTransform m{cs, sn, -sn, cs, 0, 0};
-                m.tx = at.x - (m.a * q.width + m.c * q.height) / 2;
-                m.ty = at.y - (m.b * q.width + m.d * q.height) / 2;
-                quad(cr, tex, node * m, q, std::min(1.f, p.color.a), CAIRO_OPERATOR_ADD);
-            }
+        for (auto& child : s.scene->getChildren()) {
+            if (auto* ps = dynamic_cast<ParticleSystem*>(child.get())) particles(cr, ps, root);
+            else if (auto* sp = dynamic_cast<Sprite*>(child.get()))
+                quad(cr, sp->getTexture(), root * sp->getNodeToWorldTransform(), sp->getContentSize(), 1,
+                     CAIRO_OPERATOR_OVER);
         }
         cairo_destroy(cr);
         cairo_surface_flush(target);
