@@ -108,7 +108,8 @@ void addMenus(std::vector<Entry>& t) {
     const int fw[3] = {592, 534, 708}, fh[3] = {900, 957, 967};
     for (int d = 0; d < 3; ++d)
         t.push_back(png(keep(std::string("menu/share/") + kDevices[d].tag + ".png"), fw[d], fh[d], pShareFrame, d));
-    t.push_back(png("menu/share/1.png", 70, 70, pPillButton, 2));
+    // The close button sits at the top edge (its corner 63 below the top on a small phone).
+    t.push_back(png("menu/share/1.png", 60, 60, pPillButton, 2));
     t.push_back(png("menu/share/2.png", 160, 64, pPillButton, 3));
     t.push_back(png("menu/share/logo.png", 260, 110, pLogo));
 }
