@@ -11,6 +11,8 @@
 #include "engine/Log.h"
 #include "engine/audio/SdlAudioEngine.h"
 
+#include <SDL_mixer.h>
+
 using namespace eng;
 
 namespace {
@@ -64,6 +66,26 @@ TEST_F(SdlAudioTest, PlaysMusicAndEffects) {
     EXPECT_NE(mp3, 0u);
     a.unloadEffect("tone.mp3");
     EXPECT_FALSE(a.isEffectPlaying(mp3));
+}
+
+TEST_F(SdlAudioTest, AVoiceAClickAndPraiseOverlap) {
+    ASSERT_TRUE(SdlAudioEngine::installOrFallBack());
+    // SDL2_mixer opens 8 channels; the engine asks for more.
+    EXPECT_EQ(Mix_AllocateChannels(-1), SdlAudioEngine::kChannels);
+    auto& a = static_cast<SdlAudioEngine&>(AudioEngine::getInstance());
+    a.playBackgroundMusic("tone.mp3");
+    // Looping, so that none of these short test sounds ends before it is looked at.
+    unsigned voice = a.playEffect("tone.mp3", true), click = a.playEffect("click.wav", true),
+             praise = a.playEffect("tone.mp3", true);
+    for (unsigned h : {voice, click, praise}) {
+        ASSERT_NE(h, 0u);
+        EXPECT_TRUE(a.isEffectPlaying(h));
+    }
+    EXPECT_EQ(Mix_Playing(-1), 3);
+    EXPECT_TRUE(a.isBackgroundMusicPlaying()); // music has its own stream, not a channel
+    a.stopEffect(click);
+    EXPECT_TRUE(a.isEffectPlaying(voice));
+    EXPECT_TRUE(a.isEffectPlaying(praise));
 }
 
 TEST_F(SdlAudioTest, ThirtyTwoVoicesThenALoggedRefusal) {
