@@ -63,6 +63,8 @@ void pNecklaceDr(cairo_t*, const Job&);
 void pGlasses(cairo_t*, const Job&); // makeup-layer units, placed through the makeup layer
 // Selection pictures (screen units): arg 0 the girl's bust, 1 the girl at full length.
 void pGirlCard(cairo_t*, const Job&);
+// Sidebar icon of a soft makeup colour: the item of e->src on a patch of skin.
+void pMakeupIcon(cairo_t*, const Job&);
 // Whole girl in dress units with her default outfit (selection and home pictures).
 void drawFullGirl(cairo_t* cr, int girl, int holding);
 void mkToDress(cairo_t* cr); // makeup-layer units inside the dress girl

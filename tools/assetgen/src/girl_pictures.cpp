@@ -51,4 +51,14 @@ void pGirlCard(cairo_t* cr, const Job& j) {
     text(cr, kNames[girl - 1], W / 2, H - 40, 26, darker(tint, 0.45), true);
 }
 
+void pMakeupIcon(cairo_t* cr, const Job& j) {
+    // Soft colours (eyeshadow, blusher) read only on skin: the item lies on a patch of the
+    // first girl's skin, drawn twice so that its colour shows at icon size.
+    const double w = j.e->w, h = j.e->h;
+    tile(cr, w, h, hex(0xff9ec8)); // the makeup scene's tile colour
+    roundRect(cr, w * 0.12, h * 0.2, w * 0.76, h * 0.6, h * 0.22);
+    fillLine(cr, look(1).skin, 2, 1, 0.85);
+    for (int k = 0; k < 2; ++k) drawFitted(cr, j.e->src, j.i, j.j, w * 0.16, h * 0.24, w * 0.68, h * 0.52);
+}
+
 } // namespace ag

@@ -46,8 +46,8 @@ Entry mkInDress(const char* pattern, int hi, int w, int h, double x, double y, P
                  .cx = x, .cy = y};
 }
 
-Entry icon(const char* pattern, int hi, const char* src) {
-    return Entry{.pattern = pattern, .lo = 1, .hi = hi, .w = kIcon, .h = kIcon, .paint = pIcon, .src = src};
+Entry icon(const char* pattern, int hi, const char* src, Painter p = pIcon) {
+    return Entry{.pattern = pattern, .lo = 1, .hi = hi, .w = kIcon, .h = kIcon, .paint = p, .src = src};
 }
 
 } // namespace
@@ -78,10 +78,10 @@ std::vector<Entry> girlEntries() {
         // Makeup sidebar icons.
         icon("makeup/icons/pupil/%d.png", 15, "makeup/pupil/%d.png"),
         icon("makeup/icons/eyebrow/%d.png", 15, "makeup/eyebrow/%d.png"),
-        icon("makeup/icons/eyeshadow/%d.png", 23, "makeup/eyeshadow/%d.png"),
+        icon("makeup/icons/eyeshadow/%d.png", 23, "makeup/eyeshadow/%d.png", pMakeupIcon),
         icon("makeup/icons/eyeline/%d.png", 23, "makeup/eyeline/%d.png"),
         icon("makeup/icons/eyelash/%d.png", 24, "makeup/eyelash/%d.png"),
-        icon("makeup/icons/blusher/%d.png", 16, "makeup/blusher/%d.png"),
+        icon("makeup/icons/blusher/%d.png", 16, "makeup/blusher/%d.png", pMakeupIcon),
         icon("makeup/icons/lipstick/%d.png", 24, "makeup/lipstick/%d.png"),
         icon("makeup/icons/headwear/%d.png", 15, "makeup/headwear/%d.png"),
         icon("makeup/icons/earrings/%d.png", 15, "makeup/earrings/%d.png"),
