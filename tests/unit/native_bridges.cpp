@@ -15,6 +15,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "engine/render/Renderer.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioEngine.h"
 #include "framework/Layer.h"
@@ -131,6 +132,43 @@ TEST_F(NativeBridge, ADialogTakesEveryTouchAwayFromTheScene) {
     EXPECT_TRUE(closed);
     tapAt(eng::Vec2(20, 20));
     EXPECT_EQ(began, 2);
+}
+
+// The frame as the window would show it, at the frame's pixel size.
+eng::Ref<eng::Texture> composeFrame() {
+    auto& d = Director::getInstance();
+    const eng::Size f = d.getFrameSize();
+    auto img = eng::Texture::create(int(f.width), int(f.height));
+    {
+        eng::Renderer r(*img);
+        r.clear(eng::Color4B{0, 0, 0, 255});
+        d.drawScene(r, d.designToTarget(int(f.width), int(f.height)));
+    }
+    return img;
+}
+
+TEST_F(NativeBridge, ADialogDimsTheWholeSceneBehindItsBox) {
+    // A white scene with a picture in one corner: the backdrop must cover the picture and the
+    // rest of the screen alike.
+    root->addChild(eng::ColorLayer::create(eng::Color4B{255, 255, 255, 255}, 960, 640));
+    auto tex = eng::Texture::create(40, 40);
+    tex->fill(eng::Color4B{0, 0, 255, 255});
+    auto picture = eng::Sprite::createWithTexture(tex);
+    picture->setPosition(30, 30);
+    root->addChild(picture, 1);
+    frame();
+    const uint32_t before = composeFrame()->pixelAt(900, 40);
+    EXPECT_EQ(before & 0xFFFFFF, 0xFFFFFFu);
+    Utils::sharedUtils().startAlertView("Quit", "Leave the game?", "Yes", "No", nullptr);
+    frame();
+    auto img = composeFrame();
+    for (auto [x, y] : {std::pair{900, 40}, std::pair{40, 600}, std::pair{10, 630}}) {
+        const uint32_t p = img->pixelAt(x, 640 - y);
+        EXPECT_NEAR(int((p >> 16) & 0xFF), 255 - 110, 3) << x << "," << y; // black at alpha 110 over white
+    }
+    const uint32_t overPicture = img->pixelAt(30, 640 - 30);
+    EXPECT_NEAR(int(overPicture & 0xFF), 255 - 110, 3) << "the picture is dimmed too";
+    alerts::answerTop(false);
 }
 
 TEST_F(NativeBridge, AnAlertWithoutARunningSceneIsAnsweredAsDismissed) {

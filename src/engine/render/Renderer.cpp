@@ -382,6 +382,8 @@ void Renderer::flush() {
             pixman_region32_fini(&region);
             pixman_image_composite32(pixman_op_t(c.op), c.src, c.mask, img, c.sx, c.sy, c.sx, c.sy, c.dx, c.dy - y0,
                                      c.w, c.h);
+            // Fills respect the destination's clip too: the next command must not inherit this one.
+            pixman_image_set_clip_region32(img, nullptr);
         }
         pixman_image_unref(img);
     };
