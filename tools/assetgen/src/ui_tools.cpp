@@ -185,7 +185,7 @@ void paintPalette(cairo_t* cr) { // 100 x 100
     roundRect(cr, 8, 20, 84, 62, 12);
     fillLine(cr, hex(0x3a2a4a), 2);
     for (int k = 0; k < 4; ++k) {
-        ellipse(cr, 26 + (k % 2) * 48 - (k % 2) * 0, 38 + (k / 2) * 26, 15, 10);
+        ellipse(cr, 26 + (k % 2) * 48, 38 + (k / 2) * 26, 15, 10);
         fill(cr, itemColor(k * 3 + 2, 0.55, 0.95));
     }
 }

@@ -85,7 +85,9 @@ TEST(AssetTable, NamesAreUniqueAndEveryEntryCanBeMade) {
 TEST(AssetTable, EveryPictureSourceNamesAnEntry) {
     // Icons and buttons show the item of another entry; a renamed entry must not leave them blank.
     for (const Entry& e : table())
-        if (e.src) EXPECT_NE(findEntry(e.src), nullptr) << e.pattern << " shows " << e.src;
+        if (e.src) {
+            EXPECT_NE(findEntry(e.src), nullptr) << e.pattern << " shows " << e.src;
+        }
 }
 
 TEST(AssetTable, ExpandFillsNumbersInOrder) {
@@ -112,7 +114,9 @@ TEST(VoiceText, SpeaksTheTextAfterTheDash) {
 
 TEST(VoiceText, EveryVoiceEntryHasSomethingToSay) {
     for (const Job& j : allJobs())
-        if (j.e->kind == Kind::Voice) EXPECT_FALSE(voiceText(j.name).empty()) << j.name;
+        if (j.e->kind == Kind::Voice) {
+            EXPECT_FALSE(voiceText(j.name).empty()) << j.name;
+        }
 }
 
 TEST(SubTools, TipSitsAtTheToolPoint) {
