@@ -716,8 +716,6 @@ void pFuncCard(cairo_t* cr, const Job& j) {
     text(cr, functionName(j.i), w / 2, top + ch - 57, 30, darker(c, 0.55));
 }
 
-void pModelCard(cairo_t* cr, const Job& j) { pFuncCard(cr, j); }
-
 void pSelect(cairo_t* cr, const Job& j) {
     const double w = j.e->w, h = j.e->h;
     roundButton(cr, w, h, hex(0x4ac06a));
