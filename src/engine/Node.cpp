@@ -51,6 +51,12 @@ void Node::markDirty() {
 
 void Node::addChild(const Ref<Node>& child, int zOrder, int tag) {
     if (!child || child.get() == this) return;
+    // A node cannot hold one of its own ancestors: the tree would become a loop.
+    for (const Node* n = parent_; n; n = n->parent_)
+        if (n == child.get()) {
+            log("[engine] addChild: a node cannot be added below itself; ignored");
+            return;
+        }
     if (child->parent_) {
         log("[engine] addChild: node already has a parent; detached first");
         child->removeFromParentAndCleanup(false);

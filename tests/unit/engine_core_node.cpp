@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Action.h"
+#include "engine/Log.h"
 #include "engine_core_fixture.h"
 
 using namespace eng;
@@ -318,6 +319,25 @@ TEST_F(EngineCoreNodeRemoval, DestroyedNodeLeavesNoActionsOrTimersBehind) {
     fresh->runAction(MoveBy::create(0.1f, {1, 0}));
     frames(10);
     EXPECT_FLOAT_EQ(fresh->getPositionX(), 0);
+}
+
+TEST_F(EngineCoreNodeTree, AddingAnAncestorBelowItsDescendantIsRefused) {
+    std::vector<std::string> lines;
+    int id = eng::addLogObserver([&](const std::string& l) { lines.push_back(l); });
+    auto a = eng::Node::create();
+    auto b = eng::Node::create();
+    auto c = eng::Node::create();
+    a->addChild(b);
+    b->addChild(c);
+    c->addChild(a);
+    b->addChild(b);
+    eng::removeLogObserver(id);
+    EXPECT_EQ(a->getParent(), nullptr);
+    EXPECT_EQ(c->getChildrenCount(), 0u);
+    EXPECT_EQ(b->getParent(), a.get());
+    EXPECT_EQ(b->getChildrenCount(), 1u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "[engine] addChild: a node cannot be added below itself; ignored");
 }
 
 } // namespace
