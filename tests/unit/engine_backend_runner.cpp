@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ class RunnerTest : public ::testing::Test {
         hooks_.start = [this](Application& app, const RunOptions& o) {
             started_ = true;
             scene_ = o.scene;
+            if (o.scene == "throws") throw std::runtime_error("the first scene fell over");
             if (o.scene == "broken") {
                 log("no scene called broken");
                 app.exitWith(3);
@@ -108,6 +110,11 @@ TEST_F(RunnerTest, ExitStatusesTellWhatWentWrong) {
 
     EXPECT_EQ(run({"--headless", "--scene", "broken", "--frames", "5"}), 3); // the start hook's status
     EXPECT_FALSE(logged("[engine] ran"));                                   // nothing ran after it
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"--scene", "throws", "--frames", "5"}), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[engine] stopped by an unexpected error: the first scene fell over\n");
 
     testing::internal::CaptureStderr();
     EXPECT_EQ(run({"--script", "/no/such.script"}), 1);

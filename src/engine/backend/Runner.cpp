@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -86,24 +87,30 @@ int run(int argc, const char* const* argv, const RunHooks& hooks) {
     // would otherwise spin); scripts, the monkey and fixed-length runs go as fast as they can.
     bool realTime = backend->isWindow() || !opts.simulated();
     Application app(std::move(backend), realTime);
-    if (hooks.start) hooks.start(app, opts);
-
-    int status = app.exitStatus();
-    if (status != 0) {
-        // The start hook could not set the game up; it has said why.
-    } else if (!opts.script.empty()) {
-        ScriptDriver driver(app, *recorder);
-        status = driver.runFile(opts.script);
-    } else if (opts.monkeyEvents) {
-        // Running out of game early (it quit) is no failure; a crash is.
-        Monkey(app, opts.seed).run(*opts.monkeyEvents);
-    } else if (opts.frames || opts.seconds) {
-        unsigned long n = opts.frames ? *opts.frames
-                                      : (unsigned long)std::llround(*opts.seconds / double(Application::kFrameTime));
-        app.runFrames(n);
-        log("[engine] ran %lu frames (%lu composed)", d.getFrameCount(), app.composedFrames());
-    } else {
-        app.runUntilQuit();
+    int status = 0;
+    // An error nothing else caught ends the run with a clear line and a failure status, not an
+    // abort: the log file is complete and the monkey or script run reports it as failed.
+    try {
+        if (hooks.start) hooks.start(app, opts);
+        status = app.exitStatus();
+        if (status != 0) {
+            // The start hook could not set the game up; it has said why.
+        } else if (!opts.script.empty()) {
+            ScriptDriver driver(app, *recorder);
+            status = driver.runFile(opts.script);
+        } else if (opts.monkeyEvents) {
+            // Running out of game early (it quit) is no failure; a crash is.
+            Monkey(app, opts.seed).run(*opts.monkeyEvents);
+        } else if (opts.frames || opts.seconds) {
+            unsigned long n = opts.frames ? *opts.frames : ScriptParser::framesFor(*opts.seconds);
+            app.runFrames(n);
+            log("[engine] ran %lu frames (%lu composed)", d.getFrameCount(), app.composedFrames());
+        } else {
+            app.runUntilQuit();
+        }
+    } catch (const std::exception& e) {
+        log("[engine] stopped by an unexpected error: %s", e.what()); // standard error too
+        status = 1;
     }
     if (status == 0) status = app.exitStatus();
     Director::reset();
