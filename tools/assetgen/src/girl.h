@@ -69,7 +69,7 @@ void pMakeupIcon(cairo_t*, const Job&);
 void drawFullGirl(cairo_t* cr, int girl, int holding);
 void mkToDress(cairo_t* cr); // makeup-layer units inside the dress girl
 
-Rgb hairColor(int colour);
+Rgb hairColor(int style, int colour); // hair number (style - 1) * 6 + colour
 Rgb browColor(int i);
 Rgb lashColor(int i);
 Rgb shadowColor(int i);

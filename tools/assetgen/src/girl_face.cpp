@@ -83,9 +83,18 @@ void eyeAlmond(cairo_t* cr, double ex, double ey) {
     cairo_close_path(cr);
 }
 
-Rgb hairColor(int c) {
-    static const uint32_t k[6] = {0xF2C45A, 0x2F2731, 0xF497BF, 0xB0773F, 0xA58DE6, 0x7A4326};
-    return hex(k[(std::max(c, 1) - 1) % 6]);
+Rgb hairColor(int style, int colour) {
+    // Every style has six colours of its own in one order: golden, dark, pink, caramel, a fairy
+    // shade and a warm brown or red (the first girl's curls are auburn, the third's tails brown).
+    static const uint32_t k[6][6] = {
+        {0xF2C45A, 0x2F2731, 0xF497BF, 0xB0773F, 0xA58DE6, 0x7A4326},
+        {0xF2C45A, 0x2F2731, 0xF497BF, 0xB0773F, 0x8FC9F0, 0x7A4326},
+        {0xF6D27A, 0x3A2A3A, 0xFF8FB8, 0xC08A50, 0xA58DE6, 0xA0522D},
+        {0xF2C45A, 0x2F2731, 0xF497BF, 0xB0773F, 0x8ED8B4, 0x8B3A2B},
+        {0xF2C45A, 0x2F2731, 0xF497BF, 0xB0773F, 0xA58DE6, 0x6B3A24},
+        {0xF2C45A, 0x2F2731, 0xF497BF, 0xB0773F, 0xA58DE6, 0xB5502F},
+    };
+    return hex(k[(std::max(style, 1) - 1) % 6][(std::max(colour, 1) - 1) % 6]);
 }
 Rgb browColor(int i) {
     static const uint32_t k[15] = {0x5A3A22, 0x2B2020, 0x8A5A30, 0xC99A55, 0x6B4030, 0x3C2A22, 0xA0522D, 0x4A3728,
@@ -569,7 +578,7 @@ void hairMass(cairo_t* cr, int style) {
 
 void drawHair(cairo_t* cr, int n) {
     int style = (n - 1) / 6 + 1, colour = (n - 1) % 6 + 1;
-    Rgb c = hairColor(colour), dk = darker(c, 0.68), hl = lighter(c, 0.45);
+    Rgb c = hairColor(style, colour), dk = darker(c, 0.68), hl = lighter(c, 0.45);
     cairo_push_group(cr);
     hairMass(cr, style);
     fillUnion(cr, c, dk, 5);
