@@ -219,9 +219,12 @@ void boutique(cairo_t* cr, const Room& r) {
     fill(cr, hex(0xc7e9dd));
 }
 
-void kitchen(cairo_t* cr, const Room& r) {
+void kitchen(cairo_t* cr, const Room& r, int device) {
     paintRect(cr, 0, 0, r.S, r.S, hex(0xfff2df));
-    const double counterY = r.S - r.w * 0.4;
+    // The food pages stand their tray 97 / 147 / 122 above the canvas bottom; the counter's
+    // edge runs 200 above that, behind the tray's far rim.
+    const double counterTop[3] = {297, 347, 322};
+    const double counterY = r.S - counterTop[std::clamp(device, 0, 2)];
     for (double y = 0; y < counterY; y += 48)
         for (double x = 0; x < r.S; x += 48) {
             roundRect(cr, x + 2, y + 2, 44, 44, 6);
@@ -413,7 +416,7 @@ void pBackground(cairo_t* cr, const Job& j) {
     switch (j.e->arg / 10) {
     case 1: makeupRoom(cr, r); break;
     case 2: boutique(cr, r); break;
-    case 3: kitchen(cr, r); break;
+    case 3: kitchen(cr, r, j.e->arg % 10); break;
     default: cafeRoom(cr, r, 3); break;
     }
 }
