@@ -303,7 +303,7 @@ void pEyebrow(cairo_t* cr, const Job& j) {
         cairo_close_path(cr);
         fillLine(cr, c, 2, 1, 0.7);
         for (int k = 0; k < 9; ++k) {
-            double t = k / 8.0, x = ix - 8 - t * (ix - ox - 20);
+            double t = k / 10.0, x = ix - 8 - t * (ix - ox - 20);
             double y = base + 2 + 12 * arch * std::sin(t * M_PI * 0.9) + 4 * th;
             cairo_move_to(cr, x, y - 5);
             cairo_line_to(cr, x - 6, y + 4);
