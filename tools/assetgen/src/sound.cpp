@@ -202,7 +202,24 @@ bool makeMusic(int which, const std::string& wav, const std::string& tmp) {
     std::vector<std::string> b = {"-n", "-r", "44100", "-c", "1", bass};
     for (auto& s : noteChain(bassLine, t.beat, t.low, 0.5, bassLengths)) b.push_back(s);
     if (!sox(b)) return false;
-    std::vector<std::string> m = {"-m", mel, bass, wav};
+    std::vector<std::string> m = {"-m", mel, bass};
+    if (which != 1) {
+        // A soft off-beat tick drives the two lively tunes; the waltz floats without one.
+        const std::string ticks = tmp + "/ticks.wav";
+        std::vector<std::string> c = {"-n", "-r", "44100", "-c", "1", ticks};
+        const std::string tick = "0.025", rest = std::to_string(t.beat - 0.025);
+        for (int k = 0; k < tune; ++k) { // tune is counted in beats
+            if (k) c.push_back(":");
+            if (k % 2)
+                c.insert(c.end(), {"synth", tick, "whitenoise", "highpass", "5000", "vol", "0.25", ":", "synth", rest,
+                                   "sine", "0", "vol", "0"});
+            else
+                c.insert(c.end(), {"synth", std::to_string(t.beat), "sine", "0", "vol", "0"});
+        }
+        if (!sox(c)) return false;
+        m.push_back(ticks);
+    }
+    m.push_back(wav);
     if (which == 1) m.insert(m.end(), {"tremolo", "5", "30", "reverb", "40"});
     if (which == 0) m.insert(m.end(), {"echo", "0.8", "0.7", "90", "0.25"});
     m.insert(m.end(), {"norm", "-4"});
