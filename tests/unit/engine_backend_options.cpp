@@ -118,6 +118,7 @@ TEST(OptionParser, ApplicationOptionsJoinTheParserAndTheHelp) {
                              "--data-dir DIR", "--scene NAME", "--mute", "--help"})
         EXPECT_NE(usage.find(std::string("  ") + line + " "), std::string::npos) << line;
     EXPECT_NE(usage.find("device class: small, tall or tablet"), std::string::npos);
+    EXPECT_GT(usage.find("  --help "), usage.find("  --device CLASS ")); // help closes the list
 }
 
 TEST(OptionParser, HelpWinsOverTheRestOfTheLine) {

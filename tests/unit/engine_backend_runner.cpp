@@ -100,6 +100,8 @@ TEST_F(RunnerTest, ExitStatusesTellWhatWentWrong) {
     EXPECT_EQ(run({"--help"}), 0);
     std::string help = testing::internal::GetCapturedStdout();
     EXPECT_NE(help.find("--script FILE"), std::string::npos);
+    EXPECT_NE(help.find("\nScript commands"), std::string::npos);
+    EXPECT_NE(help.find("expect-node TAG visible|hidden"), std::string::npos);
     EXPECT_FALSE(started_);
 
     testing::internal::CaptureStderr();

@@ -199,10 +199,14 @@ std::string OptionParser::usage(const std::string& program) const {
     std::string out = "Usage: " + program + " [options]\n\nOptions:\n";
     size_t width = 0;
     for (auto& o : options_) width = std::max(width, o.name.size() + (o.argName.empty() ? 0 : o.argName.size() + 1));
-    for (auto& o : options_) {
+    auto line = [&](const Option& o) {
         std::string left = "--" + o.name + (o.argName.empty() ? "" : " " + o.argName);
         out += "  " + left + std::string(width + 4 - (left.size() - 2), ' ') + o.help + "\n";
-    }
+    };
+    // The application's options join the engine's; --help closes the list.
+    for (auto& o : options_)
+        if (o.name != "help") line(o);
+    if (const Option* h = find("help")) line(*h);
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -26,13 +27,30 @@ bool hasDisplay() {
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
 }
+std::string scriptHelp() {
+    std::string out = "\nScript commands (--script FILE: one per line, design units, '#' comments):\n"
+                      "  tap X Y | touch began|moved|ended|cancelled X Y | drag X1 Y1 X2 Y2 STEPS\n"
+                      "  wait SECONDS | key back|menu | alert yes|cancel | shot FILE.png | log FILE\n"
+                      "  expect-log TEXT | expect-node TAG visible|hidden\n";
+    auto more = ScriptDriver::commandNames();
+    if (!more.empty()) {
+        out += "  and:";
+        for (auto& n : more) out += " " + n;
+        out += "\n";
+    }
+    return out;
+}
+
 } // namespace
 
 int run(int argc, const char* const* argv, const RunHooks& hooks) {
     OptionParser parser;
     if (hooks.addOptions) hooks.addOptions(parser);
     switch (parser.parse(argc, argv)) {
-    case OptionParser::Result::Help: std::fputs(parser.usage(hooks.program).c_str(), stdout); return 0;
+    case OptionParser::Result::Help:
+        std::fputs(parser.usage(hooks.program).c_str(), stdout);
+        std::fputs(scriptHelp().c_str(), stdout);
+        return 0;
     case OptionParser::Result::Error:
         std::fprintf(stderr, "%s: %s\n\n%s", hooks.program.c_str(), parser.error().c_str(),
                      parser.usage(hooks.program).c_str());

@@ -17,6 +17,11 @@ std::map<std::string, ScriptDriver::Command>& ScriptDriver::extensions() {
 void ScriptDriver::addCommand(const std::string& name, Command handler) { extensions()[name] = std::move(handler); }
 void ScriptDriver::removeCommand(const std::string& name) { extensions().erase(name); }
 bool ScriptDriver::hasCommand(const std::string& name) { return extensions().count(name) > 0; }
+std::vector<std::string> ScriptDriver::commandNames() {
+    std::vector<std::string> out;
+    for (auto& [name, _] : extensions()) out.push_back(name);
+    return out;
+}
 
 ScriptDriver::AlertAnswerer& ScriptDriver::alertAnswerer() {
     static AlertAnswerer answer;

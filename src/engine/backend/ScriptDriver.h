@@ -23,6 +23,8 @@ class ScriptDriver {
     static void addCommand(const std::string& name, Command handler);
     static void removeCommand(const std::string& name);
     static bool hasCommand(const std::string& name);
+    // The registered extension commands, sorted.
+    static std::vector<std::string> commandNames();
 
     // "alert yes|cancel": chooses a button of the dialog on screen as the player would (yes =
     // the first button). The layer that draws dialogs registers it; it answers false when no
