@@ -289,7 +289,7 @@ void validate(pixman_image_t* src, pixman_image_t* mask) {
         static uint32_t pixel = 0;
         return pixman_image_create_bits(PIXMAN_a8r8g8b8, 1, 1, &pixel, 4);
     }();
-    pixman_image_composite32(PIXMAN_OP_OVER, src, mask, sink, 0, 0, 0, 0, 0, 0, 0, 0);
+    pixman_image_composite32(PIXMAN_OP_OVER, src, mask, sink, 0, 0, 0, 0, 0, 0, 1, 1);
 }
 
 Renderer::Clip intersect(Renderer::Clip a, Renderer::Clip b) {
