@@ -13,6 +13,8 @@ res=${2:?resource tree}
 src=${3:?source root}
 [ -x "$game" ] || { echo "check_names: no game binary at $game" >&2; exit 2; }
 [ -d "$res/assets/iPhone" ] || { echo "check_names: no resource tree at $res" >&2; exit 2; }
+# The runs work in a scratch folder (scripts write shots there), so every path is made absolute.
+game=$(realpath "$game") res=$(realpath "$res") src=$(realpath "$src")
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/check_names.XXXXXX")
@@ -56,6 +58,7 @@ done
 run_one() {
   local id=$1
   shift
+  cd "$work" || return
   # shellcheck disable=SC2068
   timeout 120 "$game" --headless --resources "$res" --data-dir "$work/data$id" --log "$work/log$id" $@ \
     >"$work/out$id" 2>&1
