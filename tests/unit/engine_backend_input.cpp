@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/backend/SdlBackend.h"
 #include "engine/backend/SdlInput.h"
 
 using namespace eng;
@@ -235,6 +236,27 @@ TEST_F(SdlInputTest, MinimiseAndFocusSendTheApplicationToTheBackgroundAndBack) {
     send(quit);
     send(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED));
     EXPECT_EQ(sink.kinds(), (std::vector<std::string>{"quit", "inval"}));
+}
+
+TEST(SdlWindow, TheFirstWindowFitsTheScreenWithTheFramesAspect) {
+    struct Case {
+        Size frame;
+        int usableW, usableH;
+        int w, h;
+    } cases[] = {
+        {{960, 640}, 1920, 1040, 960, 640},     // fits as is: never enlarged
+        {{1536, 2048}, 1920, 1040, 750, 1000},  // tall tablet frame on a laptop screen
+        {{2048, 1536}, 1920, 1040, 1333, 1000}, // landscape tablet: the height limits
+        {{2048, 1536}, 1280, 2000, 1280, 960},  // a portrait screen: the width limits
+        {{1136, 640}, 0, 0, 1136, 640},         // screen size unknown
+        {{0, 0}, 1920, 1040, 1, 1},             // no frame yet: still a window
+    };
+    for (const auto& c : cases) {
+        int w = 0, h = 0;
+        SdlBackend::initialWindowSize(c.frame, c.usableW, c.usableH, w, h);
+        EXPECT_EQ(w, c.w) << c.frame.width << "x" << c.frame.height << " on " << c.usableW << "x" << c.usableH;
+        EXPECT_EQ(h, c.h) << c.frame.width << "x" << c.frame.height << " on " << c.usableW << "x" << c.usableH;
+    }
 }
 
 } // namespace

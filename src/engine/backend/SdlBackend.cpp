@@ -30,15 +30,11 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const std::string& title, std::stri
     }
     std::unique_ptr<SdlBackend> b(new SdlBackend);
     Size frame = Director::getInstance().getFrameSize();
-    float fw = std::max(1.f, frame.width), fh = std::max(1.f, frame.height);
-    // Largest scale up to 1 that fits the usable part of the screen.
-    float scale = 1;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-        const float decoration = 40; // title bar, so the whole window is visible
-        scale = std::min({1.f, float(usable.w) / fw, std::max(1.f, float(usable.h) - decoration) / fh});
-    }
-    int w = std::max(1, int(std::lround(fw * scale))), h = std::max(1, int(std::lround(fh * scale)));
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable.w = usable.h = 0;
+    int w = 0, h = 0;
+    float scale = initialWindowSize(frame, usable.w, usable.h, w, h);
+    float fw = frame.width, fh = frame.height;
     b->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!b->window_) {
@@ -55,6 +51,19 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const std::string& title, std::stri
     log("[engine] window %dx%d for a %.0fx%.0f frame (scale %.3f, video driver %s)", w, h, fw, fh, scale,
         SDL_GetCurrentVideoDriver());
     return b;
+}
+
+float SdlBackend::initialWindowSize(Size frame, int usableW, int usableH, int& w, int& h) {
+    float fw = std::max(1.f, frame.width), fh = std::max(1.f, frame.height);
+    // Largest scale up to 1 that fits the usable part of the screen (unknown: the frame as is).
+    float scale = 1;
+    if (usableW > 0 && usableH > 0) {
+        const float decoration = 40; // title bar, so the whole window is visible
+        scale = std::min({1.f, float(usableW) / fw, std::max(1.f, float(usableH) - decoration) / fh});
+    }
+    w = std::max(1, int(std::lround(fw * scale)));
+    h = std::max(1, int(std::lround(fh * scale)));
+    return scale;
 }
 
 SdlBackend::~SdlBackend() {

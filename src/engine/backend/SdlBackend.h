@@ -28,6 +28,10 @@ class SdlBackend : public Backend {
 
     void toggleFullscreen();
 
+    // The first window: the frame scaled down (never up) to fit the screen's usable area with
+    // its title bar, aspect kept. Returns the scale.
+    static float initialWindowSize(Size frame, int usableW, int usableH, int& w, int& h);
+
   private:
     SdlBackend() = default;
     SdlInput::Metrics metrics();
