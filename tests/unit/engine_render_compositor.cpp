@@ -400,6 +400,10 @@ Ref<Scene> busyScene(std::vector<Ref<Node>>& keep) {
     ps->setPosition(100, 150);
     scene->addChild(ps, 6);
     keep.push_back(ps);
+    // A straight fill over everything, after sprites were composed (a dialog's backdrop).
+    auto veil = ColorLayer::create(Color4B{0, 0, 0, 100}, 180, 260);
+    veil->setPosition(10, 20);
+    scene->addChild(veil, 7);
     return scene;
 }
 
