@@ -116,7 +116,9 @@ void addMenus(std::vector<Entry>& t) {
 
 void addSelectionAndShow(std::vector<Entry>& t) {
     t.push_back(png("characters/func/%d.png", 328, 422, pFuncCard, 0, 1, 3));
-    t.push_back(png("characters/select.png", 120, 120, pSelect));
+    // Centred 80 right of and 150 below the chosen picture's centre: a badge small enough to
+    // leave the picture's name readable.
+    t.push_back(png("characters/select.png", 90, 90, pSelect));
     // Show scene: food markers give anchors only (centre = corner + 60, 60), function buttons
     // fit the 140 / 150 step of their column, the bottom buttons share the menu cell size.
     t.push_back(png("show/%d.png", 120, 120, pShowMarker, 0, 1, 3));
