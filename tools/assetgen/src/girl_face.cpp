@@ -762,7 +762,7 @@ void pHeadwear(cairo_t* cr, const Job& j) {
         break;
     }
     case 3: case 14: { // tiara and crown
-        Rgb g = hex(0xF4C842);
+        Rgb g = i == 3 ? hex(0xF4C842) : hex(0xD9DEEA); // golden tiara, silver crown
         double base = i == 3 ? 742 : 760, top = i == 3 ? 800 : 826;
         cairo_move_to(cr, 300, base);
         for (int k = 0; k <= 4; ++k) {
