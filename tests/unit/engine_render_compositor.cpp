@@ -631,4 +631,41 @@ TEST_F(CompositorTest, AnInvisibleNodeHidesItsWholeSubtree) {
     EXPECT_EQ(render(parent.get(), 2, 2)->pixelAt(0, 0), kRed);
 }
 
+// Draws a texture it made for this one draw and lets go of it at once.
+class OneShotTexture : public Node {
+  public:
+    static Ref<OneShotTexture> create(bool scaled) {
+        Ref<OneShotTexture> n(new OneShotTexture);
+        n->scaled_ = scaled;
+        return n;
+    }
+    void draw(Renderer& r, const DrawState& s) override {
+        auto tex = solid(4, 4, kRed);
+        float k = scaled_ ? 2.5f : 1;
+        r.drawTexture(*tex, Rect(0, 0, 4, 4), Size(4 * k, 4 * k), s, BlendFunc::ALPHA_PREMULTIPLIED,
+                      scaled_ ? nullptr : this);
+    }
+
+  private:
+    bool scaled_ = false;
+};
+
+TEST_F(CompositorTest, ABatchKeepsTheTexturesItReadsAlive) {
+    for (bool scaled : {false, true}) {
+        SCOPED_TRACE(scaled ? "sampled" : "translated");
+        auto node = OneShotTexture::create(scaled);
+        auto target = Texture::create(16, 200);
+        Renderer::setBandCount(2);
+        {
+            Renderer r(*target);
+            Renderer::Batch batch(r);
+            DrawState root;
+            root.toTarget = AffineTransform{1, 0, 0, -1, 0, 200};
+            node->visit(r, root);
+        }
+        Renderer::setBandCount(0);
+        EXPECT_EQ(at(*target, 1, 1), kRed);
+    }
+}
+
 } // namespace

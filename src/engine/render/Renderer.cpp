@@ -406,6 +406,7 @@ void Renderer::flush() {
         if (c.mask) pixman_image_unref(c.mask);
     }
     commands_.clear();
+    keepAlive_.clear();
 }
 
 Renderer::Clip Renderer::currentClip() const {
@@ -542,6 +543,8 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
     AffineTransform m = s.toTarget * texToNode;
     if (!finite(m)) return;
     pixman_op_t op = opFor(blend);
+    if (recording_ && (keepAlive_.empty() || keepAlive_.back().get() != &tex))
+        keepAlive_.emplace_back(const_cast<Texture*>(&tex));
 
     if (std::fabs(m.a - 1) < kEps && std::fabs(m.d - 1) < kEps && std::fabs(m.b) < kEps && std::fabs(m.c) < kEps) {
         long dx = std::lround(m.tx), dy = std::lround(m.ty);

@@ -94,6 +94,9 @@ class Renderer {
     std::vector<Clip> clips_;
     bool recording_ = false;
     std::vector<Command> commands_;
+    // Textures a recorded batch reads, held until it is composed (a node may drop its texture
+    // right after drawing it).
+    std::vector<Ref<Texture>> keepAlive_;
 };
 
 } // namespace eng
