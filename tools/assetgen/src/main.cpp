@@ -1,5 +1,6 @@
 // assetgen: writes the game's resource tree.
 //   assetgen --out DIR [--only SUBSTRING] [--list] [--sheets [DIR]] [--jobs N] [--no-sounds]
+//   assetgen --out DIR --verify [--only SUBSTRING] [--no-sounds]: lists the table's files missing from DIR
 #include "assetgen.h"
 #include "draw.h"
 
@@ -30,6 +31,7 @@ struct Options {
     fs::path out = "res";
     std::string only;
     bool list = false;
+    bool verify = false;
     bool sheets = false;
     fs::path sheetDir;
     unsigned jobs = 0;
@@ -174,7 +176,8 @@ void writeSheets(const Options& o, const std::vector<Job>& jobs) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: assetgen --out DIR [--only SUBSTRING] [--list] [--sheets [DIR]] [--jobs N] [--no-sounds]\n");
+    std::fprintf(stderr, "usage: assetgen --out DIR [--only SUBSTRING] [--list] [--sheets [DIR]] [--jobs N] [--no-sounds]\n"
+                         "       assetgen --out DIR --verify [--only SUBSTRING] [--no-sounds]\n");
     return 2;
 }
 
@@ -195,6 +198,8 @@ int main(int argc, char** argv) {
             o.only = v;
         } else if (a == "--list") {
             o.list = true;
+        } else if (a == "--verify") {
+            o.verify = true;
         } else if (a == "--sheets") {
             o.sheets = true;
             if (k + 1 < argc && std::strncmp(argv[k + 1], "--", 2) != 0) o.sheetDir = argv[++k];
@@ -228,6 +233,20 @@ int main(int argc, char** argv) {
     for (Job& j : allJobs())
         if ((o.only.empty() || j.name.find(o.only) != std::string::npos) && (o.sounds || !isSound(j)))
             jobs.push_back(std::move(j));
+
+    if (o.verify) {
+        // A tree that lost files after it was made is not made again by the build: say which.
+        int missing = 0;
+        for (const Job& j : jobs) {
+            std::error_code ec;
+            if (!fs::is_regular_file(targetPath(o, j), ec)) {
+                std::printf("missing from the tree: %s\n", j.name.c_str());
+                ++missing;
+            }
+        }
+        std::printf("assetgen: %zu files checked in %s, %d missing\n", jobs.size(), o.out.c_str(), missing);
+        return missing ? 1 : 0;
+    }
 
     if (o.list) {
         for (const Job& j : jobs)
