@@ -7,7 +7,8 @@
 // an untinted draw is one OVER through a solid opacity mask; a tinted one is OUT_REVERSE by
 // the masked alpha followed by ADD through a component-alpha mask (tint x opacity), which is
 // exact for every tint (a single component-alpha OVER would let the background show through
-// dark tints).
+// dark tints). Smooth quads drawn without a cache key (particles, new every frame) are sampled
+// bilinearly straight into the target with tint and opacity in the same pass.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
