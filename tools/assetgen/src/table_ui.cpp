@@ -167,7 +167,6 @@ void addBenches(std::vector<Entry>& t) {
         {"makeup/tools/buttons/205.png", 0, "makeup/necklace/%d.png", 4},
     };
     const B dress[] = {
-        {"dress/tools/buttons/101.png", int(ToolPic::Comb), nullptr, 0},
         {"dress/tools/buttons/102.png", int(ToolPic::Dye), nullptr, 0},
         {"dress/tools/buttons/103.png", 0, "dress/headwear/%d.png", 2},
         {"dress/tools/buttons/104.png", int(ToolPic::Earring), nullptr, 0},
@@ -185,6 +184,7 @@ void addBenches(std::vector<Entry>& t) {
     };
     add(makeup);
     add(dress);
+    t.push_back(tool("dress/tools/buttons/101.png", 100, 100, pHairButton, 19, "dress/hairs/%d.png")); // style 4, colour 1
 
     // Sub-tools: each canvas puts the tool's tip at the tool point the bench gives it
     // (points are y up from the lower-left corner).

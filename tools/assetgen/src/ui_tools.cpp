@@ -343,6 +343,14 @@ void pToolButton(cairo_t* cr, const Job& j) {
     drawToolPic(cr, kind, 14, 14, w - 28, h - 28, tint);
 }
 
+void pHairButton(cairo_t* cr, const Job& j) {
+    // A hairdo with a comb: the button of hair styles.
+    const double w = j.e->w, h = j.e->h;
+    tile(cr, w, h, domainTint(j.name), 20);
+    if (!drawFitted(cr, j.e->src, j.e->arg, 0, 14, 12, w - 28, h - 30)) unknownItem(cr, w, h, j.e->arg);
+    drawToolPic(cr, ToolPic::Comb, w * 0.5, h * 0.56, w * 0.4, h * 0.34, {});
+}
+
 void pPencil(cairo_t* cr, const Job& j) {
     const auto kind = ToolPic(j.e->arg);
     Rgb tint = hex(0x6a4030);
