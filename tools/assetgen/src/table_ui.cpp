@@ -111,7 +111,7 @@ void addMenus(std::vector<Entry>& t) {
     // The close button sits at the top edge (its corner 63 below the top on a small phone).
     t.push_back(png("menu/share/1.png", 60, 60, pPillButton, 2));
     t.push_back(png("menu/share/2.png", 160, 64, pPillButton, 3));
-    t.push_back(png("menu/share/logo.png", 260, 110, pLogo));
+    t.push_back(png("menu/share/logo.png", 300, 110, pLogo));
 }
 
 void addSelectionAndShow(std::vector<Entry>& t) {

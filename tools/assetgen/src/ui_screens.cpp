@@ -695,7 +695,9 @@ void pShareFrame(cairo_t* cr, const Job& j) {
 }
 
 void pLogo(cairo_t* cr, const Job& j) {
-    const double w = j.e->w, h = j.e->h;
+    // The photo places the logo's centre 50 (20 on tablets) past the right edge less half its
+    // width, at scale 0.7 (0.8): the right 50 columns stay clear so the badge ends inside it.
+    const double w = j.e->w - 50, h = j.e->h;
     roundRect(cr, 4, 4, w - 8, h - 8, h / 2 - 4);
     fill(cr, {1, 1, 1}, 0.85);
     text(cr, "Sweet Cafe", w / 2 + 24, h / 2, h * 0.3, hex(0xe8457f), true, 0, 6, {1, 1, 1});

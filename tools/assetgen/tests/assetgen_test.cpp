@@ -287,3 +287,17 @@ TEST(Backgrounds, OnePictureCoversBothOrientations) {
                 for (int x = 0; x < s.w(); x += 37) ASSERT_EQ(s.alpha(x, y), 255) << name << " at " << x << "," << y;
         }
 }
+
+TEST(PhotoLogo, EndsInsideThePhoto) {
+    // Centre x = photo width + 50 (phones) or + 20 (tablets) - half the logo's width, scale 0.7 / 0.8.
+    Surface logo = draw("menu/share/logo.png");
+    int right = 0;
+    for (int x = 0; x < logo.w(); ++x)
+        for (int y = 0; y < logo.h(); ++y)
+            if (logo.alpha(x, y) > 0) right = std::max(right, x + 1);
+    const std::tuple<double, double, double> photos[] = {{640, 50, 0.7}, {768, 20, 0.8}};
+    for (const auto& [width, past, scale] : photos) {
+        const double centre = width + past - logo.w() / 2.0;
+        EXPECT_LE(centre + (right - logo.w() / 2.0) * scale, width) << "photo " << width;
+    }
+}
