@@ -301,3 +301,48 @@ TEST(PhotoLogo, EndsInsideThePhoto) {
         EXPECT_LE(centre + (right - logo.w() / 2.0) * scale, width) << "photo " << width;
     }
 }
+
+TEST(Layouts, PicturesFitWhereTheyAreLaidOut) {
+    // (image, lower-left corner, the area it must stay inside): corners are the layouts'.
+    struct Case {
+        const char* image;
+        double x, y, areaW, areaH;
+    };
+    const Case cases[] = {
+        // Home row of buttons and the Play button (small / tall / tablet canvases).
+        {"moregames/mg.png", 514, 14, 640, 960},     {"moregames/mg.png", 643, 20, 768, 1024},
+        {"menu/14.png", 412, 14, 514, 960},          {"menu/14.png", 523, 20, 643, 1024},
+        {"home/play.png", 640 - 320, 200, 640, 960}, {"home/title.png", 60, 1024 - 300, 768, 1024},
+        // Show scene's function column: 140 apart on small phones and tablets.
+        {"show/func/%d.png", 640 - 120, 0, 640, 140},
+        // Rate-us buttons on their panels.
+        {"menu/rateus/KVR/close.png", 3, 425, 620, 500},   {"menu/rateus/KVR/rate.png", 215, 9, 620, 500},
+        {"menu/rateus/TZN/close.png", 0, 440, 610, 510},   {"menu/rateus/TZN/rate.png", 210, 29, 610, 510},
+        {"menu/rateus/KVR/close.png", 0, 649, 584, 720},   {"menu/rateus/KVR/rate.png", 197, 17, 584, 720},
+        {"menu/rateus/TZN/close.png", 0, 590, 460, 660},   {"menu/rateus/TZN/rate.png", 135, 23, 460, 660},
+        // Photo popup buttons on the canvas.
+        {"menu/share/1.png", 5, 897, 640, 960},      {"menu/share/1.png", 40, 1014, 640, 1136},
+        {"menu/share/1.png", 16, 958, 768, 1024},    {"menu/share/2.png", 457, 31, 640, 960},
+        {"menu/share/2.png", 544, 30, 768, 1024},
+        // More Games close button on its panels (portrait phone / tablet, landscape phone).
+        {"moregames/close.png", 10, 795, 600, 870},  {"moregames/close.png", 60, 925, 700, 1000},
+        {"moregames/close.png", 18, 485, 880, 560},
+    };
+    for (const Case& c : cases) {
+        const Entry* e = findEntry(c.image);
+        ASSERT_NE(e, nullptr) << c.image;
+        EXPECT_GE(c.x, 0) << c.image;
+        EXPECT_LE(c.x + e->w, c.areaW) << c.image << " at " << c.x << "," << c.y;
+        EXPECT_LE(c.y + e->h, c.areaH) << c.image << " at " << c.x << "," << c.y;
+    }
+    // The three rate-us panels sit inside the canvas of their orientation.
+    for (const char* b : {"KVR", "TZN"}) {
+        const Entry* land = findEntry((std::string("menu/rateus/") + b + "/Lbg.png").c_str());
+        const Entry* port = findEntry((std::string("menu/rateus/") + b + "/bg.png").c_str());
+        ASSERT_TRUE(land && port);
+        EXPECT_LE(land->w, 960);
+        EXPECT_LE(land->h, 640);
+        EXPECT_LE(port->w, 640);
+        EXPECT_LE(port->h, 960);
+    }
+}
