@@ -155,6 +155,28 @@ void makeupRoom(cairo_t* cr, const Room& r) {
     dots(cr, r.S, r.S, {1, 1, 1}, 44, 6, 0.6);
     // A row of dressing-room mirrors with bulbs, one behind the girl in portrait.
     const double tableY = r.S - 190 * r.u, my = tableY - 300 * r.u, rx = 150 * r.u, ry = 200 * r.u;
+    // Hollywood lights along the top of both views, behind the mirrors.
+    for (double y : {40.0, r.top + 30})
+        for (double x = 30; x < r.S; x += 60) {
+            radialBlob(cr, x, y, 18, 18, hex(0xfff4c0), 0.9);
+            ellipse(cr, x, y, 8, 8);
+            fill(cr, hex(0xfffbe8));
+        }
+    // Framed pictures on the wall above the mirrors (seen by a tall portrait screen).
+    const double frameY = (my - ry) / 2 + 20;
+    int pic = 0;
+    if (my - ry - 80 > 160)
+        across(r, 220 * r.u, [&](double cx) {
+            roundRect(cr, cx - 55, frameY - 65, 110, 130, 10);
+            fillLine(cr, hex(0xf6d27a), 3);
+            roundRect(cr, cx - 43, frameY - 53, 86, 106, 6);
+            fill(cr, hex(0xfff6fb));
+            if (pic++ % 2)
+                star(cr, cx, frameY, 30, 13, 5, M_PI);
+            else
+                screenHeart(cr, cx, frameY, 28);
+            fill(cr, itemColor(pic + 2, 0.5, 0.95));
+        });
     across(r, 420 * r.u, [&](double cx) {
         ellipse(cr, cx, my, rx + 22 * r.u, ry + 22 * r.u);
         fillLine(cr, hex(0xf6d27a), 3);
@@ -166,13 +188,6 @@ void makeupRoom(cairo_t* cr, const Room& r) {
             fill(cr, hex(0xfffbe0));
         }
     });
-    // Hollywood lights along the top of both views.
-    for (double y : {40.0, r.top + 30})
-        for (double x = 30; x < r.S; x += 60) {
-            radialBlob(cr, x, y, 18, 18, hex(0xfff4c0), 0.9);
-            ellipse(cr, x, y, 8, 8);
-            fill(cr, hex(0xfffbe8));
-        }
     cairo_rectangle(cr, 0, tableY, r.S, r.S - tableY);
     fillVGrad(cr, tableY, hex(0xffc6dc), r.S, hex(0xf29abf));
     paintRect(cr, 0, tableY, r.S, 14, hex(0xffe6f0));
