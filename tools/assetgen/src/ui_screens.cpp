@@ -199,9 +199,57 @@ void makeupRoom(cairo_t* cr, const Room& r) {
     });
 }
 
+void bowGarland(cairo_t* cr, double w, double y) {
+    cairo_move_to(cr, 0, y);
+    for (double x = 0; x < w; x += 120) cairo_curve_to(cr, x + 40, y + 26, x + 80, y + 26, x + 120, y);
+    line(cr, hex(0xf0a0c0), 3);
+    for (double x = 60; x < w; x += 120) {
+        for (int s = -1; s <= 1; s += 2) {
+            cairo_move_to(cr, x, y + 20);
+            cairo_curve_to(cr, x + s * 22, y + 6, x + s * 24, y + 34, x, y + 20);
+            fillLine(cr, hex(0xff8fb8), 1.5);
+        }
+        ellipse(cr, x, y + 20, 5, 5);
+        fill(cr, hex(0xe8457f));
+    }
+}
+
+void hatShelf(cairo_t* cr, double cx, double y, double u, int seed) {
+    paintRect(cr, cx - 90 * u, y, 180 * u, 10 * u, hex(0xc8a47a));
+    // A hat and a pair of shoes on each shelf.
+    const Rgb hat = itemColor(seed, 0.5, 0.95), shoe = itemColor(seed + 3, 0.55, 0.9);
+    ellipse(cr, cx - 40 * u, y - 4 * u, 38 * u, 8 * u);
+    fillLine(cr, hat, 1.5);
+    cairo_move_to(cr, cx - 64 * u, y - 6 * u);
+    cairo_curve_to(cr, cx - 62 * u, y - 50 * u, cx - 18 * u, y - 50 * u, cx - 16 * u, y - 6 * u);
+    cairo_close_path(cr);
+    fillLine(cr, hat, 1.5);
+    paintRect(cr, cx - 62 * u, y - 18 * u, 44 * u, 6 * u, lighter(hat, 0.5));
+    for (int k = 0; k < 2; ++k) {
+        const double x = cx + (24 + k * 34) * u;
+        cairo_move_to(cr, x - 14 * u, y);
+        cairo_curve_to(cr, x - 14 * u, y - 18 * u, x + 4 * u, y - 14 * u, x + 14 * u, y - 22 * u);
+        cairo_line_to(cr, x + 16 * u, y);
+        cairo_close_path(cr);
+        fillLine(cr, shoe, 1.5);
+    }
+}
+
 void boutique(cairo_t* cr, const Room& r) {
     paintRect(cr, 0, 0, r.S, r.S, hex(0xdff6ee));
     dots(cr, r.S, r.S, hex(0xb8eadb), 50, 9, 0.9);
+    bowGarland(cr, r.S, 40);
+    bowGarland(cr, r.S, r.top + 30);
+    const double floorY = r.S - 70 * r.u;
+    // Lower wall panelling.
+    const double panelY = floorY - 230 * r.u;
+    cairo_rectangle(cr, 0, panelY, r.S, floorY - panelY);
+    fill(cr, hex(0xbfe8da));
+    paintRect(cr, 0, panelY, r.S, 10 * r.u, hex(0xf4fffa));
+    for (double x = 40 * r.u; x < r.S; x += 120 * r.u) {
+        roundRect(cr, x, panelY + 30 * r.u, 90 * r.u, floorY - panelY - 60 * r.u, 8);
+        line(cr, hex(0xa2d8c6), 3);
+    }
     // Clothes rails along the wall, clear of the middle where the girl stands.
     const double railY = r.S - r.w * 0.72;
     auto rail = [&](double x0, double x1, int seed) {
@@ -226,12 +274,13 @@ void boutique(cairo_t* cr, const Room& r) {
     rail(0, r.w * 0.22, 0);
     rail(r.w * 0.78, std::min(r.S, r.w * 1.22), 4);
     if (r.S > r.w * 1.3) rail(r.S - r.w * 0.22, r.S, 8);
-    // A carpet strip the girl stands on, and the floor.
-    const double floorY = r.S - 70 * r.u;
-    cairo_rectangle(cr, 0, floorY - 40 * r.u, r.S, 40 * r.u);
+    // Shelves of hats and shoes above the rails.
+    int seed = 0;
+    across(r, 300 * r.u, [&](double cx) { hatShelf(cr, cx + 150 * r.u, railY - 110 * r.u, r.u, seed++ * 2 + 1); });
+    // A carpet strip the girl stands on, and a light wooden floor.
+    floorBoards(cr, r.S, floorY, r.S);
+    cairo_rectangle(cr, 0, floorY - 24 * r.u, r.S, 34 * r.u);
     fill(cr, hex(0xffb3cf));
-    cairo_rectangle(cr, 0, floorY, r.S, r.S - floorY);
-    fill(cr, hex(0xc7e9dd));
 }
 
 void kitchen(cairo_t* cr, const Room& r, int device) {
