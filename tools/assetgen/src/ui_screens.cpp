@@ -140,12 +140,31 @@ template <class F> void across(const Room& r, double pitch, F f) {
     for (double x = r.w / 2 - pitch; x + pitch / 2 > 0; x -= pitch) f(x);
 }
 
+// A row of little framed hearts and stars on the wall.
+void framedPictures(cairo_t* cr, const Room& r, double y) {
+    int pic = 0;
+    across(r, 220 * r.u, [&](double cx) {
+        roundRect(cr, cx - 55, y - 65, 110, 130, 10);
+        fillLine(cr, hex(0xf6d27a), 3);
+        roundRect(cr, cx - 43, y - 53, 86, 106, 6);
+        fill(cr, hex(0xfff6fb));
+        if (pic++ % 2)
+            star(cr, cx, y, 30, 13, 5, M_PI);
+        else
+            screenHeart(cr, cx, y, 28);
+        fill(cr, itemColor(pic + 2, 0.5, 0.95));
+    });
+}
+
 void cafeRoom(cairo_t* cr, const Room& r, int seed) {
     stripes(cr, r.S, r.S, hex(0xffe3ee), hex(0xffd3e4), 40);
     bunting(cr, r.S, 110);           // portrait top
     bunting(cr, r.S, r.top + 20);    // landscape top
     const double floorY = r.S - 170 * r.u;
-    across(r, 330 * r.u, [&](double x) { window(cr, x - 95 * r.u, floorY - 430 * r.u, 190 * r.u, 250 * r.u); });
+    // Windows hang below the landscape view's garland.
+    across(r, 330 * r.u, [&](double x) { window(cr, x - 95 * r.u, floorY - 380 * r.u, 190 * r.u, 220 * r.u); });
+    const double freeTop = 180, freeBottom = std::min(r.top, floorY - 400 * r.u);
+    if (freeBottom - freeTop > 150) framedPictures(cr, r, (freeTop + freeBottom) / 2);
     across(r, 330 * r.u, [&](double x) { shelfWithCups(cr, x + 165 * r.u - 75 * r.u, floorY - 120 * r.u, 150 * r.u, seed + int(x)); });
     floorBoards(cr, r.S, floorY, r.S);
 }
@@ -163,20 +182,7 @@ void makeupRoom(cairo_t* cr, const Room& r) {
             fill(cr, hex(0xfffbe8));
         }
     // Framed pictures on the wall above the mirrors (seen by a tall portrait screen).
-    const double frameY = (my - ry) / 2 + 20;
-    int pic = 0;
-    if (my - ry - 80 > 160)
-        across(r, 220 * r.u, [&](double cx) {
-            roundRect(cr, cx - 55, frameY - 65, 110, 130, 10);
-            fillLine(cr, hex(0xf6d27a), 3);
-            roundRect(cr, cx - 43, frameY - 53, 86, 106, 6);
-            fill(cr, hex(0xfff6fb));
-            if (pic++ % 2)
-                star(cr, cx, frameY, 30, 13, 5, M_PI);
-            else
-                screenHeart(cr, cx, frameY, 28);
-            fill(cr, itemColor(pic + 2, 0.5, 0.95));
-        });
+    if (my - ry - 80 > 160) framedPictures(cr, r, (my - ry) / 2 + 20);
     across(r, 420 * r.u, [&](double cx) {
         ellipse(cr, cx, my, rx + 22 * r.u, ry + 22 * r.u);
         fillLine(cr, hex(0xf6d27a), 3);
