@@ -113,8 +113,11 @@ void ButtonLayer::onTouchEnded(float x, float y) {
     Ref<ButtonLayer> keep(this);
     if (enableAutoState) setState("normal");
     if (minClickInterval > 0) {
-        isTouchEnabled = false;
-        scheduleOnce([this](float) { isTouchEnabled = true; }, minClickInterval, "ButtonLayer.minClickInterval");
+        // A restoring move (a dragged button's safe action) may end on either side of the
+        // interval; neither may leave the button untouchable.
+        setTouchEnabledPastSafeAction(false);
+        scheduleOnce([this](float) { setTouchEnabledPastSafeAction(true); }, minClickInterval,
+                     "ButtonLayer.minClickInterval");
     }
     if (dimOnPress) Utils::sharedUtils().setColorDim(this, false);
     if (doClickHandlerOnTouchEnded && clickHandler) clickHandler(this);
@@ -122,27 +125,13 @@ void ButtonLayer::onTouchEnded(float x, float y) {
 }
 
 bool ButtonLayer::setAttribute(const std::string& name, const AttributeValue& v) {
-    auto setBool = [&](bool& field) {
-        if (auto b = attributeAs<bool>(name, v)) field = *b;
-        return true;
-    };
-    auto setString = [&](std::string& field) {
-        if (auto s = attributeAs<std::string>(name, v)) field = *s;
-        return true;
-    };
-    if (name == "dimOnPress") return setBool(dimOnPress);
-    if (name == "doClickHandlerOnTouchEnded") return setBool(doClickHandlerOnTouchEnded);
-    if (name == "enableAutoState") return setBool(enableAutoState);
-    if (name == "enableOnTouchAnimation") return setBool(enableOnTouchAnimation);
-    if (name == "minClickInterval") {
-        if (auto f = attributeAs<float>(name, v)) minClickInterval = *f;
-        return true;
-    }
-    if (name == "clickHandler") {
-        if (auto h = attributeAs<ClickHandler>(name, v)) clickHandler = *h;
-        return true;
-    }
-    if (name == "touchSound") return setString(touchSound);
-    if (name == "defaultTouchSound") return setString(defaultTouchSound);
+    if (name == "dimOnPress") return assignAttribute(name, v, dimOnPress);
+    if (name == "doClickHandlerOnTouchEnded") return assignAttribute(name, v, doClickHandlerOnTouchEnded);
+    if (name == "enableAutoState") return assignAttribute(name, v, enableAutoState);
+    if (name == "enableOnTouchAnimation") return assignAttribute(name, v, enableOnTouchAnimation);
+    if (name == "minClickInterval") return assignAttribute(name, v, minClickInterval);
+    if (name == "clickHandler") return assignAttribute(name, v, clickHandler);
+    if (name == "touchSound") return assignAttribute(name, v, touchSound);
+    if (name == "defaultTouchSound") return assignAttribute(name, v, defaultTouchSound);
     return SpriteLayer::setAttribute(name, v);
 }

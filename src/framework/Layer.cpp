@@ -279,6 +279,11 @@ Action* Layer::runActionSafe(const Ref<FiniteTimeAction>& action) {
     return runAction(safeAction_);
 }
 
+void Layer::setTouchEnabledPastSafeAction(bool on) {
+    if (safeSavedTouch_) safeSavedTouch_ = on;
+    isTouchEnabled = on && !safeSavedTouch_;
+}
+
 // --- layout -----------------------------------------------------------------------------
 
 void Layer::layout(const std::vector<LayoutEntry>& entries) {
@@ -314,44 +319,21 @@ void Layer::layout(const std::vector<LayoutEntry>& entries) {
 }
 
 bool Layer::setAttribute(const std::string& name, const AttributeValue& v) {
-    auto setBool = [&](bool& field) {
-        if (auto b = attributeAs<bool>(name, v)) field = *b;
-        return true;
-    };
-    auto setFloat = [&](float& field) {
-        if (auto f = attributeAs<float>(name, v)) field = *f;
-        return true;
-    };
-    if (name == "isTouchEnabled") return setBool(isTouchEnabled);
-    if (name == "swallowTouch") return setBool(swallowTouch);
-    if (name == "touchThroughTransparent") return setBool(touchThroughTransparent);
-    if (name == "touchThroughTransparentStrict") return setBool(touchThroughTransparentStrict);
-    if (name == "touchHitScaleX") return setFloat(touchHitScaleX);
-    if (name == "touchHitScaleY") return setFloat(touchHitScaleY);
-    if (name == "moveTouchOffset") {
-        if (auto p = attributeAs<Vec2>(name, v)) moveTouchOffset = *p;
-        return true;
-    }
+    if (name == "isTouchEnabled") return assignAttribute(name, v, isTouchEnabled);
+    if (name == "swallowTouch") return assignAttribute(name, v, swallowTouch);
+    if (name == "touchThroughTransparent") return assignAttribute(name, v, touchThroughTransparent);
+    if (name == "touchThroughTransparentStrict") return assignAttribute(name, v, touchThroughTransparentStrict);
+    if (name == "touchHitScaleX") return assignAttribute(name, v, touchHitScaleX);
+    if (name == "touchHitScaleY") return assignAttribute(name, v, touchHitScaleY);
+    if (name == "moveTouchOffset") return assignAttribute(name, v, moveTouchOffset);
     if (name == "touchPriority") {
         if (auto p = attributeAs<int>(name, v)) setTouchPriority(*p);
         return true;
     }
-    if (name == "touchBeganHandler") {
-        if (auto h = attributeAs<TouchBeganHandler>(name, v)) touchBeganHandler = *h;
-        return true;
-    }
-    if (name == "touchMovedHandler") {
-        if (auto h = attributeAs<TouchHandler>(name, v)) touchMovedHandler = *h;
-        return true;
-    }
-    if (name == "touchEndedHandler") {
-        if (auto h = attributeAs<TouchHandler>(name, v)) touchEndedHandler = *h;
-        return true;
-    }
-    if (name == "tapHandler") {
-        if (auto h = attributeAs<TapHandler>(name, v)) tapHandler = *h;
-        return true;
-    }
+    if (name == "touchBeganHandler") return assignAttribute(name, v, touchBeganHandler);
+    if (name == "touchMovedHandler") return assignAttribute(name, v, touchMovedHandler);
+    if (name == "touchEndedHandler") return assignAttribute(name, v, touchEndedHandler);
+    if (name == "tapHandler") return assignAttribute(name, v, tapHandler);
     eng::log("=======unknown attribute:------>\t%s", name.c_str());
     return false;
 }

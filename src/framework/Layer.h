@@ -47,8 +47,8 @@ using TapHandler = std::function<void(Layer*)>;
 using ClickHandler = std::function<void(ButtonLayer*)>;
 
 // Value of one entry of a layout's attributes table.
-using AttributeValue = std::variant<bool, int, double, std::string, eng::Vec2, eng::Size, TouchBeganHandler,
-                                    TouchHandler, TapHandler, ClickHandler>;
+using AttributeValue = std::variant<bool, int, double, std::string, eng::Vec2, eng::Size, eng::Rect,
+                                    TouchBeganHandler, TouchHandler, TapHandler, ClickHandler>;
 struct Attribute {
     std::string name;
     AttributeValue value;
@@ -120,6 +120,9 @@ class Layer : public eng::Node {
     void enableKeypadHandling(bool on);
     // Runs an action during which the layer cannot become a touch holder.
     eng::Action* runActionSafe(const eng::Ref<eng::FiniteTimeAction>& action);
+    // Sets isTouchEnabled so that a running safe action does not undo it when it ends: while
+    // one runs, the value becomes the one that action gives back.
+    void setTouchEnabledPastSafeAction(bool on);
 
     // Sets a named field (layout attributes). Subclasses add their own names and chain up.
     // Unknown names and mismatched value types are logged and ignored.
@@ -165,4 +168,10 @@ template <class T> std::optional<T> attributeAs(const std::string& name, const A
     }
     logAttributeMismatch(name);
     return std::nullopt;
+}
+// Sets a field from an attribute value of its type (numbers convert); a mismatch is logged and
+// leaves the field as it was. Answers that the name was known.
+template <class T> bool assignAttribute(const std::string& name, const AttributeValue& v, T& field) {
+    if (auto x = attributeAs<T>(name, v)) field = *x;
+    return true;
 }

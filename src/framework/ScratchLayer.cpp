@@ -89,10 +89,7 @@ void ScratchLayer::tick() {
 }
 
 bool ScratchLayer::setAttribute(const std::string& name, const AttributeValue& v) {
-    if (name == "scratchOut") {
-        if (auto b = attributeAs<bool>(name, v)) scratchOut = *b;
-        return true;
-    }
+    if (name == "scratchOut") return assignAttribute(name, v, scratchOut);
     return Layer::setAttribute(name, v);
 }
 

@@ -52,6 +52,11 @@ float ScrollLayer::pageLength() const {
     return direction == SCROLL_DIRECTION_HORIZONTAL ? getContentSize().width : getContentSize().height;
 }
 
+Size ScrollLayer::currentContainerSize() const {
+    // Lists without pages grow their container as they add items.
+    return container ? container->getContentSize() : containerSize;
+}
+
 bool ScrollLayer::hasContainerItemTouched() const {
     if (!container) return false;
     const auto& r = container->getTouchResponders();
@@ -64,21 +69,11 @@ void ScrollLayer::touchContainer(float x, float y) {
 }
 
 bool ScrollLayer::setAttribute(const std::string& name, const AttributeValue& v) {
-    auto setInt = [&](int& field) {
-        if (auto i = attributeAs<int>(name, v)) field = *i;
-        return true;
-    };
-    if (name == "direction") return setInt(direction);
-    if (name == "pages") return setInt(pages);
-    if (name == "currentPage") return setInt(currentPage);
-    if (name == "paginated") {
-        if (auto b = attributeAs<bool>(name, v)) paginated = *b;
-        return true;
-    }
-    if (name == "paginateFactor") {
-        if (auto f = attributeAs<float>(name, v)) paginateFactor = *f;
-        return true;
-    }
+    if (name == "direction") return assignAttribute(name, v, direction);
+    if (name == "pages") return assignAttribute(name, v, pages);
+    if (name == "currentPage") return assignAttribute(name, v, currentPage);
+    if (name == "paginated") return assignAttribute(name, v, paginated);
+    if (name == "paginateFactor") return assignAttribute(name, v, paginateFactor);
     return Layer::setAttribute(name, v);
 }
 
@@ -131,7 +126,8 @@ void ScrollLayer::onTouchMoved(float x, float y) {
     else proposed.y += d;
     totalMoveDistance += std::fabs(along(q - lastPoint));
 
-    float containerLen = along(Vec2(containerSize.width, containerSize.height));
+    Size cs = currentContainerSize();
+    float containerLen = along(Vec2(cs.width, cs.height));
     float border = SCROLL_BORDER_RESTRICTION_FACTOR * L;
     bool allowed = d >= 0 ? along(proposed) <= border : along(proposed) >= -containerLen + L - border;
 
@@ -201,6 +197,7 @@ void ScrollLayer::endGesture(float x, float y, bool cancelled) {
             if (currentPage != oldPage && onPagingDone) onPagingDone(this, currentPage, oldPage);
         } else {
             Size s = getContentSize();
+            Size containerSize = currentContainerSize();
             if (direction == SCROLL_DIRECTION_HORIZONTAL) {
                 float minX = s.width - containerSize.width;
                 if (d > 0 && touchOffset.x + d > 0) setContentOffsetInDuration(Vec2(0, touchOffset.y), SCROLL_MOVE_DURATION);

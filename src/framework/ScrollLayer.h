@@ -48,6 +48,8 @@ class ScrollLayer : public Layer {
     void setContentOffset(eng::Vec2 offset);
     void setContentOffsetInDuration(eng::Vec2 offset, float duration);
     float pageLength() const;
+    // The container's size as it stands (callers enlarge it as they add items).
+    eng::Size currentContainerSize() const;
 
     bool setAttribute(const std::string& name, const AttributeValue& value) override;
     bool onTouch(eng::TouchPhase phase, float x, float y) override;

@@ -17,7 +17,13 @@ Ref<Sprite> SpriteSource::resolve() const {
     return nullptr;
 }
 
-SpriteLayer::SpriteLayer() { setAnchorPoint({0.5f, 0.5f}); }
+SpriteLayer::SpriteLayer() {
+    setAnchorPoint({0.5f, 0.5f});
+    // The layer draws nothing itself: its tint (press dimming, a layout colour) and its fades
+    // are seen only on its pictures.
+    setCascadeColorEnabled(true);
+    setCascadeOpacityEnabled(true);
+}
 
 Ref<SpriteLayer> SpriteLayer::create() { return Ref<SpriteLayer>(new SpriteLayer); }
 
@@ -112,16 +118,13 @@ void SpriteLayer::onTouchEnded(float x, float y) {
 }
 
 bool SpriteLayer::setAttribute(const std::string& name, const AttributeValue& v) {
-    auto setBool = [&](bool& field) {
-        if (auto b = attributeAs<bool>(name, v)) field = *b;
-        return true;
-    };
-    if (name == "autosize") return setBool(autosize);
-    if (name == "moveOnTouch") return setBool(moveOnTouch);
-    if (name == "moveOnTouchAutoCenter") return setBool(moveOnTouchAutoCenter);
-    if (name == "restoreOnTouchEnded") return setBool(restoreOnTouchEnded);
-    if (name == "moveOnTouchCenterOffset") {
-        if (auto p = attributeAs<Vec2>(name, v)) moveOnTouchCenterOffset = *p;
+    if (name == "autosize") return assignAttribute(name, v, autosize);
+    if (name == "moveOnTouch") return assignAttribute(name, v, moveOnTouch);
+    if (name == "moveOnTouchAutoCenter") return assignAttribute(name, v, moveOnTouchAutoCenter);
+    if (name == "restoreOnTouchEnded") return assignAttribute(name, v, restoreOnTouchEnded);
+    if (name == "moveOnTouchCenterOffset") return assignAttribute(name, v, moveOnTouchCenterOffset);
+    if (name == "moveBounds") {
+        if (auto r = attributeAs<Rect>(name, v)) moveBounds = *r;
         return true;
     }
     return Layer::setAttribute(name, v);

@@ -92,24 +92,11 @@ void ToolLayer::onTouchEnded(float x, float y) {
 }
 
 bool ToolLayer::setAttribute(const std::string& name, const AttributeValue& v) {
-    auto setFloat = [&](float& field) {
-        if (auto f = attributeAs<float>(name, v)) field = *f;
-        return true;
-    };
-    if (name == "canPickUp") {
-        if (auto b = attributeAs<bool>(name, v)) canPickUp = *b;
-        return true;
-    }
-    if (name == "pickUpAnimationDuraton") return setFloat(pickUpAnimationDuraton);
-    if (name == "rotateOnPickUp") return setFloat(rotateOnPickUp);
-    if (name == "scaleOnPickUp") return setFloat(scaleOnPickUp);
-    if (name == "spriteStateOnPickUp") {
-        if (auto s = attributeAs<std::string>(name, v)) spriteStateOnPickUp = *s;
-        return true;
-    }
-    if (name == "toolPointLocal") {
-        if (auto p = attributeAs<Vec2>(name, v)) toolPointLocal = *p;
-        return true;
-    }
+    if (name == "canPickUp") return assignAttribute(name, v, canPickUp);
+    if (name == "pickUpAnimationDuraton") return assignAttribute(name, v, pickUpAnimationDuraton);
+    if (name == "rotateOnPickUp") return assignAttribute(name, v, rotateOnPickUp);
+    if (name == "scaleOnPickUp") return assignAttribute(name, v, scaleOnPickUp);
+    if (name == "spriteStateOnPickUp") return assignAttribute(name, v, spriteStateOnPickUp);
+    if (name == "toolPointLocal") return assignAttribute(name, v, toolPointLocal);
     return ButtonLayer::setAttribute(name, v);
 }

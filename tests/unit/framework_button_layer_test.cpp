@@ -1,5 +1,6 @@
 // ButtonLayer: state sprites, press and release order, touch animation, dimming, minimum
 // click interval and the class-wide default sound.
+#include "engine/RenderTexture.h"
 #include "framework/ButtonLayer.h"
 #include "framework/ToolLayer.h"
 #include "framework_fixture.h"
@@ -132,6 +133,49 @@ TEST_F(ButtonLayerTest, MinimumClickIntervalMakesTheSecondTouchMiss) {
     EXPECT_TRUE(b->isTouchEnabled);
     tap();
     EXPECT_EQ(below, 1);
+}
+
+// A dragged button that restores over 0.2 s: its minimum interval may end before or after the
+// restoring move, and either way the button takes touches again once both are over.
+TEST_F(ButtonLayerTest, MinimumIntervalAndRestoringMoveBothEndBeforeTheNextTouch) {
+    for (float interval : {0.1f, 0.5f}) {
+        SCOPED_TRACE(interval);
+        auto b = button();
+        b->moveOnTouch = b->restoreOnTouchEnded = true;
+        b->minClickInterval = interval;
+        root->onTouch(TP::Began, 200, 200);
+        root->onTouch(TP::Moved, 260, 200);
+        root->onTouch(TP::Ended, 260, 200);
+        EXPECT_FALSE(b->isTouchEnabled);
+        frames(6); // 0.1 s: the interval of 0.1 is over, the move is not
+        EXPECT_FALSE(b->isTouchEnabled);
+        frames(40);
+        EXPECT_FLOAT_EQ(b->getPositionX(), 200);
+        EXPECT_TRUE(b->isTouchEnabled);
+        b->removeFromParent();
+    }
+}
+
+// The press dimming and a layout colour are seen on the button's picture.
+TEST_F(ButtonLayerTest, DimmingDarkensThePictureAndFadesReachIt) {
+    auto b = ButtonLayer::create(fwtest::solidSprite(100, 50, 0xffffffffu));
+    b->setPosition(50, 25);
+    auto shown = [&] {
+        auto rt = RenderTexture::create(100, 50);
+        rt->beginWithClear(0, 0, 0, 0);
+        rt->visitInto(b.get());
+        rt->end();
+        return rt->readPixels()[size_t(25) * 100 + 50];
+    };
+    EXPECT_EQ(shown(), 0xffffffffu);
+    Utils::sharedUtils().setColorDim(b.get(), true);
+    uint32_t dim = shown();
+    EXPECT_EQ((dim >> 16) & 0xff, Utils::kDimColor.r);
+    EXPECT_EQ(dim & 0xff, Utils::kDimColor.b);
+    Utils::sharedUtils().setColorDim(b.get(), false);
+    EXPECT_EQ(shown(), 0xffffffffu);
+    b->setOpacity(0);
+    EXPECT_EQ(shown() >> 24, 0u);
 }
 
 TEST_F(ButtonLayerTest, AutoStateWithoutASelectedSpriteShowsNoChange) {

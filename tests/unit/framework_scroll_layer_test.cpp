@@ -290,6 +290,14 @@ TEST_F(FreeScrollTest, SnapsBackOnlyWhenDraggedPastAnEnd) {
     EXPECT_TRUE(playedEffects().empty());
 }
 
+// A list grows its container as it adds items, without telling the layer.
+TEST_F(FreeScrollTest, AContainerEnlargedDirectlySnapsToItsOwnEnd) {
+    list->container->setContentSize(Size(100, 1200));
+    list->setContentOffset({0, -800});
+    drag(250, 50); // below -900: back to -900, not to the size set up first
+    EXPECT_FLOAT_EQ(list->getContentOffset().y, -900);
+}
+
 TEST_F(FreeScrollTest, HorizontalListSnapsToItsEnds) {
     auto row = ScrollLayer::create();
     row->setContentSize(Size(300, 100));

@@ -167,6 +167,7 @@ TEST_F(SpriteLayerTest, LayoutAttributesSetTheDragFields) {
                                   {"moveOnTouchAutoCenter", true},
                                   {"restoreOnTouchEnded", true},
                                   {"moveOnTouchCenterOffset", Vec2(3, 4)},
+                                  {"moveBounds", Rect(0, 0, 400, 300)},
                                   {"autosize", false}}}});
     auto* l = dynamic_cast<SpriteLayer*>(root->getChildByTag(7));
     ASSERT_NE(l, nullptr);
@@ -176,6 +177,8 @@ TEST_F(SpriteLayerTest, LayoutAttributesSetTheDragFields) {
     EXPECT_FALSE(l->autosize);
     EXPECT_EQ(l->moveOnTouchCenterOffset, Vec2(3, 4));
     EXPECT_EQ(l->getPosition(), Vec2(35, 45));
+    ASSERT_TRUE(l->moveBounds);
+    EXPECT_EQ(l->moveBounds->size, Size(400, 300));
 }
 
 } // namespace
