@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
 
@@ -292,6 +295,69 @@ void validate(pixman_image_t* src, pixman_image_t* mask) {
     pixman_image_composite32(PIXMAN_OP_OVER, src, mask, sink, 0, 0, 0, 0, 0, 0, 1, 1);
 }
 
+// Helper threads kept for the life of the program: starting threads for every frame would cost
+// about a tenth of a millisecond each time.
+class StripPool {
+  public:
+    static StripPool& instance() {
+        static StripPool pool;
+        return pool;
+    }
+    // Runs work on the calling thread and on `helpers` pool threads at once; returns when all
+    // of them have finished.
+    void run(unsigned helpers, const std::function<void()>& work) {
+        if (helpers == 0) {
+            work();
+            return;
+        }
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            while (threads_.size() < helpers) threads_.emplace_back([this, i = threads_.size()] { loop(i); });
+            job_ = &work;
+            wanted_ = helpers;
+            running_ = helpers;
+            ++generation_;
+        }
+        wake_.notify_all();
+        work();
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return running_ == 0; });
+        job_ = nullptr;
+    }
+    ~StripPool() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (auto& t : threads_) t.join();
+    }
+
+  private:
+    void loop(size_t index) {
+        uint64_t seen = 0;
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+            if (stop_) return;
+            seen = generation_;
+            if (index >= wanted_) continue; // not needed for this round
+            const std::function<void()>* job = job_;
+            lock.unlock();
+            (*job)();
+            lock.lock();
+            if (--running_ == 0) done_.notify_one();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::vector<std::thread> threads_;
+    const std::function<void()>* job_ = nullptr;
+    uint64_t generation_ = 0;
+    size_t wanted_ = 0, running_ = 0;
+    bool stop_ = false;
+};
+
 Renderer::Clip intersect(Renderer::Clip a, Renderer::Clip b) {
     return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
@@ -396,11 +462,7 @@ void Renderer::flush() {
     auto worker = [&] {
         for (int i; (i = next.fetch_add(1)) < strips;) band(i * kStrip, std::min(H, (i + 1) * kStrip));
     };
-    std::vector<std::thread> workers;
-    workers.reserve(n > 0 ? n - 1 : 0);
-    for (unsigned i = 1; i < n; ++i) workers.emplace_back(worker);
-    worker();
-    for (auto& t : workers) t.join();
+    StripPool::instance().run(n > 0 ? n - 1 : 0, worker);
     for (Command& c : commands_) {
         if (c.src) pixman_image_unref(c.src);
         if (c.mask) pixman_image_unref(c.mask);
