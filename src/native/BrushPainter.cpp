@@ -43,6 +43,7 @@ const BrushPainter::Mask* BrushPainter::footprint() {
     Rect r = brush_->getTextureRect();
     if (r.size.width <= 0 || r.size.height <= 0) r = Rect(0, 0, float(tex->getPixelsWide()), float(tex->getPixelsHigh()));
     mask_ = Mask{w, h, std::vector<uint8_t>(size_t(w) * h), tex, tex->getVersion(), fw, fh};
+    ++maskSerial_;
     float sx = r.size.width / w, sy = r.size.height / h;
     // Samples are clamped to the brush's own rect: its edge pixels are not faded by what lies
     // outside it (nothing, or the neighbours in a sprite sheet).
@@ -150,10 +151,14 @@ void BrushPainter::dab(Sprite* image, RenderTexture* target, Vec2 centre, uint8_
 
     // a8 rows are padded to 4 bytes for pixman.
     const int stride = (m.w + 3) & ~3;
-    scaled_.assign(size_t(stride) * m.h, 0);
-    for (int y = 0; y < m.h; ++y)
-        for (int x = 0; x < m.w; ++x)
-            scaled_[size_t(y) * stride + x] = uint8_t((m.alpha[size_t(y) * m.w + x] * opacity + 127) / 255);
+    if (scaledSerial_ != maskSerial_ || scaledOpacity_ != opacity) {
+        scaled_.assign(size_t(stride) * m.h, 0);
+        for (int y = 0; y < m.h; ++y)
+            for (int x = 0; x < m.w; ++x)
+                scaled_[size_t(y) * stride + x] = uint8_t((m.alpha[size_t(y) * m.w + x] * opacity + 127) / 255);
+        scaledSerial_ = maskSerial_;
+        scaledOpacity_ = opacity;
+    }
     pixman_image_t* mask =
         pixman_image_create_bits(PIXMAN_a8, m.w, m.h, reinterpret_cast<uint32_t*>(scaled_.data()), stride);
     if (!mask) return;

@@ -50,7 +50,11 @@ class BrushPainter : public eng::RefCounted {
     BrushType type_ = BrushType::Brush;
     bool keepCanvas_ = false;
     Mask mask_;
-    std::vector<uint8_t> scaled_; // mask x opacity, reused
+    // Mask x opacity, made again only when the footprint or the opacity changes (a stroke's
+    // joining dabs all share one).
+    std::vector<uint8_t> scaled_;
+    uint64_t maskSerial_ = 0, scaledSerial_ = 0;
+    int scaledOpacity_ = -1;
     // Previous dab of the stroke, in target pixels (y down).
     struct Last {
         const eng::RenderTexture* target;
