@@ -24,7 +24,12 @@ std::function<void()> onApplicationDidEnterBackground;
 namespace {
 std::shared_ptr<ConfigCSV> config;
 bool adPresented = false;
-std::function<void(const std::string&)> resumeLoadingPopupHook;
+// Filled by another module's static initialiser: a function-local static is built on first use,
+// whatever the order in which the translation units are initialised.
+std::function<void(const std::string&)>& resumeLoadingPopupHook() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
 SceneFactory fallbackFirstScene;
 SceneFactory chosenFirstScene;
 
@@ -63,7 +68,7 @@ void willEnterForeground() {
         return;
     }
     if (ADLoadingCall && ADLoadingCallFunc) ADLoadingCallFunc();
-    if (resumeLoadingPopupHook) resumeLoadingPopupHook("FULLAD");
+    if (auto& show = resumeLoadingPopupHook()) show("FULLAD");
     else log("resume-loading popup not available");
 }
 
@@ -173,8 +178,8 @@ void onAdEvent(const std::string& event, const std::string& /*extra*/) {
     }
 }
 
-void setResumeLoadingPopup(std::function<void(const std::string&)> show) { resumeLoadingPopupHook = std::move(show); }
-const std::function<void(const std::string&)>& resumeLoadingPopup() { return resumeLoadingPopupHook; }
+void setResumeLoadingPopup(std::function<void(const std::string&)> show) { resumeLoadingPopupHook() = std::move(show); }
+const std::function<void(const std::string&)>& resumeLoadingPopup() { return resumeLoadingPopupHook(); }
 void setFallbackFirstScene(SceneFactory factory) { fallbackFirstScene = std::move(factory); }
 void setFirstScene(SceneFactory factory) { chosenFirstScene = std::move(factory); }
 

@@ -1,6 +1,7 @@
 // The program: the engine's runner with the device options, then the start-up routine.
 #include <cstdio>
 
+#include "app/ConfigSounds.h"
 #include "app/DeviceOptions.h"
 #include "app/SceneRegistry.h"
 #include "app/Startup.h"
@@ -10,6 +11,7 @@
 #include "engine/backend/Runner.h"
 #include "engine/backend/ScriptDriver.h"
 #include "engine/backend/TestScene.h"
+#include "native/MainLoop.h"
 #include "native/ScriptCommands.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +26,10 @@ int main(int argc, char** argv) {
             app.exitWith(1);
             return;
         }
+        // One seed replays one session: the game's own randomness follows the run's seed.
+        if (!run.script.empty() || run.monkeyEvents) ConfigSounds::seedRandom(run.seed);
+        // Transfers and native answers go on while the game is paused (an interstitial is up).
+        app.onFrame = [] { mainloop::pumpNative(); };
         G::loadCommonServices();
         G::installAdvertising(device);
         native_script::registerCommands();

@@ -201,7 +201,7 @@ struct SimulatedAdNetwork::Impl {
         return c;
     }
     void watch() {
-        mainloop::ensureFrameCallback("simulated-ads", [](float) {
+        mainloop::addFrameWork("simulated-ads", [] {
             if (Impl* c = current()) c->rehome();
         });
     }

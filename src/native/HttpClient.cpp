@@ -156,7 +156,7 @@ class Client {
 
   private:
     void ensurePump() {
-        mainloop::ensureFrameCallback("http", [this](float) { pump(); });
+        mainloop::addFrameWork("http", [this] { pump(); });
     }
 
     static void discardFile(Transfer& t) {

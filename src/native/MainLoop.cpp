@@ -13,7 +13,9 @@ namespace {
 struct State {
     std::vector<std::function<void()>> posted;
     std::vector<std::function<bool()>> pollers;
-    std::map<std::string, std::shared_ptr<bool>> hooks; // alive while the hook's scheduler lives
+    std::map<std::string, std::function<void()>> work;
+    std::shared_ptr<bool> hooked; // true while the current scheduler holds the frame hook
+    bool pumpedThisFrame = false; // by the platform loop, before the game's step
     struct Timer {
         int id;
         double left;
@@ -25,11 +27,26 @@ struct State {
     int nextTimer = 1;
 };
 State& state() {
-    static State* s = new State; // outlives the Director, whose scheduler holds the hooks
+    static State* s = new State; // outlives the Director, whose scheduler holds the hook
     return *s;
 }
 
-void drain(float dt) {
+void runNative() {
+    auto& s = state();
+    // Frame work may add more; a copy of the functions keeps the loop valid.
+    std::vector<std::function<void()>> work;
+    for (auto& [name, fn] : s.work) work.push_back(fn);
+    for (auto& fn : work) fn();
+    auto posted = std::move(s.posted);
+    s.posted.clear();
+    for (auto& fn : posted) fn();
+    auto pollers = std::move(s.pollers);
+    s.pollers.clear();
+    for (auto& p : pollers)
+        if (!p()) s.pollers.push_back(std::move(p));
+}
+
+void advanceTimers(float dt) {
     auto& s = state();
     auto timers = std::move(s.timers);
     s.timers.clear();
@@ -49,40 +66,52 @@ void drain(float dt) {
         else s.timers.push_back(std::move(t));
     }
     for (auto& fn : due) fn();
-    auto posted = std::move(s.posted);
-    s.posted.clear();
-    for (auto& fn : posted) fn();
-    auto pollers = std::move(s.pollers);
-    s.pollers.clear();
-    for (auto& p : pollers)
-        if (!p()) s.pollers.push_back(std::move(p));
+}
+
+void gameFrame(float dt) {
+    advanceTimers(dt);
+    auto& s = state();
+    if (s.pumpedThisFrame) s.pumpedThisFrame = false;
+    else runNative();
+}
+
+// Hooks the frame into the current Director's scheduler once; again after it is rebuilt.
+void ensureHook() {
+    auto& s = state();
+    if (s.hooked && *s.hooked) return;
+    s.hooked = std::make_shared<bool>(true);
+    s.pumpedThisFrame = false;
+    // Built in place: a copied guard would mark the hook dead as its temporary went.
+    struct Guard {
+        explicit Guard(std::shared_ptr<bool> a) : alive(std::move(a)) {}
+        Guard(const Guard&) = delete;
+        ~Guard() { *alive = false; }
+        std::shared_ptr<bool> alive;
+    };
+    auto guard = std::make_shared<Guard>(s.hooked);
+    eng::Director::getInstance().getScheduler().addGlobalCallback([guard](float dt) { gameFrame(dt); });
 }
 } // namespace
 
-void ensureFrameCallback(const char* name, std::function<void(float)> fn) {
-    auto& alive = state().hooks[name];
-    if (alive && *alive) return;
-    alive = std::make_shared<bool>(true);
-    struct Guard {
-        std::shared_ptr<bool> alive;
-        ~Guard() { *alive = false; }
-    };
-    auto guard = std::make_shared<Guard>(Guard{alive});
-    eng::Director::getInstance().getScheduler().addGlobalCallback([guard, fn = std::move(fn)](float dt) { fn(dt); });
+void addFrameWork(const char* name, std::function<void()> fn) {
+    ensureHook();
+    state().work.try_emplace(name, std::move(fn));
 }
 
+void removeFrameWork(const char* name) { state().work.erase(name); }
+
 void post(std::function<void()> fn) {
-    ensureFrameCallback("mainloop", drain);
+    ensureHook();
     state().posted.push_back(std::move(fn));
 }
 
 void addPoller(std::function<bool()> poll) {
-    ensureFrameCallback("mainloop", drain);
+    ensureHook();
     state().pollers.push_back(std::move(poll));
 }
 
 int addTimer(float delay, std::function<void()> fn) {
-    ensureFrameCallback("mainloop", drain);
+    ensureHook();
     auto& s = state();
     s.timers.push_back({s.nextTimer, double(delay), eng::Director::getInstance().getTotalTime(), false, std::move(fn)});
     return s.nextTimer++;
@@ -94,5 +123,11 @@ void cancelTimer(int id) {
 }
 
 size_t pendingCount() { return state().posted.size() + state().pollers.size() + state().timers.size(); }
+
+void pumpNative() {
+    ensureHook();
+    runNative();
+    state().pumpedThisFrame = true;
+}
 
 } // namespace mainloop

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <unordered_map>
 
 #include "app/GameInfo.h"
 #include "engine/Director.h"
@@ -91,7 +92,20 @@ class DesktopUtils : public SharedUtils {
   public:
     void setColorDim(eng::Node* node, bool on) override {
         if (!node) return;
-        node->setColor(on ? kDimColor : eng::Color3B::WHITE);
+        // Nodes are only read through the pointer passed in; an entry left by a node destroyed
+        // while dimmed is replaced when its address is dimmed again.
+        const bool showsDim = node->getColor() == kDimColor;
+        if (on) {
+            auto [it, fresh] = undimmed_.try_emplace(node, node->getColor());
+            if (!fresh && !showsDim) it->second = node->getColor(); // not dimmed by us any more
+            node->setColor(kDimColor);
+            return;
+        }
+        auto it = undimmed_.find(node);
+        if (it == undimmed_.end()) return; // not dimmed: its colour stays
+        // A colour set while dimmed wins over the one saved.
+        if (showsDim) node->setColor(it->second);
+        undimmed_.erase(it);
     }
     void startAlertView(const std::string& title, const std::string& message, const std::string& yes,
                         const std::string& cancel, std::function<void(const std::string&)> answer) override {
@@ -123,6 +137,8 @@ class DesktopUtils : public SharedUtils {
     }
 
   private:
+    std::unordered_map<const eng::Node*, eng::Color3B> undimmed_; // the colour before dimming
+
     static bool copyToAlbum(const std::string& src) {
         namespace fs = std::filesystem;
         std::error_code ec;

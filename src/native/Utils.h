@@ -42,6 +42,7 @@ class HttpRequest {
 class SharedUtils {
   public:
     virtual ~SharedUtils() = default;
+    // On: the node shows kDimColor; off: it gets back the colour it had before dimming.
     virtual void setColorDim(eng::Node* node, bool on) = 0;
     // answer: "alertViewYes" for the first button, "alertViewCancel" for the other.
     virtual void startAlertView(const std::string& title, const std::string& message, const std::string& yes,

@@ -265,12 +265,33 @@ TEST_F(NativeBridge, PhotosGoIntoTheGamesAlbumFolderUnderUniqueNames) {
 }
 
 TEST_F(NativeBridge, DimmingPausingAndPixelHitTests) {
+    auto& utils = Utils::sharedUtils();
     auto node = eng::ColorLayer::create(eng::Color4B{255, 255, 255, 255}, 10, 10);
-    Utils::sharedUtils().setColorDim(node.get(), true);
+    utils.setColorDim(node.get(), true);
     EXPECT_EQ(node->getColor(), Utils::kDimColor);
-    Utils::sharedUtils().setColorDim(node.get(), false);
+    utils.setColorDim(node.get(), false);
     EXPECT_EQ(node->getColor(), eng::Color3B::WHITE);
-    Utils::sharedUtils().setColorDim(nullptr, true); // survived
+    utils.setColorDim(nullptr, true); // survived
+
+    // Un-dimming gives back the colour the node had, not white.
+    const eng::Color3B tint{200, 120, 40};
+    auto tinted = eng::ColorLayer::create(eng::Color4B{200, 120, 40, 255}, 10, 10);
+    utils.setColorDim(tinted.get(), true);
+    utils.setColorDim(tinted.get(), true); // pressed twice: the saved colour is still the tint
+    EXPECT_EQ(tinted->getColor(), Utils::kDimColor);
+    utils.setColorDim(tinted.get(), false);
+    EXPECT_EQ(tinted->getColor(), tint);
+    utils.setColorDim(tinted.get(), false); // not dimmed: nothing changes
+    EXPECT_EQ(tinted->getColor(), tint);
+    // A colour set while dimmed is kept.
+    utils.setColorDim(tinted.get(), true);
+    tinted->setColor(eng::Color3B{10, 20, 30});
+    utils.setColorDim(tinted.get(), false);
+    EXPECT_EQ(tinted->getColor(), (eng::Color3B{10, 20, 30}));
+    // Dimmed again after that change, it comes back to the new colour.
+    utils.setColorDim(tinted.get(), true);
+    utils.setColorDim(tinted.get(), false);
+    EXPECT_EQ(tinted->getColor(), (eng::Color3B{10, 20, 30}));
 
     auto& audio = dynamic_cast<eng::NullAudioEngine&>(eng::AudioEngine::getInstance());
     Utils::pauseGame();

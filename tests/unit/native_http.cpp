@@ -20,7 +20,10 @@
 
 #include "app_support.h"
 #include "engine/FileUtils.h"
+#include "engine/backend/Application.h"
+#include "engine/backend/Backend.h"
 #include "native/HttpClient.h"
+#include "native/MainLoop.h"
 #include "native/Utils.h"
 
 namespace fs = std::filesystem;
@@ -305,6 +308,26 @@ TEST_F(NativeHttp, TheFrameLoopDeliversAnswers) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_EQ(body, "via frames");
+}
+
+// An interstitial pauses the game; the platform loop still carries the transfer to its answer.
+TEST_F(NativeHttp, AnswersArriveWhileTheGameIsPaused) {
+    TinyServer server({{"/ok", {200, "while paused", {}, 0}}});
+    eng::backend::Application app(std::make_unique<eng::backend::HeadlessBackend>(), false);
+    app.onFrame = [] { mainloop::pumpNative(); };
+    auto& d = eng::Director::getInstance();
+    d.runScene(eng::Scene::create());
+    d.pause();
+    std::string body;
+    http::get(server.url("/ok"), [&](int, const std::string&, const std::string& b) { body = b; });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (body.empty() && std::chrono::steady_clock::now() < until) {
+        app.runFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(body, "while paused");
+    EXPECT_TRUE(d.isPaused());
+    d.resume();
 }
 
 } // namespace

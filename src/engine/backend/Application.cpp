@@ -84,6 +84,7 @@ bool Application::runFrame() {
     if (quitRequested()) return false;
     backend_->pollEvents(*this);
     if (quitRequested()) return false;
+    if (onFrame) onFrame();
     auto& d = Director::getInstance();
     d.step(kFrameTime);
     // Idle frames (nothing changed) are not recomposed; the window keeps the last one.

@@ -20,6 +20,9 @@ class Application : public InputSink {
 
     // The application's lifecycle hooks (window minimised / focus lost, and back).
     std::function<void()> onEnterBackground, onEnterForeground;
+    // Called every frame before the Director's step, paused or not: the platform's own work
+    // (network, native answers) goes on while the game is paused.
+    std::function<void()> onFrame;
 
     // One frame. False once the run should stop (window closed, Director ended, signal).
     bool runFrame();
