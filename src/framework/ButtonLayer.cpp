@@ -23,8 +23,7 @@ Ref<ButtonLayer> ButtonLayer::create(const SpriteSource& normal, const SpriteSou
     Ref<ButtonLayer> b(new ButtonLayer);
     if (!normal.empty()) {
         b->setStateSprite(normal, "normal");
-        // An unloadable picture leaves an empty box (not one as large as the window).
-        if (!b->getStateSprite("normal")) b->setContentSize(Size());
+        b->emptyBoxWithoutSprite();
     }
     if (!selected.empty()) b->setStateSprite(selected, "selected");
     if (!disabled.empty()) b->setStateSprite(disabled, "disabled");

@@ -29,7 +29,10 @@ Ref<SpriteLayer> SpriteLayer::create() { return Ref<SpriteLayer>(new SpriteLayer
 
 Ref<SpriteLayer> SpriteLayer::create(const SpriteSource& sprite) {
     Ref<SpriteLayer> l(new SpriteLayer);
-    if (!sprite.empty()) l->setSprite(sprite);
+    if (!sprite.empty()) {
+        l->setSprite(sprite);
+        l->emptyBoxWithoutSprite();
+    }
     return l;
 }
 

@@ -60,6 +60,11 @@ class SpriteLayer : public Layer {
     SpriteLayer();
     void applyLayoutSprite(const eng::Ref<eng::Sprite>& sprite) override { setSprite(sprite); }
     eng::Vec2 dragTarget(eng::Vec2 touchInParent) const;
+    // After a picture was asked for at creation: one that could not be made leaves an empty
+    // box, not an invisible one as large as the window that would take every touch below it.
+    void emptyBoxWithoutSprite() {
+        if (!sprite_) setContentSize(eng::Size());
+    }
     // setSprite of a resolved sprite: the class-wide override when one is installed.
     void installSprite(const eng::Ref<eng::Sprite>& sprite);
 

@@ -18,8 +18,7 @@ Ref<ToolLayer> ToolLayer::create(const SpriteSource& image, const std::vector<At
     if (!image.empty()) {
         t->setStateSprite(image, "normal");
         t->setState("normal");
-        // An unloadable picture leaves an empty tool that nothing can hit.
-        if (!t->getStateSprite("normal")) t->setContentSize(Size());
+        t->emptyBoxWithoutSprite();
     }
     Size s = t->getContentSize();
     t->toolPointLocal = Vec2(s.width / 2, s.height / 2);

@@ -65,6 +65,13 @@ TEST_F(SpriteLayerTest, AnImagePathThatCannotBeLoadedKeepsTheOldSprite) {
     EXPECT_TRUE(logHas("SpriteLayer.setSprite: no sprite for \"no/such/picture.png\""));
     auto empty = SpriteLayer::create(std::string("no/such/picture.png"));
     EXPECT_EQ(empty->getSprite(), nullptr);
+    // An empty box: as a responder it takes no touch from what lies below it.
+    EXPECT_EQ(empty->getContentSize(), Size());
+    empty->setPosition(600, 300);
+    root->addChild(empty);
+    empty->setTouchPriority(9);
+    root->addToTouchResponders(empty.get());
+    EXPECT_FALSE(empty->touchHit(610, 305));
 }
 
 TEST_F(SpriteLayerTest, DragKeepsTheGrabOffset) {
