@@ -1,10 +1,29 @@
 #include "app/DeviceOptions.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "native/Utils.h"
 
 namespace G {
+
+namespace {
+// A handler for an option that takes one of a few words ("expects a, b or c" otherwise).
+eng::backend::OptionParser::Handler oneOf(std::vector<std::string> words, std::function<void(const std::string&)> store) {
+    return [words = std::move(words), store = std::move(store)](const std::string& v, std::string& err) {
+        if (std::find(words.begin(), words.end(), v) == words.end()) {
+            err = "expects ";
+            for (size_t i = 0; i < words.size(); ++i)
+                err += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+            return false;
+        }
+        store(v);
+        return true;
+    };
+}
+} // namespace
 
 void addDeviceOptions(eng::backend::OptionParser& parser, DeviceOptions& out) {
     parser.addOption("device", "CLASS", "device class: small (960x640), tall (1136x640) or tablet (2048x1536); portrait unless --landscape",
@@ -22,14 +41,7 @@ void addDeviceOptions(eng::backend::OptionParser& parser, DeviceOptions& out) {
                          return true;
                      });
     parser.addOption("target", "VARIANT", "desktop (preview, default), main (the main variant on a device) or android",
-                     [&out](const std::string& v, std::string& err) {
-                         if (v != "desktop" && v != "main" && v != "android") {
-                             err = "expects desktop, main or android";
-                             return false;
-                         }
-                         out.target = v;
-                         return true;
-                     });
+                     oneOf({"desktop", "main", "android"}, [&out](const std::string& v) { out.target = v; }));
     parser.addOption("more-games-url", "URL", "address of the cross-promotion list (http or https; empty by default)",
                      [&out](const std::string& v, std::string& err) {
                          if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0) {
@@ -40,14 +52,7 @@ void addDeviceOptions(eng::backend::OptionParser& parser, DeviceOptions& out) {
                          return true;
                      });
     parser.addOption("ad-fill", "yes|no", "simulated ad network (--target main|android): whether requests are filled (default yes)",
-                     [&out](const std::string& v, std::string& err) {
-                         if (v != "yes" && v != "no") {
-                             err = "expects yes or no";
-                             return false;
-                         }
-                         out.ads.fill = v == "yes";
-                         return true;
-                     });
+                     oneOf({"yes", "no"}, [&out](const std::string& v) { out.ads.fill = v == "yes"; }));
     parser.addOption("ad-delay", "SECONDS", "simulated ad network: delay from a full-screen request to its showing (default 1.2)",
                      [&out](const std::string& v, std::string& err) {
                          float s = 0;

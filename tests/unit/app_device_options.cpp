@@ -66,18 +66,27 @@ TEST_F(DeviceOptionsTest, ChoicesGiveFramePlatformAndDeviceClass) {
 }
 
 TEST_F(DeviceOptionsTest, BadValuesAreRefusedWithAReason) {
-    const std::vector<std::vector<std::string>> bad = {
-        {"--device", "phablet"}, {"--target", "ios"},           {"--more-games-url", "ftp://x/list"},
-        {"--ad-fill", "maybe"},  {"--ad-delay", "-1"},          {"--ad-delay", "soon"},
-        {"--device"},            {"--more-games-url", "javascript:x"},
+    struct Case {
+        std::vector<std::string> args;
+        std::string reason; // part of the message
     };
-    for (auto& args : bad) {
-        SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+    const std::vector<Case> bad = {
+        {{"--device", "phablet"}, "expects small, tall or tablet"},
+        {{"--target", "ios"}, "expects desktop, main or android"},
+        {{"--more-games-url", "ftp://x/list"}, "http"},
+        {{"--ad-fill", "maybe"}, "expects yes or no"},
+        {{"--ad-delay", "-1"}, "seconds"},
+        {{"--ad-delay", "soon"}, "seconds"},
+        {{"--device"}, "device"},
+        {{"--more-games-url", "javascript:x"}, "http"},
+    };
+    for (auto& c : bad) {
+        SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
         G::DeviceOptions o;
         Parser p;
         G::addDeviceOptions(p, o);
-        EXPECT_EQ(p.parse(args), Parser::Result::Error);
-        EXPECT_FALSE(p.error().empty());
+        EXPECT_EQ(p.parse(c.args), Parser::Result::Error);
+        EXPECT_NE(p.error().find(c.reason), std::string::npos) << p.error();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/GameScene.h"
+#include "app_support.h"
 #include "app/Global.h"
 #include "app/SceneRegistry.h"
 #include "app/loading/AdRetry.h"
@@ -22,17 +23,6 @@ using eng::Director;
 namespace {
 
 constexpr float kDt = 1.0f / 60;
-
-struct LogCapture {
-    std::vector<std::string> lines;
-    int id;
-    LogCapture() { id = eng::addLogObserver([this](const std::string& l) { lines.push_back(l); }); }
-    ~LogCapture() { eng::removeLogObserver(id); }
-    bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
-    bool hasPrefix(const std::string& p) const {
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(p, 0) == 0; });
-    }
-};
 
 // Records every call of the game with the game time it came at; interstitials never show.
 class RecordingAds : public ads::AdsPopupManager {

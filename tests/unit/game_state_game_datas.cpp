@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app_support.h"
+
 #include <string>
 #include <vector>
 
@@ -7,13 +9,6 @@
 #include "game/GameDatas.h"
 
 namespace {
-
-struct LogCapture {
-    std::vector<std::string> lines;
-    int id;
-    LogCapture() { id = eng::addLogObserver([this](const std::string& l) { lines.push_back(l); }); }
-    ~LogCapture() { eng::removeLogObserver(id); }
-};
 
 struct Expected {
     const char* name;

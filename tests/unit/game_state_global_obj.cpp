@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app_support.h"
+
 #include <string>
 #include <vector>
 
@@ -9,14 +11,6 @@
 #include "game/GlobalObj.h"
 
 namespace {
-
-struct LogCapture {
-    std::vector<std::string> lines;
-    int id;
-    LogCapture() { id = eng::addLogObserver([this](const std::string& l) { lines.push_back(l); }); }
-    ~LogCapture() { eng::removeLogObserver(id); }
-    bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
-};
 
 // A layer that reports its destruction.
 class TrackedLayer : public Layer {
