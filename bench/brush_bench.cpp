@@ -50,32 +50,17 @@ struct Setup {
     }
 };
 
-void BM_Dab(benchmark::State& state) {
-    Setup s;
+// One dab at the middle of the target, as a brush, a brush over a kept canvas, or an eraser.
+void BM_Dab(benchmark::State& state, BrushPainter::BrushType type, bool keepCanvas, uint8_t opacity) {
+    Setup s(type, keepCanvas, opacity);
     for (auto _ : state) {
         s.painter->breakLine();
         s.painter->paint(s.image.get(), s.target.get(), Vec2(0, 0));
     }
 }
-BENCHMARK(BM_Dab);
-
-void BM_DabKeepCanvas(benchmark::State& state) {
-    Setup s(BrushPainter::BrushType::Brush, true, 230);
-    for (auto _ : state) {
-        s.painter->breakLine();
-        s.painter->paint(s.image.get(), s.target.get(), Vec2(0, 0));
-    }
-}
-BENCHMARK(BM_DabKeepCanvas);
-
-void BM_DabEraser(benchmark::State& state) {
-    Setup s(BrushPainter::BrushType::Eraser, false, 230);
-    for (auto _ : state) {
-        s.painter->breakLine();
-        s.painter->paint(s.image.get(), s.target.get(), Vec2(0, 0));
-    }
-}
-BENCHMARK(BM_DabEraser);
+BENCHMARK_CAPTURE(BM_Dab, brush, BrushPainter::BrushType::Brush, false, 255);
+BENCHMARK_CAPTURE(BM_Dab, keep_canvas, BrushPainter::BrushType::Brush, true, 230);
+BENCHMARK_CAPTURE(BM_Dab, eraser, BrushPainter::BrushType::Eraser, false, 230);
 
 void BM_Stroke100(benchmark::State& state) {
     Setup s;
