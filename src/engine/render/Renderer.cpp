@@ -220,6 +220,27 @@ inline uint32_t blendSample(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t
 }
 #endif
 
+// Narrows [k0, k1) to the steps k at which the 16.16 coordinate start + k * step has an integer
+// part in [0, hi].
+inline int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); } // b > 0
+inline void narrowFixed(int64_t start, int64_t step, int64_t hi, int64_t& k0, int64_t& k1) {
+    const int64_t lo = 0, top = (hi << 16) + 0xffff;
+    if (step == 0) {
+        if (start < lo || start > top) k1 = k0;
+        return;
+    }
+    int64_t kmin, kmax;
+    if (step > 0) {
+        kmin = -floorDiv(start - lo, step); // ceil((lo - start) / step)
+        kmax = floorDiv(top - start, step);
+    } else {
+        kmin = -floorDiv(top - start, -step); // ceil((start - top) / -step)
+        kmax = floorDiv(start - lo, -step);
+    }
+    k0 = std::max(k0, kmin);
+    k1 = std::min(k1, kmax + 1);
+}
+
 void sampleRows(const Sampling& sm, uint32_t* dst, size_t dstStride, int rowOffset, Renderer::Clip box) {
     const double a = sm.inv[0], b = sm.inv[1], c = sm.inv[2], d = sm.inv[3];
     const double lo = -1, hiU = sm.sw, hiV = sm.sh; // a texel index in (-1, size) still contributes
@@ -251,24 +272,36 @@ void sampleRows(const Sampling& sm, uint32_t* dst, size_t dstStride, int rowOffs
         int64_t U = int64_t(std::llround((u0 + a * x0) * 65536.0)), V = int64_t(std::llround((v0 + b * x0) * 65536.0));
         const int64_t dU = int64_t(std::llround(a * 65536.0)), dV = int64_t(std::llround(b * 65536.0));
         uint32_t* out = dst + size_t(y - rowOffset) * dstStride;
-        for (int x = x0; x < x1; ++x, U += dU, V += dV) {
-            int64_t ix = U >> 16, iy = V >> 16;
-            if (ix < -1 || iy < -1 || ix >= sm.sw || iy >= sm.sh) continue;
-            uint32_t wx = uint32_t((U >> 8) & 0xff), wy = uint32_t((V >> 8) & 0xff);
-            uint32_t t00, t10, t01, t11;
-            if (ix >= 0 && iy >= 0 && ix + 1 < sm.sw && iy + 1 < sm.sh) {
-                const uint32_t* row = sm.src + size_t(iy) * sm.srcStride + size_t(ix);
-                t00 = row[0], t10 = row[1], t01 = row[sm.srcStride], t11 = row[sm.srcStride + 1];
-            } else {
-                auto texel = [&](int64_t tx, int64_t ty) -> uint32_t {
-                    if (tx < 0 || ty < 0 || tx >= sm.sw || ty >= sm.sh) return 0;
-                    return sm.src[size_t(ty) * sm.srcStride + size_t(tx)];
-                };
-                t00 = texel(ix, iy), t10 = texel(ix + 1, iy), t01 = texel(ix, iy + 1), t11 = texel(ix + 1, iy + 1);
-            }
-            if ((t00 | t10 | t01 | t11) == 0) continue;
-            out[x] = blendSample(t00, t10, t01, t11, wx, wy, sm, f, out[x]);
+        // Pixels whose four texels all lie inside the texture need no bounds checks.
+        int64_t k0 = 0, k1 = x1 - x0;
+        if (sm.sw >= 2 && sm.sh >= 2) {
+            narrowFixed(U, dU, sm.sw - 2, k0, k1);
+            narrowFixed(V, dV, sm.sh - 2, k0, k1);
+        } else {
+            k1 = 0;
         }
+        k0 = std::clamp<int64_t>(k0, 0, x1 - x0);
+        k1 = std::clamp<int64_t>(k1, k0, x1 - x0);
+        auto edge = [&](int x, int64_t u, int64_t v) {
+            int64_t ix = u >> 16, iy = v >> 16;
+            if (ix < -1 || iy < -1 || ix >= sm.sw || iy >= sm.sh) return;
+            auto texel = [&](int64_t tx, int64_t ty) -> uint32_t {
+                if (tx < 0 || ty < 0 || tx >= sm.sw || ty >= sm.sh) return 0;
+                return sm.src[size_t(ty) * sm.srcStride + size_t(tx)];
+            };
+            uint32_t t00 = texel(ix, iy), t10 = texel(ix + 1, iy), t01 = texel(ix, iy + 1), t11 = texel(ix + 1, iy + 1);
+            if ((t00 | t10 | t01 | t11) == 0) return;
+            out[x] = blendSample(t00, t10, t01, t11, uint32_t((u >> 8) & 0xff), uint32_t((v >> 8) & 0xff), sm, f, out[x]);
+        };
+        int x = x0;
+        for (; x < x0 + k0; ++x, U += dU, V += dV) edge(x, U, V);
+        for (; x < x0 + k1; ++x, U += dU, V += dV) {
+            const uint32_t* row = sm.src + size_t(U >> 16) + size_t(V >> 16) * sm.srcStride;
+            uint32_t t00 = row[0], t10 = row[1], t01 = row[sm.srcStride], t11 = row[sm.srcStride + 1];
+            if ((t00 | t10 | t01 | t11) == 0) continue;
+            out[x] = blendSample(t00, t10, t01, t11, uint32_t((U >> 8) & 0xff), uint32_t((V >> 8) & 0xff), sm, f, out[x]);
+        }
+        for (; x < x1; ++x, U += dU, V += dV) edge(x, U, V);
     }
 }
 
