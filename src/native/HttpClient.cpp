@@ -131,6 +131,7 @@ class Client {
     }
 
     void pump() {
+        if (active_.empty() && queued_.empty()) return; // the idle frame costs nothing
         int running = 0;
         if (!active_.empty()) curl_multi_perform(multi_, &running);
         std::vector<Answer> answers;
