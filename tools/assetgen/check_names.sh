@@ -3,7 +3,7 @@
 #   check_names.sh GAME RES_DIR SOURCE_ROOT
 # 1. Headless runs: every registered scene on every device class (portrait and landscape,
 #    main and Android variants), seeded random play, and every end-to-end script; the
-#    game's own "not found" lines are collected.
+#    game's own "not found" and "unreadable" lines are collected.
 # 2. A static look at the game's sources: every complete resource name written as a literal,
 #    and every "%d" pattern, must match a file of the tree.
 # Fails listing each missing name once.
@@ -70,11 +70,12 @@ xargs -P "$jobs" -L 1 bash -c 'run_one "$@"' _ <"$runs"
 
 missing="$work/missing.txt"
 : >"$missing"
+# Missing files, and files the game found but could not read (a broken tree).
+pattern='=======invalid image path:------>|\[engine\] image not found: |\[audio\] sound not found: |\[engine\] particle file not found: |\[engine\] image unreadable: |\[engine\] particle file unreadable: '
 for f in "$work"/out*; do
   id=${f##*/out}
   cat "$f" "$work/log$id" 2>/dev/null |
-    grep -E '=======invalid image path:------>|\[engine\] image not found: |\[audio\] sound not found: |\[engine\] particle file not found: ' |
-    sed -E 's/^.*(=======invalid image path:------>|\[engine\] image not found: |\[audio\] sound not found: |\[engine\] particle file not found: )[[:space:]]*/\1 /' |
+    grep -E "$pattern" | sed -E "s/^.*($pattern)[[:space:]]*/\\1 /" |
     while IFS= read -r line; do echo "$line  (run: $(cut -d' ' -f2- "$work/rc$id"))"; done >>"$missing"
 done
 crashed=0
