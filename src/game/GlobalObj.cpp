@@ -42,33 +42,25 @@ void GlobalObj::setFoodShowById(int index, bool flag) {
     foodShow_[index - 1] = flag;
 }
 
+namespace {
+// A release writes the call, then what becomes of the field; true when something is held.
+bool logRelease(const char* operation, const char* field, bool held) {
+    eng::log("-------------- call GlobalObj:%s() ----------------", operation);
+    eng::log("-------------- GlobalObj.%s %s ----------------", field, held ? "release" : "is already empty");
+    return held;
+}
+} // namespace
+
 void GlobalObj::releaseMakeupLayer() {
-    eng::log("-------------- call GlobalObj:releaseMakeupLayer() ----------------");
-    if (!m_layerMakeup) {
-        eng::log("-------------- GlobalObj.m_layerMakeup is already empty ----------------");
-        return;
-    }
-    eng::log("-------------- GlobalObj.m_layerMakeup release ----------------");
-    m_layerMakeup.reset();
+    if (logRelease("releaseMakeupLayer", "m_layerMakeup", bool(m_layerMakeup))) m_layerMakeup.reset();
 }
 
 void GlobalObj::releaseDressLayer() {
-    eng::log("-------------- call GlobalObj:releaseDressLayer() ----------------");
-    if (!m_layerDress) {
-        eng::log("-------------- GlobalObj.m_layerDress is already empty ----------------");
-        return;
-    }
-    eng::log("-------------- GlobalObj.m_layerDress release ----------------");
-    m_layerDress.reset();
+    if (logRelease("releaseDressLayer", "m_layerDress", bool(m_layerDress))) m_layerDress.reset();
 }
 
 void GlobalObj::releasePageLayers() {
-    eng::log("-------------- call GlobalObj:releasePageLayers() ----------------");
-    if (m_tblLayerPages.empty()) {
-        eng::log("-------------- GlobalObj.m_tblLayerPages is already empty ----------------");
-        return;
-    }
-    eng::log("-------------- GlobalObj.m_tblLayerPages release ----------------");
+    if (!logRelease("releasePageLayers", "m_tblLayerPages", !m_tblLayerPages.empty())) return;
     // Swap out first: a page's destructor must not see a half-cleared list.
     std::vector<eng::Ref<Layer>> pages;
     pages.swap(m_tblLayerPages);
