@@ -62,13 +62,22 @@ SceneFactory homeFactory(int* made) {
     };
 }
 
-TEST_F(MenuHandlers, HomeAsksAndCancelLeavesEverythingAsItWas) {
+// A menu in the running scene whose home button has been pressed: its question is up.
+class MenuHome : public MenuHandlers {
+  protected:
+    void SetUp() override {
+        MenuHandlers::SetUp();
+        MenuLayer::Attributes a;
+        a.homeSceneCreateFunc = homeFactory(&made);
+        menu = addMenu(a);
+        menu->runHandler(MenuLayer::typeHome);
+        ASSERT_EQ(alerts.size(), 1u);
+    }
     int made = 0;
-    MenuLayer::Attributes a;
-    a.homeSceneCreateFunc = homeFactory(&made);
-    auto menu = addMenu(a);
-    menu->runHandler(MenuLayer::typeHome);
-    ASSERT_EQ(alerts.size(), 1u);
+    Ref<MenuLayer> menu;
+};
+
+TEST_F(MenuHome, AsksAndCancelLeavesEverythingAsItWas) {
     EXPECT_EQ(alerts[0].title, "");
     EXPECT_EQ(alerts[0].message, "Are you sure you want to return to the main menu? Your current progress will be lost.");
     EXPECT_EQ(alerts[0].yes, "Yes");
@@ -80,13 +89,7 @@ TEST_F(MenuHandlers, HomeAsksAndCancelLeavesEverythingAsItWas) {
     EXPECT_EQ(made, 0);
 }
 
-TEST_F(MenuHandlers, HomeYesGoesThroughTheLoadingSceneWithCrossPromotion0_2sLater) {
-    int made = 0;
-    MenuLayer::Attributes a;
-    a.homeSceneCreateFunc = homeFactory(&made);
-    auto menu = addMenu(a);
-    menu->runHandler(MenuLayer::typeHome);
-    ASSERT_EQ(alerts.size(), 1u);
+TEST_F(MenuHome, YesGoesThroughTheLoadingSceneWithCrossPromotion0_2sLater) {
     alerts[0].answer("alertViewYes");
     frames(11); // 0.183 s
     EXPECT_EQ(runningName(), "start");
@@ -122,18 +125,14 @@ TEST_F(MenuHandlers, HomeWithStackedScenesPopsAllButOne) {
     EXPECT_EQ(runningName(), "loading");
 }
 
-TEST_F(MenuHandlers, HomeAnswerAfterTheMenuLeftDoesNothing) {
-    int made = 0;
-    MenuLayer::Attributes a;
-    a.homeSceneCreateFunc = homeFactory(&made);
-    auto menu = addMenu(a);
-    menu->runHandler(MenuLayer::typeHome);
+TEST_F(MenuHome, AnswerAfterTheMenuLeftDoesNothing) {
     rootLayer->removeFromTouchResponders(menu.get());
     menu->removeFromParent();
     menu = nullptr;
     alerts.at(0).answer("alertViewYes");
     seconds(0.5f);
     EXPECT_EQ(runningName(), "start");
+    EXPECT_TRUE(loads.empty());
 }
 
 TEST_F(MenuHandlers, HandlersWithoutTheirCreationFunctionOrLayerDoNothing) {

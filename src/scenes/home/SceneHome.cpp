@@ -127,8 +127,6 @@ void LayerBackGround::build() {
                           {"clickHandler", ClickHandler([this](ButtonLayer*) { toggleSound(); })},
                       }};
     layout({background, sound});
-    // Without its picture the sound button would cover the whole window.
-    if (ButtonLayer* b = soundButton(); b && !b->getSprite()) b->setContentSize(Size(0, 0));
 
     // The cross-promotion module makes this button; its popup leaves the banner alone.
     if (auto& make = LayerMenuSec::getMoreGamesButtonFactory()) {
