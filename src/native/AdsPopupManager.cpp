@@ -156,14 +156,7 @@ class AdView : public eng::Node {
         addChild(b, 1);
         buttons_.push_back(b.get());
     }
-    int buttonAt(eng::Vec2 world) const {
-        for (size_t i = 0; i < buttons_.size(); ++i) {
-            eng::Vec2 p = buttons_[i]->convertToNodeSpace(world);
-            eng::Size s = buttons_[i]->getContentSize();
-            if (p.x >= 0 && p.y >= 0 && p.x <= s.width && p.y <= s.height) return int(i);
-        }
-        return -1;
-    }
+    int buttonAt(eng::Vec2 world) const { return overlay::buttonAt(buttons_, world); }
 
     SimulatedAdNetwork::Kind kind_ = SimulatedAdNetwork::Kind::None;
     std::function<void(int)> tapped_;

@@ -132,14 +132,7 @@ class AlertNode : public eng::Node {
     }
 
     // 0 for the first button, 1 for the second, -1 elsewhere.
-    int buttonAt(eng::Vec2 world) const {
-        for (size_t i = 0; i < buttons_.size(); ++i) {
-            eng::Vec2 p = buttons_[i]->convertToNodeSpace(world);
-            eng::Size s = buttons_[i]->getContentSize();
-            if (p.x >= 0 && p.y >= 0 && p.x <= s.width && p.y <= s.height) return int(i);
-        }
-        return -1;
-    }
+    int buttonAt(eng::Vec2 world) const { return overlay::buttonAt(buttons_, world); }
 
     std::function<void(const std::string&)> answer_;
     eng::Ref<Panel> panel_;

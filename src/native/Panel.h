@@ -1,5 +1,7 @@
 #pragma once
 // A filled rectangle the size of its content (the native views' backgrounds and buttons).
+#include <vector>
+
 #include "engine/Node.h"
 #include "engine/render/Renderer.h"
 
@@ -22,5 +24,15 @@ class Panel : public eng::Node {
     Panel() = default;
     eng::Color4B fill_;
 };
+
+// Index of the button under a point in world space (its content rectangle), -1 when none.
+inline int buttonAt(const std::vector<eng::Node*>& buttons, eng::Vec2 world) {
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        eng::Vec2 p = buttons[i]->convertToNodeSpace(world);
+        eng::Size s = buttons[i]->getContentSize();
+        if (p.x >= 0 && p.y >= 0 && p.x <= s.width && p.y <= s.height) return int(i);
+    }
+    return -1;
+}
 
 } // namespace overlay
