@@ -71,7 +71,7 @@ xargs -P "$jobs" -L 1 bash -c 'run_one "$@"' _ <"$runs"
 missing="$work/missing.txt"
 : >"$missing"
 # Missing files, and files the game found but could not read (a broken tree).
-pattern='=======invalid image path:------>|\[engine\] image not found: |\[audio\] sound not found: |\[engine\] particle file not found: |\[engine\] image unreadable: |\[engine\] particle file unreadable: '
+pattern='=======invalid image path:------>|\[engine\] image not found: |\[audio\] sound not found: |\[engine\] particle file not found: |\[engine\] image unreadable: |\[engine\] particle file unreadable: |\[audio\] sound unreadable: '
 for f in "$work"/out*; do
   id=${f##*/out}
   cat "$f" "$work/log$id" 2>/dev/null |

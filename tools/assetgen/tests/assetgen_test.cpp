@@ -1,6 +1,9 @@
 // The generator's own checks: its table, the geometry the game relies on (tool points, the
 // photo window, transparent corners), and that the engine and the game read what it writes.
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -345,4 +348,41 @@ TEST(Layouts, PicturesFitWhereTheyAreLaidOut) {
         EXPECT_LE(port->w, 640);
         EXPECT_LE(port->h, 960);
     }
+}
+
+TEST(Sounds, GameDecodesTheEncodedFiles) {
+    if (!haveTool("sox") || !haveTool("espeak-ng") || !haveTool("lame")) GTEST_SKIP() << "sound tools missing";
+    const fs::path dir = scratchDir("decode");
+    const Job* effect = nullptr;
+    const Job* music = nullptr;
+    const std::vector<Job> jobs = allJobs();
+    for (const Job& j : jobs) {
+        if (!effect && j.e->kind == Kind::Effect) effect = &j;
+        if (!music && j.e->kind == Kind::Music) music = &j;
+    }
+    ASSERT_TRUE(effect && music);
+    ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024), 0) << Mix_GetError();
+    Mix_Init(MIX_INIT_MP3);
+    int k = 0;
+    for (const Job* j : {effect, music}) {
+        const fs::path wav = dir / (std::to_string(k) + ".wav"), mp3 = dir / (std::to_string(k) + ".mp3");
+        ++k;
+        ASSERT_TRUE(makeSound(*j, wav.string(), dir.string())) << j->name;
+        // The same encoding as the generator's.
+        ASSERT_TRUE(runProcess({"lame", "--quiet", "-b", "96", "--resample", "44.1", wav.string(), mp3.string()}));
+        Mix_Chunk* chunk = Mix_LoadWAV(mp3.c_str());
+        EXPECT_NE(chunk, nullptr) << j->name << ": " << Mix_GetError();
+        if (chunk) {
+            EXPECT_GT(chunk->alen, 4000u) << j->name;
+            Mix_FreeChunk(chunk);
+        }
+        Mix_Music* m = Mix_LoadMUS(mp3.c_str());
+        EXPECT_NE(m, nullptr) << j->name << ": " << Mix_GetError();
+        if (m) Mix_FreeMusic(m);
+    }
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_Quit();
+    fs::remove_all(dir);
 }
