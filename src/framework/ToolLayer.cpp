@@ -27,7 +27,14 @@ Ref<ToolLayer> ToolLayer::create(const SpriteSource& image, const std::vector<At
         t->moveOnTouch = true;
         t->restoreOnTouchEnded = true;
     }
+    t->created_ = true;
     return t;
+}
+
+void ToolLayer::applyLayoutSprite(const Ref<Sprite>& sprite) {
+    ButtonLayer::applyLayoutSprite(sprite);
+    Size s = getContentSize();
+    toolPointLocal = Vec2(s.width / 2, s.height / 2);
 }
 
 void ToolLayer::updateToolPoint(float x, float y) {
@@ -91,7 +98,12 @@ void ToolLayer::onTouchEnded(float x, float y) {
 }
 
 bool ToolLayer::setAttribute(const std::string& name, const AttributeValue& v) {
-    if (name == "canPickUp") return assignAttribute(name, v, canPickUp);
+    if (name == "canPickUp") {
+        assignAttribute(name, v, canPickUp);
+        // Later than create (a layout attribute), the drag settings follow, as create gives them.
+        if (created_) moveOnTouch = restoreOnTouchEnded = canPickUp;
+        return true;
+    }
     if (name == "pickUpAnimationDuraton") return assignAttribute(name, v, pickUpAnimationDuraton);
     if (name == "rotateOnPickUp") return assignAttribute(name, v, rotateOnPickUp);
     if (name == "scaleOnPickUp") return assignAttribute(name, v, scaleOnPickUp);

@@ -46,8 +46,12 @@ class ToolLayer : public ButtonLayer {
 
   protected:
     ToolLayer();
+    // A tool laid out from an entry: its tool point is the middle of the picture it is given.
+    void applyLayoutSprite(const eng::Ref<eng::Sprite>& sprite) override;
     void runActions(const std::vector<ToolAction>& list, float x, float y);
 
     std::optional<int> toolOrigZOrder_;
+    // Set once create has applied its options: from then on canPickUp also sets the drag.
+    bool created_ = false;
     std::vector<ToolAction> touchBeganActions_, touchMovedActions_, touchEndedActions_;
 };

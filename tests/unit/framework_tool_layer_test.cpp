@@ -144,6 +144,30 @@ TEST_F(ToolLayerTest, NoPutDownAnimationWithoutPickUpScaleOrRotation) {
     EXPECT_EQ(t->getNumberOfRunningActions(), 0u);
 }
 
+// A tool made by a layout entry: its picture comes after create, its options as attributes.
+TEST_F(ToolLayerTest, LaidOutToolPointsAtItsPictureAndTakesItsPickUpOption) {
+    const std::string image = std::string(CAFE_TEST_DATA) + "/render/quad4x2.png";
+    root->layout({{.className = "ToolLayer", .image = image, .x = 100, .y = 100, .tag = 1, .z = 1, .touch = 1},
+                  {.className = "ToolLayer",
+                   .image = image,
+                   .x = 200,
+                   .y = 100,
+                   .tag = 2,
+                   .z = 1,
+                   .touch = 1,
+                   .attributes = {{"canPickUp", false}}}});
+    auto* movable = dynamic_cast<ToolLayer*>(root->getChildByTag(1));
+    auto* fixed = dynamic_cast<ToolLayer*>(root->getChildByTag(2));
+    ASSERT_TRUE(movable && fixed);
+    ASSERT_EQ(movable->getContentSize(), Size(4, 2));
+    EXPECT_EQ(movable->toolPointLocal, Vec2(2, 1));
+    EXPECT_TRUE(movable->moveOnTouch);
+    EXPECT_TRUE(movable->restoreOnTouchEnded);
+    EXPECT_FALSE(fixed->canPickUp);
+    EXPECT_FALSE(fixed->moveOnTouch);
+    EXPECT_FALSE(fixed->restoreOnTouchEnded);
+}
+
 class ToolOnBenchTest : public ToolLayerTest {
   protected:
     void SetUp() override {
