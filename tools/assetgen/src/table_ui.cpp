@@ -1,5 +1,6 @@
 // The screens' own files: backgrounds, home, loading, menus, popups, makeup and dress bench
-// buttons and sub-tools (the food maker's are with the food), show-scene furniture, More Games, brush dots, particles, sounds and app.csv.
+// buttons and sub-tools (the food maker's are with the food), show-scene furniture, More
+// Games, brush dots, particles, sounds and app.csv.
 //
 // Sizes follow the layouts that place them (canvas units, portrait design sizes
 // 640 x 960 / 640 x 1136 / 768 x 1024):
@@ -196,7 +197,6 @@ void addBenches(std::vector<Entry>& t) {
     t.push_back(tool("makeup/tools/buttons/202b.png", 50, 115, pLipstickTool, 0));                 // tip (10, 110)
     t.push_back(tool("makeup/tools/buttons/lipstick/%d.png", 50, 115, pLipstickTool, 0, nullptr, 1, 24));
     t.push_back(tool("dress/tools/buttons/102b.png", 80, 155, pPencil, int(ToolPic::Dye)));       // tip (30, 150)
-
 }
 
 void addEffects(std::vector<Entry>& t) {
