@@ -138,6 +138,11 @@ void SceneLayerMain::changeScene(SceneFactory next, const PreloadList& preload, 
         eng::log("SceneLayerMain.changeScene: no next scene");
         return;
     }
+    if (leaving_) {
+        eng::log("SceneLayerMain.changeScene: the scene is already being left");
+        return;
+    }
+    leaving_ = true;
     auto go = [next, preload, adCode] {
         Director::getInstance().replaceScene(makeLoadingScene(preload, next, adCode));
     };
@@ -156,6 +161,7 @@ void SceneLayerMain::toggleSidebar(bool on) {
 
 void SceneLayerMain::onEnter() {
     Layer::onEnter();
+    leaving_ = false;
     auto& ads = ads::AdsPopupManager::sharedManager();
     ads.showBannerAd();
     m_needShowBannerAd = ads.bannerIsShowing();

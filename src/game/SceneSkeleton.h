@@ -103,9 +103,11 @@ class SceneLayerMain : public Layer {
     // The reset question; "Yes" runs reset() 0.2 s later (on the menu).
     void confirmReset();
     // Replaces the running scene by the loading scene, delay seconds later (a delay run on this
-    // layer; 0 = at once). A null next scene is logged and nothing happens.
+    // layer; 0 = at once). A null next scene is logged and nothing happens; so is a second change
+    // while one is under way (two arrows pressed within the delay leave once, by the first).
     void changeScene(SceneFactory next, const PreloadList& preload = {}, const std::string& adCode = "",
                      float delay = 0);
+    bool isLeaving() const { return leaving_; }
     // The home scene's creation function (through the scene registry).
     static SceneFactory homeSceneFactory();
 
@@ -132,6 +134,7 @@ class SceneLayerMain : public Layer {
     bool emitterAfterTouchSetup = false;
 
     std::array<eng::Ref<eng::Sprite>, 3> brushDots_;
+    bool leaving_ = false;
 };
 
 // A GameScene whose only child is the given root layer.

@@ -248,6 +248,22 @@ TEST_F(Selection, BackwardReturnsToTheFunctionSelectionKeepingFunctionAndGirl) {
     EXPECT_EQ(getGameDatasInstance().getModelID1(), 3);
 }
 
+TEST_F(Selection, BackwardThenForwardWithinTheDelayLeavesOnceByTheFirst) {
+    int dress = 0;
+    fakeScene("scene_dress", &dress);
+    getGlobalInstance().setFuncID(GlobalObj::funcDress);
+    auto s = runScene<SelModelScene>();
+    auto* root = s->layerMain();
+    choose(root, sel_model::imgModel2);
+    tapMenu(root, MenuLayer::typeBackward);
+    tapMenu(root, MenuLayer::typeForward);
+    seconds(0.5f);
+    ASSERT_EQ(loads.size(), 1u);
+    Ref<Scene> next = loads[0].next();
+    EXPECT_NE(dynamic_cast<SelFuncScene*>(next.get()), nullptr);
+    EXPECT_EQ(dress, 0);
+}
+
 TEST_F(Selection, ForwardLeadsToThePlaySceneOfTheSessionReadWhenItIsMade) {
     int spa = 0, makeup = 0, dress = 0;
     const bool fakeSpa = fakeScene("scene_spa", &spa);

@@ -199,4 +199,16 @@ TEST_F(Skeleton, AChangeOfSceneWithoutANextSceneIsLoggedAndNothingHappens) {
     EXPECT_TRUE(logHas("SceneLayerMain.changeScene: no next scene"));
 }
 
+TEST_F(Skeleton, ASecondChangeWhileTheFirstIsPendingIsIgnored) {
+    TestRoot* r = runRoot();
+    r->changeScene([] { return Ref<Scene>(GameScene::create()); }, {}, "", 0.25f);
+    EXPECT_TRUE(r->isLeaving());
+    r->changeScene([] { return Ref<Scene>(GameScene::create()); }, {}, "FULLAD", 0.1f);
+    r->changeScene([] { return Ref<Scene>(GameScene::create()); }, {}, "CBCP");
+    EXPECT_TRUE(logHas("SceneLayerMain.changeScene: the scene is already being left"));
+    seconds(0.5f);
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].adCode, "");
+}
+
 } // namespace
