@@ -69,7 +69,7 @@ bool DesktopAdsPlaceholder::bannerIsShowing() {
 
 namespace {
 // One native view: a node kept above whatever scene runs.
-class AdView : public eng::Node {
+class AdView : public overlay::ModalView {
   public:
     static eng::Ref<AdView> create(SimulatedAdNetwork::Kind kind, std::function<void(int button)> tapped) {
         eng::Ref<AdView> v(new AdView);
@@ -81,39 +81,20 @@ class AdView : public eng::Node {
     }
     void onEnter() override {
         eng::Node::onEnter();
-        auto& d = eng::Director::getInstance();
-        if (kind_ == SimulatedAdNetwork::Kind::None) return; // the banner takes no touches
-        d.pushModal(this);
-        eng::TouchListener l;
-        l.began = [this](const eng::Touch& t) {
-            pressed_ = buttonAt(t.getLocation());
-            return true;
-        };
-        // A tap closes (and frees) this view: the handler runs from a copy, and nothing of the
-        // view is touched after it.
-        l.ended = [this](const eng::Touch& t) {
-            const int b = buttonAt(t.getLocation()), pressed = pressed_;
-            pressed_ = -1;
-            if (b >= 0 && b == pressed && tapped_) {
-                auto tap = tapped_;
-                tap(b);
-            }
-        };
-        d.addTouchListener(this, l);
-        d.addKeyListener(this, [this](eng::KeyCode k) {
-            if (k != eng::KeyCode::Back || !tapped_) return;
-            auto tap = tapped_;
-            tap(buttons_.size() > 1 ? 1 : 0);
-        });
-    }
-    void onExit() override {
-        auto& d = eng::Director::getInstance();
-        d.removeListenersForNode(this);
-        d.popModal(this);
-        eng::Node::onExit();
+        if (kind_ != SimulatedAdNetwork::Kind::None) takeInput(); // the banner takes no touches
     }
 
   private:
+    // A tap closes (and frees) this view: the handler runs from a copy.
+    void onButton(int index) override {
+        if (!tapped_) return;
+        auto tap = tapped_;
+        tap(index);
+    }
+    // Back closes the view by its last button (news blast: Cancel).
+    void onKey(eng::KeyCode k) override {
+        if (k == eng::KeyCode::Back && buttonCount() > 0) onButton(int(buttonCount()) - 1);
+    }
     void build() {
         using K = SimulatedAdNetwork::Kind;
         eng::Size vis = eng::Director::getInstance().getVisibleSize();
@@ -154,14 +135,11 @@ class AdView : public eng::Node {
             b->addChild(l);
         }
         addChild(b, 1);
-        buttons_.push_back(b.get());
+        registerButton(b.get());
     }
-    int buttonAt(eng::Vec2 world) const { return overlay::buttonAt(buttons_, world); }
 
     SimulatedAdNetwork::Kind kind_ = SimulatedAdNetwork::Kind::None;
     std::function<void(int)> tapped_;
-    std::vector<eng::Node*> buttons_;
-    int pressed_ = -1;
 };
 } // namespace
 

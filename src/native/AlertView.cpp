@@ -22,7 +22,7 @@ std::vector<AlertNode*>& stack() {
     return s;
 }
 
-class AlertNode : public eng::Node {
+class AlertNode : public overlay::ModalView {
   public:
     static eng::Ref<AlertNode> create(const std::string& title, const std::string& message, const std::string& yes,
                                       const std::string& cancel, std::function<void(const std::string&)> answer) {
@@ -35,32 +35,7 @@ class AlertNode : public eng::Node {
 
     void onEnter() override {
         eng::Node::onEnter();
-        auto& d = eng::Director::getInstance();
-        d.pushModal(this);
-        eng::TouchListener l;
-        l.began = [this](const eng::Touch& t) {
-            pressed_ = buttonAt(t.getLocation());
-            return true; // a modal dialog swallows every touch
-        };
-        l.ended = [this](const eng::Touch& t) {
-            const int b = buttonAt(t.getLocation()), pressed = pressed_;
-            pressed_ = -1;
-            // Choosing removes (and may free) this dialog: nothing of it is touched afterwards.
-            if (b >= 0 && b == pressed) choose(b == 0);
-        };
-        l.cancelled = [this](const eng::Touch&) { pressed_ = -1; };
-        d.addTouchListener(this, l);
-        d.addKeyListener(this, [this](eng::KeyCode k) {
-            if (k == eng::KeyCode::Enter) choose(true);
-            else if (k == eng::KeyCode::Back) choose(false);
-        });
-    }
-
-    void onExit() override {
-        auto& d = eng::Director::getInstance();
-        d.removeListenersForNode(this);
-        d.popModal(this);
-        eng::Node::onExit();
+        takeInput();
     }
 
     ~AlertNode() override {
@@ -83,6 +58,12 @@ class AlertNode : public eng::Node {
 
   private:
     AlertNode() = default;
+
+    void onButton(int index) override { choose(index == 0); }
+    void onKey(eng::KeyCode k) override {
+        if (k == eng::KeyCode::Enter) choose(true);
+        else if (k == eng::KeyCode::Back) choose(false);
+    }
 
     void build(const std::string& title, const std::string& message, const std::string& yes,
                const std::string& cancel) {
@@ -127,18 +108,14 @@ class AlertNode : public eng::Node {
                 b->addChild(l);
             }
             panel_->addChild(b, 1);
-            buttons_.push_back(b.get());
+            registerButton(b.get());
         }
     }
 
-    // 0 for the first button, 1 for the second, -1 elsewhere.
-    int buttonAt(eng::Vec2 world) const { return overlay::buttonAt(buttons_, world); }
 
     std::function<void(const std::string&)> answer_;
     eng::Ref<Panel> panel_;
-    std::vector<eng::Node*> buttons_;
     bool twoButtons_ = true, done_ = false;
-    int pressed_ = -1;
 };
 
 } // namespace
