@@ -27,9 +27,9 @@ void ScrollLayer::setupScroll() {
         scrollView->setClippingToBounds(true);
         scrollView->setBounceable(true);
         scrollView->setTouchEnabled(false);
-        scrollView->setDirection(ScrollView::Direction(direction));
         addChild(scrollView, 0);
     }
+    scrollView->setDirection(ScrollView::Direction(direction));
     if (!container) {
         container = Layer::create();
         scrollView->setContainer(container);

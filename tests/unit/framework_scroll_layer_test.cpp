@@ -251,6 +251,11 @@ TEST_F(ScrollLayerTest, LayoutAttributesSetTheScrollFields) {
     EXPECT_FLOAT_EQ(s->paginateFactor, 0.25f);
     EXPECT_EQ(s->container->getContentSize(), Size(300, 800));
     EXPECT_EQ(s->scrollView->getDirection(), ScrollView::Direction::Vertical);
+    // Set up again after a change: the window and the container follow.
+    s->direction = SCROLL_DIRECTION_HORIZONTAL;
+    s->setupScroll();
+    EXPECT_EQ(s->scrollView->getDirection(), ScrollView::Direction::Horizontal);
+    EXPECT_EQ(s->container->getContentSize(), Size(1200, 200));
 }
 
 class FreeScrollTest : public FrameworkTest {
