@@ -84,4 +84,11 @@ void FileUtils::setWritablePath(const std::string& path) {
     if (!writable_.empty() && writable_.back() != '/') writable_ += '/';
 }
 
+std::string FileUtils::nameBeside(const std::string& fullPathOfReferrer, const std::string& name) const {
+    auto slash = fullPathOfReferrer.find_last_of('/');
+    if (slash == std::string::npos || name.empty() || name[0] == '/') return name;
+    std::string beside = fullPathOfReferrer.substr(0, slash + 1) + name;
+    return isFileExist(beside) ? beside : name;
+}
+
 } // namespace eng

@@ -23,6 +23,9 @@ class FileUtils {
     bool isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
     // Whole file; nothing when missing or unreadable.
     std::optional<std::string> getContents(const std::string& name) const;
+    // A file another one refers to (a particle texture, a sheet's image): the name beside that
+    // file when it exists there, else the name itself for the search paths.
+    std::string nameBeside(const std::string& fullPathOfReferrer, const std::string& name) const;
 
     // Writable folder (XDG data dir of the game, created on demand), with a trailing '/'.
     std::string getWritablePath();

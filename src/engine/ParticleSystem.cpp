@@ -34,11 +34,6 @@ Color4F readColor(const plist::Dict& d, const std::string& prefix) {
 
 float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
 
-std::string dirName(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 Ref<Texture> textureFromEmbeddedData(const std::string& base64) {
     auto raw = plist::decodeBase64(base64);
     if (!raw || raw->empty()) return nullptr;
@@ -149,9 +144,8 @@ Ref<ParticleSystem> ParticleSystem::create(const std::string& file) {
     Ref<Texture> tex;
     std::string texName = plist::string(*dict, "textureFileName");
     if (!texName.empty()) {
-        std::string beside = dirName(full) + texName;
-        if (fu.isFileExist(beside)) tex = TextureCache::getInstance().addImage(beside);
-        else if (fu.isFileExist(texName)) tex = TextureCache::getInstance().addImage(texName);
+        std::string name = fu.nameBeside(full, texName);
+        if (fu.isFileExist(name)) tex = TextureCache::getInstance().addImage(name);
     }
     if (!tex) {
         std::string data = plist::string(*dict, "textureImageData");

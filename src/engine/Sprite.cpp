@@ -1,5 +1,7 @@
 #include "engine/Sprite.h"
 
+#include "engine/Log.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/render/Renderer.h"
 
@@ -27,6 +29,17 @@ Ref<Sprite> Sprite::createWithTexture(const Ref<Texture>& tex, const Rect& rectI
     auto s = create();
     s->texture_ = tex;
     s->setTextureRect(rectInPixels);
+    return s;
+}
+
+Ref<Sprite> Sprite::createWithSpriteFrameName(const std::string& name) {
+    const SpriteFrame* f = SpriteFrameCache::getInstance().getSpriteFrame(name);
+    if (!f) {
+        log("[engine] sprite frame not found: %s", name.c_str());
+        return nullptr;
+    }
+    auto s = createWithTexture(f->texture, f->rect);
+    s->file_ = name;
     return s;
 }
 

@@ -28,6 +28,8 @@ class Sprite : public Node {
     static Ref<Sprite> create();
     static Ref<Sprite> createWithTexture(const Ref<Texture>& tex);
     static Ref<Sprite> createWithTexture(const Ref<Texture>& tex, const Rect& rectInPixels);
+    // From a frame of the sprite frame cache; null (logged) when no frame has the name.
+    static Ref<Sprite> createWithSpriteFrameName(const std::string& name);
 
     void setTexture(const Ref<Texture>& tex); // whole texture; content size follows
     void setTexture(const std::string& file); // through the texture cache; ignored (logged) when missing

@@ -295,7 +295,7 @@ void Layer::layout(const std::vector<LayoutEntry>& entries) {
         }
         Ref<Sprite> sprite;
         if (e.image) sprite = Sprite::create(*e.image);
-        else if (e.spriteFrameName) sprite = Sprite::create(*e.spriteFrameName);
+        else if (e.spriteFrameName) sprite = Sprite::createWithSpriteFrameName(*e.spriteFrameName);
         if (sprite) child->applyLayoutSprite(sprite);
         if (e.width && e.height) child->setContentSize(Size(*e.width, *e.height));
         // A picture that could not be made leaves an empty box, not an invisible one as large

@@ -1,0 +1,211 @@
+#include "engine/SpriteFrameCache.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Plist.h"
+#include "engine/TextureCache.h"
+
+namespace eng {
+
+namespace {
+
+// "{{x,y},{w,h}}" or "{w,h}": the numbers in order, nothing when one is not a number.
+std::optional<std::vector<float>> numbers(const std::string& text, size_t count) {
+    std::string s = text;
+    for (char& c : s)
+        if (c == '{' || c == '}') c = ' ';
+    std::vector<float> out;
+    size_t start = 0;
+    while (start <= s.size()) {
+        size_t comma = s.find(',', start);
+        std::string part = s.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        size_t b = part.find_first_not_of(' '), e = part.find_last_not_of(' ');
+        float v;
+        if (b == std::string::npos) return std::nullopt;
+        auto [p, ec] = std::from_chars(part.data() + b, part.data() + e + 1, v);
+        if (ec != std::errc() || p != part.data() + e + 1 || !std::isfinite(v)) return std::nullopt;
+        out.push_back(v);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    if (out.size() != count) return std::nullopt;
+    return out;
+}
+
+bool fitsIn(const Texture& tex, const Rect& r) {
+    return r.size.width > 0 && r.size.height > 0 && r.origin.x >= 0 && r.origin.y >= 0 &&
+           r.origin.x + r.size.width <= float(tex.getPixelsWide()) &&
+           r.origin.y + r.size.height <= float(tex.getPixelsHigh());
+}
+
+// One frame of a sheet: where its pixels lie in the sheet, whether the packer turned them a
+// quarter turn clockwise, and where they sit in the untrimmed picture.
+struct SheetFrame {
+    Rect rect;              // unrotated size
+    bool rotated = false;
+    Size source;            // untrimmed size
+    Vec2 offset;            // trimmed centre minus untrimmed centre, y up
+};
+
+std::optional<SheetFrame> readFrame(const plist::Dict& d, int format, std::string& why) {
+    SheetFrame f;
+    if (format == 0) {
+        f.rect = Rect(float(plist::number(d, "x")), float(plist::number(d, "y")), float(plist::number(d, "width")),
+                      float(plist::number(d, "height")));
+        f.source = Size(float(plist::number(d, "originalWidth", f.rect.size.width)),
+                        float(plist::number(d, "originalHeight", f.rect.size.height)));
+        f.offset = Vec2(float(plist::number(d, "offsetX")), float(plist::number(d, "offsetY")));
+    } else {
+        auto rect = numbers(plist::string(d, format == 3 ? "textureRect" : "frame"), 4);
+        if (!rect) {
+            why = "no readable frame rectangle";
+            return std::nullopt;
+        }
+        f.rect = Rect((*rect)[0], (*rect)[1], (*rect)[2], (*rect)[3]);
+        f.rotated = plist::number(d, format == 3 ? "textureRotated" : "rotated") != 0;
+        auto source = numbers(plist::string(d, format == 3 ? "spriteSourceSize" : "sourceSize"), 2);
+        f.source = source ? Size((*source)[0], (*source)[1]) : f.rect.size;
+        if (auto off = numbers(plist::string(d, format == 3 ? "spriteOffset" : "offset"), 2))
+            f.offset = Vec2((*off)[0], (*off)[1]);
+    }
+    f.rect = Rect(std::round(f.rect.origin.x), std::round(f.rect.origin.y), std::round(f.rect.size.width),
+                  std::round(f.rect.size.height));
+    f.source = Size(std::max(std::round(f.source.width), f.rect.size.width),
+                    std::max(std::round(f.source.height), f.rect.size.height));
+    return f;
+}
+
+// A trimmed or turned frame gets a picture of its own at the untrimmed size, so a sprite made
+// from it has the size, the look and the anchor the artist drew.
+Ref<Texture> unpack(const Texture& sheet, const SheetFrame& f, std::string& why) {
+    int w = int(f.rect.size.width), h = int(f.rect.size.height);
+    Rect stored(f.rect.origin, f.rotated ? Size(float(h), float(w)) : f.rect.size);
+    if (!fitsIn(sheet, stored)) {
+        why = "rectangle outside the sheet image";
+        return nullptr;
+    }
+    auto out = Texture::create(int(f.source.width), int(f.source.height));
+    if (!out) {
+        why = "picture too large";
+        return nullptr;
+    }
+    int left = int(std::lround((f.source.width - float(w)) / 2 + f.offset.x));
+    int top = int(std::lround((f.source.height - float(h)) / 2 - f.offset.y));
+    left = std::clamp(left, 0, out->getPixelsWide() - w);
+    top = std::clamp(top, 0, out->getPixelsHigh() - h);
+    int sx = int(stored.origin.x), sy = int(stored.origin.y);
+    const uint32_t* src = sheet.data();
+    int sw = sheet.getPixelsWide();
+    uint32_t* dst = out->data();
+    int dw = out->getPixelsWide();
+    for (int y = 0; y < h; ++y) {
+        uint32_t* row = dst + size_t(top + y) * size_t(dw) + size_t(left);
+        if (!f.rotated) {
+            std::memcpy(row, src + size_t(sy + y) * size_t(sw) + size_t(sx), size_t(w) * 4);
+            continue;
+        }
+        // Turned a quarter clockwise: pixel (x, y) of the picture is at (h - 1 - y, x) in the sheet.
+        for (int x = 0; x < w; ++x) row[x] = src[size_t(sy + x) * size_t(sw) + size_t(sx + h - 1 - y)];
+    }
+    out->setSmooth(sheet.isSmooth());
+    out->markChanged();
+    return out;
+}
+
+} // namespace
+
+SpriteFrameCache& SpriteFrameCache::getInstance() {
+    static SpriteFrameCache cache;
+    return cache;
+}
+
+bool SpriteFrameCache::addSpriteFrame(const std::string& name, const Ref<Texture>& tex, const Rect& rect) {
+    if (!tex || !fitsIn(*tex, rect)) {
+        log("[engine] sprite frame %s: rectangle outside its texture", name.c_str());
+        return false;
+    }
+    frames_[name] = SpriteFrame{tex, rect};
+    return true;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& file) {
+    auto& fu = FileUtils::getInstance();
+    std::string full = fu.fullPathForFilename(file);
+    if (full.empty()) {
+        log("[engine] sprite sheet not found: %s", file.c_str());
+        return false;
+    }
+    std::string why;
+    std::optional<plist::Value> doc;
+    if (auto bytes = fu.getContents(full)) doc = plist::parse(*bytes, &why);
+    else why = "cannot read the file";
+    const plist::Dict* root = doc ? doc->dict() : nullptr;
+    const plist::Dict* frames = nullptr;
+    if (root) {
+        auto it = root->find("frames");
+        if (it != root->end()) frames = it->second.dict();
+        if (!frames) why = "no \"frames\" dictionary";
+    } else if (doc) {
+        why = "top level is not a dictionary";
+    }
+    if (!frames) {
+        log("[engine] sprite sheet unreadable: %s (%s)", file.c_str(), why.c_str());
+        return false;
+    }
+
+    const plist::Dict* meta = nullptr;
+    if (auto it = root->find("metadata"); it != root->end()) meta = it->second.dict();
+    int format = meta ? int(plist::number(*meta, "format", 0)) : 0;
+    if (format < 0 || format > 3) {
+        log("[engine] sprite sheet %s: format %d is not known", file.c_str(), format);
+        return false;
+    }
+    // Packers write the image next to the description; without a name it shares the base name.
+    std::string image = meta ? plist::string(*meta, "textureFileName") : "";
+    if (image.empty()) {
+        auto dot = file.rfind('.');
+        image = (dot == std::string::npos ? file : file.substr(0, dot)) + ".png";
+    }
+    Ref<Texture> sheet = TextureCache::getInstance().addImage(fu.nameBeside(full, image));
+    if (!sheet) {
+        log("[engine] sprite sheet %s: its image %s cannot be used", file.c_str(), image.c_str());
+        return false;
+    }
+
+    for (auto& [name, value] : *frames) {
+        const plist::Dict* d = value.dict();
+        std::optional<SheetFrame> f;
+        if (d) f = readFrame(*d, format, why);
+        else why = "not a dictionary";
+        Ref<Texture> own;
+        bool plain = f && !f->rotated && f->source == f->rect.size;
+        if (f && !plain) own = unpack(*sheet, *f, why);
+        if (plain && fitsIn(*sheet, f->rect)) {
+            frames_[name] = SpriteFrame{sheet, f->rect};
+        } else if (own) {
+            frames_[name] = SpriteFrame{own, Rect(0, 0, float(own->getPixelsWide()), float(own->getPixelsHigh()))};
+        } else {
+            if (plain) why = "rectangle outside the sheet image";
+            log("[engine] sprite sheet %s: frame %s skipped (%s)", file.c_str(), name.c_str(), why.c_str());
+        }
+    }
+    return true;
+}
+
+const SpriteFrame* SpriteFrameCache::getSpriteFrame(const std::string& name) const {
+    auto it = frames_.find(name);
+    return it == frames_.end() ? nullptr : &it->second;
+}
+
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { frames_.erase(name); }
+
+void SpriteFrameCache::removeSpriteFrames() { frames_.clear(); }
+
+} // namespace eng
