@@ -88,7 +88,10 @@ unsigned seedFromTime(long long seconds) {
 
 int randI(int n) {
     std::srand(seedFromTime(static_cast<long long>(std::time(nullptr))));
-    if (n <= 1) return 1;
+    if (n < 1) {
+        eng::log("GlobalOper.randI: no number from 1 to %d; answering 1", n);
+        return 1;
+    }
     return std::rand() % n + 1;
 }
 

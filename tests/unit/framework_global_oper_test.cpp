@@ -94,6 +94,8 @@ TEST_F(GlobalOperTest, RandomSeedIsTheReversedTimeCutToSixDigits) {
     EXPECT_EQ(GlobalOper::seedFromTime(1766462400), 4264u);   // "0042646671" -> "004264"
     EXPECT_EQ(GlobalOper::seedFromTime(42), 24u);
     for (int i = 0; i < 20; ++i) EXPECT_EQ(GlobalOper::randI(1), 1);
+    EXPECT_EQ(GlobalOper::randI(0), 1);
+    EXPECT_TRUE(logHas("GlobalOper.randI: no number from 1 to 0; answering 1"));
     for (int i = 0; i < 50; ++i) {
         int v = GlobalOper::randI(6);
         EXPECT_GE(v, 1);
