@@ -19,6 +19,14 @@ Ref<ScrollLayer> ScrollLayer::create() { return Ref<ScrollLayer>(new ScrollLayer
 
 void ScrollLayer::setupScroll() {
     Size s = getContentSize();
+    if (pages < 1) {
+        eng::log("ScrollLayer.setupScroll: %d pages asked for; one is used", pages);
+        pages = 1;
+    }
+    if (currentPage < 1 || currentPage > pages) {
+        eng::log("ScrollLayer.setupScroll: page %d outside 1..%d; the nearest is used", currentPage, pages);
+        currentPage = std::clamp(currentPage, 1, pages);
+    }
     if (!scrollView) {
         // The layer moves the offsets itself: the window has no touch handling of its own.
         scrollView = ScrollView::create(s);

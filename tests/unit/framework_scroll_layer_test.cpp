@@ -258,6 +258,19 @@ TEST_F(ScrollLayerTest, LayoutAttributesSetTheScrollFields) {
     EXPECT_EQ(s->container->getContentSize(), Size(1200, 200));
 }
 
+TEST_F(ScrollLayerTest, BadPageCountsAreLoggedAndMendedAtSetUp) {
+    auto s = ScrollLayer::create();
+    s->setContentSize(Size(300, 200));
+    s->pages = 0;
+    s->currentPage = 5;
+    s->setupScroll();
+    EXPECT_EQ(s->pages, 1);
+    EXPECT_EQ(s->currentPage, 1);
+    EXPECT_TRUE(logHas("ScrollLayer.setupScroll: 0 pages asked for; one is used"));
+    EXPECT_TRUE(logHas("ScrollLayer.setupScroll: page 5 outside 1..1; the nearest is used"));
+    EXPECT_EQ(s->container->getContentSize(), Size(300, 200));
+}
+
 class FreeScrollTest : public FrameworkTest {
   protected:
     // A vertical list of 100 x 300 whose container is 900 high, lower-left at the origin.
