@@ -14,6 +14,10 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const std::string& title, std::stri
     // Mouse clicks must not come back as touches (a tap would count twice).
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // Without a Wayland session SDL's Wayland probe only prints a stray error line before the
+    // X11 driver answers (or the clear no-display line).
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if (!SDL_getenv("SDL_VIDEODRIVER") && !(wayland && *wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string(kNoVideo) + ": " + SDL_GetError();
         return nullptr;
