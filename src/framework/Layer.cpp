@@ -39,12 +39,6 @@ std::unordered_set<const Layer*>& liveLayers() {
     return *s;
 }
 
-// Per-layer sequence numbers of responder registration, keyed by layer.
-std::map<const Layer*, unsigned long>& responderSeq() {
-    static auto* m = new std::map<const Layer*, unsigned long>;
-    return *m;
-}
-
 } // namespace
 
 void logAttributeMismatch(const std::string& name) {
@@ -65,7 +59,6 @@ Layer::~Layer() {
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
     for (Layer* r : touchResponders_) r->touchDispatcher_ = nullptr;
-    responderSeq().erase(this);
 }
 
 Ref<Layer> Layer::create() { return Ref<Layer>(new Layer); }
@@ -185,7 +178,7 @@ void Layer::addToTouchResponders(Layer* layer) {
                            touchResponders_.end());
     layer->isTouchEnabled = true;
     layer->touchDispatcher_ = this;
-    responderSeq()[layer] = ++g_responderSeq;
+    layer->responderSeq_ = ++g_responderSeq;
     auto at = std::find_if(touchResponders_.begin(), touchResponders_.end(),
                            [&](Layer* r) { return r->touchPriority_ <= layer->touchPriority_; });
     touchResponders_.insert(at, layer);
@@ -209,14 +202,13 @@ void Layer::setTouchPriority(int priority) {
 }
 
 void Layer::reorderTouchResponders() {
-    auto& seq = responderSeq();
-    std::stable_sort(touchResponders_.begin(), touchResponders_.end(), [&](Layer* a, Layer* b) {
+    std::stable_sort(touchResponders_.begin(), touchResponders_.end(), [](Layer* a, Layer* b) {
         if (a->touchPriority_ != b->touchPriority_) return a->touchPriority_ > b->touchPriority_;
         // Holders keep the order in which the touch found them, so every later event of the
         // touch walks them as its "began" did and a swallowing one cannot starve an earlier one.
         if (a->touchPriority_ == MAX_TOUCH_PRIORITY && a->oldTouchPriority != b->oldTouchPriority)
             return a->oldTouchPriority > b->oldTouchPriority;
-        return seq[a] > seq[b];
+        return a->responderSeq_ > b->responderSeq_;
     });
 }
 

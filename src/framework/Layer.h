@@ -147,6 +147,7 @@ class Layer : public eng::Node {
     int touchPriority_ = 0;
     std::vector<Layer*> touchResponders_; // not owning: the scene graph owns them
     Layer* touchDispatcher_ = nullptr;
+    unsigned long responderSeq_ = 0; // when it was last registered: the later comes first
 
   private:
     void dispatchEvent(eng::TouchPhase phase, float x, float y);
