@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ConfigSounds.h"
 #include "native/Utils.h"
 
 namespace G {
@@ -90,6 +91,12 @@ eng::Size applyDeviceOptions(const DeviceOptions& o, const eng::backend::RunOpti
     d.setTargetPlatform(targetPlatform(o, frame));
     if (!o.moreGamesURL.empty()) Utils::setMoreGamesURL(o.moreGamesURL);
     return frame;
+}
+
+bool seedReplayRandomness(const eng::backend::RunOptions& run) {
+    if (run.script.empty() && !run.monkeyEvents) return false;
+    ConfigSounds::seedRandom(run.seed);
+    return true;
 }
 
 void installAdvertising(const DeviceOptions& o) {

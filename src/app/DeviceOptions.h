@@ -32,6 +32,10 @@ eng::TargetPlatform targetPlatform(const DeviceOptions& o, eng::Size frame);
 // bridges' settings. Returns the frame that is used.
 eng::Size applyDeviceOptions(const DeviceOptions& o, const eng::backend::RunOptions& run);
 
+// Monkey and script runs replay: the game's own random numbers start from the run's seed, so
+// one seed gives one session. Other runs keep the seed drawn at start. True when seeded.
+bool seedReplayRandomness(const eng::backend::RunOptions& run);
+
 // The advertising bridge the target needs: the desktop placeholder, or a simulated network.
 void installAdvertising(const DeviceOptions& o);
 

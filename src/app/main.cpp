@@ -1,7 +1,6 @@
 // The program: the engine's runner with the device options, then the start-up routine.
 #include <cstdio>
 
-#include "app/ConfigSounds.h"
 #include "app/DeviceOptions.h"
 #include "app/SceneRegistry.h"
 #include "app/Startup.h"
@@ -26,8 +25,7 @@ int main(int argc, char** argv) {
             app.exitWith(1);
             return;
         }
-        // One seed replays one session: the game's own randomness follows the run's seed.
-        if (!run.script.empty() || run.monkeyEvents) ConfigSounds::seedRandom(run.seed);
+        G::seedReplayRandomness(run);
         // Transfers and native answers go on while the game is paused (an interstitial is up).
         app.onFrame = [] { mainloop::pumpNative(); };
         G::loadCommonServices();

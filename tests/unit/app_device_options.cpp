@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ConfigSounds.h"
 #include "app/DeviceOptions.h"
 #include "app_support.h"
 #include "native/Utils.h"
@@ -114,6 +115,35 @@ TEST_F(DeviceOptionsTest, BridgeSettingsAndTheAdvertisingOfTheTarget) {
     const std::string usage = p.usage("sweetcafe");
     for (const char* name : {"--device", "--landscape", "--target", "--more-games-url", "--ad-fill", "--ad-delay"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
+}
+
+// A seed replays one session: monkey and script runs start the game's random picks from it.
+TEST_F(DeviceOptionsTest, MonkeyAndScriptRunsSeedTheGamesRandomPicks) {
+    auto picks = [] {
+        std::vector<int> out;
+        for (int i = 0; i < 12; ++i) out.push_back(ConfigSounds::randomIndex(1000));
+        return out;
+    };
+    ConfigSounds::seedRandom(77);
+    const std::vector<int> seeded77 = picks();
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool seeded;
+    };
+    const Case cases[] = {
+        {"monkey", {"--headless", "--monkey", "50", "--seed", "77"}, true},
+        {"script", {"--headless", "--script", "x.script", "--seed", "77"}, true},
+        {"fixed length", {"--headless", "--frames", "10", "--seed", "77"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Parser p;
+        ASSERT_EQ(p.parse(c.args), Parser::Result::Run) << p.error();
+        ConfigSounds::seedRandom(1); // a different start: only a reseed gives the seed's picks
+        EXPECT_EQ(G::seedReplayRandomness(p.options()), c.seeded);
+        EXPECT_EQ(picks() == seeded77, c.seeded);
+    }
 }
 
 } // namespace
