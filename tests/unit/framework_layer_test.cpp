@@ -1,4 +1,5 @@
 // Layer: layout, responder list, hit test and the touch dispatch with its holders.
+#include "engine/SpriteFrameCache.h"
 #include "framework/ButtonLayer.h"
 #include "framework/Layer.h"
 #include "framework/SpriteLayer.h"
@@ -358,6 +359,33 @@ TEST_F(LayerTest, LayoutBuildsChildrenInOrderAndLogsBadEntries) {
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner->getContentSize(), Size(10, 10));
     EXPECT_EQ(dynamic_cast<Layer*>(shown)->getTouchResponders().size(), 0u);
+}
+
+// Without an image the entry's frame name gives the picture: a sprite layer takes it as its
+// sprite, a button as its normal state.
+TEST_F(LayerTest, LayoutTakesANamedFrameWhenNoImageIsGiven) {
+    auto sheet = fwtest::solidTexture(64, 32, 0xff00ff00u);
+    ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFrame("icon-frame", sheet, Rect(8, 4, 24, 16)));
+    auto root = box(0, 0, 960, 640);
+    root->layout({{.className = "SpriteLayer", .spriteFrameName = std::string("icon-frame"), .x = 10, .y = 10, .tag = 1},
+                  {.className = "ButtonLayer", .spriteFrameName = std::string("icon-frame"), .x = 100, .y = 10, .tag = 2},
+                  {.className = "SpriteLayer",
+                   .spriteFrameName = std::string("no-such-frame"),
+                   .width = 5.f,
+                   .height = 5.f,
+                   .tag = 3}});
+    auto* sprite = dynamic_cast<SpriteLayer*>(root->getChildByTag(1));
+    auto* button = dynamic_cast<ButtonLayer*>(root->getChildByTag(2));
+    auto* missing = dynamic_cast<SpriteLayer*>(root->getChildByTag(3));
+    ASSERT_TRUE(sprite && button && missing);
+    ASSERT_NE(sprite->getSprite(), nullptr);
+    EXPECT_EQ(sprite->getContentSize(), Size(24, 16));
+    EXPECT_EQ(sprite->getPosition(), Vec2(22, 18));
+    EXPECT_EQ(button->getStateSprite("normal"), button->getSprite());
+    EXPECT_EQ(button->getContentSize(), Size(24, 16));
+    EXPECT_EQ(missing->getSprite(), nullptr);
+    EXPECT_EQ(missing->getContentSize(), Size(5, 5));
+    SpriteFrameCache::getInstance().removeSpriteFrameByName("icon-frame");
 }
 
 TEST_F(LayerTest, LayoutOfAnUnknownClassOrAttributeIsLoggedAndSkipped) {
