@@ -88,9 +88,14 @@ Ref<RenderTexture> MenuLayer::makeScreenshot(Node* layer) {
         eng::log("MenuLayer.onScreenshot: no render target of %d x %d", w, h);
         return nullptr;
     }
+    // The target holds the canvas, which lies above the window's corner on a window taller
+    // than it: the layer is drawn moved down by the canvas's origin.
+    const Vec2 at = layer->getPosition();
+    layer->setPosition(at - G::canvasOrigin);
     target->begin();
     target->visitInto(layer);
     target->end();
+    layer->setPosition(at);
     return target;
 }
 

@@ -24,8 +24,10 @@ void SceneBackGround::build(const std::string& image, const Ref<SpriteLayer>& mo
     entry.className = "SpriteLayer";
     entry.image = image;
     entry.tag = 0;
-    entry.x = 0;
-    entry.y = 0;
+    // The canvas's corner: on a window taller than the canvas the picture sits under the girl
+    // and the menu, which are placed on the canvas too.
+    entry.x = G::canvasOrigin.x;
+    entry.y = G::canvasOrigin.y;
     entry.z = 0;
     entry.touch = -1;
     layout({entry});

@@ -193,4 +193,39 @@ TEST_F(MenuHandlers, ScreenshotDrawsOnlyTheScreenshotLayerIntoAnRgb565CanvasTarg
     MenuLayer::setSaveImagePopupBuilder(config_popup::createSaveImage);
 }
 
+TEST_F(MenuHandlers, OnAWindowTallerThanTheCanvasTheScreenshotHoldsTheCanvas) {
+    useDevice(640, 1400);
+    ASSERT_GT(G::canvasOrigin.y, 0.f);
+    // The background laid out on the canvas, as the scenes do: blue over the canvas, the girl
+    // red at (200, 300) of it, and green below the canvas where the window goes on.
+    auto background = Layer::create();
+    auto canvas = ColorLayer::create(Color4B{0, 0, 255, 255}, 640, 960);
+    canvas->setPosition(G::canvasOrigin);
+    background->addChild(canvas);
+    auto girl = ColorLayer::create(Color4B{255, 0, 0, 255}, 100, 100);
+    girl->setPosition(G::canvasOrigin + Vec2(200, 300));
+    background->addChild(girl, 10);
+    auto below = ColorLayer::create(Color4B{0, 255, 0, 255}, 640, G::canvasOrigin.y);
+    background->addChild(below);
+    rootLayer->addChild(background, -999);
+
+    Ref<RenderTexture> shot;
+    MenuLayer::setSaveImagePopupBuilder([&](const Ref<RenderTexture>& s, MenuLayer::CloseFunc) {
+        shot = s;
+        return Ref<Layer>(Layer::create());
+    });
+    auto menu = addMenu({.screenshotLayer = Ref<Node>(background)});
+    menu->runHandler(MenuLayer::typeCamera);
+    MenuLayer::setSaveImagePopupBuilder(config_popup::createSaveImage);
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->getPixelsHigh(), 960);
+    auto px = shot->readPixels();
+    auto at = [&](int x, int yUp) { return px[size_t(960 - 1 - yUp) * 640 + x] & 0xffffffu; };
+    EXPECT_EQ(at(250, 350), 0xff0000u);
+    EXPECT_EQ(at(50, 5), 0x0000ffu);
+    EXPECT_EQ(at(600, 955), 0x0000ffu);
+    // Drawn where it stands: the layer is back in its place.
+    EXPECT_EQ(background->getPosition(), Vec2(0, 0));
+}
+
 } // namespace

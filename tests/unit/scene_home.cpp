@@ -102,6 +102,23 @@ TEST_F(Home, LayoutByDeviceClass) {
     }
 }
 
+TEST_F(Home, OnAWindowTallerThanTheCanvasTheSceneSitsOnTheCanvas) {
+    useDevice(640, 1400);
+    ASSERT_GT(G::canvasOrigin.y, 0.f);
+    const Vec2 o = G::canvasOrigin;
+    auto s = runHome();
+    auto* bg = s->layerMain()->m_layerBackground;
+    EXPECT_EQ(world(bg->getChildByTag(0), {0, 0}), o);
+    EXPECT_EQ(worldCentre(child(s.get(), home::btnSounds)), o + Vec2(412 + 45, 14 + 45));
+    EXPECT_EQ(worldCentre(child(s.get(), home::spModel1)) - o,
+              Vec2(G::canvasSize.width / 2 - 300 + 150, -150 + 250));
+    // Play keeps its opaque pixels under the finger: a tap on its right half leaves.
+    seconds(1);
+    tap(worldCentre(child(s.get(), home::spPlay)) + Vec2(20, 0));
+    seconds(0.3f);
+    EXPECT_EQ(loads.size(), 1u);
+}
+
 TEST_F(Home, PlayPulsesAfterGrowing) {
     useDevice(640, 960);
     auto s = runHome();

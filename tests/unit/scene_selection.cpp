@@ -72,6 +72,17 @@ TEST_F(Selection, FunctionChoicesSitInTheirPlacesWithTheirImagesAndScale) {
     EXPECT_EQ(layer->marker()->getLocalZOrder(), 11);
 }
 
+TEST_F(Selection, OnAWindowTallerThanTheCanvasPicturesBackgroundAndMenuShareTheCanvas) {
+    useDevice(640, 1400);
+    ASSERT_GT(G::canvasOrigin.y, 0.f);
+    const Vec2 o = G::canvasOrigin;
+    auto s = runScene<SelFuncScene>();
+    auto* root = s->layerMain();
+    EXPECT_EQ(world(root->m_layerBackground->getChildByTag(0), {0, 0}), o);
+    EXPECT_EQ(worldCentre(root->choiceLayer()->button(sel_func::imgMakeup)), o + Vec2(160, 358 + 211));
+    EXPECT_EQ(worldCentre(menu(root)->getItem(MenuLayer::typeHome)), o + Vec2(50, 800));
+}
+
 TEST_F(Selection, EntryHidesMarkerForwardAndBackwardEvenAfterAnEarlierChoice) {
     getGlobalInstance().setFuncID(GlobalObj::funcMakeup);
     ads.banner = false;

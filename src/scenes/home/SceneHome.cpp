@@ -34,8 +34,9 @@ Ref<LayerModel> LayerModel::create() {
 }
 
 void LayerModel::build() {
+    // From the canvas's corner: on a window taller than the canvas it stays over the background.
     setAnchorPoint({0, 0});
-    setPosition(0, 0);
+    setPosition(G::canvasOrigin);
     const float W = G::canvasSize.width, H = G::canvasSize.height;
 
     LayoutEntry title{.className = "SpriteLayer",
@@ -104,14 +105,16 @@ Ref<LayerBackGround> LayerBackGround::create() {
 
 void LayerBackGround::build() {
     ButtonLayer::setClassDefaultTouchSound(ConfigSounds::tblCommon.menuItem);
-    const float bottomY = G::iOSValue(14.f, 20.f, 20.f);
-    const float moreGamesX = G::iOSValue(514.f, 515.f, 643.f);
+    // Canvas coordinates, from the canvas's corner in the window.
+    const Vec2 o = G::canvasOrigin;
+    const float bottomY = o.y + G::iOSValue(14.f, 20.f, 20.f);
+    const float moreGamesX = o.x + G::iOSValue(514.f, 515.f, 643.f);
     const float spacing = G::iOSValue(102.f, 103.f, 120.f);
 
     LayoutEntry background{.className = "SpriteLayer",
                            .image = G::iOSValue<std::string>("home/i4.png", "home/i5.png", "home/ipad.png"),
-                           .x = 0,
-                           .y = 0,
+                           .x = o.x,
+                           .y = o.y,
                            .tag = 0,
                            .z = -999,
                            .touch = -1};
