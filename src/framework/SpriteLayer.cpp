@@ -43,7 +43,6 @@ Ref<SpriteLayer> SpriteLayer::create(float width, float height) {
 }
 
 void SpriteLayer::setSetSpriteFunc(SetSpriteFunc f) { setSpriteFunc() = std::move(f); }
-const SpriteLayer::SetSpriteFunc& SpriteLayer::getSetSpriteFunc() { return setSpriteFunc(); }
 
 void SpriteLayer::setSprite(const SpriteSource& src) {
     Ref<Sprite> sp = src.resolve();

@@ -49,7 +49,6 @@ class SpriteLayer : public Layer {
     // Class-wide replacement of setSprite (the desktop layout-debugging overlay installs one).
     using SetSpriteFunc = std::function<void(SpriteLayer*, const eng::Ref<eng::Sprite>&)>;
     static void setSetSpriteFunc(SetSpriteFunc f);
-    static const SetSpriteFunc& getSetSpriteFunc();
 
     bool onTouchBegan(float x, float y) override;
     void onTouchMoved(float x, float y) override;

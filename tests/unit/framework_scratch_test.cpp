@@ -145,6 +145,9 @@ TEST_F(ScratchTest, OpacityBelowOneSavesTheCanvasAndPaintsEvenly) {
     EXPECT_TRUE(tool->brushPainter->hasSavedCanvas());
     // Many overlapping dabs of one stroke stay at 0.9, they do not build up to full cover.
     for (int i = 0; i < 10; ++i) tool->onTouchMoved(60 + i, 50);
+    // The paint dab of each move is a brush dab over the kept canvas.
+    EXPECT_EQ(tool->brushPainter->getBrushType(), BrushPainter::BrushType::Brush);
+    EXPECT_TRUE(tool->brushPainter->keepsCanvas());
     tool->onTouchEnded(70, 50);
     EXPECT_NEAR(alpha(l.get(), 65, 50), 230, 1);
     auto lip = strokeTool(lipstick);
