@@ -51,7 +51,7 @@ void DesktopAdsPlaceholder::showBannerAd() {
     }
     const float h = G::iOSValue2(100.f, 90.f);
     auto banner = eng::ColorLayer::create(eng::Color4B{255, 0, 0, 255}, G::canvasSize.width, h);
-    banner->setPosition(0, G::canvasSize.height - h);
+    banner->setPosition(G::canvasOrigin.x, G::canvasOrigin.y + G::canvasSize.height - h);
     root->addChild(banner, kBannerZOrder, kBannerTag);
     banner->setOpacity(50);
 }
