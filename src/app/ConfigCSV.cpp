@@ -227,19 +227,22 @@ std::vector<eng::Size> ConfigCSV::sizeKeyContains(const std::string& text) const
     return out;
 }
 
+namespace {
+// The value of columns 2 to 4 and the point of columns 5 to 7 of one row.
+std::pair<std::optional<std::string>, std::optional<eng::Vec2>> valueAndCoord(const ConfigCSV::Row& row) {
+    auto coord = ConfigCSV::chooseValue(row, 5);
+    return {ConfigCSV::chooseValue(row, 2), coord ? asPair(ConfigCSV::readNumber(*coord)) : std::nullopt};
+}
+} // namespace
+
 std::pair<std::optional<std::string>, std::optional<eng::Vec2>> ConfigCSV::stringCoord(const std::string& key) const {
     auto* r = findRow(key);
-    if (!r) return {};
-    auto coord = chooseValue(*r, 5);
-    return {chooseValue(*r, 2), coord ? asPair(readNumber(*coord)) : std::nullopt};
+    return r ? valueAndCoord(*r) : std::pair<std::optional<std::string>, std::optional<eng::Vec2>>{};
 }
 
 std::vector<std::pair<std::optional<std::string>, std::optional<eng::Vec2>>>
 ConfigCSV::stringCoordKeyContains(const std::string& text) const {
     std::vector<std::pair<std::optional<std::string>, std::optional<eng::Vec2>>> out;
-    for (auto* r : findRowsContaining(text)) {
-        auto coord = chooseValue(*r, 5);
-        out.emplace_back(chooseValue(*r, 2), coord ? asPair(readNumber(*coord)) : std::nullopt);
-    }
+    for (auto* r : findRowsContaining(text)) out.push_back(valueAndCoord(*r));
     return out;
 }
