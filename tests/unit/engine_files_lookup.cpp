@@ -17,15 +17,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FilesTest : public RenderTest {
+class FilesTest : public ResourceRootTest {
   protected:
+    FilesTest() : ResourceRootTest("files") {}
     void SetUp() override {
-        RenderTest::SetUp();
-        auto& fu = FileUtils::getInstance();
-        savedRoot_ = fu.getResourceRoot();
-        savedPaths_ = fu.getSearchPaths();
-        root = fs::temp_directory_path() / ("cafe-files-" + std::to_string(::getpid()));
-        fs::remove_all(root);
+        ResourceRootTest::SetUp();
         fs::create_directories(root / "first");
         fs::create_directories(root / "second" / "sub");
         write("first/both.txt", "from first");
@@ -35,25 +31,12 @@ class FilesTest : public RenderTest {
         fs::copy_file(std::string(CAFE_TEST_DATA) + "/render/quad4x2.png", root / "second/quad.png");
         fs::copy_file(std::string(CAFE_TEST_DATA) + "/render/corrupt.png", root / "first/corrupt.png");
         fs::copy_file(std::string(CAFE_TEST_DATA) + "/render/not_a_png.png", root / "first/text.png");
-        fu.setResourceRoot(root.string());
-        fu.setSearchPaths({"first", "second"});
+        FileUtils::getInstance().setSearchPaths({"first", "second"});
     }
     void TearDown() override {
-        auto& fu = FileUtils::getInstance();
-        fu.setResourceRoot(savedRoot_);
-        fu.setSearchPaths(savedPaths_);
-        fu.setWritablePath("");
-        fs::remove_all(root);
-        RenderTest::TearDown();
+        FileUtils::getInstance().setWritablePath("");
+        ResourceRootTest::TearDown();
     }
-    void write(const std::string& rel, const std::string& text) {
-        std::ofstream(root / rel, std::ios::binary) << text;
-    }
-    fs::path root;
-
-  private:
-    std::string savedRoot_;
-    std::vector<std::string> savedPaths_;
 };
 
 TEST_F(FilesTest, SearchPathsAreTriedInOrderThenTheRoot) {

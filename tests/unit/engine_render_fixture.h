@@ -2,7 +2,11 @@
 // Shared by the rendering tests: solid textures, a target in design space, pixel access.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -75,6 +79,39 @@ class RenderTest : public ::testing::Test {
 
   private:
     int logId_ = 0;
+};
+
+// A fresh resource root in the temporary folder (named after the fixture and the process),
+// with the file lookup's root and search paths restored afterwards.
+class ResourceRootTest : public RenderTest {
+  protected:
+    explicit ResourceRootTest(std::string name) : name_(std::move(name)) {}
+    void SetUp() override {
+        RenderTest::SetUp();
+        auto& fu = eng::FileUtils::getInstance();
+        savedRoot_ = fu.getResourceRoot();
+        savedPaths_ = fu.getSearchPaths();
+        root = std::filesystem::temp_directory_path() / ("cafe-" + name_ + "-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+        fu.setResourceRoot(root.string());
+    }
+    void TearDown() override {
+        auto& fu = eng::FileUtils::getInstance();
+        fu.setResourceRoot(savedRoot_);
+        fu.setSearchPaths(savedPaths_);
+        std::filesystem::remove_all(root);
+        RenderTest::TearDown();
+    }
+    // Writes a file under the root (folders must exist).
+    void write(const std::string& rel, const std::string& text) {
+        std::ofstream(root / rel, std::ios::binary) << text;
+    }
+    std::filesystem::path root;
+
+  private:
+    std::string name_, savedRoot_;
+    std::vector<std::string> savedPaths_;
 };
 
 } // namespace rendertest

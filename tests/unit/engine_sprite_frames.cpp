@@ -1,9 +1,6 @@
 // Sprite frames: named rectangles of textures, from code and from sheet descriptions with
 // trimmed and turned frames, and the answers for names and files that cannot be used.
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 
 #include "engine/ImageIO.h"
 #include "engine/SpriteFrameCache.h"
@@ -18,32 +15,22 @@ namespace {
 // A 4 x 3 sheet whose every pixel is distinct: (x, y) holds alpha 255, red 10 * x, green 10 * y.
 uint32_t sheetPixel(int x, int y) { return argb(255, uint8_t(10 * x), uint8_t(10 * y), 0); }
 
-class SpriteFramesTest : public RenderTest {
+class SpriteFramesTest : public ResourceRootTest {
   protected:
+    SpriteFramesTest() : ResourceRootTest("frames") {}
     void SetUp() override {
-        RenderTest::SetUp();
-        auto& fu = FileUtils::getInstance();
-        savedRoot_ = fu.getResourceRoot();
-        savedPaths_ = fu.getSearchPaths();
-        root = fs::temp_directory_path() / ("cafe-frames-" + std::to_string(::getpid()));
-        fs::remove_all(root);
+        ResourceRootTest::SetUp();
         fs::create_directories(root / "sheets");
         std::vector<uint32_t> px;
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 4; ++x) px.push_back(sheetPixel(x, y));
         ASSERT_TRUE(imageio::writePng((root / "sheets/sheet.png").string(), px.data(), 4, 3, 16));
-        fu.setResourceRoot(root.string());
-        fu.setSearchPaths({"sheets"});
+        FileUtils::getInstance().setSearchPaths({"sheets"});
     }
     void TearDown() override {
         SpriteFrameCache::getInstance().removeSpriteFrames();
-        auto& fu = FileUtils::getInstance();
-        fu.setResourceRoot(savedRoot_);
-        fu.setSearchPaths(savedPaths_);
-        fs::remove_all(root);
-        RenderTest::TearDown();
+        ResourceRootTest::TearDown();
     }
-    void write(const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; }
     static std::string sheet(const std::string& frames, const std::string& metadata) {
         return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" + frames +
                "</dict><key>metadata</key><dict>" + metadata + "</dict></dict></plist>";
@@ -56,11 +43,6 @@ class SpriteFramesTest : public RenderTest {
                 out.push_back(f.texture->pixelAt(int(f.rect.origin.x) + x, int(f.rect.origin.y) + y));
         return out;
     }
-    fs::path root;
-
-  private:
-    std::string savedRoot_;
-    std::vector<std::string> savedPaths_;
 };
 
 TEST_F(SpriteFramesTest, AFrameAddedInCodeMakesASpriteOfItsRectangle) {
