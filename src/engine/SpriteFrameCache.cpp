@@ -48,17 +48,17 @@ bool fitsIn(const Texture& tex, const Rect& r) {
 // One frame of a sheet: where its pixels lie in the sheet, whether the packer turned them a
 // quarter turn clockwise, and where they sit in the untrimmed picture.
 struct SheetFrame {
-    Rect rect;              // unrotated size
+    Rect rect; // unrotated size
     bool rotated = false;
-    Size source;            // untrimmed size
-    Vec2 offset;            // trimmed centre minus untrimmed centre, y up
+    Size source; // untrimmed size
+    Vec2 offset; // trimmed centre minus untrimmed centre, y up
 };
 
 std::optional<SheetFrame> readFrame(const plist::Dict& d, int format, std::string& why) {
     SheetFrame f;
     if (format == 0) {
-        f.rect = Rect(float(plist::number(d, "x")), float(plist::number(d, "y")), float(plist::number(d, "width")),
-                      float(plist::number(d, "height")));
+        f.rect = Rect(float(plist::number(d, "x")), float(plist::number(d, "y")),
+                      float(plist::number(d, "width")), float(plist::number(d, "height")));
         f.source = Size(float(plist::number(d, "originalWidth", f.rect.size.width)),
                         float(plist::number(d, "originalHeight", f.rect.size.height)));
         f.offset = Vec2(float(plist::number(d, "offsetX")), float(plist::number(d, "offsetY")));
@@ -77,6 +77,11 @@ std::optional<SheetFrame> readFrame(const plist::Dict& d, int format, std::strin
     }
     f.rect = Rect(std::round(f.rect.origin.x), std::round(f.rect.origin.y), std::round(f.rect.size.width),
                   std::round(f.rect.size.height));
+    // Sizes and offsets from the file are kept to what a picture can be; anything else (not a
+    // number, huge) falls back to the untrimmed frame.
+    auto sane = [](float v) { return std::isfinite(v) && std::fabs(v) <= 16384; };
+    if (!sane(f.source.width) || !sane(f.source.height)) f.source = f.rect.size;
+    if (!sane(f.offset.x) || !sane(f.offset.y)) f.offset = Vec2();
     f.source = Size(std::max(std::round(f.source.width), f.rect.size.width),
                     std::max(std::round(f.source.height), f.rect.size.height));
     return f;
@@ -85,12 +90,13 @@ std::optional<SheetFrame> readFrame(const plist::Dict& d, int format, std::strin
 // A trimmed or turned frame gets a picture of its own at the untrimmed size, so a sprite made
 // from it has the size, the look and the anchor the artist drew.
 Ref<Texture> unpack(const Texture& sheet, const SheetFrame& f, std::string& why) {
-    int w = int(f.rect.size.width), h = int(f.rect.size.height);
-    Rect stored(f.rect.origin, f.rotated ? Size(float(h), float(w)) : f.rect.size);
+    Size size = f.rect.size;
+    Rect stored(f.rect.origin, f.rotated ? Size(size.height, size.width) : size);
     if (!fitsIn(sheet, stored)) {
         why = "rectangle outside the sheet image";
         return nullptr;
     }
+    int w = int(size.width), h = int(size.height);
     auto out = Texture::create(int(f.source.width), int(f.source.height));
     if (!out) {
         why = "picture too large";
@@ -112,7 +118,8 @@ Ref<Texture> unpack(const Texture& sheet, const SheetFrame& f, std::string& why)
             continue;
         }
         // Turned a quarter clockwise: pixel (x, y) of the picture is at (h - 1 - y, x) in the sheet.
-        for (int x = 0; x < w; ++x) row[x] = src[size_t(sy + x) * size_t(sw) + size_t(sx + h - 1 - y)];
+        for (int x = 0; x < w; ++x)
+            row[x] = src[size_t(sy + x) * size_t(sw) + size_t(sx + h - 1 - y)];
     }
     out->setSmooth(sheet.isSmooth());
     out->markChanged();
@@ -144,8 +151,10 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& file) {
     }
     std::string why;
     std::optional<plist::Value> doc;
-    if (auto bytes = fu.getContents(full)) doc = plist::parse(*bytes, &why);
-    else why = "cannot read the file";
+    if (auto bytes = fu.getContents(full))
+        doc = plist::parse(*bytes, &why);
+    else
+        why = "cannot read the file";
     const plist::Dict* root = doc ? doc->dict() : nullptr;
     const plist::Dict* frames = nullptr;
     if (root) {
@@ -182,15 +191,18 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& file) {
     for (auto& [name, value] : *frames) {
         const plist::Dict* d = value.dict();
         std::optional<SheetFrame> f;
-        if (d) f = readFrame(*d, format, why);
-        else why = "not a dictionary";
+        if (d)
+            f = readFrame(*d, format, why);
+        else
+            why = "not a dictionary";
         Ref<Texture> own;
         bool plain = f && !f->rotated && f->source == f->rect.size;
         if (f && !plain) own = unpack(*sheet, *f, why);
         if (plain && fitsIn(*sheet, f->rect)) {
             frames_[name] = SpriteFrame{sheet, f->rect};
         } else if (own) {
-            frames_[name] = SpriteFrame{own, Rect(0, 0, float(own->getPixelsWide()), float(own->getPixelsHigh()))};
+            frames_[name] =
+                SpriteFrame{own, Rect(0, 0, float(own->getPixelsWide()), float(own->getPixelsHigh()))};
         } else {
             if (plain) why = "rectangle outside the sheet image";
             log("[engine] sprite sheet %s: frame %s skipped (%s)", file.c_str(), name.c_str(), why.c_str());
@@ -204,8 +216,12 @@ const SpriteFrame* SpriteFrameCache::getSpriteFrame(const std::string& name) con
     return it == frames_.end() ? nullptr : &it->second;
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { frames_.erase(name); }
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    frames_.erase(name);
+}
 
-void SpriteFrameCache::removeSpriteFrames() { frames_.clear(); }
+void SpriteFrameCache::removeSpriteFrames() {
+    frames_.clear();
+}
 
 } // namespace eng

@@ -125,6 +125,16 @@ TEST_F(SpriteFramesTest, TurnedAndTrimmedFramesShowThePictureAsDrawn) {
     want[2] = sheetPixel(2, 2);
     want[3] = sheetPixel(3, 2);
     EXPECT_EQ(pixelsOf(*trimmed), want);
+    // Untrimmed sizes and offsets no picture can have are ignored: the frame is used as it is.
+    write("sheets/odd.plist",
+          sheet("<key>odd</key><dict><key>frame</key><string>{{1,1},{2,2}}</string>"
+                "<key>offset</key><string>{1e30,0}</string><key>sourceSize</key><string>{1e30,1e30}</string></dict>",
+                "<key>format</key><integer>2</integer><key>textureFileName</key><string>sheet.png</string>"));
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("odd.plist"));
+    const SpriteFrame* odd = cache.getSpriteFrame("odd");
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->rect, Rect(1, 1, 2, 2));
+
     auto s = Sprite::createWithSpriteFrameName("trimmed");
     ASSERT_TRUE(s);
     EXPECT_EQ(s->getContentSize(), Size(4, 3));
@@ -154,6 +164,11 @@ TEST_F(SpriteFramesTest, UnusableSheetsAndFramesAreLoggedAndSkipped) {
          true, "[engine] sprite sheet bad.plist: frame big skipped (rectangle outside the sheet image)"},
         {"unreadable rectangle", sheet("<key>big</key><dict><key>frame</key><string>{{a,0},{1,1}}</string></dict>", meta),
          true, "[engine] sprite sheet bad.plist: frame big skipped (no readable frame rectangle)"},
+        {"huge rectangle",
+         sheet("<key>big</key><dict><key>x</key><integer>0</integer><key>y</key><integer>0</integer>"
+               "<key>width</key><real>1e30</real><key>height</key><integer>2</integer></dict>",
+               "<key>format</key><integer>0</integer><key>textureFileName</key><string>sheet.png</string>"),
+         true, "[engine] sprite sheet bad.plist: frame big skipped (rectangle outside the sheet image)"},
         {"frame not a dictionary", sheet("<key>big</key><integer>3</integer>", meta), true,
          "[engine] sprite sheet bad.plist: frame big skipped (not a dictionary)"},
     };
