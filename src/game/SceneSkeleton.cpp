@@ -4,11 +4,21 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/TextureCache.h"
+#include "engine/render/Renderer.h"
 #include "engine/audio/AudioEngine.h"
 #include "native/AdsPopupManager.h"
 #include "native/Utils.h"
 
 using namespace eng;
+
+bool skeleton::pushCanvasClip(Renderer& r, const DrawState& parent, const Node& root) {
+    if (G::visibleSize.height <= G::canvasSize.height && G::visibleSize.width <= G::canvasSize.width) return false;
+    DrawState own = parent;
+    own.toTarget = parent.toTarget * root.getNodeToParentTransform();
+    // The root's own coordinates are the window's: the canvas lies at its origin.
+    r.pushClip(Rect(G::canvasOrigin.x, G::canvasOrigin.y, G::canvasSize.width, G::canvasSize.height), own);
+    return true;
+}
 
 // --- background -------------------------------------------------------------------------------
 
@@ -186,6 +196,12 @@ void SceneLayerMain::onExit() {
     for (auto& d : brushDots_) d.reset();
     Layer::onExit();
     if (settings.dropAllTexturesOnExit) TextureCache::getInstance().removeAllTextures();
+}
+
+void SceneLayerMain::visit(Renderer& r, const DrawState& parent) {
+    const bool clipped = skeleton::pushCanvasClip(r, parent, *this);
+    Layer::visit(r, parent);
+    if (clipped) r.popClip();
 }
 
 Ref<GameScene> makeSkeletonScene(const Ref<SceneLayerMain>& root) {

@@ -30,6 +30,11 @@ inline constexpr int SidebarCloseButton = 2002;
 inline constexpr float kAlertAnswerDelay = 0.2f;
 inline constexpr float kSceneChangeDelay = 0.25f;
 inline constexpr const char* kHomeScene = "scene_home";
+
+// While a scene root draws on a window taller than the canvas, cuts its drawing to the canvas:
+// pictures laid out past the canvas's edges (the home girl's legs) would show in the bands.
+// Answers whether a clip was pushed; the caller pops it after drawing.
+bool pushCanvasClip(eng::Renderer& r, const eng::DrawState& parent, const eng::Node& root);
 } // namespace skeleton
 
 // The background layer: one background image (tag 0, corner (0, 0), z 0, no touch) and the
@@ -122,6 +127,7 @@ class SceneLayerMain : public Layer {
     // texture cache emptied when the settings say so.
     void onEnter() override;
     void onExit() override;
+    void visit(eng::Renderer& r, const eng::DrawState& parent) override;
 
   protected:
     SceneLayerMain() = default;

@@ -4,6 +4,7 @@
 
 #include "app/ConfigSounds.h"
 #include "app/common.h"
+#include "engine/RenderTexture.h"
 #include "game/LayerMenuSec.h"
 #include "scene_fixture.h"
 #include "scenes/sel_func/SceneSelFunc.h"
@@ -112,6 +113,16 @@ TEST_F(Home, OnAWindowTallerThanTheCanvasTheSceneSitsOnTheCanvas) {
     EXPECT_EQ(worldCentre(child(s.get(), home::btnSounds)), o + Vec2(412 + 45, 14 + 45));
     EXPECT_EQ(worldCentre(child(s.get(), home::spModel1)) - o,
               Vec2(G::canvasSize.width / 2 - 300 + 150, -150 + 250));
+    // The girl reaches below the canvas; the band under it stays empty.
+    auto shot = RenderTexture::create(640, 1400);
+    shot->begin();
+    shot->visitInto(s.get());
+    shot->end();
+    auto px = shot->readPixels();
+    auto at = [&](int x, int yUp) { return px[size_t(1400 - 1 - yUp) * 640 + x]; };
+    const int girlX = int(G::canvasSize.width / 2 - 150);
+    EXPECT_EQ(at(girlX, int(o.y) + 40), 0xff808080u);
+    EXPECT_EQ(at(girlX, int(o.y) - 40) >> 24, 0u);
     // Play keeps its opaque pixels under the finger: a tap on its right half leaves.
     seconds(1);
     tap(worldCentre(child(s.get(), home::spPlay)) + Vec2(20, 0));

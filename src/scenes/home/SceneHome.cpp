@@ -8,9 +8,11 @@
 #include "engine/Log.h"
 #include "engine/TextureCache.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/render/Renderer.h"
 #include "framework/GlobalOper.h"
 #include "game/GlobalObj.h"
 #include "game/LayerMenuSec.h"
+#include "game/SceneSkeleton.h"
 #include "native/AdsPopupManager.h"
 
 using namespace eng;
@@ -212,6 +214,12 @@ void LayerMain::onEnter() {
     }
     static int visits = 0;
     eng::log("HomeScene: entered, visit %d", ++visits);
+}
+
+void LayerMain::visit(Renderer& r, const DrawState& parent) {
+    const bool clipped = skeleton::pushCanvasClip(r, parent, *this);
+    Layer::visit(r, parent);
+    if (clipped) r.popClip();
 }
 
 void LayerMain::onExit() {

@@ -65,6 +65,8 @@ class LayerMain : public Layer {
     void onEnter() override;
     // Every texture is dropped.
     void onExit() override;
+    // Cut to the canvas on a window taller than it.
+    void visit(eng::Renderer& r, const eng::DrawState& parent) override;
 
   protected:
     LayerMain() = default;
