@@ -401,14 +401,15 @@ void cross(cairo_t* cr, double cx, double cy, double r, Rgb c, double lw) {
     line(cr, c, lw);
 }
 
+// dir is where the tip points: -1 left, 1 right.
 void arrow(cairo_t* cr, double cx, double cy, double s, int dir) {
-    cairo_move_to(cr, cx - dir * 24 * s, cy);
-    cairo_line_to(cr, cx + dir * 2 * s, cy - 24 * s);
-    cairo_line_to(cr, cx + dir * 2 * s, cy - 10 * s);
-    cairo_line_to(cr, cx + dir * 24 * s, cy - 10 * s);
-    cairo_line_to(cr, cx + dir * 24 * s, cy + 10 * s);
-    cairo_line_to(cr, cx + dir * 2 * s, cy + 10 * s);
-    cairo_line_to(cr, cx + dir * 2 * s, cy + 24 * s);
+    cairo_move_to(cr, cx + dir * 24 * s, cy);
+    cairo_line_to(cr, cx - dir * 2 * s, cy - 24 * s);
+    cairo_line_to(cr, cx - dir * 2 * s, cy - 10 * s);
+    cairo_line_to(cr, cx - dir * 24 * s, cy - 10 * s);
+    cairo_line_to(cr, cx - dir * 24 * s, cy + 10 * s);
+    cairo_line_to(cr, cx - dir * 2 * s, cy + 10 * s);
+    cairo_line_to(cr, cx - dir * 2 * s, cy + 24 * s);
     cairo_close_path(cr);
     fill(cr, {1, 1, 1});
 }
