@@ -126,6 +126,26 @@ Ref<Texture> unpack(const Texture& sheet, const SheetFrame& f, std::string& why)
     return out;
 }
 
+// The frames dictionary of a sheet and its format; null (logged) when the sheet has none or
+// its format is not one of the known ones.
+const plist::Dict* sheetFrames(const plist::Dict& root, const std::string& name, int& format) {
+    const plist::Dict* frames = nullptr;
+    if (auto it = root.find("frames"); it != root.end()) frames = it->second.dict();
+    if (!frames) {
+        log("[engine] sprite sheet unreadable: %s (no \"frames\" dictionary)", name.c_str());
+        return nullptr;
+    }
+    const plist::Dict* meta = nullptr;
+    if (auto it = root.find("metadata"); it != root.end()) meta = it->second.dict();
+    double f = meta ? plist::number(*meta, "format", 0) : 0;
+    if (!(f >= 0 && f <= 3) || f != std::floor(f)) {
+        log("[engine] sprite sheet %s: format %g is not known", name.c_str(), f);
+        return nullptr;
+    }
+    format = int(f);
+    return frames;
+}
+
 } // namespace
 
 SpriteFrameCache& SpriteFrameCache::getInstance() {
@@ -156,28 +176,17 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& file) {
     else
         why = "cannot read the file";
     const plist::Dict* root = doc ? doc->dict() : nullptr;
-    const plist::Dict* frames = nullptr;
-    if (root) {
-        auto it = root->find("frames");
-        if (it != root->end()) frames = it->second.dict();
-        if (!frames) why = "no \"frames\" dictionary";
-    } else if (doc) {
-        why = "top level is not a dictionary";
-    }
-    if (!frames) {
+    if (!root) {
+        if (doc) why = "top level is not a dictionary";
         log("[engine] sprite sheet unreadable: %s (%s)", file.c_str(), why.c_str());
         return false;
     }
-
-    const plist::Dict* meta = nullptr;
-    if (auto it = root->find("metadata"); it != root->end()) meta = it->second.dict();
-    int format = meta ? int(plist::number(*meta, "format", 0)) : 0;
-    if (format < 0 || format > 3) {
-        log("[engine] sprite sheet %s: format %d is not known", file.c_str(), format);
-        return false;
-    }
+    int format = 0;
+    if (!sheetFrames(*root, file, format)) return false;
     // Packers write the image next to the description; without a name it shares the base name.
-    std::string image = meta ? plist::string(*meta, "textureFileName") : "";
+    std::string image;
+    if (auto it = root->find("metadata"); it != root->end() && it->second.dict())
+        image = plist::string(*it->second.dict(), "textureFileName");
     if (image.empty()) {
         auto dot = file.rfind('.');
         image = (dot == std::string::npos ? file : file.substr(0, dot)) + ".png";
@@ -187,8 +196,19 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& file) {
         log("[engine] sprite sheet %s: its image %s cannot be used", file.c_str(), image.c_str());
         return false;
     }
+    return addSpriteFramesWithDictionary(*root, sheet, file);
+}
 
-    for (auto& [name, value] : *frames) {
+bool SpriteFrameCache::addSpriteFramesWithDictionary(const plist::Dict& root, const Ref<Texture>& sheet,
+                                                     const std::string& name) {
+    int format = 0;
+    const plist::Dict* frames = sheet ? sheetFrames(root, name, format) : nullptr;
+    if (!frames) {
+        if (!sheet) log("[engine] sprite sheet %s: no image", name.c_str());
+        return false;
+    }
+    std::string why;
+    for (auto& [frameName, value] : *frames) {
         const plist::Dict* d = value.dict();
         std::optional<SheetFrame> f;
         if (d)
@@ -199,13 +219,14 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& file) {
         bool plain = f && !f->rotated && f->source == f->rect.size;
         if (f && !plain) own = unpack(*sheet, *f, why);
         if (plain && fitsIn(*sheet, f->rect)) {
-            frames_[name] = SpriteFrame{sheet, f->rect};
+            frames_[frameName] = SpriteFrame{sheet, f->rect};
         } else if (own) {
-            frames_[name] =
+            frames_[frameName] =
                 SpriteFrame{own, Rect(0, 0, float(own->getPixelsWide()), float(own->getPixelsHigh()))};
         } else {
             if (plain) why = "rectangle outside the sheet image";
-            log("[engine] sprite sheet %s: frame %s skipped (%s)", file.c_str(), name.c_str(), why.c_str());
+            log("[engine] sprite sheet %s: frame %s skipped (%s)", name.c_str(), frameName.c_str(),
+                why.c_str());
         }
     }
     return true;

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "engine/Plist.h"
 #include "engine/Texture.h"
 #include "engine/Types.h"
 
@@ -25,6 +26,10 @@ class SpriteFrameCache {
     // then through the search paths. False (logged) when the file or its image cannot be used;
     // a single bad frame is skipped with its own line.
     bool addSpriteFramesWithFile(const std::string& plistFile);
+    // The same for a description already read, over a sheet image already loaded; name is used
+    // in the log lines.
+    bool addSpriteFramesWithDictionary(const plist::Dict& root, const Ref<Texture>& sheet,
+                                       const std::string& name);
     // Null when no frame has the name.
     const SpriteFrame* getSpriteFrame(const std::string& name) const;
     void removeSpriteFrameByName(const std::string& name);

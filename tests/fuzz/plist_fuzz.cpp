@@ -1,5 +1,6 @@
-// libFuzzer target for particle files: any bytes must parse or fail cleanly; whatever parses is
-// walked completely, decoded (embedded texture included), run as an emitter and drawn.
+// libFuzzer target for particle files and sprite sheets: any bytes must parse or fail cleanly;
+// whatever parses is walked completely, decoded (embedded texture included), run as an emitter
+// and drawn, and cut into sprite frames whose sprites are drawn.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Plist.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/Texture.h"
 #include "engine/render/Renderer.h"
 
@@ -56,6 +59,29 @@ void run(const plist::Dict& dict) {
     ps->resetSystem();
 }
 
+void cutFrames(const plist::Dict& dict) {
+    static Ref<Texture> sheet = [] {
+        auto t = Texture::create(32, 32);
+        t->fill(Color4B{200, 100, 50, 255});
+        return t;
+    }();
+    auto& cache = SpriteFrameCache::getInstance();
+    if (!cache.addSpriteFramesWithDictionary(dict, sheet, "fuzz")) return;
+    auto scene = Scene::create();
+    Director::getInstance().runScene(scene);
+    if (auto it = dict.find("frames"); it != dict.end() && it->second.dict())
+        for (auto& [name, v] : *it->second.dict())
+            if (auto s = Sprite::createWithSpriteFrameName(name)) {
+                s->setPosition(16, 16);
+                scene->addChild(s);
+            }
+    Director::getInstance().step(1.f / 30);
+    auto target = Texture::create(32, 32);
+    Renderer r(*target);
+    Director::getInstance().drawScene(r, AffineTransform{1, 0, 0, -1, 0, 32});
+    cache.removeSpriteFrames();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -66,7 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto doc = plist::parse(text, &why);
     if (!doc) return 0;
     walk(*doc, 0);
-    if (const plist::Dict* d = doc->dict()) run(*d);
+    if (const plist::Dict* d = doc->dict()) {
+        run(*d);
+        cutFrames(*d);
+    }
     Director::reset();
     Renderer::clearCache();
     return 0;

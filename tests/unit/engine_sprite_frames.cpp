@@ -97,6 +97,21 @@ TEST_F(SpriteFramesTest, SheetFormatsGiveTheSamePlainFrame) {
     }
 }
 
+TEST_F(SpriteFramesTest, ADescriptionAlreadyReadCutsAnImageAlreadyLoaded) {
+    auto doc = plist::parse(sheet("<key>b</key><dict><key>frame</key><string>{{4,0},{2,3}}</string></dict>",
+                                  "<key>format</key><integer>2</integer>"));
+    ASSERT_TRUE(doc && doc->dict());
+    auto& cache = SpriteFrameCache::getInstance();
+    EXPECT_FALSE(cache.addSpriteFramesWithDictionary(*doc->dict(), nullptr, "memory"));
+    EXPECT_EQ(countLines("[engine] sprite sheet memory: no image"), 1);
+    auto tex = solid(6, 3, kBlue);
+    ASSERT_TRUE(cache.addSpriteFramesWithDictionary(*doc->dict(), tex, "memory"));
+    const SpriteFrame* f = cache.getSpriteFrame("b");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->texture.get(), tex.get());
+    EXPECT_EQ(f->rect, Rect(4, 0, 2, 3));
+}
+
 TEST_F(SpriteFramesTest, TurnedAndTrimmedFramesShowThePictureAsDrawn) {
     // "turned": a 3 x 2 picture stored a quarter turn clockwise in the 2 x 3 block at (0, 0).
     // "trimmed": a 2 x 1 picture cut from a 4 x 3 source, its centre 1 right of and 1 above
@@ -153,6 +168,8 @@ TEST_F(SpriteFramesTest, UnusableSheetsAndFramesAreLoggedAndSkipped) {
          "[engine] sprite sheet unreadable: bad.plist (no \"frames\" dictionary)"},
         {"unknown format", sheet("", "<key>format</key><integer>9</integer>"), false,
          "[engine] sprite sheet bad.plist: format 9 is not known"},
+        {"huge format", sheet("", "<key>format</key><real>1e30</real>"), false,
+         "[engine] sprite sheet bad.plist: format 1e+30 is not known"},
         {"missing image", sheet("", "<key>format</key><integer>2</integer><key>textureFileName</key><string>gone.png</string>"),
          false, "[engine] sprite sheet bad.plist: its image gone.png cannot be used"},
         {"frame outside the image",
