@@ -50,6 +50,13 @@ Ref<Texture> textureFromEmbeddedData(const std::string& base64) {
     return Texture::createFromPngData(png.data(), png.size());
 }
 
+// Whole-number keys (emitter type, GL blend factors) as files write them; values no int can hold
+// read as the fallback instead of overflowing the conversion.
+int wholeNumber(const plist::Dict& d, const std::string& key, int fallback) {
+    double v = plist::number(d, key, fallback);
+    return v >= -2147483648.0 && v < 2147483648.0 ? int(v) : fallback;
+}
+
 } // namespace
 
 bool ParticleSystem::parseConfig(const plist::Dict& d, ParticleConfig& c, std::string* why) {
@@ -65,7 +72,7 @@ bool ParticleSystem::parseConfig(const plist::Dict& d, ParticleConfig& c, std::s
     }
     c = ParticleConfig{};
     c.totalParticles = unsigned(maxP);
-    c.mode = int(number(d, "emitterType")) == 1 ? ParticleConfig::Mode::RADIUS : ParticleConfig::Mode::GRAVITY;
+    c.mode = wholeNumber(d, "emitterType", 0) == 1 ? ParticleConfig::Mode::RADIUS : ParticleConfig::Mode::GRAVITY;
     c.duration = float(number(d, "duration", -1));
     if (c.duration < 0) c.duration = ParticleConfig::kDurationForever;
     c.life = std::max(0.f, float(number(d, "particleLifespan")));
@@ -104,8 +111,8 @@ bool ParticleSystem::parseConfig(const plist::Dict& d, ParticleConfig& c, std::s
     c.yCoordFlipped = number(d, "yCoordFlipped", 1) < 0 ? -1.f : 1.f;
     // A life of zero would mean an infinite rate; such a file emits its whole budget each second.
     c.emissionRate = c.life > 0 ? float(c.totalParticles) / c.life : float(c.totalParticles);
-    BlendFactor src = glFactor(int(number(d, "blendFuncSource", 1)), BlendFactor::One);
-    BlendFactor dst = glFactor(int(number(d, "blendFuncDestination", 771)), BlendFactor::OneMinusSrcAlpha);
+    BlendFactor src = glFactor(wholeNumber(d, "blendFuncSource", 1), BlendFactor::One);
+    BlendFactor dst = glFactor(wholeNumber(d, "blendFuncDestination", 771), BlendFactor::OneMinusSrcAlpha);
     // Textures are premultiplied, so the source factor folds into "one" for both cases.
     if (dst == BlendFactor::One) c.blend = BlendFunc::ADDITIVE;
     else if (src == BlendFactor::One && dst == BlendFactor::Zero) c.blend = BlendFunc::DISABLE;

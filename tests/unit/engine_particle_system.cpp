@@ -10,6 +10,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Plist.h"
 #include "engine/TextureCache.h"
 #include "engine/render/Renderer.h"
 
@@ -345,6 +346,25 @@ TEST_F(ParticleTest, TotalParticlesCapsTheLiving) {
     EXPECT_EQ(ps->getParticleCount(), 5u);
     run(0.5f);
     EXPECT_EQ(ps->getParticleCount(), 5u);
+}
+
+} // namespace
+
+namespace {
+
+// Whole-number keys hold values no int can: the file still loads, with the defaults for them.
+TEST(ParticleConfigKeys, OutOfRangeWholeNumbersReadAsTheirDefaults) {
+    auto doc = plist::parse("<plist><dict><key>maxParticles</key><integer>10</integer>"
+                            "<key>emitterType</key><real>1e30</real>"
+                            "<key>blendFuncSource</key><real>-1e30</real>"
+                            "<key>blendFuncDestination</key><real>1e300</real></dict></plist>");
+    ASSERT_TRUE(doc && doc->dict());
+    ParticleConfig cfg;
+    std::string why;
+    ASSERT_TRUE(ParticleSystem::parseConfig(*doc->dict(), cfg, &why)) << why;
+    EXPECT_EQ(cfg.mode, ParticleConfig::Mode::GRAVITY);
+    EXPECT_EQ(cfg.blend, BlendFunc::ALPHA_PREMULTIPLIED);
+    EXPECT_EQ(cfg.totalParticles, 10u);
 }
 
 } // namespace
