@@ -36,7 +36,7 @@ void addDeviceOptions(eng::backend::OptionParser& parser, DeviceOptions& out) {
                          out.device = v;
                          return true;
                      });
-    parser.addOption("landscape", "", "the device's frame in landscape (with --device; the default frame is landscape)",
+    parser.addOption("landscape", "", "the device's frame in landscape (portrait by default)",
                      [&out](const std::string&, std::string&) {
                          out.landscape = true;
                          return true;
@@ -86,7 +86,8 @@ eng::TargetPlatform targetPlatform(const DeviceOptions& o, eng::Size frame) {
 eng::Size applyDeviceOptions(const DeviceOptions& o, const eng::backend::RunOptions& run) {
     auto& d = eng::Director::getInstance();
     if (run.frameSize) d.setFrameSize(*run.frameSize);
-    else if (auto f = deviceFrame(o.device, o.landscape)) d.setFrameSize(*f);
+    // Without a device the game shows a small phone: the scenes' layouts are drawn for portrait.
+    else if (auto f = deviceFrame(o.device.empty() ? "small" : o.device, o.landscape)) d.setFrameSize(*f);
     const eng::Size frame = d.getFrameSize();
     d.setTargetPlatform(targetPlatform(o, frame));
     if (!o.moreGamesURL.empty()) Utils::setMoreGamesURL(o.moreGamesURL);

@@ -13,7 +13,7 @@ namespace G {
 
 struct DeviceOptions {
     std::string device;    // "", "small", "tall" or "tablet"
-    bool landscape = false; // with --device; without it the frame stays the engine's default
+    bool landscape = false; // of the named device, or of the small phone when none is named
     std::string target = "desktop";
     std::string moreGamesURL;
     ads::SimulatedAdNetwork::Settings ads;

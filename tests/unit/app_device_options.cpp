@@ -31,7 +31,9 @@ TEST_F(DeviceOptionsTest, ChoicesGiveFramePlatformAndDeviceClass) {
         bool landscape;
     };
     const Case cases[] = {
-        {{}, {960, 640}, TargetPlatform::Desktop, "iphone4", true}, // the engine's default frame
+        // without a device: a small phone, in portrait unless asked otherwise
+        {{}, {640, 960}, TargetPlatform::Desktop, "iphone4", false},
+        {{"--landscape"}, {960, 640}, TargetPlatform::Desktop, "iphone4", true},
         {{"--device", "small"}, {640, 960}, TargetPlatform::Desktop, "iphone4", false},
         {{"--device", "tall", "--landscape"}, {1136, 640}, TargetPlatform::Desktop, "iphone5", true},
         {{"--device=tablet"}, {1536, 2048}, TargetPlatform::Desktop, "ipad", false},
