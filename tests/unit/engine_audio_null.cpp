@@ -1,43 +1,21 @@
 // The recording audio backend and the engine slot.
-#include <gtest/gtest.h>
-
-#include <algorithm>
 #include <memory>
-#include <string>
-#include <vector>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
 #include "engine/audio/NullAudioEngine.h"
+#include "engine_audio_fixture.h"
 
 using namespace eng;
 
 namespace {
 
-class NullAudioTest : public ::testing::Test {
+class NullAudioTest : public audiotest::AudioTest {
   protected:
     void SetUp() override {
-        auto& fu = FileUtils::getInstance();
-        savedRoot_ = fu.getResourceRoot();
-        savedPaths_ = fu.getSearchPaths();
-        fu.setResourceRoot(CAFE_TEST_DATA);
-        fu.setSearchPaths({"audio"});
+        AudioTest::SetUp();
         AudioEngine::install(std::make_unique<NullAudioEngine>());
         audio_ = static_cast<NullAudioEngine*>(&AudioEngine::getInstance());
-        logId_ = addLogObserver([this](const std::string& l) { lines_.push_back(l); });
     }
-    void TearDown() override {
-        removeLogObserver(logId_);
-        AudioEngine::install(nullptr);
-        FileUtils::getInstance().setResourceRoot(savedRoot_);
-        FileUtils::getInstance().setSearchPaths(savedPaths_);
-    }
-    int count(const std::string& line) const { return int(std::count(lines_.begin(), lines_.end(), line)); }
     NullAudioEngine* audio_ = nullptr;
-    std::vector<std::string> lines_;
-    int logId_ = 0;
-    std::string savedRoot_;
-    std::vector<std::string> savedPaths_;
 };
 
 TEST_F(NullAudioTest, RecordsEveryCallInOrder) {

@@ -1,15 +1,9 @@
 // The SDL2_mixer backend on the dummy audio driver (no sound card needed).
-#include <gtest/gtest.h>
-
 #include <cstdlib>
-#include <algorithm>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
 #include "engine/audio/SdlAudioEngine.h"
+#include "engine_audio_fixture.h"
 
 #include <SDL_mixer.h>
 
@@ -17,28 +11,12 @@ using namespace eng;
 
 namespace {
 
-class SdlAudioTest : public ::testing::Test {
+class SdlAudioTest : public audiotest::AudioTest {
   protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        auto& fu = FileUtils::getInstance();
-        savedRoot_ = fu.getResourceRoot();
-        savedPaths_ = fu.getSearchPaths();
-        fu.setResourceRoot(CAFE_TEST_DATA);
-        fu.setSearchPaths({"audio"});
-        logId_ = addLogObserver([this](const std::string& l) { lines_.push_back(l); });
+        AudioTest::SetUp();
     }
-    void TearDown() override {
-        removeLogObserver(logId_);
-        AudioEngine::install(nullptr);
-        FileUtils::getInstance().setResourceRoot(savedRoot_);
-        FileUtils::getInstance().setSearchPaths(savedPaths_);
-    }
-    int count(const std::string& line) const { return int(std::count(lines_.begin(), lines_.end(), line)); }
-    std::vector<std::string> lines_;
-    int logId_ = 0;
-    std::string savedRoot_;
-    std::vector<std::string> savedPaths_;
 };
 
 TEST_F(SdlAudioTest, PlaysMusicAndEffects) {
