@@ -60,7 +60,7 @@ class AppLoadingScene : public ::testing::Test {
         Director::reset();
         G::resetProfile();
         adretry::reset();
-        useDevice(2048, 1536); // landscape tablet on the desktop build
+        useDevice({2048, 1536}, eng::TargetPlatform::Desktop); // landscape tablet
         auto& fu = eng::FileUtils::getInstance();
         fu.setResourceRoot(CAFE_RES_DIR);
         fu.setSearchPaths({"assets/iPhone"});
@@ -74,12 +74,6 @@ class AppLoadingScene : public ::testing::Test {
         adretry::reset();
         Director::reset();
         G::resetProfile();
-    }
-    static void useDevice(float w, float h) {
-        Director::getInstance().setFrameSize(eng::Size(w, h));
-        G::computeDeviceProfile();
-        eng::Size d = G::chooseDesignSize();
-        G::setDesignResolutionSize(d.width, d.height);
     }
     static bool artPresent() {
         return std::filesystem::exists(std::filesystem::path(CAFE_RES_DIR) / "assets/iPhone/loadings/KVR");
@@ -359,7 +353,7 @@ TEST_F(AppLoadingScene, ArtAndBarPositionByVariantOrientationAndDevice) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
-        useDevice(c.frameW, c.frameH);
+        useDevice({c.frameW, c.frameH}, eng::TargetPlatform::Desktop);
         EXPECT_EQ(LoadingLayer::pictureImage(c.variant), c.picture);
         EXPECT_EQ(LoadingLayer::barFramePosition(c.variant), c.framePos);
         const std::string dir = std::string(c.picture).substr(0, std::string(c.picture).rfind('/') + 1);
@@ -369,8 +363,7 @@ TEST_F(AppLoadingScene, ArtAndBarPositionByVariantOrientationAndDevice) {
 }
 
 TEST_F(AppLoadingScene, AndroidTakesTheTallPhoneArtOfItsVariant) {
-    Director::getInstance().setTargetPlatform(eng::TargetPlatform::Android);
-    useDevice(2048, 1536); // an Android tablet
+    useDevice({2048, 1536}, eng::TargetPlatform::Android); // an Android tablet
     ASSERT_TRUE(G::isAndroid);
     EXPECT_EQ(buildLoadingFolder(), "loadings/TZN");
     EXPECT_EQ(LoadingLayer::pictureImage(loadingVariantTZN()), "loadings/TZN/landscape/640x1136.png");

@@ -1,18 +1,18 @@
 // Off-screen targets: drawing passes, pixel formats, the displayed sprite, JPEG files, read-back.
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-
-#include <jpeglib.h> // after <cstdio>: it needs FILE and size_t
 
 #include "engine/ColorLayer.h"
 #include "engine/RenderTexture.h"
 #include "engine_render_fixture.h"
+#include "test_jpeg.h"
 
 using namespace eng;
 using namespace rendertest;
+using testjpeg::Jpeg;
+using testjpeg::readJpeg;
 namespace fs = std::filesystem;
 
 namespace {
@@ -32,39 +32,6 @@ class RenderTextureTest : public RenderTest {
     }
     fs::path dir_;
 };
-
-struct Jpeg {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    uint32_t at(int x, int y) const {
-        const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
-        return argb(255, p[0], p[1], p[2]);
-    }
-};
-
-bool readJpeg(const std::string& path, Jpeg& out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    jpeg_decompress_struct info;
-    jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&info);
-    jpeg_stdio_src(&info, f);
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    out.width = int(info.output_width);
-    out.height = int(info.output_height);
-    out.rgb.resize(size_t(out.width) * out.height * 3);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = &out.rgb[size_t(info.output_scanline) * out.width * 3];
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    std::fclose(f);
-    return true;
-}
 
 void expectNear(uint32_t got, uint32_t want, int tolerance) {
     EXPECT_NEAR(chA(got), chA(want), tolerance);
@@ -224,8 +191,8 @@ TEST_F(RenderTextureTest, SavesAJpegInTheWritableFolderOrAtAnAbsolutePath) {
     ASSERT_TRUE(readJpeg((dir_ / "photo.jpg").string(), j));
     EXPECT_EQ(j.width, 32);
     EXPECT_EQ(j.height, 16);
-    expectNear(j.at(4, 8), argb(255, 200, 30, 30), 12);
-    expectNear(j.at(28, 8), argb(255, 26, 153, 51), 12);
+    expectNear(j.argbAt(4, 8), argb(255, 200, 30, 30), 12);
+    expectNear(j.argbAt(28, 8), argb(255, 26, 153, 51), 12);
     std::string abs = (dir_ / "elsewhere.jpg").string();
     EXPECT_TRUE(rt->saveToFile(abs, 50));
     EXPECT_TRUE(fs::exists(abs));
@@ -236,7 +203,7 @@ TEST_F(RenderTextureTest, TransparentAreasSaveAsBlack) {
     ASSERT_TRUE(rt->saveToFile("clear.jpg"));
     Jpeg j;
     ASSERT_TRUE(readJpeg((dir_ / "clear.jpg").string(), j));
-    expectNear(j.at(4, 4), 0xff000000u, 4);
+    expectNear(j.argbAt(4, 4), 0xff000000u, 4);
 }
 
 TEST_F(RenderTextureTest, FailedSavesReportFailureAndLeaveNoFile) {

@@ -119,11 +119,11 @@ class MenuTest : public ::testing::Test {
         std::filesystem::remove_all(root, ec);
     }
 
-    // Frame in pixels on the desktop build; the device class follows from it.
-    static void useDevice(float w, float h) {
+    // Frame in pixels on a platform (the desktop build unless told); the device class follows from it.
+    static void useDevice(float w, float h, eng::TargetPlatform platform = eng::TargetPlatform::Desktop) {
         auto& d = eng::Director::getInstance();
         d.setFrameSize(eng::Size(w, h));
-        d.setTargetPlatform(eng::TargetPlatform::Desktop);
+        d.setTargetPlatform(platform);
         G::computeDeviceProfile();
         eng::Size design = G::chooseDesignSize();
         G::setDesignResolutionSize(design.width, design.height);

@@ -5,16 +5,17 @@
 #include <cstdio>
 #include <filesystem>
 
-#include <jpeglib.h>
-
 #include "app/common.h"
 #include "engine/ColorLayer.h"
 #include "game/LayerMenuSec.h"
 #include "game/config_popup.h"
 #include "game_menu_fixture.h"
+#include "test_jpeg.h"
 
 using namespace eng;
 using menutest::MenuTest;
+using testjpeg::Jpeg;
+using testjpeg::readJpeg;
 
 namespace {
 
@@ -24,40 +25,6 @@ Node* findNamed(Node* n, const std::string& name) {
     for (auto& c : n->getChildren())
         if (Node* f = findNamed(c.get(), name)) return f;
     return nullptr;
-}
-
-struct Jpeg {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgb;
-    // The colour at x from the left and y from the top.
-    std::array<int, 3> at(int x, int y) const {
-        size_t i = (size_t(y) * w + x) * 3;
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
-
-bool readJpeg(const std::string& path, Jpeg& out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    jpeg_decompress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_decompress(&cinfo);
-    jpeg_stdio_src(&cinfo, f);
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&cinfo);
-    out.w = int(cinfo.output_width);
-    out.h = int(cinfo.output_height);
-    out.rgb.resize(size_t(out.w) * out.h * 3);
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = out.rgb.data() + size_t(cinfo.output_scanline) * out.w * 3;
-        jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    std::fclose(f);
-    return true;
 }
 
 bool near(std::array<int, 3> c, int r, int g, int b) {
@@ -133,12 +100,7 @@ TEST_F(Popup, RatePanelAndButtonsByOrientationAndBrandCode) {
     };
     for (const RateCase& c : cases) {
         SCOPED_TRACE(c.name);
-        auto& d = Director::getInstance();
-        d.setFrameSize(Size(c.frameW, c.frameH));
-        d.setTargetPlatform(c.platform);
-        G::computeDeviceProfile();
-        Size design = G::chooseDesignSize();
-        G::setDesignResolutionSize(design.width, design.height);
+        useDevice(c.frameW, c.frameH, c.platform);
         Ref<Layer> popup = config_popup::createRateUs([] {});
         EXPECT_EQ(popup->getContentSize(), G::canvasSize);
         auto* panel = dynamic_cast<SpriteLayer*>(findNamed(popup.get(), config_popup::kPanelName));
@@ -200,12 +162,7 @@ TEST_F(Popup, RateButtonOpensTheReviewPageEachTimeAndOnlyCloseCloses) {
 }
 
 TEST_F(Popup, RateOnAndroidAsksTheBridgeForTheStorePage) {
-    auto& d = Director::getInstance();
-    d.setFrameSize(Size(640, 1136));
-    d.setTargetPlatform(TargetPlatform::Android);
-    G::computeDeviceProfile();
-    Size design = G::chooseDesignSize();
-    G::setDesignResolutionSize(design.width, design.height);
+    useDevice(640, 1136, TargetPlatform::Android);
     G::AppStoreID = "424242";
     runRoot();
     Layer* popup = open([](std::function<void()> close) { return config_popup::createRateUs(close); });
@@ -260,8 +217,8 @@ TEST_F(SavePopup, ASuccessfulSaveWritesTheScreenshotAndLogoAtFrameSizeAndClosesA
     EXPECT_EQ(albumSaves[0].first, photoPath());
     Jpeg jpeg;
     ASSERT_TRUE(readJpeg(photoPath(), jpeg));
-    EXPECT_EQ(jpeg.w, 1536);
-    EXPECT_EQ(jpeg.h, 2048);
+    EXPECT_EQ(jpeg.width, 1536);
+    EXPECT_EQ(jpeg.height, 2048);
     // The screenshot fills the photo; the frame (green) and the buttons (white) are not in it.
     for (auto [x, y] :
          {std::pair{768, 1024}, {4, 4}, {1530, 4}, {4, 2040}, {90, 70}, {1200, 1990}, {60, 1000}})

@@ -141,12 +141,7 @@ TEST_F(Resume, TheStartUpEndsTheScreenThroughTheGlobalAndANewOneCanStart) {
 }
 
 TEST_F(Resume, AndroidUsesItsOwnPicture) {
-    auto& d = Director::getInstance();
-    d.setFrameSize(Size(640, 1136));
-    d.setTargetPlatform(TargetPlatform::Android);
-    G::computeDeviceProfile();
-    Size design = G::chooseDesignSize();
-    G::setDesignResolutionSize(design.width, design.height);
+    useDevice(640, 1136, TargetPlatform::Android);
     config_popup::createResumeLoading("FULLAD");
     auto* popup = dynamic_cast<SpriteLayer*>(scene->getChildByTag(config_popup::kResumeLoadingTag));
     ASSERT_NE(popup, nullptr);

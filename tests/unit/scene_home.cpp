@@ -298,12 +298,7 @@ TEST_F(Home, MissingArtIsLoggedAndCoversNothing) {
 }
 
 TEST_F(Home, AndroidTakesTheTallPhoneValues) {
-    auto& d = Director::getInstance();
-    d.setFrameSize(Size(768, 1024));
-    d.setTargetPlatform(TargetPlatform::Android);
-    G::computeDeviceProfile();
-    Size design = G::chooseDesignSize();
-    G::setDesignResolutionSize(design.width, design.height);
+    useDevice(768, 1024, TargetPlatform::Android);
     auto s = runHome();
     EXPECT_EQ(child(s.get(), home::btnSounds)->getPosition() - Vec2(45, 45), Vec2(412, 20));
     EXPECT_FLOAT_EQ(child(s.get(), home::spPlay)->getPosition().y - 50, 250);
