@@ -1,6 +1,7 @@
 // Pixel-level checks of the compositor through sprites and fills.
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 #include "engine/ColorLayer.h"
@@ -13,7 +14,21 @@ using namespace rendertest;
 
 namespace {
 
-class CompositorTest : public RenderTest {};
+class CompositorTest : public RenderTest {
+  protected:
+    // Runs draw inside one batch over the target's design space, composed in the given number of
+    // bands (0 = the default); the band count is the default again afterwards.
+    static void renderBatched(Texture& target, unsigned bands,
+                              const std::function<void(Renderer&, const DrawState&)>& draw) {
+        Renderer::setBandCount(bands);
+        {
+            Renderer r(target);
+            Renderer::Batch batch(r);
+            draw(r, designRoot(target));
+        }
+        Renderer::setBandCount(0);
+    }
+};
 
 TEST_F(CompositorTest, TranslatedSpriteLandsOnExactPixelsWithoutRasterising) {
     auto s = Sprite::createWithTexture(solid(4, 4, kRed));
@@ -447,20 +462,14 @@ TEST_F(CompositorTest, ABatchKeepsARasterisationItReplacesWithinTheFrame) {
     auto tex = solid(4, 4, kRed);
     auto s = Sprite::createWithTexture(tex);
     auto target = Texture::create(100, 100);
-    Renderer::setBandCount(2);
-    {
-        Renderer r(*target);
-        Renderer::Batch batch(r);
-        DrawState root;
-        root.toTarget = AffineTransform{1, 0, 0, -1, 0, 100};
+    renderBatched(*target, 2, [&](Renderer& r, const DrawState& root) {
         s->setScale(3);
         s->setPosition(20, 20);
         s->visit(r, root);
         s->setScale(5);
         s->setPosition(70, 70);
         s->visit(r, root);
-    }
-    Renderer::setBandCount(0);
+    });
     EXPECT_EQ(at(*target, 20, 20), kRed);
     EXPECT_EQ(at(*target, 70, 70), kRed);
     EXPECT_EQ(at(*target, 45, 45), kClear);
@@ -468,16 +477,12 @@ TEST_F(CompositorTest, ABatchKeepsARasterisationItReplacesWithinTheFrame) {
 
 TEST_F(CompositorTest, ClipsAndFillsAreRecordedInsideABatch) {
     auto target = Texture::create(20, 200);
-    {
-        Renderer r(*target);
-        Renderer::Batch batch(r);
-        DrawState s;
-        s.toTarget = AffineTransform{1, 0, 0, -1, 0, 200};
+    renderBatched(*target, 0, [](Renderer& r, const DrawState& s) {
         r.pushClip(Rect(0, 50, 20, 100), s);
         r.fillRect(Rect(0, 0, 20, 200), Color4B{0, 0, 255, 255}, s);
         r.popClip();
         r.fillRect(Rect(0, 0, 20, 10), Color4B{255, 0, 0, 255}, s);
-    }
+    });
     EXPECT_EQ(at(*target, 5, 49), kClear);
     EXPECT_EQ(at(*target, 5, 50), kBlue);
     EXPECT_EQ(at(*target, 5, 149), kBlue);
@@ -655,15 +660,7 @@ TEST_F(CompositorTest, ABatchKeepsTheTexturesItReadsAlive) {
         SCOPED_TRACE(scaled ? "sampled" : "translated");
         auto node = OneShotTexture::create(scaled);
         auto target = Texture::create(16, 200);
-        Renderer::setBandCount(2);
-        {
-            Renderer r(*target);
-            Renderer::Batch batch(r);
-            DrawState root;
-            root.toTarget = AffineTransform{1, 0, 0, -1, 0, 200};
-            node->visit(r, root);
-        }
-        Renderer::setBandCount(0);
+        renderBatched(*target, 2, [&](Renderer& r, const DrawState& root) { node->visit(r, root); });
         EXPECT_EQ(at(*target, 1, 1), kRed);
     }
 }

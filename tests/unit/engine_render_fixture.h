@@ -64,9 +64,13 @@ class RenderTest : public ::testing::Test {
     }
     void renderInto(eng::Texture& target, eng::Node* node) {
         eng::Renderer r(target);
+        node->visit(r, designRoot(target));
+    }
+    // The root draw state of a target's design space (lower-left origin, y up).
+    static eng::DrawState designRoot(const eng::Texture& target) {
         eng::DrawState root;
         root.toTarget = eng::AffineTransform{1, 0, 0, -1, 0, float(target.getPixelsHigh())};
-        node->visit(r, root);
+        return root;
     }
     // Pixel at design coordinates' cell (x, y), y up.
     static uint32_t at(const eng::Texture& t, int x, int yUp) { return t.pixelAt(x, t.getPixelsHigh() - 1 - yUp); }
