@@ -11,13 +11,17 @@
 
 using namespace eng;
 
-bool skeleton::pushCanvasClip(Renderer& r, const DrawState& parent, const Node& root) {
-    if (G::visibleSize.height <= G::canvasSize.height && G::visibleSize.width <= G::canvasSize.width) return false;
+void skeleton::visitOnCanvas(Layer& root, Renderer& r, const DrawState& parent) {
+    if (G::visibleSize.height <= G::canvasSize.height && G::visibleSize.width <= G::canvasSize.width) {
+        root.Layer::visit(r, parent);
+        return;
+    }
     DrawState own = parent;
     own.toTarget = parent.toTarget * root.getNodeToParentTransform();
     // The root's own coordinates are the window's: the canvas lies at its origin.
     r.pushClip(Rect(G::canvasOrigin.x, G::canvasOrigin.y, G::canvasSize.width, G::canvasSize.height), own);
-    return true;
+    root.Layer::visit(r, parent);
+    r.popClip();
 }
 
 // --- background -------------------------------------------------------------------------------
@@ -198,11 +202,7 @@ void SceneLayerMain::onExit() {
     if (settings.dropAllTexturesOnExit) TextureCache::getInstance().removeAllTextures();
 }
 
-void SceneLayerMain::visit(Renderer& r, const DrawState& parent) {
-    const bool clipped = skeleton::pushCanvasClip(r, parent, *this);
-    Layer::visit(r, parent);
-    if (clipped) r.popClip();
-}
+void SceneLayerMain::visit(Renderer& r, const DrawState& parent) { skeleton::visitOnCanvas(*this, r, parent); }
 
 Ref<GameScene> makeSkeletonScene(const Ref<SceneLayerMain>& root) {
     Ref<GameScene> scene = GameScene::create();

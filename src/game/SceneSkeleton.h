@@ -31,10 +31,10 @@ inline constexpr float kAlertAnswerDelay = 0.2f;
 inline constexpr float kSceneChangeDelay = 0.25f;
 inline constexpr const char* kHomeScene = "scene_home";
 
-// While a scene root draws on a window taller than the canvas, cuts its drawing to the canvas:
-// pictures laid out past the canvas's edges (the home girl's legs) would show in the bands.
-// Answers whether a clip was pushed; the caller pops it after drawing.
-bool pushCanvasClip(eng::Renderer& r, const eng::DrawState& parent, const eng::Node& root);
+// A scene root's visit (its layer's own, children included), cut to the canvas while the window
+// is taller than it: pictures laid out past the canvas's edges (the home girl's legs) would show
+// in the bands.
+void visitOnCanvas(Layer& root, eng::Renderer& r, const eng::DrawState& parent);
 } // namespace skeleton
 
 // The background layer: one background image (tag 0, corner (0, 0), z 0, no touch) and the

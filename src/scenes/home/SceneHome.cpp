@@ -216,11 +216,7 @@ void LayerMain::onEnter() {
     eng::log("HomeScene: entered, visit %d", ++visits);
 }
 
-void LayerMain::visit(Renderer& r, const DrawState& parent) {
-    const bool clipped = skeleton::pushCanvasClip(r, parent, *this);
-    Layer::visit(r, parent);
-    if (clipped) r.popClip();
-}
+void LayerMain::visit(Renderer& r, const DrawState& parent) { skeleton::visitOnCanvas(*this, r, parent); }
 
 void LayerMain::onExit() {
     Layer::onExit();
