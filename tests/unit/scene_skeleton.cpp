@@ -117,19 +117,21 @@ TEST_F(Skeleton, ASceneWithoutBenchSidebarOrEmitterBuildsWithBackgroundAndMenu) 
 
 TEST_F(Skeleton, ArrowsTurnBenchPagesBeforeLeaving) {
     TestRoot* r = runRoot();
-    tapMenu(r, MenuLayer::typeForward);
-    EXPECT_EQ(r->page, 2);
-    EXPECT_EQ(r->forwards, 0);
-    seconds(1.1f);
-    tapMenu(r, MenuLayer::typeForward);
-    EXPECT_EQ(r->forwards, 1);
-    seconds(1.1f);
-    tapMenu(r, MenuLayer::typeBackward);
-    EXPECT_EQ(r->page, 1);
-    EXPECT_EQ(r->backwards, 0);
-    seconds(1.1f);
-    tapMenu(r, MenuLayer::typeBackward);
-    EXPECT_EQ(r->backwards, 1);
+    // Two pages: forward turns to the last one, then leaves; back turns to the first, then leaves.
+    struct Arrow {
+        int type, pageAfterTurn;
+        const int* leaves;
+    };
+    for (Arrow a : {Arrow{MenuLayer::typeForward, 2, &r->forwards}, Arrow{MenuLayer::typeBackward, 1, &r->backwards}}) {
+        SCOPED_TRACE(a.type);
+        tapMenu(r, a.type);
+        EXPECT_EQ(r->page, a.pageAfterTurn);
+        EXPECT_EQ(*a.leaves, 0);
+        seconds(1.1f);
+        tapMenu(r, a.type);
+        EXPECT_EQ(*a.leaves, 1);
+        seconds(1.1f);
+    }
 }
 
 TEST_F(Skeleton, ResetAsksAndYesResetsTwoTenthsLater) {
