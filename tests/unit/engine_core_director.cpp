@@ -18,6 +18,12 @@ namespace {
 
 class EngineCoreDirector : public coretest::CoreTest {
   protected:
+    // A frame composed, as the application does after a step that asked for one.
+    void drawn() {
+        auto target = Texture::create(4, 4);
+        Renderer r(*target);
+        director().drawScene(r, director().designToTarget(4, 4));
+    }
     std::vector<std::string> log;
 };
 
@@ -212,11 +218,6 @@ TEST_F(EngineCoreDirector, IdleFramesNeedNoRedrawUntilSomethingChanges) {
     auto scene = runningScene();
     auto node = Node::create();
     scene->addChild(node);
-    auto drawn = [&] {
-        auto target = Texture::create(4, 4);
-        Renderer r(*target);
-        director().drawScene(r, director().designToTarget(4, 4));
-    };
     drawn();
     frames(3);
     EXPECT_FALSE(director().needsRedraw()) << "nothing moves";
@@ -248,11 +249,6 @@ TEST_F(EngineCoreDirector, RunningActionsKeepFramesLiveUnlessPaused) {
     auto node = Node::create();
     scene->addChild(node);
     node->runAction(MoveBy::create(0.1f, {10, 0}));
-    auto drawn = [&] {
-        auto target = Texture::create(4, 4);
-        Renderer r(*target);
-        director().drawScene(r, director().designToTarget(4, 4));
-    };
     drawn();
     frames(1);
     drawn();
