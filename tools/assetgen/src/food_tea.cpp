@@ -2,6 +2,7 @@
 #include "food.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ag {
 
@@ -272,21 +273,17 @@ void drawSpoon(cairo_t* cr, int i) {
     cairo_move_to(cr, ax + 10, ay - 10);
     cairo_line_to(cr, ex + 6, ey - 12);
     line(cr, hex(0x6A4A30), 10, 0.18);
-    // Handle: metal, with a coloured grip on most spoons.
-    cairo_move_to(cr, ax + 24, ay + 4);
-    cairo_line_to(cr, ex - 10, ey);
-    line(cr, darker(metal, 0.62), 14);
-    cairo_move_to(cr, ax + 24, ay + 4);
-    cairo_line_to(cr, ex - 10, ey);
-    line(cr, metal, 9);
-    if (coated) {
-        cairo_move_to(cr, ax + 90, ay + 20);
-        cairo_line_to(cr, ex - 10, ey);
-        line(cr, darker(coat, 0.62), 17);
-        cairo_move_to(cr, ax + 90, ay + 20);
-        cairo_line_to(cr, ex - 10, ey);
-        line(cr, coat, 12);
-    }
+    // Handle: metal, with a coloured grip on most spoons; each runs to the handle's end with a
+    // darker rim.
+    auto bar = [&](double x0, double y0, Rgb c, double w) {
+        for (auto [shade, width] : {std::pair{darker(c, 0.62), w + 5}, std::pair{c, w}}) {
+            cairo_move_to(cr, x0, y0);
+            cairo_line_to(cr, ex - 10, ey);
+            line(cr, shade, width);
+        }
+    };
+    bar(ax + 24, ay + 4, metal, 9);
+    if (coated) bar(ax + 90, ay + 20, coat, 12);
     // Bowl: round on odd numbers, heart-shaped on even ones.
     cairo_save(cr);
     cairo_translate(cr, ax, ay);

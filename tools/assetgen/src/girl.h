@@ -47,6 +47,11 @@ void pNecklaceMk(cairo_t*, const Job&);
 void necklaceDesign(cairo_t* cr, int i, double cx, double yt, double hw, double d, double s);
 // Whole girl in makeup-layer units, default look (selection pictures).
 void drawBust(cairo_t* cr, int girl);
+// Paints item i of a painter that reads nothing but the number.
+void paintNumber(cairo_t* cr, Painter p, int i);
+// What every finished look wears over the eyes (makeup-layer units): lashes, brows, lips, the
+// blusher where the look shows one, and the hair on top.
+void drawLookFinish(cairo_t* cr, const Look& lk);
 void drawHead(cairo_t* cr, const Look& lk, bool withFeatures);
 void drawHair(cairo_t* cr, int number);
 

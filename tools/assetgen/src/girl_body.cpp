@@ -264,40 +264,20 @@ void pDressBody(cairo_t* cr, const Job& j) { drawDressBody(cr, j.i); }
 
 void drawFullGirl(cairo_t* cr, int girl, int holding) {
     const Look& lk = look(girl);
-    Job jb{nullptr, 0, 0, {}, 1};
     drawDressBody(cr, girl);
-    jb.i = lk.shoes;
-    pShoes(cr, jb);
+    paintNumber(cr, pShoes, lk.shoes);
     if (lk.onePiece) {
-        jb.i = lk.dress;
-        pDress(cr, jb);
+        paintNumber(cr, pDress, lk.dress);
     } else {
-        jb.i = lk.dressdown;
-        pBottom(cr, jb);
-        jb.i = lk.dressup;
-        pTop(cr, jb);
+        paintNumber(cr, pBottom, lk.dressdown);
+        paintNumber(cr, pTop, lk.dressup);
     }
-    if (holding > 0) {
-        jb.i = holding;
-        pHolding(cr, jb);
-    }
+    if (holding > 0) paintNumber(cr, pHolding, holding);
     cairo_save(cr);
     mkToDress(cr);
-    jb.i = lk.eyeshadow;
-    pEyeshadow(cr, jb);
-    jb.i = lk.pupil;
-    pPupil(cr, jb);
-    jb.i = lk.eyelash;
-    pEyelash(cr, jb);
-    jb.i = lk.eyebrow;
-    pEyebrow(cr, jb);
-    jb.i = lk.lipstick;
-    pLips(cr, jb);
-    if (lk.showBlusher) {
-        jb.i = lk.blusher;
-        pBlusher(cr, jb);
-    }
-    drawHair(cr, lk.hair);
+    paintNumber(cr, pEyeshadow, lk.eyeshadow);
+    paintNumber(cr, pPupil, lk.pupil);
+    drawLookFinish(cr, lk);
     cairo_restore(cr);
 }
 

@@ -67,6 +67,19 @@ void upperLid(double t, double& x, double& y, double& tx, double& ty) {
     ty = 3 * u * u * (p1y - p0y) + 6 * u * t * (p2y - p1y) + 3 * t * t * (p3y - p2y);
 }
 
+// The upper lid of the left eye as a new open path of `steps` straight pieces.
+void upperLidPath(cairo_t* cr, int steps) {
+    double x, y, tx, ty;
+    cairo_new_path(cr);
+    for (int k = 0; k <= steps; ++k) {
+        upperLid(double(k) / steps, x, y, tx, ty);
+        if (k == 0)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
+    }
+}
+
 void sparkle(cairo_t* cr, double x, double y, double r, Rgb c, double a = 1) {
     star(cr, x, y, r, r * 0.28, 4);
     fill(cr, c, a);
@@ -168,15 +181,7 @@ void drawHead(cairo_t* cr, const Look& lk, bool features) {
         ellipse(cr, kEyeL, kEyeY + 30, 60, 16);
         fill(cr, darker(skin, 0.8), 0.35);
         cairo_restore(cr);
-        double x, y, tx, ty;
-        cairo_new_path(cr);
-        for (int k = 0; k <= 20; ++k) {
-            upperLid(k / 20.0, x, y, tx, ty);
-            if (k == 0)
-                cairo_move_to(cr, x, y);
-            else
-                cairo_line_to(cr, x, y);
-        }
+        upperLidPath(cr, 20);
         line(cr, hex(0x4A3030), 3);
         // Lid crease.
         cairo_move_to(cr, kEyeL - 40, kEyeY + 30);
@@ -319,14 +324,7 @@ void pEyeline(cairo_t* cr, const Job& j) {
     double wing = i == 0 ? 0 : (i % 5) * 2.0;
     bothSides(cr, [&](bool) {
         double x, y, tx, ty;
-        cairo_new_path(cr);
-        for (int k = 0; k <= 24; ++k) {
-            upperLid(k / 24.0, x, y, tx, ty);
-            if (k == 0)
-                cairo_move_to(cr, x, y);
-            else
-                cairo_line_to(cr, x, y);
-        }
+        upperLidPath(cr, 24);
         line(cr, c, w);
         if (wing > 0) {
             upperLid(0.02, x, y, tx, ty);
@@ -356,14 +354,7 @@ void pEyelash(cairo_t* cr, const Job& j) {
     double curl = (i % 3 - 1) * 0.35;
     bothSides(cr, [&](bool) {
         double x, y, tx, ty;
-        cairo_new_path(cr);
-        for (int k = 0; k <= 24; ++k) {
-            upperLid(k / 24.0, x, y, tx, ty);
-            if (k == 0)
-                cairo_move_to(cr, x, y);
-            else
-                cairo_line_to(cr, x, y);
-        }
+        upperLidPath(cr, 24);
         line(cr, c, 4 + (i % 3));
         for (int k = 0; k < n; ++k) {
             double t = 0.02 + 0.8 * k / (n - 1);
@@ -919,26 +910,26 @@ void necklaceDesign(cairo_t* cr, int i, double cx, double yt, double hw, double 
 
 void pNecklaceMk(cairo_t* cr, const Job& j) { necklaceDesign(cr, j.i, kFaceX, 276, 60, 100, 1); }
 
+void paintNumber(cairo_t* cr, Painter p, int i) {
+    Job jb{nullptr, i, 0, {}, 1};
+    p(cr, jb);
+}
+
+void drawLookFinish(cairo_t* cr, const Look& lk) {
+    paintNumber(cr, pEyelash, lk.eyelash);
+    paintNumber(cr, pEyebrow, lk.eyebrow);
+    paintNumber(cr, pLips, lk.lipstick);
+    if (lk.showBlusher) paintNumber(cr, pBlusher, lk.blusher);
+    drawHair(cr, lk.hair);
+}
+
 void drawBust(cairo_t* cr, int girl) {
     const Look& lk = look(girl);
     drawBustBody(cr, lk);
-    Job jb{nullptr, 0, 0, {}, 1};
-    pBra(cr, jb);
-    jb.i = lk.pupil;
-    pPupil(cr, jb);
-    jb.i = 0;
-    pEyeline(cr, jb);
-    jb.i = lk.eyelash;
-    pEyelash(cr, jb);
-    jb.i = lk.eyebrow;
-    pEyebrow(cr, jb);
-    jb.i = lk.lipstick;
-    pLips(cr, jb);
-    if (lk.showBlusher) {
-        jb.i = lk.blusher;
-        pBlusher(cr, jb);
-    }
-    drawHair(cr, lk.hair);
+    paintNumber(cr, pBra, 0);
+    paintNumber(cr, pPupil, lk.pupil);
+    paintNumber(cr, pEyeline, 0);
+    drawLookFinish(cr, lk);
 }
 
 } // namespace ag

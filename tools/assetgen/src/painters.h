@@ -46,6 +46,13 @@ void drawToolPic(cairo_t* cr, ToolPic kind, double x, double y, double w, double
 // (x, y, w, h), centred; false when no such entry exists.
 bool drawFitted(cairo_t* cr, const char* src, int i, int j, double x, double y, double w, double h);
 
+// Sidebar icons of every domain share one size (a cell of the sidebar grid).
+constexpr int kIcon = 120;
+// Sidebar icons 1..hi, each showing the same number of the entry `src`.
+inline Entry icon(const char* pattern, int hi, const char* src, Painter p = pIcon) {
+    return Entry{.pattern = pattern, .lo = 1, .hi = hi, .w = kIcon, .h = kIcon, .paint = p, .src = src};
+}
+
 // Particle descriptions the generator writes.
 struct ParticleDef {
     const char* file;    // "particles/....plist"

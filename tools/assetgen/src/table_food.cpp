@@ -27,18 +27,12 @@ namespace ag {
 
 namespace {
 
-// Sidebar icons of every domain share one size (a cell of the sidebar grid).
-constexpr int kIcon = 120;
 // Bench buttons are 100 x 100 (the bench layout).
 constexpr int kButton = 100;
 
 Entry part(const char* pattern, int hi, const Slot& s, Painter p) {
     return Entry{.pattern = pattern, .lo = 1, .hi = hi, .w = s.w, .h = s.h, .paint = p, .space = Space::Page,
                  .cx = s.x, .cy = s.y};
-}
-
-Entry icon(const char* pattern, int hi, const char* src, Painter p = pIcon) {
-    return Entry{.pattern = pattern, .lo = 1, .hi = hi, .w = kIcon, .h = kIcon, .paint = p, .src = src};
 }
 
 // A bench button shows item `item` of the entry `src`.

@@ -28,8 +28,6 @@ namespace ag {
 
 namespace {
 
-constexpr int kIcon = 120;
-
 Entry mk(const char* pattern, int lo, int hi, int w, int h, double x, double y, Painter p) {
     return Entry{.pattern = pattern, .lo = lo, .hi = hi, .w = w, .h = h, .paint = p, .space = Space::Makeup,
                  .cx = x, .cy = y};
@@ -44,10 +42,6 @@ Entry dr(const char* pattern, int hi, int w, int h, double x, double y, Painter 
 Entry mkInDress(const char* pattern, int hi, int w, int h, double x, double y, Painter p) {
     return Entry{.pattern = pattern, .lo = 1, .hi = hi, .w = w, .h = h, .paint = p, .space = Space::MkInDress,
                  .cx = x, .cy = y};
-}
-
-Entry icon(const char* pattern, int hi, const char* src, Painter p = pIcon) {
-    return Entry{.pattern = pattern, .lo = 1, .hi = hi, .w = kIcon, .h = kIcon, .paint = p, .src = src};
 }
 
 } // namespace

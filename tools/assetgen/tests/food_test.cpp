@@ -8,72 +8,12 @@
 
 #include "assetgen.h"
 #include "food.h"
+#include "rendered.h"
 
 using namespace ag;
+using namespace ag::test;
 
 namespace {
-
-// One rendered image placed at its entry's corner on the page (page units, y up).
-struct Placed {
-    cairo_surface_t* s = nullptr;
-    const Entry* e = nullptr;
-    Placed(const Entry* entry, int i, double zoom = 1) : e(entry) {
-        Job j{entry, i, 0, expand(*entry, i, 0)};
-        j.zoom = zoom;
-        s = render(j);
-        cairo_surface_flush(s);
-    }
-    Placed(const Placed&) = delete;
-    ~Placed() { cairo_surface_destroy(s); }
-    int w() const { return cairo_image_surface_get_width(s); }
-    int h() const { return cairo_image_surface_get_height(s); }
-    uint32_t pixel(int x, int y) const { // screen pixels of the image, y down
-        if (x < 0 || y < 0 || x >= w() || y >= h()) return 0;
-        return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
-                                                 size_t(y) * cairo_image_surface_get_stride(s))[x];
-    }
-    int alpha(int x, int y) const { return int(pixel(x, y) >> 24); }
-    // Alpha at page point (px, py), 0 outside the canvas.
-    int alphaAt(double px, double py) const {
-        return alpha(int(std::floor(px - e->cx)), int(std::floor(e->cy + e->h - py)));
-    }
-};
-
-const Entry& entry(const char* pattern) {
-    const Entry* e = findEntry(pattern);
-    if (!e) throw std::runtime_error(std::string("no entry ") + pattern);
-    return *e;
-}
-
-int last(const Entry& e) { return std::strstr(e.pattern, "%d") ? e.hi : e.lo; }
-
-// Share of the solid pixels of `top` that lie over solid pixels of `under`.
-double coverage(const Placed& top, const Placed& under) {
-    long solid = 0, covered = 0;
-    for (int y = 0; y < top.h(); ++y)
-        for (int x = 0; x < top.w(); ++x) {
-            if (top.alpha(x, y) < 200) continue;
-            ++solid;
-            const double px = top.e->cx + x + 0.5, py = top.e->cy + top.e->h - y - 0.5;
-            if (under.alphaAt(px, py) >= 200) ++covered;
-        }
-    return solid ? double(covered) / solid : 0;
-}
-
-// Share of the pixels shown by either picture (same canvas) that differ clearly.
-double shareDifferent(const Placed& a, const Placed& b) {
-    long differ = 0, shown = 0;
-    for (int y = 0; y < a.h(); ++y)
-        for (int x = 0; x < a.w(); ++x) {
-            const uint32_t p = a.pixel(x, y), q = b.pixel(x, y);
-            if ((p >> 24) < 128 && (q >> 24) < 128) continue;
-            ++shown;
-            int d = 0;
-            for (int c = 0; c < 32; c += 8) d += std::abs(int((p >> c) & 255) - int((q >> c) & 255));
-            differ += d > 60;
-        }
-    return shown ? double(differ) / shown : 0;
-}
 
 const char* const kPageParts[] = {
     "spa/tuopan.png",
@@ -107,7 +47,7 @@ TEST(FoodArt, EveryPartIsDrawnInsideItsCanvas) {
         Entry wide = e;
         wide.w += 2 * kMargin, wide.h += 2 * kMargin, wide.cx -= kMargin, wide.cy -= kMargin;
         for (int i = e.lo; i <= last(e); ++i) {
-            Placed p(&wide, i);
+            Pic p(&wide, i);
             long outside = 0, inside = 0;
             for (int y = 0; y < p.h(); ++y)
                 for (int x = 0; x < p.w(); ++x) {
@@ -140,8 +80,8 @@ TEST(FoodArt, StackedPartsLieOnWhatCarriesThem) {
         const Entry& under = entry(c.under);
         for (int i = top.lo; i <= last(top); ++i)
             for (int j = under.lo; j <= last(under); ++j) {
-                Placed a(&top, i), b(&under, j);
-                EXPECT_GE(coverage(a, b), c.least) << expand(top, i, 0) << " over " << expand(under, j, 0);
+                Pic a(&top, i), b(&under, j);
+                EXPECT_GE(coverage(a, b, same, 200), c.least) << expand(top, i, 0) << " over " << expand(under, j, 0);
             }
     }
 }
@@ -150,11 +90,11 @@ TEST(FoodArt, EveryDishStandsOnTheTray) {
     // The lowest solid row of each dish's bottom part lies on the tray's surface.
     const char* feet[] = {"spa/tea/cup/%d.png", "spa/tea/teapot/%d.png", "spa/sandwich/bread-xia/%d.png",
                           "spa/icecream/glass.png"};
-    Placed tray(&entry("spa/tuopan.png"), 0);
+    Pic tray(&entry("spa/tuopan.png"), 0);
     for (const char* pattern : feet) {
         const Entry& e = entry(pattern);
         for (int i = e.lo; i <= last(e); ++i) {
-            Placed p(&e, i);
+            Pic p(&e, i);
             int lowest = -1;
             for (int y = p.h() - 1; y >= 0 && lowest < 0; --y)
                 for (int x = 0; x < p.w(); ++x)
@@ -173,8 +113,8 @@ TEST(FoodArt, EveryDishStandsOnTheTray) {
 
 TEST(FoodArt, TheGlassLetsTheIceCreamShow) {
     // The glass is laid out above everything on its page: over the ice cream it must stay clear.
-    Placed glass(&entry("spa/icecream/glass.png"), 0);
-    Placed cream(&entry("spa/icecream/icecream/%d.png"), 1);
+    Pic glass(&entry("spa/icecream/glass.png"), 0);
+    Pic cream(&entry("spa/icecream/icecream/%d.png"), 1);
     double sum = 0;
     long n = 0;
     for (int y = 0; y < cream.h(); ++y)
@@ -194,7 +134,7 @@ TEST(FoodArt, NumbersOfOnePartLookDifferent) {
         if (!std::strstr(e.pattern, "%d")) continue;
         for (int i = e.lo; i <= last(e); ++i)
             for (int j = i + 1; j <= last(e); ++j) {
-                Placed a(&e, i), b(&e, j);
+                Pic a(&e, i), b(&e, j);
                 EXPECT_GT(shareDifferent(a, b), 0.1) << expand(e, i, 0) << " vs " << expand(e, j, 0);
             }
     }
@@ -205,7 +145,7 @@ TEST(FoodArt, SauceBottlesPaintFromTheNozzleInTheirSauce) {
     // nozzle and the body carry the colour of the sauce the bottle stands for.
     const Entry& e = entry("spa/tools/buttons/%d.png");
     for (int i = e.lo; i <= last(e); ++i) {
-        Placed p(&e, i);
+        Pic p(&e, i);
         const int px = 50, py = p.h() - 50;
         int near = 0;
         for (int dy = -6; dy <= 6; ++dy)
@@ -228,7 +168,7 @@ TEST(FoodArt, IconsTellTheirNumbersApart) {
         if (std::strncmp(icon.pattern, "spa/icons/", 10) != 0) continue;
         EXPECT_NE(icon.src, nullptr) << icon.pattern;
         for (int i = icon.lo; i < last(icon); ++i) {
-            Placed a(&icon, i), b(&icon, i + 1);
+            Pic a(&icon, i), b(&icon, i + 1);
             EXPECT_GT(shareDifferent(a, b), 0.03) << expand(icon, i, 0) << " and the next look the same";
         }
     }

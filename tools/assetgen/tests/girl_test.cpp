@@ -13,76 +13,15 @@
 #include "game/GameDatas.h"
 #include "assetgen.h"
 #include "girl.h"
+#include "rendered.h"
 
 using namespace ag;
+using namespace ag::test;
 
 namespace {
 
 // The makeup layer inside the dress girl: anchor (0, 0) at (290.04, 693.5), scale 0.21.
 constexpr double kMkX = 290.04, kMkY = 693.5, kMkScale = 0.21;
-
-const Entry& entry(const char* pattern) {
-    const Entry* e = findEntry(pattern);
-    if (!e) throw std::runtime_error(std::string("no entry ") + pattern);
-    return *e;
-}
-
-// One rendered image, with lookups in its own pixels (y down) and in its layout units (y up).
-struct Pic {
-    cairo_surface_t* s = nullptr;
-    const Entry* e = nullptr;
-    Pic(const char* pattern, int i) : e(&entry(pattern)) {
-        Job j{e, i, 0, expand(*e, i, 0)};
-        s = render(j);
-        cairo_surface_flush(s);
-    }
-    Pic(const Pic&) = delete;
-    ~Pic() { cairo_surface_destroy(s); }
-    int w() const { return cairo_image_surface_get_width(s); }
-    int h() const { return cairo_image_surface_get_height(s); }
-    uint32_t pixel(int x, int y) const {
-        if (x < 0 || y < 0 || x >= w() || y >= h()) return 0;
-        return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
-                                                 size_t(y) * cairo_image_surface_get_stride(s))[x];
-    }
-    int alpha(int x, int y) const { return int(pixel(x, y) >> 24); }
-    // Alpha at a point of the canvas's own layout (corner (cx, cy), y up).
-    int alphaAt(double px, double py) const {
-        return alpha(int(std::floor(px - e->cx)), int(std::floor(e->cy + e->h - py)));
-    }
-    // Layout point of pixel (x, y).
-    double px(int x) const { return e->cx + x + 0.5; }
-    double py(int y) const { return e->cy + e->h - y - 0.5; }
-};
-
-// Share of the solid pixels of `top` (after mapping each by f) that land on solid pixels of `under`.
-template <class F> double coverage(const Pic& top, const Pic& under, F f) {
-    long solid = 0, covered = 0;
-    for (int y = 0; y < top.h(); ++y)
-        for (int x = 0; x < top.w(); ++x) {
-            if (top.alpha(x, y) < 200) continue;
-            ++solid;
-            auto [ux, uy] = f(top.px(x), top.py(y));
-            covered += under.alphaAt(ux, uy) >= 128;
-        }
-    return solid ? double(covered) / solid : 0;
-}
-auto same = [](double x, double y) { return std::pair{x, y}; };
-
-// Share of the pixels shown by either picture (same canvas) whose colour or cover differs clearly.
-double shareDifferent(const Pic& a, const Pic& b) {
-    long differ = 0, shown = 0;
-    for (int y = 0; y < a.h(); ++y)
-        for (int x = 0; x < a.w(); ++x) {
-            const uint32_t p = a.pixel(x, y), q = b.pixel(x, y);
-            if ((p >> 24) < 128 && (q >> 24) < 128) continue;
-            ++shown;
-            int d = 0;
-            for (int c = 0; c < 32; c += 8) d += std::abs(int((p >> c) & 255) - int((q >> c) & 255));
-            differ += d > 60;
-        }
-    return shown ? double(differ) / shown : 0;
-}
 
 // Share of the pixels covered by either picture that both cover.
 double silhouetteOverlap(const Pic& a, const Pic& b) {
@@ -97,7 +36,6 @@ double silhouetteOverlap(const Pic& a, const Pic& b) {
 }
 
 int first(const Entry& e) { return e.lo; }
-int last(const Entry& e) { return std::strstr(e.pattern, "%d") ? e.hi : e.lo; }
 
 } // namespace
 
