@@ -106,6 +106,14 @@ void fillVGrad(cairo_t* cr, double y0, Rgb c0, double y1, Rgb c1, double a) {
     cairo_pattern_destroy(p);
 }
 
+void fillGradPreserve(cairo_t* cr, cairo_pattern_t* p, Rgb c0, Rgb c1) {
+    cairo_pattern_add_color_stop_rgb(p, 0, c0.r, c0.g, c0.b);
+    cairo_pattern_add_color_stop_rgb(p, 1, c1.r, c1.g, c1.b);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+}
+
 void radialBlob(cairo_t* cr, double cx, double cy, double rx, double ry, Rgb c, double a0, double a1) {
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
@@ -146,13 +154,7 @@ void text(cairo_t* cr, const std::string& s, double x, double y, double size, Rg
 
 void tile(cairo_t* cr, double w, double h, Rgb c, double r) {
     roundRect(cr, 4, 4, w - 8, h - 8, r);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 4, 0, h - 4);
-    Rgb top = lighter(c, 0.55), bot = lighter(c, 0.15);
-    cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, bot.r, bot.g, bot.b);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    fillGradPreserve(cr, cairo_pattern_create_linear(0, 4, 0, h - 4), lighter(c, 0.55), lighter(c, 0.15));
     set(cr, {1, 1, 1});
     cairo_set_line_width(cr, 5);
     cairo_stroke(cr);

@@ -34,6 +34,9 @@ void fill(cairo_t* cr, Rgb c, double a = 1);
 void line(cairo_t* cr, Rgb c, double lw, double a = 1);
 // Vertical gradient over the current path between y0 and y1.
 void fillVGrad(cairo_t* cr, double y0, Rgb c0, double y1, Rgb c1, double a = 1);
+// Fills the current path with the gradient p running from c0 to c1 and keeps the path for an
+// outline; p is released.
+void fillGradPreserve(cairo_t* cr, cairo_pattern_t* p, Rgb c0, Rgb c1);
 void radialBlob(cairo_t* cr, double cx, double cy, double rx, double ry, Rgb c, double a0, double a1 = 0);
 
 // Text in screen space (y down), centred on (x, y) when align is 0, left-aligned when -1.

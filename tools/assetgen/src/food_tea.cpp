@@ -318,13 +318,8 @@ void drawTea(cairo_t* cr, int i) {
     const Rgb c = teaColor(i);
     const double cx = kCupX, cy = kRimY - 1, rx = 84, ry = 13.5;
     ellipse(cr, cx, cy, rx, ry);
-    cairo_pattern_t* p = cairo_pattern_create_radial(cx - 20, cy + 4, 4, cx, cy, rx);
-    Rgb l = lighter(c, 0.3), d = darker(c, 0.75);
-    cairo_pattern_add_color_stop_rgb(p, 0, l.r, l.g, l.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, d.r, d.g, d.b);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    fillGradPreserve(cr, cairo_pattern_create_radial(cx - 20, cy + 4, 4, cx, cy, rx), lighter(c, 0.3),
+                     darker(c, 0.75));
     line(cr, darker(c, 0.6), 2);
     // Steam-free decoration on the surface, flattened like the surface itself.
     cairo_save(cr);

@@ -152,12 +152,7 @@ void drawHead(cairo_t* cr, const Look& lk, bool features) {
     }
     facePath(cr, lk);
     cairo_pattern_t* p = cairo_pattern_create_radial(kFaceX - 40, kFaceY + 60, 40, kFaceX, kFaceY, lk.rx * 1.2);
-    Rgb hi = lighter(skin, 0.25), lo = darker(skin, 0.93);
-    cairo_pattern_add_color_stop_rgb(p, 0, hi.r, hi.g, hi.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, lo.r, lo.g, lo.b);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    fillGradPreserve(cr, p, lighter(skin, 0.25), darker(skin, 0.93));
     line(cr, edge, 4.5);
     if (!features) return;
     // Natural cheeks, nose, lips and the bare eyes; the face pieces cover these.

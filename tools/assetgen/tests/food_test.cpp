@@ -81,7 +81,8 @@ TEST(FoodArt, StackedPartsLieOnWhatCarriesThem) {
         for (int i = top.lo; i <= last(top); ++i)
             for (int j = under.lo; j <= last(under); ++j) {
                 Pic a(&top, i), b(&under, j);
-                EXPECT_GE(coverage(a, b, same, 200), c.least) << expand(top, i, 0) << " over " << expand(under, j, 0);
+                EXPECT_GE(coverage(a, b, same, 200), c.least)
+                    << expand(top, i, 0) << " over " << expand(under, j, 0);
             }
     }
 }
