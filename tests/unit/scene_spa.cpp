@@ -299,6 +299,128 @@ TEST_F(Spa, ComplimentsOnEveryThirdItemPickAcrossToolsPagesAndVisits) {
     EXPECT_GT(spa::LayerMain::choiceCount(), start);
 }
 
+// --- leaving ---------------------------------------------------------------------------------
+
+TEST_F(Spa, TheHandOverSetsTheFlagsFromTheToolsInForceAndHoldsThePagesWithoutTrays) {
+    runSpa();
+    pick(1, 3, 2);                           // the tea set counts
+    pick(3, 1, 4);                           // the ice cream is picked, then undone
+    pick(3, 1, spa::SidebarResetButton);
+    getGlobalInstance().setFoodShowById(2, true); // from an earlier play-through
+    root()->leaveForward();
+    GlobalObj& session = getGlobalInstance();
+    EXPECT_TRUE(session.getFoodShowById(1));
+    EXPECT_FALSE(session.getFoodShowById(2));
+    EXPECT_FALSE(session.getFoodShowById(3));
+    ASSERT_EQ(session.m_tblLayerPages.size(), 3u);
+    for (int page = 1; page <= 3; ++page) {
+        EXPECT_EQ(session.m_tblLayerPages[page - 1].get(), static_cast<Layer*>(model()->pageLayer(page)));
+        EXPECT_FALSE(model()->pageLayer(page)->getChildByTag(spa::imgTuopan)->isVisible());
+    }
+    // At once, through the loading scene with the show lists and a full-screen advertisement.
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].adCode, "FULLAD");
+    EXPECT_EQ(loads[0].preload.sounds, config_preload::get("show").sounds);
+    ASSERT_TRUE(loads[0].next);
+    EXPECT_EQ(loads[0].next()->getName(), spa::kShowScene);
+    EXPECT_EQ(showsMade, 1);
+
+    // The pages outlive the scene; the next food maker drops them and builds new ones, trays shown.
+    Layer* tea = session.m_tblLayerPages[0].get();
+    Director::getInstance().replaceScene(GameScene::create());
+    frames(2);
+    ASSERT_EQ(session.m_tblLayerPages.size(), 3u);
+    EXPECT_EQ(session.m_tblLayerPages[0].get(), tea);
+    EXPECT_TRUE(tea->getChildByTag(spa::imgTeaPot)->isVisible());
+    runSpa();
+    EXPECT_TRUE(session.m_tblLayerPages.empty());
+    EXPECT_TRUE(logHas("-------------- GlobalObj.m_tblLayerPages release ----------------"));
+    for (int page = 1; page <= 3; ++page)
+        EXPECT_TRUE(model()->pageLayer(page)->getChildByTag(spa::imgTuopan)->isVisible());
+}
+
+TEST_F(Spa, NothingChosenSetsEveryFoodShowFlagFalse) {
+    runSpa();
+    for (int i = 1; i <= 3; ++i)
+        getGlobalInstance().setFoodShowById(i, true);
+    root()->leaveForward();
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_FALSE(getGlobalInstance().getFoodShowById(i)) << i;
+}
+
+TEST_F(Spa, WithoutAShowSceneTheHandOverLogsAndStays) {
+    unregisterScene(spa::kShowScene);
+    runSpa();
+    root()->leaveForward();
+    EXPECT_TRUE(logHas("SpaScene: scene_show is not registered yet; staying"));
+    EXPECT_TRUE(loads.empty());
+    EXPECT_EQ(runningName(), "spa");
+}
+
+TEST_F(Spa, BackwardLeavesForTheDressSceneAQuarterSecondLaterWithTheReturnFlag) {
+    getGlobalInstance().setisReturnForShow(false);
+    runSpa();
+    root()->leaveBackward();
+    EXPECT_TRUE(getGlobalInstance().getisReturnForShow());
+    frames(14);
+    EXPECT_TRUE(loads.empty());
+    frames(2);
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].adCode, "");
+    EXPECT_EQ(loads[0].preload.images, config_preload::get("dress").images);
+    EXPECT_EQ(loads[0].next()->getName(), spa::kDressScene);
+    EXPECT_TRUE(getGlobalInstance().m_tblLayerPages.empty());
+    getGlobalInstance().setisReturnForShow(false);
+}
+
+TEST_F(Spa, LeavingByHomeHandsNothingOver) {
+    runSpa();
+    pick(1, 1, 3);
+    tap(worldCentre(root()->m_layerMenu->getItem(MenuLayer::typeHome)));
+    ASSERT_EQ(alerts.size(), 1u);
+    alerts[0].answer("alertViewYes");
+    seconds(0.3f);
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].adCode, "CBCP");
+    EXPECT_TRUE(getGlobalInstance().m_tblLayerPages.empty());
+    EXPECT_FALSE(getGlobalInstance().getFoodShowById(1));
+    EXPECT_TRUE(model()->pageLayer(1)->getChildByTag(spa::imgTuopan)->isVisible());
+}
+
+// --- reset ----------------------------------------------------------------------------------
+
+TEST_F(Spa, ResetRestoresTheCurrentPageOnlyAndLetsEveryVoiceLinePlayAgain) {
+    runSpa();
+    pick(1, 2, 4);
+    pick(2, 1, 6);
+    pick(2, 2, 3);
+    pick(2, 3, 5);
+    root()->onSaucePick(2);
+    pick(3, 1, 2);
+    for (int p = 1; p <= 3; ++p)
+        for (int i = 1; i <= 4; ++i)
+            root()->toolFlags(p, i).soundPlayed = true;
+    model()->setCurPage(2);
+    root()->reset();
+    // The sandwich is the lower bread alone again, its tools unchanged.
+    EXPECT_TRUE(shown(2, "underbread"));
+    EXPECT_TRUE(showsImage(node(2, "underbread"), "spa/sandwich/bread-xia/1.png"));
+    for (const char* key : {"meat", "vegetable", "sauce", "topbread"})
+        EXPECT_FALSE(shown(2, key)) << key;
+    EXPECT_EQ(model()->sauceLayer()->getPercentageTransparent(), 1.f);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_FALSE(root()->isChanged(2, i)) << i;
+    // The tea and the ice cream are as they were.
+    EXPECT_TRUE(shown(1, "cup"));
+    EXPECT_TRUE(showsImage(node(1, "cup"), "spa/tea/cup/4.png"));
+    EXPECT_TRUE(root()->isChanged(1, 2));
+    EXPECT_TRUE(shown(3, "icecream"));
+    EXPECT_TRUE(root()->isChanged(3, 1));
+    for (int p = 1; p <= 3; ++p)
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_FALSE(root()->toolFlags(p, i).soundPlayed);
+}
+
 // --- the sauce --------------------------------------------------------------------------------
 
 TEST_F(Spa, ASecondSauceKeepsTheFirstSaucesStrokesAndTheResetClearsThem) {
