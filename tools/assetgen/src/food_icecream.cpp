@@ -464,7 +464,7 @@ void drawBiscuit(cairo_t* cr, int i, bool front) {
         biscuitShape(cr, i, 404, 774, 456, 890, 24);
     else
         // Steep enough that its end stays clear of the bench and the menu on phones.
-        biscuitShape(cr, i, 238, 672, 190, 822, 30);
+        biscuitShape(cr, i, 220, 676, 186, 822, 28);
 }
 
 void pGlass(cairo_t* cr, const Job&) { drawGlass(cr); }
