@@ -34,7 +34,9 @@ constexpr const char* kIcons = "dress/icons/dress-up/%d.png";      // 24 icons
 constexpr const char* kOtherIcons = "dress/icons/earrings/%d.png"; // 15 icons
 
 using Clock = std::chrono::steady_clock;
-double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
@@ -82,8 +84,9 @@ struct TabletScene {
         TextureCache::getInstance().removeAllTextures();
     }
     void fill(const char* format, int last) {
-        config_sidebar::fillSidebar(sidebar.get(),
-                                    {.iconFormat = format, .first = 1, .last = last, .handler = [](Layer*, float, float) {}});
+        config_sidebar::fillSidebar(
+            sidebar.get(),
+            {.iconFormat = format, .first = 1, .last = last, .handler = [](Layer*, float, float) {}});
     }
 };
 
@@ -124,7 +127,11 @@ void BM_OpenCached(benchmark::State& state) {
     }
     report(state, times);
 }
-BENCHMARK(BM_OpenCached)->Args({768, 1024})->Args({1536, 2048})->UseManualTime()->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_OpenCached)
+    ->Args({768, 1024})
+    ->Args({1536, 2048})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(kSamples);
 
 // Another button's sidebar: shown and refilled with 25 icons read from their files.
@@ -156,8 +163,12 @@ void BM_Refill25FromFiles(benchmark::State& state) {
     state.counters["icons"] = double(s.sidebar->totalItems);
     state.counters["read_from_files"] = double(fromFiles);
 }
-BENCHMARK(BM_Refill25FromFiles)->Args({768, 1024})->Args({1536, 2048})->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->Iterations(kSamples);
+BENCHMARK(BM_Refill25FromFiles)
+    ->Args({768, 1024})
+    ->Args({1536, 2048})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kSamples);
 
 } // namespace
 

@@ -52,8 +52,6 @@ class ScrollLayer : public Layer {
     void setContentOffset(eng::Vec2 offset);
     void setContentOffsetInDuration(eng::Vec2 offset, float duration);
     float pageLength() const;
-    // How far the finger may travel along the direction for a release to click the touched item.
-    virtual float clickMoveThreshold() const { return SCROLL_STATIC_TOOL_CLICK_MOVE_THRESHOLD(); }
     // The content offset that shows a page: pages side by side from the left, or one above
     // the other with page 1 on top. The other coordinate is the current one.
     eng::Vec2 pageOffset(int page) const;
@@ -70,5 +68,7 @@ class ScrollLayer : public Layer {
     ScrollLayer();
     float along(eng::Vec2 v) const { return direction == SCROLL_DIRECTION_HORIZONTAL ? v.x : v.y; }
     float across(eng::Vec2 v) const { return direction == SCROLL_DIRECTION_HORIZONTAL ? v.y : v.x; }
+    // How far the finger may travel along the direction for a release to click the touched item.
+    virtual float clickMoveThreshold() const { return SCROLL_STATIC_TOOL_CLICK_MOVE_THRESHOLD(); }
     void endGesture(float x, float y, bool cancelled = false);
 };

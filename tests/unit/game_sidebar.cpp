@@ -17,9 +17,9 @@ using TP = TouchPhase;
 namespace {
 
 constexpr Vec2 kPhone{640, 960}, kTablet{1536, 2048}; // frames in pixels
-constexpr int kIcon = 120;  // icon pictures are square
-constexpr int kClose = 80;  // the close picture
-constexpr float kYGap = 25; // the play scenes' vertical gap
+constexpr int kIcon = 120;                            // icon pictures are square
+constexpr int kClose = 80;                            // the close picture
+constexpr float kYGap = 25;                           // the play scenes' vertical gap
 
 struct Choice {
     int tag;
@@ -30,9 +30,12 @@ class Sidebar : public MenuTest {
   protected:
     void SetUp() override {
         MenuTest::SetUp();
-        for (int i = 1; i <= 15; ++i) picture("icons/earrings/" + std::to_string(i) + ".png", kIcon, kIcon);
-        for (int i = 1; i <= 24; ++i) picture("icons/dress/" + std::to_string(i) + ".png", kIcon, kIcon);
-        for (int i = 1; i <= 6; ++i) picture("icons/hair/3/" + std::to_string(i) + ".png", kIcon, kIcon);
+        for (int i = 1; i <= 15; ++i)
+            picture("icons/earrings/" + std::to_string(i) + ".png", kIcon, kIcon);
+        for (int i = 1; i <= 24; ++i)
+            picture("icons/dress/" + std::to_string(i) + ".png", kIcon, kIcon);
+        for (int i = 1; i <= 6; ++i)
+            picture("icons/hair/3/" + std::to_string(i) + ".png", kIcon, kIcon);
         picture(config_sidebar::kResetImage, kIcon, kIcon);
         picture(config_sidebar::kCloseImage, kClose, kClose);
     }
@@ -44,7 +47,8 @@ class Sidebar : public MenuTest {
 
     // A running scene whose root holds the sidebar, centred on the canvas, at priority 40 over a
     // layer of the whole window that counts the touches it gets.
-    void build(Vec2 frame, std::optional<float> xGap = std::nullopt, bool noEnlarge = false, bool silent = false) {
+    void build(Vec2 frame, std::optional<float> xGap = std::nullopt, bool noEnlarge = false,
+               bool silent = false) {
         useDevice(frame.x, frame.y);
         choices.clear();
         belowTouches = 0;
@@ -57,7 +61,8 @@ class Sidebar : public MenuTest {
         root->addChild(below, 0);
         root->addToTouchResponders(below.get());
         below->setTouchPriority(10);
-        sidebar = LayerSidebarSec::create(G::canvasSize.width, G::canvasSize.height, xGap, kYGap, noEnlarge, silent);
+        sidebar = LayerSidebarSec::create(G::canvasSize.width, G::canvasSize.height, xGap, kYGap, noEnlarge,
+                                          silent);
         GlobalOper::setNodeToCenter(sidebar.get());
         root->addChild(sidebar, 5100);
         root->addToTouchResponders(sidebar.get());
@@ -85,17 +90,20 @@ class Sidebar : public MenuTest {
     std::vector<std::vector<int>> rows() const {
         std::map<float, std::map<float, int>, std::greater<>> byY;
         for (auto& c : sidebar->container->getChildren())
-            if (c->getTag() != skeleton::SidebarCloseButton) byY[c->getPosition().y][c->getPosition().x] = c->getTag();
+            if (c->getTag() != skeleton::SidebarCloseButton)
+                byY[c->getPosition().y][c->getPosition().x] = c->getTag();
         std::vector<std::vector<int>> out;
         for (auto& [y, row] : byY) {
             out.emplace_back();
-            for (auto& [x, tag] : row) out.back().push_back(tag);
+            for (auto& [x, tag] : row)
+                out.back().push_back(tag);
         }
         return out;
     }
     static std::vector<int> range(int from, int to) {
         std::vector<int> v;
-        for (int i = from; i <= to; ++i) v.push_back(i);
+        for (int i = from; i <= to; ++i)
+            v.push_back(i);
         return v;
     }
     void touch(TP phase, Vec2 p) { Director::getInstance().dispatchTouch(phase, p); }
@@ -118,13 +126,26 @@ struct GridCase {
 TEST_F(Sidebar, ExampleGridsReadResetThenItemsRowByRowFromTheTopLeft) {
     auto row = [](std::vector<int> v) { return v; };
     const GridCase cases[] = {
-        {"earrings on a phone", kPhone, "icons/earrings/%d.png", 15,
+        {"earrings on a phone",
+         kPhone,
+         "icons/earrings/%d.png",
+         15,
          {row({2001, 1, 2, 3}), range(4, 7), range(8, 11), range(12, 15)}},
-        {"earrings on a tablet", kTablet, "icons/earrings/%d.png", 15,
+        {"earrings on a tablet",
+         kTablet,
+         "icons/earrings/%d.png",
+         15,
          {row({2001, 1, 2, 3, 4}), range(5, 9), range(10, 14), row({15})}},
-        {"dress on a phone", kPhone, "icons/dress/%d.png", 24,
-         {row({2001, 1, 2, 3}), range(4, 7), range(8, 11), range(12, 15), range(16, 19), range(20, 23), row({24})}},
-        {"dress on a tablet", kTablet, "icons/dress/%d.png", 24,
+        {"dress on a phone",
+         kPhone,
+         "icons/dress/%d.png",
+         24,
+         {row({2001, 1, 2, 3}), range(4, 7), range(8, 11), range(12, 15), range(16, 19), range(20, 23),
+          row({24})}},
+        {"dress on a tablet",
+         kTablet,
+         "icons/dress/%d.png",
+         24,
          {row({2001, 1, 2, 3, 4}), range(5, 9), range(10, 14), range(15, 19), range(20, 24)}},
     };
     for (const GridCase& c : cases) {
@@ -159,7 +180,8 @@ TEST_F(Sidebar, FillingAddsTheItemsFromLastToFirstThenResetThenClose) {
     build(kPhone);
     fill("icons/earrings/%d.png", 15);
     std::vector<int> order;
-    for (auto& c : sidebar->container->getChildren()) order.push_back(c->getTag());
+    for (auto& c : sidebar->container->getChildren())
+        order.push_back(c->getTag());
     std::vector<int> expected = range(1, 15);
     std::reverse(expected.begin(), expected.end());
     expected.push_back(skeleton::SidebarResetButton);
@@ -176,7 +198,8 @@ TEST_F(Sidebar, FillingAddsTheItemsFromLastToFirstThenResetThenClose) {
     EXPECT_EQ(choices[0].tag, skeleton::SidebarResetButton);
     EXPECT_EQ(choices[1].tag, 7);
     EXPECT_EQ(choices[2].tag, skeleton::SidebarCloseButton);
-    EXPECT_EQ(effects(), (std::vector<std::string>{SIDEBAR_CLICK_SOUND, SIDEBAR_CLICK_SOUND, SIDEBAR_CLOSE_SOUND}));
+    EXPECT_EQ(effects(),
+              (std::vector<std::string>{SIDEBAR_CLICK_SOUND, SIDEBAR_CLICK_SOUND, SIDEBAR_CLOSE_SOUND}));
 }
 
 TEST_F(Sidebar, ColumnsWithAGapFormACentredBlockWithoutOneMarginsEqualTheGaps) {
@@ -196,7 +219,8 @@ TEST_F(Sidebar, ColumnsWithAGapFormACentredBlockWithoutOneMarginsEqualTheGaps) {
         EXPECT_FLOAT_EQ(icon(top.front())->getBoundingBox().getMinX(), c.margin);
         EXPECT_FLOAT_EQ(G::canvasSize.width - icon(top.back())->getBoundingBox().getMaxX(), c.margin);
         for (size_t i = 1; i < top.size(); ++i)
-            EXPECT_FLOAT_EQ(icon(top[i])->getBoundingBox().getMinX() - icon(top[i - 1])->getBoundingBox().getMaxX(),
+            EXPECT_FLOAT_EQ(icon(top[i])->getBoundingBox().getMinX() -
+                                icon(top[i - 1])->getBoundingBox().getMaxX(),
                             c.between);
         // A refill starts from the creation gap again, not from the spread of the last filling.
         sidebar->clear();
@@ -212,7 +236,7 @@ TEST_F(Sidebar, TravelBeyondTheClickMoveLimitScrollsAndChoosesNothing) {
         float travel;
         bool pickedUp, chooses;
     } cases[] = {
-        {kPhone, 20, false, true},  {kPhone, 21, false, false},  {kTablet, 40, false, true},
+        {kPhone, 20, false, true},   {kPhone, 21, false, false}, {kTablet, 40, false, true},
         {kTablet, 41, false, false}, {kPhone, 20, true, true},   {kPhone, 21, true, false},
         {kTablet, 40, true, true},   {kTablet, 41, true, false},
     };
@@ -315,9 +339,9 @@ TEST_F(Sidebar, ChosenIconScrollsFullyIntoViewWithItsMarginInATenthOfASecond) {
         float touchDy; // from the icon's centre, to touch a part that shows
         float endOffset;
     } cases[] = {
-        {"bottom row cut by the lower edge", 0, 24, 0, 45},     // its bottom − 25 comes up to the edge
-        {"top row cut by the upper edge", 45, 1, -40, -35},     // its top + 25 comes down to the edge
-        {"an icon in full view", -60, 12, 0, -60},              // nothing moves
+        {"bottom row cut by the lower edge", 0, 24, 0, 45}, // its bottom − 25 comes up to the edge
+        {"top row cut by the upper edge", 45, 1, -40, -35}, // its top + 25 comes down to the edge
+        {"an icon in full view", -60, 12, 0, -60},          // nothing moves
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -363,10 +387,13 @@ TEST_F(Sidebar, RefillDropsThePreviousCategorysTexturesEvenOfTheChosenIcon) {
 }
 
 TEST_F(Sidebar, StyleOfAFormatIsFilledInAndTheNumberFollows) {
-    EXPECT_EQ(config_sidebar::iconFormatFor("dress/icons/hair/color/%d/%s.png", 3), "dress/icons/hair/color/3/%d.png");
-    EXPECT_EQ(config_sidebar::iconPath(config_sidebar::iconFormatFor("dress/icons/hair/color/%d/%s.png", 3), 5),
-              "dress/icons/hair/color/3/5.png");
-    EXPECT_EQ(config_sidebar::iconFormatFor("dress/icons/earrings/%d.png", std::nullopt), "dress/icons/earrings/%d.png");
+    EXPECT_EQ(config_sidebar::iconFormatFor("dress/icons/hair/color/%d/%s.png", 3),
+              "dress/icons/hair/color/3/%d.png");
+    EXPECT_EQ(
+        config_sidebar::iconPath(config_sidebar::iconFormatFor("dress/icons/hair/color/%d/%s.png", 3), 5),
+        "dress/icons/hair/color/3/5.png");
+    EXPECT_EQ(config_sidebar::iconFormatFor("dress/icons/earrings/%d.png", std::nullopt),
+              "dress/icons/earrings/%d.png");
     EXPECT_EQ(config_sidebar::iconPath("makeup/icons/lipstick/%d.png", 7), "makeup/icons/lipstick/7.png");
     EXPECT_EQ(config_sidebar::iconPath("a/100%%/%d.png", 2), "a/100%/2.png");
     // A format that does not fit is logged and used as it stands; nothing is read that is not given.
@@ -379,7 +406,8 @@ TEST_F(Sidebar, StyleOfAFormatIsFilledInAndTheNumberFollows) {
     build(kPhone);
     fill("icons/hair/%d/%s.png", 6, 3);
     EXPECT_EQ(rows(), (std::vector<std::vector<int>>{{2001, 1, 2, 3}, {4, 5, 6}}));
-    for (int i = 1; i <= 6; ++i) EXPECT_EQ(icon(i)->getContentSize(), Size(kIcon, kIcon)) << i;
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_EQ(icon(i)->getContentSize(), Size(kIcon, kIcon)) << i;
     EXPECT_FALSE(logHas("image not found"));
 }
 
@@ -403,7 +431,8 @@ TEST_F(Sidebar, BackdropDarkensTheWholeScreenUnderEverythingElse) {
     EXPECT_EQ(dark->getLocalZOrder(), -999);
     EXPECT_EQ(dark->getColor4B(), (Color4B{0, 0, 0, 153}));
     Size win = Director::getInstance().getWinSize();
-    Vec2 lo = dark->convertToWorldSpace(Vec2(0, 0)), hi = dark->convertToWorldSpace(Vec2(win.width, win.height));
+    Vec2 lo = dark->convertToWorldSpace(Vec2(0, 0)),
+         hi = dark->convertToWorldSpace(Vec2(win.width, win.height));
     EXPECT_FLOAT_EQ(lo.x, 0);
     EXPECT_FLOAT_EQ(lo.y, 0);
     EXPECT_FLOAT_EQ(hi.x, win.width);
@@ -448,7 +477,8 @@ TEST_F(Sidebar, CloseItemAddedFirstIsPlacedWhenTheFirstIconFixesTheGrid) {
     build(kPhone);
     sidebar->clear();
     sidebar->setTotalCount(2);
-    Layer* close = sidebar->addCloseItem(config_sidebar::kCloseImage, skeleton::SidebarCloseButton, nullptr, 0.9f);
+    Layer* close =
+        sidebar->addCloseItem(config_sidebar::kCloseImage, skeleton::SidebarCloseButton, nullptr, 0.9f);
     sidebar->addItem("icons/earrings/1.png", 1, nullptr);
     sidebar->addItem("icons/earrings/2.png", 2, nullptr);
     Rect box = close->getBoundingBox();
