@@ -72,6 +72,12 @@ class Spa : public SceneTest {
         scene = s;
         return s.get();
     }
+    // Entered, past the bench's scan-through (the scene takes no touch for 0.6 s).
+    SpaScene* enterSpa() {
+        SpaScene* s = runSpa();
+        seconds(0.7f);
+        return s;
+    }
     spa::LayerMain* root() const { return scene->layerMain(); }
     spa::LayerModel* model() const { return root()->model(); }
     Node* node(int page, const char* key) const { return model()->partNode(page, key); }
@@ -374,7 +380,7 @@ TEST_F(Spa, BackwardLeavesForTheDressSceneAQuarterSecondLaterWithTheReturnFlag) 
 }
 
 TEST_F(Spa, LeavingByHomeHandsNothingOver) {
-    runSpa();
+    enterSpa();
     pick(1, 1, 3);
     tap(worldCentre(root()->m_layerMenu->getItem(MenuLayer::typeHome)));
     ASSERT_EQ(alerts.size(), 1u);

@@ -7,6 +7,9 @@
 #include "engine/audio/AudioEngine.h"
 #include "framework/GlobalOper.h"
 #include "game/GlobalObj.h"
+#include "game/config_bench.h"
+#include "game/config_sidebar.h"
+#include "game/config_tools.h"
 
 using namespace eng;
 
@@ -226,6 +229,109 @@ Ref<LayerMenuSec> LayerMain::initMenu() {
     return menu;
 }
 
+Ref<Layer> LayerMain::initBench() {
+    Ref<LayerBenchSec> b = config_bench::createSpaBench();
+    b->onPagingDone = [this](ScrollLayer*, int page, int) { onPagingDone(page); };
+    return b;
+}
+
+void LayerMain::attachBench(Layer*) {
+    bench()->attactSubTools(this);
+    GlobalOper::showToolPointSprite(this, bench());
+}
+
+Ref<Layer> LayerMain::initSidebar() {
+    Ref<LayerSidebarSec> side = LayerSidebarSec::create(G::canvasSize.width, G::canvasSize.height, std::nullopt, 25);
+    GlobalOper::setNodeToCenter(side.get());
+    return side;
+}
+
+bool LayerMain::benchNextPage() { return bench() && bench()->showNextPage(); }
+bool LayerMain::benchBackPage() { return bench() && bench()->showBackPage(); }
+
+void LayerMain::onEnter() {
+    SceneLayerMain::onEnter();
+    eng::log("SpaScene: entered");
+}
+
+void LayerMain::configTools() {
+    for (const SpaTool& tool : spaTools()) {
+        configToolSounds(tool.page, tool.index);
+        if (tool.scratch) configSidebarForScratch(tool);
+        else configSidebarForImageReplacing(tool);
+    }
+    ToolLayer* bottle = sauceBottle();
+    ScratchLayer* sauce = model()->sauceLayer();
+    if (!bottle || !sauce) {
+        eng::log("SpaScene: no sauce bottle or sauce layer to paint with");
+        return;
+    }
+    config_tools::performScratch(
+        bottle, Ref<ScratchLayer>(sauce), false, ScratchStroke::BrushFunc([this] { return Ref<Sprite>(dotMedium()); }),
+        config_tools::logTransparentShare, 1.f, true);
+}
+
+void LayerMain::configToolSounds(int page, int index) {
+    const SpaTool* tool = spaTool(page, index);
+    ToolLayer* button = bench() ? bench()->getTool(page, index) : nullptr;
+    if (!tool || !button || tool->voiceLine().empty()) return;
+    const std::string line = tool->voiceLine();
+    button->addTouchBeganAction([this, page, index, line](ToolLayer*, float, float) {
+        ToolFlags& flags = toolFlags(page, index);
+        if (flags.soundPlayed) return;
+        flags.soundPlayed = true;
+        AudioEngine::getInstance().playEffect(line);
+    });
+}
+
+void LayerMain::pulse(Node* tool) {
+    if (!tool) return;
+    tool->runAction(Sequence::make(ScaleTo::create(kPulseStep, kPulseScale), DelayTime::create(kPulsePause),
+                                   ScaleTo::create(kPulseStep, 1), DelayTime::create(kPulsePause)));
+}
+
+void LayerMain::addSidebarAction(const SpaTool& tool) {
+    ToolLayer* button = bench() ? bench()->getTool(tool.page, tool.index) : nullptr;
+    if (!button) {
+        eng::log("SpaScene: no bench tool %d, %d", tool.page, tool.index);
+        return;
+    }
+    const SpaTool* t = &tool;
+    button->addTouchBeganAction([this, t](ToolLayer* self, float, float) {
+        if (t->needsAnother() && !isChanged(t->needPage, t->needIndex)) {
+            pulse(bench()->getTool(t->needPage, t->needIndex));
+            return;
+        }
+        toggleSidebar(true);
+        LayerSidebarSec* side = sidebar();
+        if (!side || side->workingBenchTool == self) return;
+        side->workingBenchTool = self;
+        if (t->scratch) side->selectedItem = nullptr;
+        auto handler = [this, t](Layer* item, float, float) {
+            if (!item) return;
+            if (t->scratch) onSaucePick(item->getTag(), item);
+            else onImagePick(*t, item->getTag());
+        };
+        reloadSidebar(t->iconFormat, t->first, t->last, handler, {}, true);
+    });
+}
+
+void LayerMain::configSidebarForImageReplacing(const SpaTool& tool) { addSidebarAction(tool); }
+void LayerMain::configSidebarForScratch(const SpaTool& tool) { addSidebarAction(tool); }
+
+void LayerMain::reloadSidebar(const std::string& iconFormat, int first, int last,
+                              SidebarScrollLayer::ItemHandler handler, const std::vector<Attribute>& attributes,
+                              bool withReset) {
+    config_sidebar::Filling filling;
+    filling.iconFormat = iconFormat;
+    filling.first = first;
+    filling.last = last;
+    filling.showReset = withReset;
+    filling.handler = std::move(handler);
+    filling.attributes = attributes;
+    config_sidebar::fillSidebar(sidebar(), filling);
+}
+
 bool LayerMain::isChanged(int page, int index) const {
     auto it = toolFlags_.find({page, index});
     return it != toolFlags_.end() && it->second.isChanged;
@@ -287,9 +393,13 @@ void LayerMain::resetToolSounds() {
 }
 
 void LayerMain::reset() {
+    if (LayerSidebarSec* side = sidebar()) {
+        side->workingBenchTool = nullptr;
+        side->selectedItem = nullptr;
+    }
     model()->resetScratchMakeupLayer();
     resetToolSounds();
-    if (ToolLayer* bottle = sauceBottle()) bottle->setVisible(false);
+    if (bench()) bench()->hideSubTool();
     for (int index = 1; index <= 4; ++index)
         toolFlags(model()->m_pageIndex, index).isChanged = false;
 }
@@ -354,7 +464,7 @@ void LayerMain::onImagePick(const SpaTool& tool, int tag) {
     toggleSidebar(false);
 }
 
-void LayerMain::onSaucePick(int tag) {
+void LayerMain::onSaucePick(int tag, Layer* item) {
     LayerModel* m = model();
     ScratchLayer* sauce = m->sauceLayer();
     FoodPart* part = m->part(2, "sauce");
@@ -376,6 +486,7 @@ void LayerMain::onSaucePick(int tag) {
             sauce->setVisible(true);
             GlobalOper::setScratchImage(sauce, false, fillImageNumber(part->format, tag), false);
         }
+        if (sidebar()) sidebar()->selectedItem = item;
         for (const char* key : {"vegetable", "meat"})
             if (Node* n = m->partNode(2, key)) n->setVisible(true);
     }

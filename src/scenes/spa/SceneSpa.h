@@ -13,6 +13,8 @@
 #include "framework/SpriteLayer.h"
 #include "framework/ToolLayer.h"
 #include "game/GameDatas.h"
+#include "game/LayerBenchSec.h"
+#include "game/LayerSidebarSec.h"
 #include "game/SceneSkeleton.h"
 #include "scenes/spa/SpaTools.h"
 
@@ -103,8 +105,26 @@ class LayerMain : public SceneLayerMain {
     static eng::Ref<LayerMain> create();
     LayerModel* model() const { return static_cast<LayerModel*>(m_layerModel); }
 
+    LayerBenchSec* bench() const { return static_cast<LayerBenchSec*>(m_layerBench); }
+    LayerSidebarSec* sidebar() const { return static_cast<LayerSidebarSec*>(m_layerSidebar); }
+
     eng::Ref<SceneBackGround> initBackground() override;
     eng::Ref<LayerMenuSec> initMenu() override;
+    // The food maker's bench, its page turns telling onPagingDone.
+    eng::Ref<Layer> initBench() override;
+    // Sub-tools into the root, tool-point markers on the desktop build.
+    void attachBench(Layer* bench) override;
+    eng::Ref<Layer> initSidebar() override;
+    bool benchNextPage() override;
+    bool benchBackPage() override;
+    // Every tool's voice line and sidebar, and the sauce bottle's painting.
+    void configTools() override;
+    void configToolSounds(int page, int index);
+    void configSidebarForImageReplacing(const SpaTool& tool);
+    void configSidebarForScratch(const SpaTool& tool);
+    void reloadSidebar(const std::string& iconFormat, int first, int last, SidebarScrollLayer::ItemHandler handler,
+                       const std::vector<Attribute>& attributes, bool withReset);
+    void onEnter() override;
     void leaveBackward() override;
     // The hand-over to the show scene.
     void leaveForward() override;
@@ -127,9 +147,13 @@ class LayerMain : public SceneLayerMain {
 
     // What a pick in a tool's sidebar does (tag: an item number, the reset or the close item).
     void onImagePick(const SpaTool& tool, int tag);
-    void onSaucePick(int tag);
-    // The sauce bottle when the bench has one.
-    virtual ToolLayer* sauceBottle() const { return nullptr; }
+    // item: the touched icon, which a sauce pick keeps as the sidebar's selected item.
+    void onSaucePick(int tag, Layer* item = nullptr);
+    // The sauce tool's sub-tool.
+    ToolLayer* sauceBottle() const { return bench() ? bench()->getSubTool(2, 4) : nullptr; }
+    // The needed tool's pulse that refuses a tool whose prerequisite is unused.
+    static void pulse(eng::Node* tool);
+    inline static constexpr float kPulseScale = 1.2f, kPulseStep = 0.1f, kPulsePause = 0.01f;
 
     // Module-wide count of item picks over all visits.
     static int choiceCount();
@@ -137,6 +161,9 @@ class LayerMain : public SceneLayerMain {
   protected:
     LayerMain();
     void countChoice();
+    // The sidebar action of a tool: the prerequisite, then the sidebar opened (refilled when
+    // another tool had it).
+    void addSidebarAction(const SpaTool& tool);
     std::map<std::pair<int, int>, ToolFlags> toolFlags_;
 };
 
