@@ -96,6 +96,46 @@ class Spa : public SceneTest {
     }
     void pick(int page, int index, int tag) { root()->onImagePick(*spa::spaTool(page, index), tag); }
 
+    ToolLayer* tool(int page, int index) const { return root()->bench()->getTool(page, index); }
+    // Taps a bench button of the page shown and waits out the bench's click interval.
+    void tapTool(int page, int index) {
+        tap(worldCentre(tool(page, index)));
+        frames(1);
+    }
+    void waitBench() { seconds(1.05f); }
+    Layer* icon(int tag) const {
+        return dynamic_cast<Layer*>(root()->sidebar()->container->getChildByTag(tag));
+    }
+    void tapIcon(int tag) {
+        Layer* i = icon(tag);
+        ASSERT_NE(i, nullptr) << tag;
+        tap(worldCentre(i));
+        frames(1);
+    }
+    // A bench button, then an icon of its sidebar.
+    void choose(int page, int index, int tag) {
+        tapTool(page, index);
+        tapIcon(tag);
+        waitBench();
+    }
+    void tapMenu(int type) {
+        tap(worldCentre(root()->m_layerMenu->getItem(type)));
+        frames(1);
+    }
+    void forward() {
+        tapMenu(MenuLayer::typeForward);
+        seconds(1.05f);
+    }
+    void backward() {
+        tapMenu(MenuLayer::typeBackward);
+        seconds(1.05f);
+    }
+    bool sidebarShown() const { return root()->sidebar()->isVisible(); }
+    int effectCount(const std::string& e) const {
+        auto all = effects();
+        return int(std::count(all.begin(), all.end(), e));
+    }
+
     Ref<SpaScene> scene;
     int showsMade = 0, dressesMade = 0;
 };
@@ -305,6 +345,100 @@ TEST_F(Spa, ComplimentsOnEveryThirdItemPickAcrossToolsPagesAndVisits) {
     EXPECT_GT(spa::LayerMain::choiceCount(), start);
 }
 
+// --- tools, prerequisites and the sidebar ------------------------------------------------------
+
+TEST_F(Spa, TheTeaBeforeACupPulsesTheCupToolAndOpensNothing) {
+    enterSpa();
+    tapTool(1, 4);
+    seconds(0.1f);
+    EXPECT_NEAR(tool(1, 2)->getScale(), 1.2f, 0.02f);
+    EXPECT_FLOAT_EQ(tool(1, 4)->getScale(), 1.f);
+    EXPECT_FALSE(sidebarShown());
+    seconds(0.2f);
+    EXPECT_FLOAT_EQ(tool(1, 2)->getScale(), 1.f);
+    waitBench();
+    // Once a cup is picked, the tea opens its six teas with the reset and close items.
+    choose(1, 2, 3);
+    EXPECT_TRUE(shown(1, "cup"));
+    EXPECT_TRUE(showsImage(node(1, "cup"), "spa/tea/cup/3.png"));
+    EXPECT_FALSE(sidebarShown());
+    tapTool(1, 4);
+    EXPECT_TRUE(sidebarShown());
+    EXPECT_EQ(root()->sidebar()->totalCounts, 7);
+    for (int n = 1; n <= 6; ++n)
+        EXPECT_NE(icon(n), nullptr) << n;
+    EXPECT_EQ(icon(7), nullptr);
+    EXPECT_NE(icon(spa::SidebarResetButton), nullptr);
+    EXPECT_NE(icon(spa::SidebarCloseButton), nullptr);
+    tapIcon(5);
+    EXPECT_TRUE(showsImage(node(1, "tea"), "spa/tea/tea/5.png"));
+    EXPECT_FALSE(sidebarShown());
+}
+
+TEST_F(Spa, TheFrontFruitBeforeAnIceCreamSpeaksOnItsFirstTouchOnlyAndPulsesTheIceCreamTool) {
+    enterSpa();
+    forward();
+    forward();
+    ASSERT_EQ(model()->m_pageIndex, 3);
+    const std::string line = "sfx/spa/8 - What fruits do you like.mp3";
+    for (int touch = 1; touch <= 2; ++touch) {
+        tapTool(3, 3);
+        seconds(0.1f);
+        EXPECT_NEAR(tool(3, 1)->getScale(), 1.2f, 0.02f) << touch;
+        EXPECT_FALSE(sidebarShown());
+        EXPECT_EQ(effectCount(line), 1) << touch;
+        waitBench();
+    }
+    // A reset lets it speak once more.
+    tapMenu(MenuLayer::typeReset);
+    ASSERT_EQ(alerts.size(), 1u);
+    alerts[0].answer("alertViewYes");
+    seconds(1.05f);
+    tapTool(3, 3);
+    EXPECT_EQ(effectCount(line), 2);
+}
+
+TEST_F(Spa, TheSameToolAgainReopensItsIconsAndAnotherToolRefillsThem) {
+    enterSpa();
+    tapTool(1, 1);
+    Layer* first = icon(11);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(effectCount("sfx/spa/2 - Wow, that's a really nice tea pot!.mp3"), 1);
+    tapIcon(spa::SidebarCloseButton);
+    EXPECT_FALSE(sidebarShown());
+    waitBench();
+    tapTool(1, 1);
+    EXPECT_TRUE(sidebarShown());
+    EXPECT_EQ(icon(11), first);
+    EXPECT_EQ(effectCount("sfx/spa/2 - Wow, that's a really nice tea pot!.mp3"), 1);
+    tapIcon(spa::SidebarCloseButton);
+    waitBench();
+    tapTool(1, 3);
+    EXPECT_EQ(root()->sidebar()->workingBenchTool, static_cast<Layer*>(tool(1, 3)));
+    EXPECT_NE(icon(11), first);
+    EXPECT_EQ(root()->sidebar()->totalCounts, 12);
+}
+
+TEST_F(Spa, TheMeatsResetHidesVegetablesAndSauceAndTheirToolsPulseTheMeatAgain) {
+    enterSpa();
+    forward();
+    choose(2, 2, 4);
+    choose(2, 3, 6);
+    choose(2, 4, 2);
+    EXPECT_TRUE(shown(2, "sauce"));
+    choose(2, 2, spa::SidebarResetButton);
+    for (const char* key : {"meat", "vegetable", "sauce"})
+        EXPECT_FALSE(shown(2, key)) << key;
+    for (int index : {3, 4}) {
+        SCOPED_TRACE(index);
+        tapTool(2, index);
+        seconds(0.1f);
+        EXPECT_NEAR(tool(2, 2)->getScale(), 1.2f, 0.02f);
+        EXPECT_FALSE(sidebarShown());
+        waitBench();
+    }
+}
+
 // --- leaving ---------------------------------------------------------------------------------
 
 TEST_F(Spa, TheHandOverSetsTheFlagsFromTheToolsInForceAndHoldsThePagesWithoutTrays) {
@@ -430,20 +564,57 @@ TEST_F(Spa, ResetRestoresTheCurrentPageOnlyAndLetsEveryVoiceLinePlayAgain) {
 // --- the sauce --------------------------------------------------------------------------------
 
 TEST_F(Spa, ASecondSauceKeepsTheFirstSaucesStrokesAndTheResetClearsThem) {
-    runSpa();
+    enterSpa();
+    forward();
+    choose(2, 2, 1);
     ScratchLayer* sauce = model()->sauceLayer();
-    ASSERT_NE(sauce, nullptr);
-    auto pixel = [&](int x, int y) {
+    ToolLayer* bottle = root()->bench()->getSubTool(2, 4);
+    ASSERT_TRUE(sauce && bottle);
+    EXPECT_FALSE(bottle->isVisible());
+    EXPECT_EQ(bottle->getLocalZOrder(), 1002);
+    // The colour painted at a point of the sauce layer given in its own coordinates.
+    auto colourAt = [&](float x, float y) {
         std::vector<uint32_t> px = sauce->renderTexture->readPixels();
-        const int w = int(sauce->renderTexture->getContentSize().width);
-        return px[size_t(y) * w + x] | 0;
+        const Size sz = sauce->getContentSize(); // the target's, in pixels
+        return px[size_t(sz.height - 1 - y) * size_t(sz.width) + size_t(x)];
     };
-    root()->onSaucePick(2);
-    EXPECT_TRUE(shown(2, "sauce"));
-    EXPECT_TRUE(shown(2, "meat"));
-    EXPECT_TRUE(shown(2, "vegetable"));
-    EXPECT_TRUE(root()->isChanged(2, 4));
-    (void)pixel;
+    // Drags the bottle so that its tip (50, 50 in the bottle) runs along the line y of the sauce
+    // from x0 to x1 (sauce coordinates). It comes in from the bottle's place on the right.
+    auto paint = [&](float x0, float x1, float y) {
+        auto& d = Director::getInstance();
+        const Vec2 grip = worldCentre(bottle);
+        const Vec2 tipFromGrip = world(bottle, {50, 50}) - grip;
+        d.dispatchTouch(TouchPhase::Began, grip);
+        frames(1);
+        for (int k = 0; k <= 20; ++k) {
+            d.dispatchTouch(TouchPhase::Moved, world(sauce, {x0 + (x1 - x0) * k / 20.f, y}) - tipFromGrip);
+            frames(1);
+        }
+        d.dispatchTouch(TouchPhase::Moved, world(sauce, {x1, y}) - tipFromGrip);
+        d.dispatchTouch(TouchPhase::Ended, world(sauce, {x1, y}) - tipFromGrip);
+        seconds(0.5f);
+    };
+    choose(2, 4, 2);
+    EXPECT_TRUE(bottle->isVisible());
+    EXPECT_TRUE(showsImage(bottle, "spa/tools/buttons/2.png"));
+    EXPECT_EQ(root()->sidebar()->selectedItem, icon(2));
+    paint(10, 70, 10);
+    EXPECT_EQ(colourAt(40, 10), colourOf(2));
+    EXPECT_EQ(colourAt(40, 45) >> 24, 0u) << "nothing beside the stroke";
+    EXPECT_TRUE(logHas("transparent of scratch layer"));
+    choose(2, 4, 3);
+    paint(10, 70, 44);
+    EXPECT_EQ(colourAt(40, 10), colourOf(2)) << "the first sauce stays";
+    EXPECT_EQ(colourAt(40, 44), colourOf(3));
+    // Any bench tool hides the bottle; the reset item clears every stroke.
+    tapTool(2, 1);
+    EXPECT_FALSE(bottle->isVisible());
+    tapIcon(spa::SidebarCloseButton);
+    waitBench();
+    choose(2, 4, spa::SidebarResetButton);
+    EXPECT_FLOAT_EQ(sauce->getPercentageTransparent(), 1.f);
+    EXPECT_FALSE(sauce->isVisible());
+    EXPECT_FALSE(root()->isChanged(2, 4));
 }
 
 } // namespace
