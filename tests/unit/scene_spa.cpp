@@ -439,6 +439,79 @@ TEST_F(Spa, TheMeatsResetHidesVegetablesAndSauceAndTheirToolsPulseTheMeatAgain) 
     }
 }
 
+// --- paging -----------------------------------------------------------------------------------
+
+TEST_F(Spa, ForwardClosesASandwichWithMeatVegetablesAndSauceAndPagesASecondLater) {
+    enterSpa();
+    forward();
+    ASSERT_EQ(model()->m_pageIndex, 2);
+    choose(2, 2, 2);
+    choose(2, 3, 2);
+    // Without the sauce the sandwich stays open and the page turns at once.
+    tapMenu(MenuLayer::typeForward);
+    seconds(0.3f);
+    EXPECT_EQ(model()->m_pageIndex, 3);
+    EXPECT_FALSE(shown(2, "topbread"));
+    backward();
+    ASSERT_EQ(model()->m_pageIndex, 2);
+    choose(2, 4, 1);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        tapMenu(MenuLayer::typeForward);
+        EXPECT_TRUE(shown(2, "topbread"));
+        seconds(0.9f);
+        EXPECT_EQ(model()->m_pageIndex, 2);
+        seconds(0.4f);
+        EXPECT_EQ(model()->m_pageIndex, 3);
+        EXPECT_FALSE(model()->pageLayer(2)->isVisible());
+        // Back on the sandwich it lies open again.
+        seconds(1);
+        backward();
+        EXPECT_EQ(model()->m_pageIndex, 2);
+        EXPECT_FALSE(shown(2, "topbread"));
+    }
+}
+
+TEST_F(Spa, TheArrowsWalkThePagesBeforeLeavingAndCloseTheSidebar) {
+    enterSpa();
+    tapTool(1, 1);
+    ASSERT_TRUE(sidebarShown());
+    root()->onPagingDone(1); // any page turn closes it
+    EXPECT_FALSE(sidebarShown());
+    forward();
+    forward();
+    EXPECT_EQ(model()->m_pageIndex, 3);
+    EXPECT_TRUE(loads.empty());
+    backward();
+    backward();
+    EXPECT_EQ(model()->m_pageIndex, 1);
+    EXPECT_TRUE(loads.empty());
+    EXPECT_FALSE(getGlobalInstance().getisReturnForShow());
+    // Past the first page: to the dress scene.
+    tapMenu(MenuLayer::typeBackward);
+    EXPECT_TRUE(getGlobalInstance().getisReturnForShow());
+    seconds(0.3f);
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].next()->getName(), spa::kDressScene);
+    getGlobalInstance().setisReturnForShow(false);
+}
+
+TEST_F(Spa, ForwardOnTheLastPageHandsTheDishesOver) {
+    enterSpa();
+    choose(1, 1, 2);
+    forward();
+    forward();
+    choose(3, 1, 3);
+    EXPECT_TRUE(loads.empty());
+    tapMenu(MenuLayer::typeForward);
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].adCode, "FULLAD");
+    EXPECT_TRUE(getGlobalInstance().getFoodShowById(1));
+    EXPECT_FALSE(getGlobalInstance().getFoodShowById(2));
+    EXPECT_TRUE(getGlobalInstance().getFoodShowById(3));
+    EXPECT_EQ(getGlobalInstance().m_tblLayerPages.size(), 3u);
+}
+
 // --- leaving ---------------------------------------------------------------------------------
 
 TEST_F(Spa, TheHandOverSetsTheFlagsFromTheToolsInForceAndHoldsThePagesWithoutTrays) {
