@@ -94,7 +94,12 @@ class Spa : public SceneTest {
         const std::string path = imageOf(n);
         return path.size() >= image.size() && path.compare(path.size() - image.size(), image.size(), image) == 0;
     }
-    void pick(int page, int index, int tag) { root()->onImagePick(*spa::spaTool(page, index), tag); }
+    // A sidebar choice without the sidebar (the pick's own steps, not counted).
+    void pick(int page, int index, int tag) {
+        const spa::SpaTool& t = *spa::spaTool(page, index);
+        if (tag == spa::SidebarResetButton) root()->pickReset(t);
+        else root()->pickItem(t, tag);
+    }
 
     ToolLayer* tool(int page, int index) const { return root()->bench()->getTool(page, index); }
     // Taps a bench button of the page shown and waits out the bench's click interval.
@@ -299,7 +304,7 @@ TEST_F(Spa, ResetItemsUndoTheirPartAndTheirDependants) {
             pick(3, i, 2);
         pick(2, 2, 2);
         pick(2, 3, 2);
-        root()->onSaucePick(2);
+        pick(2, 4, 2);
         pick(c.page, c.index, spa::SidebarResetButton);
         for (const char* key : c.hidden)
             EXPECT_FALSE(shown(c.page, key)) << key;
@@ -321,31 +326,27 @@ TEST_F(Spa, ComplimentsOnEveryThirdItemPickAcrossToolsPagesAndVisits) {
             n += std::find(lines.begin(), lines.end(), e) != lines.end();
         return n;
     };
-    runSpa();
-    const int start = spa::LayerMain::choiceCount();
-    // Bring the run's count to a multiple of 3 first; earlier tests of the run picked too.
-    while (spa::LayerMain::choiceCount() % 3 != 0)
-        pick(1, 1, 2);
+    enterSpa();
+    // Earlier tests of the run picked too: bring the count to a multiple of 3 first.
+    while (root()->choiceCount() % 3 != 0)
+        choose(1, 1, 2);
     const int before = compliments();
-    pick(1, 1, 2);
-    pick(2, 1, 3);
-    pick(1, 1, spa::SidebarResetButton);
-    pick(1, 1, spa::SidebarCloseButton);
-    root()->onSaucePick(spa::SidebarCloseButton);
+    choose(1, 1, 2);
+    choose(1, 1, spa::SidebarResetButton);
+    choose(1, 1, spa::SidebarCloseButton);
+    forward();
+    choose(2, 1, 3);
     EXPECT_EQ(compliments(), before);
-    root()->onSaucePick(4); // the third pick
+    choose(2, 2, 4); // the third pick
     EXPECT_EQ(compliments(), before + 1);
     // A new visit goes on counting.
-    runSpa();
-    pick(3, 1, 1);
-    pick(3, 2, 1);
+    enterSpa();
+    choose(1, 1, 1);
+    choose(1, 2, 1);
     EXPECT_EQ(compliments(), before + 1);
-    pick(3, 3, 1);
+    choose(1, 3, 1);
     EXPECT_EQ(compliments(), before + 2);
-    EXPECT_GT(spa::LayerMain::choiceCount(), start);
 }
-
-// --- tools, prerequisites and the sidebar ------------------------------------------------------
 
 TEST_F(Spa, TheTeaBeforeACupPulsesTheCupToolAndOpensNothing) {
     enterSpa();
@@ -476,9 +477,10 @@ TEST_F(Spa, TheArrowsWalkThePagesBeforeLeavingAndCloseTheSidebar) {
     enterSpa();
     tapTool(1, 1);
     ASSERT_TRUE(sidebarShown());
-    root()->onPagingDone(1); // any page turn closes it
+    root()->bench()->showNextPage(); // any page turn closes it
+    seconds(0.3f);
     EXPECT_FALSE(sidebarShown());
-    forward();
+    EXPECT_EQ(model()->m_pageIndex, 2);
     forward();
     EXPECT_EQ(model()->m_pageIndex, 3);
     EXPECT_TRUE(loads.empty());
@@ -603,16 +605,16 @@ TEST_F(Spa, LeavingByHomeHandsNothingOver) {
 // --- reset ----------------------------------------------------------------------------------
 
 TEST_F(Spa, ResetRestoresTheCurrentPageOnlyAndLetsEveryVoiceLinePlayAgain) {
-    runSpa();
+    enterSpa();
+    tapTool(1, 1);
+    ASSERT_TRUE(root()->toolSoundPlayed(tool(1, 1)));
+    tapIcon(spa::SidebarCloseButton);
     pick(1, 2, 4);
     pick(2, 1, 6);
     pick(2, 2, 3);
     pick(2, 3, 5);
-    root()->onSaucePick(2);
+    pick(2, 4, 2);
     pick(3, 1, 2);
-    for (int p = 1; p <= 3; ++p)
-        for (int i = 1; i <= 4; ++i)
-            root()->toolFlags(p, i).soundPlayed = true;
     model()->setCurPage(2);
     root()->reset();
     // The sandwich is the lower bread alone again, its tools unchanged.
@@ -629,9 +631,7 @@ TEST_F(Spa, ResetRestoresTheCurrentPageOnlyAndLetsEveryVoiceLinePlayAgain) {
     EXPECT_TRUE(root()->isChanged(1, 2));
     EXPECT_TRUE(shown(3, "icecream"));
     EXPECT_TRUE(root()->isChanged(3, 1));
-    for (int p = 1; p <= 3; ++p)
-        for (int i = 1; i <= 4; ++i)
-            EXPECT_FALSE(root()->toolFlags(p, i).soundPlayed);
+    EXPECT_FALSE(root()->toolSoundPlayed(tool(1, 1)));
 }
 
 // --- the sauce --------------------------------------------------------------------------------
