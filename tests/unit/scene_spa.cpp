@@ -543,10 +543,15 @@ TEST_F(Spa, TheHandOverSetsTheFlagsFromTheToolsInForceAndHoldsThePagesWithoutTra
     // The pages outlive the scene; the next food maker drops them and builds new ones, trays shown.
     Layer* tea = session.m_tblLayerPages[0].get();
     Director::getInstance().replaceScene(GameScene::create());
+    scene.reset();
     frames(2);
     ASSERT_EQ(session.m_tblLayerPages.size(), 3u);
     EXPECT_EQ(session.m_tblLayerPages[0].get(), tea);
-    EXPECT_TRUE(tea->getChildByTag(spa::imgTeaPot)->isVisible());
+    EXPECT_EQ(tea->getParent(), nullptr) << "the food maker is gone";
+    auto* teapot = dynamic_cast<SpriteLayer*>(tea->getChildByTag(spa::imgTeaPot));
+    ASSERT_NE(teapot, nullptr);
+    EXPECT_TRUE(teapot->isVisible());
+    EXPECT_TRUE(showsImage(teapot, "spa/tea/teapot/1.png"));
     runSpa();
     EXPECT_TRUE(session.m_tblLayerPages.empty());
     EXPECT_TRUE(logHas("-------------- GlobalObj.m_tblLayerPages release ----------------"));
