@@ -542,9 +542,14 @@ TEST_F(Spa, TheHandOverSetsTheFlagsFromTheToolsInForceAndHoldsThePagesWithoutTra
 
     // The pages outlive the scene; the next food maker drops them and builds new ones, trays shown.
     Layer* tea = session.m_tblLayerPages[0].get();
+    Ref<spa::LayerMain> left(root());
     Director::getInstance().replaceScene(GameScene::create());
     scene.reset();
     frames(2);
+    // Leaving drops the brush dots and every texture of the cache.
+    EXPECT_EQ(left->dotMedium(), nullptr);
+    EXPECT_EQ(TextureCache::getInstance().getTextureCount(), 0u);
+    left.reset();
     ASSERT_EQ(session.m_tblLayerPages.size(), 3u);
     EXPECT_EQ(session.m_tblLayerPages[0].get(), tea);
     EXPECT_EQ(tea->getParent(), nullptr) << "the food maker is gone";
