@@ -75,7 +75,15 @@ class ResumeLoadingLayer : public SpriteLayer {
         return l;
     }
     std::function<void()> onLeave;
+    // It covers the screen: while it stands it takes every new touch, nothing beneath does.
+    void onEnter() override {
+        SpriteLayer::onEnter();
+        Director::getInstance().pushModal(this);
+        enableTouchDispatching(true);
+    }
     void onExit() override {
+        enableTouchDispatching(false);
+        Director::getInstance().popModal(this);
         SpriteLayer::onExit();
         if (!onLeave) return;
         auto leave = std::move(onLeave);

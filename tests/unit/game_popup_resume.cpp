@@ -150,6 +150,27 @@ TEST_F(Resume, TheStartUpEndsTheScreenThroughTheGlobalAndANewOneCanStart) {
     EXPECT_FALSE(isUp());
 }
 
+TEST_F(Resume, TheScreenSwallowsEveryTouchWhileItStands) {
+    auto* rootLayer = dynamic_cast<Layer*>(scene->getChildren().front().get());
+    ASSERT_NE(rootLayer, nullptr);
+    int reached = 0;
+    rootLayer->touchBeganHandler = [&reached](Layer*, float, float) { ++reached; };
+    rootLayer->enableTouchDispatching(true);
+    tap(Vec2(320, 480));
+    ASSERT_EQ(reached, 1);
+    adretry::tryUse();
+    config_popup::createResumeLoading("FULLAD");
+    for (Vec2 p : {Vec2(320, 480), Vec2(5, 5), Vec2(600, 900)}) {
+        tap(p);
+        seconds(0.5f);
+    }
+    EXPECT_EQ(reached, 1);
+    seconds(3);
+    ASSERT_FALSE(isUp());
+    tap(Vec2(320, 480));
+    EXPECT_EQ(reached, 2) << "ended, the scene takes touches again";
+}
+
 TEST_F(Resume, AndroidUsesItsOwnPicture) {
     useDevice(640, 1136, TargetPlatform::Android);
     config_popup::createResumeLoading("FULLAD");
