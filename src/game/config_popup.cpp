@@ -302,8 +302,10 @@ void createResumeLoading(const std::string& adCode) {
     G::ADLoadingCall = true;
     G::ADLoadingCallFunc = [st] { st->end(); };
 
+    // Joins the scene's own handler (a loading scene waiting for its interstitial): both hear.
     if (auto* handler = runningSceneAdHandler()) {
-        *handler = [st](const std::string& event) {
+        *handler = [st, scenes = std::move(*handler)](const std::string& event) {
+            if (scenes) scenes(event);
             if (event == "interstitialDidShow")
                 st->shown = true;
             else if (event == "interstitialDidDismiss")
