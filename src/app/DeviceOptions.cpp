@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/ConfigSounds.h"
+#include "native/HttpClient.h"
 #include "native/Utils.h"
 
 namespace G {
@@ -45,7 +46,7 @@ void addDeviceOptions(eng::backend::OptionParser& parser, DeviceOptions& out) {
                      oneOf({"desktop", "main", "android"}, [&out](const std::string& v) { out.target = v; }));
     parser.addOption("more-games-url", "URL", "address of the cross-promotion list (http or https; empty by default)",
                      [&out](const std::string& v, std::string& err) {
-                         if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0) {
+                         if (!http::hasWebScheme(v)) {
                              err = "expects an http:// or https:// address";
                              return false;
                          }

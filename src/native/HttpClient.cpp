@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -75,7 +77,7 @@ class Client {
             eng::log("http: request refused (%s): %s", why, url.c_str());
             queued_.push_back({std::move(cb), 0, "", ""});
         };
-        if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) return fail("only http and https");
+        if (!hasWebScheme(url)) return fail("only http and https");
         auto t = std::make_unique<Transfer>();
         t->url = url;
         t->cb = std::move(cb);
@@ -228,6 +230,17 @@ Client& client() {
 Settings& settings() {
     static Settings s;
     return s;
+}
+
+bool hasWebScheme(const std::string& url) {
+    auto starts = [&url](const char* scheme) {
+        const size_t n = std::strlen(scheme);
+        if (url.size() < n) return false;
+        for (size_t i = 0; i < n; ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+        return true;
+    };
+    return starts("http://") || starts("https://");
 }
 
 bool isSafeFileName(const std::string& name) {

@@ -30,6 +30,8 @@ void pump();
 // Waits up to timeoutMs for network activity, then pumps (tests and idle loops).
 void pumpWait(int timeoutMs);
 size_t pendingCount();
+// Whether an address starts with "http://" or "https://"; schemes are case-insensitive.
+bool hasWebScheme(const std::string& url);
 // Whether a to-file name stays inside the writable folder.
 bool isSafeFileName(const std::string& name);
 

@@ -194,6 +194,22 @@ TEST_F(NativeHttp, AnswersStatusHeadersAndBody) {
     EXPECT_EQ(server.paths(), (std::vector<std::string>{"/list?x=1&format=json", "/gone"}));
 }
 
+TEST_F(NativeHttp, SchemesAreCaseInsensitive) {
+    const std::pair<const char*, bool> schemes[] = {
+        {"http://a", true}, {"HTTP://a", true}, {"HtTpS://a", true}, {"https://a", true},
+        {"httpx://a", false}, {"http:/a", false}, {"ftp://a", false}, {"HTTP", false}, {"", false},
+    };
+    for (auto [url, web] : schemes) EXPECT_EQ(http::hasWebScheme(url), web) << url;
+    TinyServer server({{"/list", {200, "ok", {}, 0}}});
+    const std::string rest = server.url("/list").substr(4); // "://127.0.0.1:port/list"
+    for (const char* scheme : {"HTTP", "Http"}) {
+        SCOPED_TRACE(scheme);
+        Answer a = get(scheme + rest);
+        EXPECT_EQ(a.status, 200);
+        EXPECT_EQ(a.body, "ok");
+    }
+}
+
 TEST_F(NativeHttp, ToFileWritesInsideTheWritableFolderOnly) {
     TinyServer server({{"/icon.png", {200, std::string(3000, 'p'), {}, 0}}});
     Answer a = get(server.url("/icon.png"), true, "icon_1.png");
