@@ -23,6 +23,7 @@
 #include "native/AlertView.h"
 #include "native/Overlay.h"
 #include "native/Utils.h"
+#include "test_environment.h"
 
 namespace fs = std::filesystem;
 using eng::Director;
@@ -45,7 +46,7 @@ class NativeBridge : public AppTest {
     void TearDown() override {
         ads::AdsPopupManager::install(nullptr);
         Utils::setUrlLauncher(nullptr);
-        Utils::setPhotosAlbumBase("");
+        Utils::setPhotosAlbumBase(testenv::albumBase());
         eng::AudioEngine::install(nullptr);
         AppTest::TearDown();
     }
@@ -233,6 +234,7 @@ TEST_F(NativeBridge, PhotosGoIntoTheGamesAlbumFolderUnderUniqueNames) {
     const std::string savedCfg = oldCfg ? oldCfg : "", savedHome = oldHome ? oldHome : "";
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     setenv("HOME", (dir / "home").c_str(), 1);
+    Utils::setPhotosAlbumBase(""); // the XDG folder itself (the suite keeps its own album)
     EXPECT_EQ(Utils::photosAlbumFolder(), (dir / "home/Bilder/Sweet Cafe").string());
     // Without the file: ~/Pictures.
     fs::remove(dir / "config/user-dirs.dirs");

@@ -116,7 +116,7 @@ OptionParser::OptionParser() {
               });
     addOption("resources", "DIR", "resource root the game's files are looked up in", text(o.resources));
     addOption("log", "FILE", "also write the debug log to FILE", text(o.logFile));
-    addOption("data-dir", "DIR", "writable folder (photos, downloaded files)", text(o.dataDir));
+    addOption("data-dir", "DIR", "writable folder (the photo file, downloads) holding the photo album too (DIR/Pictures)", text(o.dataDir));
     addOption("scene", "NAME", "start the scene registered as NAME (\"engine_test\": the engine's test scene)",
               text(o.scene));
     addOption("mute", "", "no sound (a window otherwise plays through the sound device)", flag(o.mute));
