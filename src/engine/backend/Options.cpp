@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/Texture.h"
+
 namespace eng::backend {
 
 bool RunOptions::wantsWindow() const {
@@ -104,11 +106,16 @@ OptionParser::OptionParser() {
                   o.seconds = d;
                   return true;
               });
-    addOption("frame", "WxH", "frame size in pixels (the device's screen)",
+    addOption("frame", "WxH", "frame size in pixels (the device's screen), at most 8192x8192 pixels in all",
               [&o](const std::string& v, std::string& err) {
                   Size s;
                   if (!parseSize(v, s)) {
                       err = "expects WIDTHxHEIGHT in pixels, e.g. 768x1024";
+                      return false;
+                  }
+                  if ((long long)s.width * (long long)s.height > Texture::kMaxPixels) {
+                      err = "a frame that large cannot be drawn: at most " + std::to_string(Texture::kMaxPixels) +
+                            " pixels (8192x8192)";
                       return false;
                   }
                   o.frameSize = s;
