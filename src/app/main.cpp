@@ -10,6 +10,7 @@
 #include "engine/backend/Runner.h"
 #include "engine/backend/ScriptDriver.h"
 #include "engine/backend/TestScene.h"
+#include "native/HttpClient.h"
 #include "native/MainLoop.h"
 #include "native/ScriptCommands.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
             return;
         }
         G::seedReplayRandomness(run);
+        http::removeLeftoverParts();
         // Transfers and native answers go on while the game is paused (an interstitial is up).
         app.onFrame = [] { mainloop::pumpNative(); };
         G::loadCommonServices();
@@ -54,5 +56,8 @@ int main(int argc, char** argv) {
             return "";
         });
     };
-    return eng::backend::run(argc, argv, hooks);
+    const int status = eng::backend::run(argc, argv, hooks);
+    // Downloads still under way leave nothing behind.
+    http::shutdown();
+    return status;
 }
