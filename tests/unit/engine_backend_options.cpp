@@ -132,6 +132,9 @@ TEST(OptionParser, ApplicationOptionsJoinTheParserAndTheHelp) {
 TEST(OptionParser, HelpWinsOverTheRestOfTheLine) {
     OptionParser p;
     EXPECT_EQ(p.parse(Args{"--frames", "2", "--help"}), OptionParser::Result::Help);
+    OptionParser v;
+    EXPECT_EQ(v.parse(Args{"--version"}), OptionParser::Result::Version);
+    EXPECT_NE(v.usage("sweetcafe").find("--version"), std::string::npos);
 }
 
 TEST(OptionValues, StrictNumbersAndSizes) {

@@ -128,6 +128,7 @@ OptionParser::OptionParser() {
               text(o.scene));
     addOption("mute", "", "no sound (a window otherwise plays through the sound device)", flag(o.mute));
     addOption("help", "", "list the options and exit", flag(o.help));
+    addOption("version", "", "print the version and exit", flag(o.version));
 }
 
 void OptionParser::addOption(const std::string& name, const std::string& argName, const std::string& help,
@@ -191,6 +192,7 @@ OptionParser::Result OptionParser::parse(const std::vector<std::string>& args) {
         }
     }
     if (opts_.help) return Result::Help;
+    if (opts_.version) return Result::Version;
     if (opts_.headless && opts_.window) {
         error_ = "--headless and --window exclude each other";
         return Result::Error;
@@ -210,10 +212,11 @@ std::string OptionParser::usage(const std::string& program) const {
         std::string left = "--" + o.name + (o.argName.empty() ? "" : " " + o.argName);
         out += "  " + left + std::string(width + 4 - (left.size() - 2), ' ') + o.help + "\n";
     };
-    // The application's options join the engine's; --help closes the list.
+    // The application's options join the engine's; --help and --version close the list.
     for (auto& o : options_)
-        if (o.name != "help") line(o);
-    if (const Option* h = find("help")) line(*h);
+        if (o.name != "help" && o.name != "version") line(o);
+    for (const char* last : {"help", "version"})
+        if (const Option* h = find(last)) line(*h);
     return out;
 }
 
