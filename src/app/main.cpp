@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/DeviceOptions.h"
+#include "app/MonkeyGuide.h"
 #include "app/SceneRegistry.h"
 #include "app/Startup.h"
 #include "app/common.h"
@@ -11,6 +12,7 @@
 #include "engine/backend/ScriptDriver.h"
 #include "engine/backend/TestScene.h"
 #include "native/MainLoop.h"
+#include "native/Utils.h"
 #include "native/ScriptCommands.h"
 
 int main(int argc, char** argv) {
@@ -26,6 +28,12 @@ int main(int argc, char** argv) {
             return;
         }
         G::seedReplayRandomness(run);
+        // A scripted or random run taps links out too; no browser opens on the machine running it.
+        if (run.simulated() && !run.window)
+            Utils::setUrlLauncher([](const std::string&, const std::string& url) {
+                eng::log("openURL: not opened in a simulated run: %s", url.c_str());
+                return true;
+            });
         // Transfers and native answers go on while the game is paused (an interstitial is up).
         app.onFrame = [] { mainloop::pumpNative(); };
         G::loadCommonServices();
@@ -54,5 +62,6 @@ int main(int argc, char** argv) {
             return "";
         });
     };
+    hooks.monkeyGuide = G::monkeyView;
     return eng::backend::run(argc, argv, hooks);
 }
