@@ -267,7 +267,7 @@ void Layer::enableKeypadHandling(bool on) {
         keyListenerId_ = d.addKeyListener(this, [](KeyCode k) {
             if (k != KeyCode::Back) return;
             Utils::sharedUtils().startAlertView(
-                "", "Are you sure you want to quit the game? Your current progress will be lost.", "Yes", "Cancel",
+                "", kQuitQuestion, "Yes", "Cancel",
                 [](const std::string& answer) {
                     if (answer == "alertViewYes") Director::getInstance().end();
                 });

@@ -19,6 +19,10 @@
 class Layer;
 class ButtonLayer;
 
+// What the Android back key asks before the game ends.
+inline constexpr const char* kQuitQuestion =
+    "Are you sure you want to quit the game? Your current progress will be lost.";
+
 // The priority that marks the touch holder of a layer's responder list.
 inline constexpr int MAX_TOUCH_PRIORITY = 99999999;
 
