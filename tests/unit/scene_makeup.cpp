@@ -6,6 +6,7 @@
 #include "framework/GlobalOper.h"
 #include "scene_fixture.h"
 #include "scenes/makeup/SceneMakeup.h"
+#include "scenes/sel_model/SceneSelModel.h"
 
 using namespace eng;
 using scenetest::SceneTest;
@@ -258,6 +259,101 @@ TEST_F(Makeup, PerGirlDefaultsAndTheBackgroundOfTheDeviceClass) {
         useDevice(d.w, d.h);
         EXPECT_EQ(makeup::backgroundImage(), d.image);
     }
+}
+
+} // namespace
+
+namespace {
+
+class MakeupArrows : public Makeup {
+  protected:
+    void tapMenu(makeup::LayerMain* r, int type) {
+        tap(worldCentre(r->m_layerMenu->getItem(type)));
+        frames(1);
+    }
+    // The bench's second page, where forward leaves the scene (waiting out the bench's click interval).
+    void toLastPage(makeup::LayerMain* r) {
+        if (!r->m_layerBench) return;
+        tapMenu(r, MenuLayer::typeForward);
+        seconds(1.1f);
+    }
+};
+
+TEST_F(MakeupArrows, EnteringPlaysTheMakeupMusicAndEntryLine) {
+    REQUIRE_ART();
+    runMakeup();
+    ASSERT_FALSE(musics().empty());
+    EXPECT_EQ(musics().back(), ConfigSounds::tblMakeup.bkgndMusic);
+    EXPECT_TRUE(played(ConfigSounds::tblMakeup.onEnterEffect));
+}
+
+TEST_F(MakeupArrows, BackwardFromTheFirstPageLeadsToTheModelSelectionForMakeup) {
+    REQUIRE_ART();
+    getGlobalInstance().m_funcID = GlobalObj::funcDress;
+    makeup::LayerMain* r = runMakeup();
+    seconds(0.5f); // the bench's scan-through
+    tapMenu(r, MenuLayer::typeBackward);
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_TRUE(loads[0].preload.images.empty());
+    EXPECT_EQ(getGlobalInstance().m_funcID, GlobalObj::funcMakeup);
+    Ref<Scene> next = loads[0].next();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(dynamic_cast<SelModelScene*>(next.get()), nullptr);
+}
+
+TEST_F(MakeupArrows, ForwardWithoutTheDressSceneStaysAndHandsNothingOver) {
+    REQUIRE_ART();
+    if (isSceneRegistered(makeup::kNextScene)) GTEST_SKIP() << "the dress scene is registered";
+    makeup::LayerMain* r = runMakeup();
+    seconds(0.5f);
+    toLastPage(r);
+    tapMenu(r, MenuLayer::typeForward);
+    seconds(0.5f);
+    EXPECT_TRUE(loads.empty());
+    EXPECT_TRUE(logHas("scene_dress is not registered yet; staying"));
+    EXPECT_EQ(getGlobalInstance().m_layerMakeup, nullptr);
+}
+
+TEST_F(MakeupArrows, ForwardHandsThePaintedMakeupLayerOnAndALaterMakeupSceneStartsAfresh) {
+    REQUIRE_ART();
+    const bool fake = fakeScene(makeup::kNextScene, nullptr);
+    makeup::LayerMain* r = runMakeup(1);
+    seconds(0.5f);
+    ScratchLayer* lips = scratch(r, makeup::Lips);
+    lips->renderTexture->clear(1, 0, 0, 1);
+    toLastPage(r);
+    tapMenu(r, MenuLayer::typeForward);
+    Ref<Layer> held = getGlobalInstance().m_layerMakeup;
+    ASSERT_EQ(held.get(), r->m_layerMakeup);
+    frames(13);
+    EXPECT_TRUE(loads.empty());
+    frames(3);
+    ASSERT_EQ(loads.size(), 1u);
+    // The next scene is the dress scene, after the dress preload lists.
+    EXPECT_EQ(loads[0].preload.images, config_preload::get("dress").images);
+    ASSERT_FALSE(loads[0].preload.images.empty());
+    if (fake) EXPECT_EQ(loads[0].next()->getName(), makeup::kNextScene);
+    // Leaving hides hair and accessories; the face and the paint travel on.
+    leave();
+    for (int tag : {makeup::Hair, makeup::Earrings, makeup::Headwear, makeup::Necklace})
+        EXPECT_FALSE(held->getChildByTag(tag)->isVisible()) << tag;
+    EXPECT_TRUE(held->getChildByTag(makeup::Pupil)->isVisible());
+    getGlobalInstance().detachLayer(held.get());
+    Ref<GameScene> dress = GameScene::create();
+    dress->addChild(held);
+    run(dress);
+    auto* carried = dynamic_cast<ScratchLayer*>(held->getChildByTag(makeup::Lips));
+    ASSERT_NE(carried, nullptr);
+    EXPECT_GT(covered(carried), 0.99);
+    EXPECT_NE(carried->scratchSprite, nullptr);
+    dress->removeAllChildren();
+
+    // Back in the makeup scene later: the held layer is dropped and she has her own face again.
+    makeup::LayerMain* again = runMakeup(1);
+    EXPECT_EQ(getGlobalInstance().m_layerMakeup, nullptr);
+    EXPECT_EQ(held->getReferenceCount(), 1);
+    EXPECT_EQ(covered(scratch(again, makeup::Lips)), 0.0);
+    EXPECT_TRUE(image(again, makeup::Hair)->isVisible());
 }
 
 } // namespace
