@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "framework/GlobalOper.h"
 #include "game/GlobalObj.h"
+#include "game/config_bench.h"
 
 using namespace eng;
 
@@ -232,6 +233,28 @@ Ref<LayerMain> LayerMain::create() {
 }
 
 Ref<SceneBackGround> LayerMain::initBackground() { return LayerBackGround::create(); }
+
+Ref<Layer> LayerMain::initBench() {
+    Ref<LayerBenchSec> bench = config_bench::createMakeupBench();
+    // The root outlives its bench.
+    bench->onPagingDone = [this](ScrollLayer*, int page, int oldPage) { onPagingDone(page, oldPage); };
+    return bench;
+}
+
+void LayerMain::attachBench(Layer* layer) {
+    auto* b = static_cast<LayerBenchSec*>(layer);
+    b->attactSubTools(this);
+    GlobalOper::showToolPointSprite(this, b);
+}
+
+bool LayerMain::benchBackPage() { return bench() && bench()->showBackPage(); }
+bool LayerMain::benchNextPage() { return bench() && bench()->showNextPage(); }
+
+void LayerMain::onPagingDone(int page, int oldPage) {
+    toggleSidebar(false);
+    if (m_layerMenu) m_layerMenu->showBackward(page != 1);
+    eng::log("=============onPagingDone--------->\t%p\t%d\t%d", static_cast<void*>(m_layerBench), page, oldPage);
+}
 
 void LayerMain::leaveBackward() {
     auto& session = getGlobalInstance();

@@ -7,6 +7,7 @@
 
 #include "app/GameScene.h"
 #include "framework/ScratchLayer.h"
+#include "game/LayerBenchSec.h"
 #include "framework/SpriteLayer.h"
 #include "game/GameDatas.h"
 #include "game/SceneSkeleton.h"
@@ -83,7 +84,15 @@ class LayerMain : public SceneLayerMain {
     static eng::Ref<LayerMain> create();
     LayerModel* model() const { return static_cast<LayerModel*>(m_layerModel); }
 
+    LayerBenchSec* bench() const { return static_cast<LayerBenchSec*>(m_layerBench); }
+
     eng::Ref<SceneBackGround> initBackground() override;
+    // The makeup bench; a page change hides the sidebar, and the backward arrow on page 1.
+    eng::Ref<Layer> initBench() override;
+    void attachBench(Layer* bench) override;
+    bool benchBackPage() override;
+    bool benchNextPage() override;
+    void onPagingDone(int page, int oldPage);
     // From page 1: the session's function becomes makeup and the model selection follows.
     void leaveBackward() override;
     // From page 2: the makeup layer goes to the session, and the dress scene follows 0.25 s
