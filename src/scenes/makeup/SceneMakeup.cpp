@@ -359,6 +359,7 @@ void LayerMain::leaveForward() {
 }
 
 void LayerMain::reset() {
+    eng::log("============_layerMenu.onReset()----------->");
     toggleSidebar(false);
     resetToolSounds();
     if (LayerBenchSec* b = bench()) {
