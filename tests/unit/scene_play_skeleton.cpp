@@ -44,33 +44,24 @@ class TestPlay : public PlayLayerMain {
     void leaveBackward() override { ++backwards; }
     void configTools() override {
         configToolSound(1, 1, "sfx/test/pupils.mp3");
-        configSidebarForImageReplacing({.page = 1,
-                                        .slot = 1,
-                                        .targetTag = kImage,
-                                        .targetParent = m_layerModel,
-                                        .iconFormat = "test/icons/%d.png",
-                                        .first = 1,
-                                        .last = 15,
-                                        .imageFormat = "test/image/%d.png",
-                                        .dataEntry = &entry},
-                                       {.onClose = [this](const SidebarConfig&) { ++closes; }});
-        configSidebarForScratch({.page = 1,
-                                 .slot = 2,
-                                 .targetTag = kScratch,
+        // Buttons 1, 2 and 3 of page 1 over the girl's image and her two scratch layers.
+        auto row = [this](int slot, int tag, int last, const char* images) {
+            return SidebarConfig{.page = 1,
+                                 .slot = slot,
+                                 .targetTag = tag,
                                  .targetParent = m_layerModel,
                                  .iconFormat = "test/icons/%d.png",
                                  .first = 1,
-                                 .last = 6,
-                                 .imageFormat = "test/paint/%d.png",
-                                 .defaultScratchImage = "test/paint/2.png"});
-        configSidebarForScratch({.page = 1,
-                                 .slot = 3,
-                                 .targetTag = kOther,
-                                 .targetParent = m_layerModel,
-                                 .iconFormat = "test/icons/%d.png",
-                                 .first = 1,
-                                 .last = 4,
-                                 .imageFormat = "test/paint/%d.png"});
+                                 .last = last,
+                                 .imageFormat = images};
+        };
+        SidebarConfig image = row(1, kImage, 15, "test/image/%d.png");
+        image.dataEntry = &entry;
+        configSidebarForImageReplacing(image, {.onClose = [this](const SidebarConfig&) { ++closes; }});
+        SidebarConfig paint = row(2, kScratch, 6, "test/paint/%d.png");
+        paint.defaultScratchImage = "test/paint/2.png";
+        configSidebarForScratch(paint);
+        configSidebarForScratch(row(3, kOther, 4, "test/paint/%d.png"));
         configScratchTool(bench()->getSubTool(1, 2), scratch(), skeleton::kDotSmall);
     }
     ScratchLayer* scratch(int tag = kScratch) const {
