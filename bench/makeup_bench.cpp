@@ -6,6 +6,8 @@
 // Times are per-iteration medians (manual time); the counters give both and their ratio.
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -20,19 +22,14 @@
 #include "scenes/makeup/SceneMakeup.h"
 
 using namespace eng;
+using benchsupport::Clock;
+using benchsupport::compose;
+using benchsupport::median;
+using benchsupport::seconds;
 
 namespace {
 
 constexpr float kDt = 1.f / 60;
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
-}
-
 void tabletDevice() {
     setLogToStderr(false);
     Director::reset();
@@ -47,15 +44,9 @@ void tabletDevice() {
     fu.setSearchPaths({"assets/iPhone"});
 }
 
-void compose(Texture& frame) {
-    auto& d = Director::getInstance();
-    Renderer r(frame);
-    r.clear(Color4B{0, 0, 0, 255});
-    d.drawScene(r, d.designToTarget(frame.getPixelsWide(), frame.getPixelsHigh()));
-}
-
 void steps(int n) {
-    for (int i = 0; i < n; ++i) Director::getInstance().step(kDt);
+    for (int i = 0; i < n; ++i)
+        Director::getInstance().step(kDt);
 }
 
 Vec2 centreOf(Node* n) {
@@ -152,7 +143,12 @@ void BM_MakeupSceneCreation(benchmark::State& state) {
     Renderer::clearCache();
     Director::reset();
 }
-BENCHMARK(BM_MakeupSceneCreation)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_MakeupSceneCreation)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 } // namespace
 
