@@ -485,6 +485,26 @@ TEST_F(MakeupTools, AStrokeOverTheLipsShowsTheLipstickPictureThereAndNowhereElse
         EXPECT_EQ(covered(scratch(r, tag)), 0.0) << tag;
 }
 
+TEST_F(MakeupTools, AFastStrokeLeavesNoGapAlongItsWay) {
+    REQUIRE_ART();
+    makeup::LayerMain* r = enter();
+    ScratchLayer* lips = scratch(r, makeup::Lips);
+    tapButton(r, 2, 2);
+    choose(r, 7);
+    // Three moves of 50 units with a brush 20 wide: every point of the way shows the picture.
+    const Size ls = lips->getContentSize();
+    const float y = ls.height / 2;
+    paint(r->bench()->getSubTool(2, 2), lips, {{15, ls.height + 30}, {15, y}, {65, y}, {115, y}, {135, y}});
+    int opaque = 0;
+    for (float x = 15; x <= 135; x += 1) {
+        const uint32_t pic = pictureAt("makeup/lipstick/7.png", lips, {x, y});
+        if (pic >> 24 != 255) continue;
+        ++opaque;
+        EXPECT_EQ(targetAt(lips, {x, y}), pic) << x;
+    }
+    EXPECT_GT(opaque, 60);
+}
+
 TEST_F(MakeupTools, ASecondLipstickPaintsOverTheFirstOnlyWhereItGoes) {
     REQUIRE_ART();
     makeup::LayerMain* r = enter();
