@@ -26,10 +26,7 @@
 #include "engine/render/Renderer.h"
 
 using namespace eng;
-using benchsupport::Clock;
-using benchsupport::compose;
-using benchsupport::median;
-using benchsupport::seconds;
+using namespace benchsupport;
 
 namespace {
 

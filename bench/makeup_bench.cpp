@@ -22,10 +22,7 @@
 #include "scenes/makeup/SceneMakeup.h"
 
 using namespace eng;
-using benchsupport::Clock;
-using benchsupport::compose;
-using benchsupport::median;
-using benchsupport::seconds;
+using namespace benchsupport;
 
 namespace {
 

@@ -26,10 +26,7 @@
 #include "game/config_sidebar.h"
 
 using namespace eng;
-using benchsupport::Clock;
-using benchsupport::compose;
-using benchsupport::median;
-using benchsupport::seconds;
+using namespace benchsupport;
 
 namespace {
 
