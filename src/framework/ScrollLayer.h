@@ -48,6 +48,8 @@ class ScrollLayer : public Layer {
     void setContentOffset(eng::Vec2 offset);
     void setContentOffsetInDuration(eng::Vec2 offset, float duration);
     float pageLength() const;
+    // How far the finger may travel along the direction for a release to click the touched item.
+    virtual float clickMoveThreshold() const { return SCROLL_STATIC_TOOL_CLICK_MOVE_THRESHOLD(); }
     // The container's size as it stands (callers enlarge it as they add items).
     eng::Size currentContainerSize() const;
 
