@@ -6,6 +6,7 @@
 #include "app/Global.h"
 #include "app/Startup.h"
 #include "app/common.h"
+#include "app/loading/AdRequest.h"
 #include "app/loading/AdRetry.h"
 #include "engine/ColorLayer.h"
 #include "engine/Director.h"
@@ -244,10 +245,7 @@ void createResumeLoading(const std::string& adCode) {
         ads.hideBannerAd();
         st->bannerHidden = true;
     }
-    if (adCode == "CBCP")
-        st->adCall = [] { ads::AdsPopupManager::sharedManager().showInterstitialCrossPromote(); };
-    else if (adCode == "FULLAD")
-        st->adCall = [] { ads::AdsPopupManager::sharedManager().showInterstitial(); };
+    st->adCall = adrequest::forCode(adCode);
     if (st->adCall)
         popup->runAction(Sequence::make(DelayTime::create(kResumeAdDelay), CallFunc::create([st] {
                                             if (!st->ended) st->adCall();

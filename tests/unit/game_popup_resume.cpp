@@ -112,6 +112,16 @@ TEST_F(Resume, AnotherAdCodeEndsAtTheFirstTickWithoutARequest) {
     EXPECT_EQ(adCalls("showInterstitial") + adCalls("showInterstitialCrossPromote"), 0);
 }
 
+TEST_F(Resume, ABridgeThatCannotShowFullScreenAdsEndsTheScreenAtTheFirstTick) {
+    ads::AdsPopupManager::install(std::make_unique<ads::DesktopAdsPlaceholder>());
+    config_popup::createResumeLoading("FULLAD");
+    EXPECT_TRUE(isUp());
+    seconds(0.12f);
+    EXPECT_FALSE(isUp());
+    EXPECT_FALSE(G::ADLoadingCall);
+    EXPECT_FALSE(adretry::isUsed());
+}
+
 TEST_F(Resume, NoBannerShowingIsNeverShownAgain) {
     ads.banner = false;
     adretry::tryUse();

@@ -2,6 +2,7 @@
 
 #include "app/Global.h"
 #include "app/common.h"
+#include "app/loading/AdRequest.h"
 #include "app/loading/AdRetry.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
@@ -112,14 +113,12 @@ void LoadingLayer::onEnter() {
     enableTouchDispatching(true);
     auto& ads = ads::AdsPopupManager::sharedManager();
     ads.hideBannerAd();
-    if (adCode_ == "CBCP") {
-        adRequest_ = [] { ads::AdsPopupManager::sharedManager().showInterstitialCrossPromote(); };
-    } else if (adCode_ == "FULLAD") {
-        adRequest_ = [] { ads::AdsPopupManager::sharedManager().showInterstitial(); };
-        log("===================");
-    } else if (!adCode_.empty()) {
+    if (adCode_ == "FULLAD") log("===================");
+    if (!adCode_.empty() && !adrequest::isAdCode(adCode_))
         log("loading screen: unknown ad code \"%s\", no advertisement requested", adCode_.c_str());
-    }
+    adRequest_ = adrequest::forCode(adCode_);
+    if (!adRequest_ && adrequest::isAdCode(adCode_))
+        log("loading screen: the advertising bridge shows no full-screen advertisement; not waiting for one");
     if (adRequest_) {
         auto request = Sequence::make(DelayTime::create(kAdRequestDelay), CallFunc::create([this] { adRequest_(); }));
         request->setTag(kAdRequestActionTag);
