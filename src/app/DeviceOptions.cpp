@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/ConfigSounds.h"
+#include "app/Global.h"
 #include "native/Utils.h"
 
 namespace G {
@@ -52,6 +53,9 @@ void addDeviceOptions(eng::backend::OptionParser& parser, DeviceOptions& out) {
                          out.moreGamesURL = v;
                          return true;
                      });
+    parser.addOption("parental-gate", "on|off",
+                     "a grown-up's check before a link leaves the game (default: on for main and android, off for desktop)",
+                     oneOf({"on", "off"}, [&out](const std::string& v) { out.parentalGate = v == "on"; }));
     parser.addOption("ad-fill", "yes|no", "simulated ad network (--target main|android): whether requests are filled (default yes)",
                      oneOf({"yes", "no"}, [&out](const std::string& v) { out.ads.fill = v == "yes"; }));
     parser.addOption("ad-delay", "SECONDS", "simulated ad network: delay from a full-screen request to its showing (default 1.2)",
@@ -91,6 +95,7 @@ eng::Size applyDeviceOptions(const DeviceOptions& o, const eng::backend::RunOpti
     const eng::Size frame = d.getFrameSize();
     d.setTargetPlatform(targetPlatform(o, frame));
     if (!o.moreGamesURL.empty()) Utils::setMoreGamesURL(o.moreGamesURL);
+    parentalGateSetting = o.parentalGate;
     return frame;
 }
 

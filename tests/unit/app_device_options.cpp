@@ -78,6 +78,7 @@ TEST_F(DeviceOptionsTest, BadValuesAreRefusedWithAReason) {
         {{"--target", "ios"}, "expects desktop, main or android"},
         {{"--more-games-url", "ftp://x/list"}, "http"},
         {{"--ad-fill", "maybe"}, "expects yes or no"},
+        {{"--parental-gate", "yes"}, "expects on or off"},
         {{"--ad-delay", "-1"}, "seconds"},
         {{"--ad-delay", "soon"}, "seconds"},
         {{"--device"}, "device"},
@@ -115,8 +116,40 @@ TEST_F(DeviceOptionsTest, BridgeSettingsAndTheAdvertisingOfTheTarget) {
     EXPECT_EQ(desktop.moreGamesURL, "") << "empty by default";
     // --help lists the device options.
     const std::string usage = p.usage("sweetcafe");
-    for (const char* name : {"--device", "--landscape", "--target", "--more-games-url", "--ad-fill", "--ad-delay"})
+    for (const char* name :
+         {"--device", "--landscape", "--target", "--more-games-url", "--parental-gate", "--ad-fill", "--ad-delay"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
+}
+
+TEST_F(DeviceOptionsTest, TheParentalGateIsOnForTheDeviceVariantsUnlessTheOptionSaysOtherwise) {
+    struct Case {
+        std::vector<std::string> args;
+        bool on;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{"--target", "main"}, true},
+        {{"--target", "android", "--device", "tablet"}, true},
+        {{"--parental-gate", "on"}, true},
+        {{"--target", "main", "--parental-gate", "off"}, false},
+        {{"--target", "android", "--parental-gate=off"}, false},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (auto& a : c.args) joined += a + " ";
+        SCOPED_TRACE(joined);
+        eng::Director::reset();
+        G::resetProfile();
+        G::DeviceOptions o;
+        Parser p;
+        G::addDeviceOptions(p, o);
+        ASSERT_EQ(p.parse(c.args), Parser::Result::Run) << p.error();
+        G::applyDeviceOptions(o, p.options());
+        G::computeDeviceProfile();
+        EXPECT_EQ(G::parentalGateOn(), c.on);
+    }
+    G::resetProfile();
+    EXPECT_FALSE(G::parentalGateSetting.has_value()) << "a fresh start forgets the setting";
 }
 
 // A seed replays one session: monkey and script runs start the game's random picks from it.

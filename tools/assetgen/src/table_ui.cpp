@@ -105,6 +105,10 @@ void addMenus(std::vector<Entry>& t) {
         t.push_back(png(keep(dir + "close.png"), 70, 70, pPillButton, b * 10 + 0));
         t.push_back(png(keep(dir + "rate.png"), 190, 70, pPillButton, b * 10 + 1));
     }
+    // The grown-up's check before a link out: a panel that fits the landscape canvas's 640
+    // height, and nine number keys in a 3 x 3 block on it.
+    t.push_back(png("menu/gate/bg.png", 500, 600, pGate));
+    t.push_back(png("menu/gate/%d.png", 100, 100, pGate, 0, 1, 9));
     // Photo popup: frames per device class, save and close buttons, logo.
     const int fw[3] = {592, 534, 708}, fh[3] = {900, 957, 967};
     for (int d = 0; d < 3; ++d)

@@ -715,6 +715,21 @@ void pRatePanel(cairo_t* cr, const Job& j) {
     text(cr, "Tell us with five stars!", w / 2, h * 0.7, std::min(30.0, w / 18), darker(c, 0.6), false);
 }
 
+void pGate(cairo_t* cr, const Job& j) {
+    const double w = j.e->w, h = j.e->h;
+    if (j.i > 0) { // a number key
+        roundButton(cr, w, h, itemColor(j.i * 3, 0.55, 0.95));
+        text(cr, std::to_string(j.i), w / 2, h / 2, h * 0.5, {1, 1, 1}, true, 0, 4, {0.25, 0.2, 0.35});
+        return;
+    }
+    // The panel: a title on top; the prompt and the keys are laid over the rest.
+    roundRect(cr, 10, 10, w - 20, h - 20, 40);
+    fillVGrad(cr, 10, hex(0xfff6fb), h - 10, hex(0xffd9ea));
+    roundRect(cr, 10, 10, w - 20, h - 20, 40);
+    line(cr, kPink, 8);
+    text(cr, "For grown-ups", w / 2, 66, 40, kPink, true, 0, 6, {1, 1, 1});
+}
+
 void pPillButton(cairo_t* cr, const Job& j) {
     const double w = j.e->w, h = j.e->h;
     const int kind = j.e->arg % 10;
