@@ -1,7 +1,9 @@
 #pragma once
 // Shared by the More Games tests: the menu fixture's device, fakes and writable folder, a list
 // server on 127.0.0.1, icon pictures as the server sends them, and waits for real answers.
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/GameScene.h"
 #include "engine/ImageIO.h"
 #include "game/MoreGamesData.h"
 #include "game_menu_fixture.h"
@@ -32,6 +35,8 @@ class MoreGamesTest : public menutest::MenuTest {
     void TearDown() override {
         // Nothing may be left in flight for the next test.
         for (int i = 0; i < 200 && http::pendingCount() > 0; ++i) http::pumpWait(20);
+        holder = rootLayer = nullptr;
+        server.reset();
         G::moreGamesData = savedData;
         MenuTest::TearDown();
     }
@@ -85,7 +90,64 @@ class MoreGamesTest : public menutest::MenuTest {
         return std::string::npos;
     }
 
+    // The button's and the popup's art. The button is 100 x 80 and icons 40 x 30, so that the
+    // two scale factors differ.
+    void moreGamesArt() {
+        picture("moregames/mg.png", 100, 80, 0xff4060a0u);
+        picture("moregames/6.png", 100, 100, 0x80ffffffu);
+        picture("moregames/close.png", 70, 70, 0xff000000u);
+        for (const char* brand : {"KVR", "TZN"})
+            for (const char* orient : {"/", "/landscape/"}) {
+                const std::string f = std::string("moregames/") + brand + orient;
+                const bool land = orient[1] == 'l';
+                picture(f + "iphone/bg.png", land ? 880 : 600, land ? 560 : 870, 0xffe0e0ffu);
+                picture(f + "ipad/bg.png", land ? 940 : 700, land ? 580 : 1000, 0xffe0e0ffu);
+                picture(f + "iphone/entry.png", 520, 140, 0xffffffffu);
+                picture(f + "ipad/entry.png", 600, 160, 0xffffffffu);
+                picture(f + "iphone/free.png", 120, 56, 0xff30a0f0u);
+                picture(f + "ipad/free.png", 140, 64, 0xff30a0f0u);
+            }
+    }
+
+    // A list server with n games: icons 40 x 30 of different colours, store links and click
+    // callbacks (on the server, so that their requests can be seen).
+    std::shared_ptr<MoreGamesData> readyData(int n, bool links = true) {
+        server = std::make_unique<TinyServer>(std::map<std::string, Route>{});
+        std::string apps;
+        for (int k = 1; k <= n; ++k) {
+            const std::string icon = server->url("/icons/" + std::to_string(k) + ".png");
+            server->setRoute("/icons/" + std::to_string(k) + ".png", png(pngBytes(40, 30, 0xff000000u | (0x401020u * k))));
+            apps += std::string(k > 1 ? "," : "") + "{\"icon\": \"" + icon + "\", \"name\": \"Game " + std::to_string(k) + "\"";
+            if (links)
+                apps += ", \"url\": \"https://store.example/" + std::to_string(k) + "\", \"click_callback\": \"" +
+                        server->url("/click/" + std::to_string(k)) + "\"";
+            apps += "}";
+        }
+        server->setRoute("/list", json("{\"apps\": [" + apps + "]}"));
+        auto data = fetched(server->url("/list"));
+        EXPECT_TRUE(data->isReady());
+        return data;
+    }
+    // A running scene whose root dispatches touches and holds a plain layer (as a scene's
+    // background layer holds its buttons); the parent for what a case adds.
+    Layer* runScene() {
+        auto scene = GameScene::create();
+        rootLayer = Layer::create();
+        scene->addChild(rootLayer);
+        rootLayer->enableTouchDispatching(true);
+        holder = Layer::create();
+        rootLayer->addChild(holder);
+        rootLayer->addToTouchResponders(holder.get());
+        eng::Director::getInstance().runScene(scene);
+        frames(1);
+        return holder.get();
+    }
+    // The texture file a sprite shows.
+    static std::string pictureOf(eng::Sprite* s) { return s && s->getTexture() ? s->getTexture()->getPath() : ""; }
+
     std::shared_ptr<MoreGamesData> savedData;
+    std::unique_ptr<TinyServer> server;
+    eng::Ref<Layer> rootLayer, holder;
     int serial = 0;
 };
 
