@@ -457,10 +457,10 @@ void leaveGame(Node* from, std::function<void()> open) {
 }
 
 Layer* topLayerOf(Node* node) {
+    // Nodes that are no layers (a scroll view's clipping window) are climbed over too.
     Layer* top = dynamic_cast<Layer*>(node);
     for (Node* n = node ? node->getParent() : nullptr; n; n = n->getParent())
         if (auto* l = dynamic_cast<Layer*>(n)) top = l;
-        else break;
     return top;
 }
 

@@ -55,8 +55,8 @@ std::array<int, 3> parentalGateNumbers(Layer* gate);
 // topmost layer of from's scene), at once when it is off.
 void leaveGame(eng::Node* from, std::function<void()> open);
 
-// The topmost layer of node's scene: climbing from node while the parent is a layer. Popups
-// opened from deep inside a scene go there, above everything of it.
+// The topmost layer of node's scene, the last layer met climbing from node to the scene.
+// Popups opened from deep inside a scene go there, above everything of it.
 Layer* topLayerOf(eng::Node* node);
 
 // Prefix of the store's review page; the store id is appended directly.
