@@ -12,6 +12,7 @@
 #include "engine/backend/TestScene.h"
 #include "native/MainLoop.h"
 #include "native/ScriptCommands.h"
+#include "native/Utils.h"
 
 int main(int argc, char** argv) {
     static G::DeviceOptions device;
@@ -28,6 +29,12 @@ int main(int argc, char** argv) {
         G::seedReplayRandomness(run);
         // Transfers and native answers go on while the game is paused (an interstitial is up).
         app.onFrame = [] { mainloop::pumpNative(); };
+        // A run without a window is a test or a script: links are written to the log, not opened.
+        if (!run.wantsWindow())
+            Utils::setUrlLauncher([](const std::string&, const std::string& url) {
+                eng::log("openURL: recorded, not opened (no window): %s", url.c_str());
+                return true;
+            });
         G::loadCommonServices();
         G::installAdvertising(device);
         native_script::registerCommands();

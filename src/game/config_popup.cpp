@@ -373,7 +373,8 @@ Ref<Layer> createMoreGames(MenuLayer::CloseFunc close, std::shared_ptr<MoreGames
         });
     }
     const Vec2 shift = G::isOrientationLandscape ? Vec2(0, 0) : Vec2(0, 10);
-    list->setPosition(bgs.width / 2 - ls.width / 2 + shift.x, bgs.height / 2 - ls.height / 2 + shift.y);
+    const Vec2 a = list->getAnchorPoint();
+    list->setPosition(bgs.width / 2 + ls.width * (a.x - 0.5f) + shift.x, bgs.height / 2 + ls.height * (a.y - 0.5f) + shift.y);
     bg->addChild(list, 1);
     bg->addToTouchResponders(list.get());
     return backdrop;

@@ -103,7 +103,9 @@ TEST_F(MoreGamesPopup, BackgroundAndCloseButtonByOrientationBrandAndDevice) {
         ASSERT_NE(l, nullptr);
         EXPECT_EQ(l->getContentSize(), c.list);
         const Size bs = bg->getContentSize();
-        EXPECT_EQ(l->getPosition() + Vec2(c.list.width / 2, c.list.height / 2), Vec2(bs.width / 2, bs.height / 2) + c.shift);
+        // Its centre, wherever its anchor is.
+        EXPECT_EQ(bg->convertToNodeSpace(l->convertToWorldSpace(Vec2(c.list.width / 2, c.list.height / 2))),
+                  Vec2(bs.width / 2, bs.height / 2) + c.shift);
         EXPECT_EQ(l->getTouchDispatcher(), bg);
         EXPECT_FLOAT_EQ(l->buttonYPadding, 30);
         EXPECT_TRUE(l->noEnlarge);
