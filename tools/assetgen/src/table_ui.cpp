@@ -144,9 +144,10 @@ void addSelectionAndShow(std::vector<Entry>& t) {
                                         (tab ? "ipad/" : "iphone/");
                 const int arg = b * 100 + o * 10 + tab;
                 const int bw = o ? (tab ? 940 : 880) : (tab ? 700 : 600);
-                const int bh = o ? (tab ? 580 : 560) : (tab ? 1000 : 870);
+                const int bh = o ? (tab ? 600 : 560) : (tab ? 1000 : 870);
                 t.push_back(png(keep(dir + "bg.png"), bw, bh, pMgPanel, arg));
-                t.push_back(png(keep(dir + "entry.png"), tab ? 600 : 520, tab ? 160 : 140, pMgPanel, arg + 1000));
+                // Entries fit the narrowest list that holds them: 520 on phones, 588 on tablets.
+                t.push_back(png(keep(dir + "entry.png"), tab ? 560 : 520, tab ? 160 : 140, pMgPanel, arg + 1000));
                 t.push_back(png(keep(dir + "free.png"), tab ? 140 : 120, tab ? 64 : 56, pPillButton, 4));
             }
 }
