@@ -127,6 +127,7 @@ class MenuTest : public ::testing::Test {
         savedMoreGamesFactory = LayerMenuSec::getMoreGamesButtonFactory();
     }
     void TearDown() override {
+        holder = rootLayer = nullptr;
         eng::Director::reset();
         LayerMenuSec::setMoreGamesButtonFactory(savedMoreGamesFactory);
         eng::TextureCache::getInstance().removeAllTextures();
@@ -155,6 +156,20 @@ class MenuTest : public ::testing::Test {
         std::filesystem::create_directories(path.parent_path());
         std::vector<uint32_t> px(size_t(w) * h, argb);
         ASSERT_TRUE(eng::imageio::writePng(path.string(), px.data(), w, h, w * 4)) << name;
+    }
+    // A running scene whose root dispatches touches and holds a plain layer (as a scene's
+    // background layer holds its buttons); the parent for what a case adds.
+    Layer* runScene() {
+        auto scene = GameScene::create();
+        rootLayer = Layer::create();
+        scene->addChild(rootLayer);
+        rootLayer->enableTouchDispatching(true);
+        holder = Layer::create();
+        rootLayer->addChild(holder);
+        rootLayer->addToTouchResponders(holder.get());
+        eng::Director::getInstance().runScene(scene);
+        frames(1);
+        return holder.get();
     }
     // The grown-up's check: panel, keys and close button.
     void gateArt() {
@@ -229,6 +244,7 @@ class MenuTest : public ::testing::Test {
     std::vector<std::pair<std::string, std::function<void(const std::string&)>>> albumSaves;
     FakeAds::State ads;
     LayerMenuSec::MoreGamesButtonFactory savedMoreGamesFactory;
+    eng::Ref<Layer> rootLayer, holder; // of runScene
 };
 
 } // namespace menutest

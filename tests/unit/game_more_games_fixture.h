@@ -12,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/GameScene.h"
 #include "engine/ImageIO.h"
 #include "game/MoreGamesData.h"
 #include "game_menu_fixture.h"
@@ -35,7 +34,6 @@ class MoreGamesTest : public menutest::MenuTest {
     void TearDown() override {
         // Nothing may be left in flight for the next test.
         for (int i = 0; i < 200 && http::pendingCount() > 0; ++i) http::pumpWait(20);
-        holder = rootLayer = nullptr;
         server.reset();
         G::moreGamesData = savedData;
         MenuTest::TearDown();
@@ -128,26 +126,11 @@ class MoreGamesTest : public menutest::MenuTest {
         EXPECT_TRUE(data->isReady());
         return data;
     }
-    // A running scene whose root dispatches touches and holds a plain layer (as a scene's
-    // background layer holds its buttons); the parent for what a case adds.
-    Layer* runScene() {
-        auto scene = GameScene::create();
-        rootLayer = Layer::create();
-        scene->addChild(rootLayer);
-        rootLayer->enableTouchDispatching(true);
-        holder = Layer::create();
-        rootLayer->addChild(holder);
-        rootLayer->addToTouchResponders(holder.get());
-        eng::Director::getInstance().runScene(scene);
-        frames(1);
-        return holder.get();
-    }
     // The texture file a sprite shows.
     static std::string pictureOf(eng::Sprite* s) { return s && s->getTexture() ? s->getTexture()->getPath() : ""; }
 
     std::shared_ptr<MoreGamesData> savedData;
     std::unique_ptr<TinyServer> server;
-    eng::Ref<Layer> rootLayer, holder;
     int serial = 0;
 };
 

@@ -21,25 +21,12 @@ class Gate : public MenuTest {
         MenuTest::SetUp();
         useDevice(640, 960);
         gateArt();
-        auto scene = GameScene::create();
-        root = Layer::create();
-        scene->addChild(root);
-        root->enableTouchDispatching(true);
-        inner = Layer::create();
-        root->addChild(inner);
-        root->addToTouchResponders(inner.get());
-        inner->touchEndedHandler = [this](Layer*, float, float) { ++beneath; };
-        Director::getInstance().runScene(scene);
-        frames(1);
-    }
-    void TearDown() override {
-        root = inner = nullptr;
-        MenuTest::TearDown();
+        runScene()->touchEndedHandler = [this](Layer*, float, float) { ++beneath; };
     }
     // Opens the check the way a link does, from a node deep in the scene.
     Layer* ask() {
         G::parentalGateSetting = true;
-        config_popup::leaveGame(inner.get(), [this] { ++opened; });
+        config_popup::leaveGame(holder.get(), [this] { ++opened; });
         seconds(0.3f);
         return openGate();
     }
@@ -49,7 +36,6 @@ class Gate : public MenuTest {
         frames(2);
     }
 
-    Ref<Layer> root, inner;
     int opened = 0, beneath = 0;
 };
 
@@ -84,7 +70,7 @@ TEST_F(Gate, AsksForThreeDifferentNumbersInWordsAndLogsThem) {
 TEST_F(Gate, TheNumbersInOrderOpenTheLinkOnce) {
     Layer* gate = ask();
     ASSERT_NE(gate, nullptr);
-    EXPECT_EQ(gate->getParent(), root.get()) << "over the scene's top layer";
+    EXPECT_EQ(gate->getParent(), rootLayer.get()) << "over the scene's top layer";
     EXPECT_EQ(gate->getTouchPriority(), G::kPopupTouchPriority);
     const auto n = config_popup::parentalGateNumbers(gate);
     tapKey(gate, n[0]);
@@ -150,7 +136,7 @@ TEST_F(Gate, ATapOnThePanelBetweenTheKeysChangesNothing) {
 
 TEST_F(Gate, WhenOffTheLinkOpensAtOnce) {
     G::parentalGateSetting = false;
-    config_popup::leaveGame(inner.get(), [this] { ++opened; });
+    config_popup::leaveGame(holder.get(), [this] { ++opened; });
     EXPECT_EQ(opened, 1);
     seconds(0.3f);
     EXPECT_EQ(openGate(), nullptr);
@@ -164,7 +150,7 @@ TEST_F(Gate, TheRateUsLinkWaitsForTheGrownUp) {
     picture("menu/rateus/KVR/close.png", 60, 60);
     picture("menu/rateus/KVR/rate.png", 150, 60);
     Layer* popup = G::showPopup([](std::function<void()> close) { return config_popup::createRateUs(close); },
-                                inner.get(), false);
+                                holder.get(), false);
     seconds(0.3f);
     for (bool right : {false, true}) {
         SCOPED_TRACE(right);
