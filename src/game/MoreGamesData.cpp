@@ -143,10 +143,11 @@ void MoreGamesData::refresh() {
     auto self = shared_from_this();
     request->httpGet(url, [self, request](int status, const std::string& headers, const std::string& body) {
         self->jsonTable = decodeAnswer(status, headers, body);
-        if (!self->jsonTable) self->_hasError = true;
         request->release();
         if (!self->jsonTable) {
-            self->finishRefresh();
+            // Failed before any icon: its line was the last word.
+            self->_hasError = true;
+            self->_isRefreshing = false;
             return;
         }
         self->storeIcon(0);
@@ -220,7 +221,7 @@ void MoreGamesData::fetchIcon(const std::string& address, IconDone done) {
 }
 
 void MoreGamesData::finishRefresh() {
-    _isReady = !_hasError && jsonTable.has_value();
+    _isReady = !_hasError;
     if (_isReady)
         eng::logLine("More Games is ready, JSON inspect:\n" + inspect(*jsonTable));
     else

@@ -79,10 +79,9 @@ TEST_F(MoreGamesData_, EveryFailedAnswerLeavesTheDataFailedWithItsLine) {
         EXPECT_FALSE(data->isReady());
         EXPECT_TRUE(data->hasError());
         EXPECT_EQ(data->getData(), nullptr);
-        const size_t at = logIndex(c.line);
-        ASSERT_NE(at, std::string::npos);
-        EXPECT_NE(logIndex("More Games data done with error, may initiate a refresh call to resolve the problem.", at),
-                  std::string::npos);
+        EXPECT_NE(logIndex(c.line), std::string::npos);
+        EXPECT_FALSE(logHas("More Games data done with error")) << "that line ends the icons' chain only";
+        EXPECT_FALSE(data->isRefreshing());
     }
     const auto asked = server.paths();
     EXPECT_EQ(std::count(asked.begin(), asked.end(), "/html"), 1) << "one request per refresh";
