@@ -8,16 +8,11 @@
 
 using namespace eng;
 
-float SIDEBAR_CLICK_MOVE_LIMIT() { return G::iOSValue2(20.0f, 40.0f); }
+float SIDEBAR_CLICK_MOVE_LIMIT() {
+    return G::iOSValue2(20.0f, 40.0f);
+}
 
 namespace {
-// Puts the middle of the node's unscaled box on a point of its parent, whatever its anchor.
-void placeCentre(Node* n, Vec2 centre) {
-    Size s = n->getContentSize();
-    Vec2 a = n->getAnchorPoint();
-    n->setPosition(centre.x + s.width * (a.x - 0.5f) * n->getScaleX(),
-                   centre.y + s.height * (a.y - 0.5f) * n->getScaleY());
-}
 Vec2 centreOf(const Node* n) {
     Size s = n->getContentSize();
     Vec2 a = n->getAnchorPoint();
@@ -35,11 +30,12 @@ struct SidebarScrollLayer::ItemState {
 };
 
 SidebarScrollLayer::~SidebarScrollLayer() {
-    for (auto& s : items_) s->owner = nullptr;
+    for (auto& s : items_)
+        s->owner = nullptr;
 }
 
-void SidebarScrollLayer::setupSidebar(float width, float height, std::optional<float> xPadding, float yPadding,
-                                      bool noEnlargeFlag, bool silentFlag) {
+void SidebarScrollLayer::setupSidebar(float width, float height, std::optional<float> xPadding,
+                                      float yPadding, bool noEnlargeFlag, bool silentFlag) {
     setContentSize(Size(width, height));
     direction = SCROLL_DIRECTION_VERTICAL;
     paginated = false;
@@ -54,7 +50,8 @@ void SidebarScrollLayer::setupSidebar(float width, float height, std::optional<f
 
 void SidebarScrollLayer::attachItem(const Ref<Layer>& item, int tag, ItemHandler handler,
                                     const std::vector<Attribute>& attributes, bool isCloseItem) {
-    for (const Attribute& a : attributes) item->setAttribute(a.name, a.value);
+    for (const Attribute& a : attributes)
+        item->setAttribute(a.name, a.value);
     container->addChild(item, 1, tag);
     container->addToTouchResponders(item.get());
     auto state = std::make_shared<ItemState>();
@@ -102,14 +99,18 @@ void SidebarScrollLayer::scrollIntoView(Layer* item) {
     const float viewH = getContentSize().height;
     Vec2 offset = getContentOffset();
     const float visibleBottom = -offset.y;
-    if (bottom < visibleBottom) offset.y = -bottom;
-    else if (visibleBottom + viewH < top) offset.y = -(top - viewH);
-    else return;
+    if (bottom < visibleBottom)
+        offset.y = -bottom;
+    else if (visibleBottom + viewH < top)
+        offset.y = -(top - viewH);
+    else
+        return;
     setContentOffsetInDuration(offset, SIDEBAR_SCROLL_INTO_VIEW_DURATION);
 }
 
 void SidebarScrollLayer::clearItems() {
-    for (auto& s : items_) s->owner = nullptr;
+    for (auto& s : items_)
+        s->owner = nullptr;
     items_.clear();
     lastItemSelected = nullptr;
     // The gesture's item would keep the old icon, and its texture, alive.
@@ -122,6 +123,13 @@ void SidebarScrollLayer::clearItems() {
     setContainerHeight(getContentSize().height);
     buttonXPadding = creationXPadding_;
     buttonYPadding = creationYPadding_;
+}
+
+void SidebarScrollLayer::placeItemCentre(Node* n, Vec2 centre) {
+    Size s = n->getContentSize();
+    Vec2 a = n->getAnchorPoint();
+    n->setPosition(centre.x + s.width * (a.x - 0.5f) * n->getScaleX(),
+                   centre.y + s.height * (a.y - 0.5f) * n->getScaleY());
 }
 
 void SidebarScrollLayer::jumpToTop() {
@@ -159,8 +167,12 @@ void LayerSidebarSec::setColumn(int column) {
     }
     m_column = column;
 }
-void LayerSidebarSec::setTopOffsetY(float y) { m_topOffsetY = y; }
-void LayerSidebarSec::setBtnCloseOffset(float y) { m_btnCloseTopOffsetY = y; }
+void LayerSidebarSec::setTopOffsetY(float y) {
+    m_topOffsetY = y;
+}
+void LayerSidebarSec::setBtnCloseOffset(float y) {
+    m_btnCloseTopOffsetY = y;
+}
 
 void LayerSidebarSec::clear() {
     clearItems();
@@ -200,7 +212,7 @@ void LayerSidebarSec::addSubLayer(const Ref<Layer>& layer, int tag, ItemHandler 
                  totalCounts, tag);
     attachItem(layer, tag, std::move(handler), attributes, false);
     if (!itemSize) fixGeometry(layer->getContentSize());
-    placeCentre(layer.get(), cellCentre(k));
+    placeItemCentre(layer.get(), cellCentre(k));
     ++totalItems;
     jumpToTop();
 }
@@ -244,5 +256,5 @@ void LayerSidebarSec::placeCloseItem() {
     const Size s = itemClose->getContentSize();
     const float sx = itemClose->getScaleX(), sy = itemClose->getScaleY();
     const float h = currentContainerSize().height;
-    placeCentre(itemClose, {leftMargin + s.width * sx / 2, h - m_btnCloseTopOffsetY - s.height * sy / 2});
+    placeItemCentre(itemClose, {leftMargin + s.width * sx / 2, h - m_btnCloseTopOffsetY - s.height * sy / 2});
 }

@@ -37,18 +37,17 @@ class SidebarScrollLayer : public ScrollLayer {
     int totalItems = 0;     // items added since the last clear
     Layer* lastItemSelected = nullptr;
 
-    // Clicks of the scroll gesture allow the same travel as the items' own check.
-    float clickMoveThreshold() const override { return SIDEBAR_CLICK_MOVE_LIMIT(); }
-
   protected:
     SidebarScrollLayer() = default;
+    // Clicks of the scroll gesture allow the same travel as the items' own check.
+    float clickMoveThreshold() const override { return SIDEBAR_CLICK_MOVE_LIMIT(); }
     // Size, vertical scrolling without pages, an empty container the size of the view.
-    void setupSidebar(float width, float height, std::optional<float> xPadding, float yPadding, bool noEnlarge,
-                      bool silent);
+    void setupSidebar(float width, float height, std::optional<float> xPadding, float yPadding,
+                      bool noEnlarge, bool silent);
     // Copies the attributes onto the layer, adds it to the container at z 1 with the tag and
     // makes it a responder whose touches run the item steps (or the close item's).
-    void attachItem(const eng::Ref<Layer>& item, int tag, ItemHandler handler, const std::vector<Attribute>& attributes,
-                    bool isCloseItem);
+    void attachItem(const eng::Ref<Layer>& item, int tag, ItemHandler handler,
+                    const std::vector<Attribute>& attributes, bool isCloseItem);
     // Items and responders gone, no chosen item, container back to the view size, gaps back to
     // their creation values.
     void clearItems();
@@ -56,6 +55,8 @@ class SidebarScrollLayer : public ScrollLayer {
     void jumpToTop();
     // The container's height follows what was added (width unchanged).
     void setContainerHeight(float h);
+    // Puts the middle of an item's box on a point of the container, whatever the item's anchor.
+    static void placeItemCentre(eng::Node* item, eng::Vec2 centre);
 
   private:
     struct ItemState;
@@ -71,8 +72,10 @@ class LayerSidebarSec : public SidebarScrollLayer {
   public:
     // A sidebar of the given size with the backdrop. The play scenes give the canvas size, no
     // horizontal gap, a vertical gap of 25 and neither flag, and centre it on the canvas.
-    static eng::Ref<LayerSidebarSec> create(float width, float height, std::optional<float> buttonXPadding = std::nullopt,
-                                            float buttonYPadding = 25, bool noEnlarge = false, bool silent = false);
+    static eng::Ref<LayerSidebarSec> create(float width, float height,
+                                            std::optional<float> buttonXPadding = std::nullopt,
+                                            float buttonYPadding = 25, bool noEnlarge = false,
+                                            bool silent = false);
 
     // --- fields -----------------------------------------------------------------------------
     int m_column;                    // 4 on phones, 5 on tablets
@@ -100,7 +103,8 @@ class LayerSidebarSec : public SidebarScrollLayer {
     // Called after clear and before the first icon.
     void setTotalCount(int count);
     // The next icon: a sprite layer of the image.
-    Layer* addItem(const SpriteSource& image, int tag, ItemHandler handler, const std::vector<Attribute>& attributes = {});
+    Layer* addItem(const SpriteSource& image, int tag, ItemHandler handler,
+                   const std::vector<Attribute>& attributes = {});
     // The next icon: a ready-made layer; the attributes are copied onto it before it is added.
     void addSubLayer(const eng::Ref<Layer>& layer, int tag, ItemHandler handler,
                      const std::vector<Attribute>& attributes = {});

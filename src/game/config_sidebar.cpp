@@ -8,8 +8,8 @@ using namespace eng;
 
 // --- the icon list ---------------------------------------------------------------------------
 
-Ref<SidebarIconList> SidebarIconList::create(float width, float height, float xOffset, float yGap, bool noEnlarge,
-                                             bool silent) {
+Ref<SidebarIconList> SidebarIconList::create(float width, float height, float xOffset, float yGap,
+                                             bool noEnlarge, bool silent) {
     Ref<SidebarIconList> l(new SidebarIconList);
     l->setupSidebar(width, height, std::nullopt, yGap, noEnlarge, silent);
     l->xOffset = xOffset;
@@ -38,9 +38,8 @@ void SidebarIconList::addSubLayer(const Ref<Layer>& layer, int tag, ItemHandler 
     const Size s = layer->getContentSize();
     stackedHeight += s.height + buttonYPadding;
     setContainerHeight(stackedHeight);
-    const Vec2 a = layer->getAnchorPoint();
-    const Vec2 centre(getContentSize().width / 2 + xOffset, stackedHeight - buttonYPadding - s.height / 2);
-    layer->setPosition(centre.x + s.width * (a.x - 0.5f), centre.y + s.height * (a.y - 0.5f));
+    placeItemCentre(layer.get(),
+                    {getContentSize().width / 2 + xOffset, stackedHeight - buttonYPadding - s.height / 2});
     ++totalItems;
     jumpToTop();
 }
@@ -108,7 +107,8 @@ std::string iconFormatFor(const std::string& format, std::optional<int> style) {
 
 std::string iconPath(const std::string& format, int number) {
     const size_t n = placeholders(format).size();
-    if (n != 1) eng::log("config_sidebar: icon format \"%s\" has %zu placeholders, not one", format.c_str(), n);
+    if (n != 1)
+        eng::log("config_sidebar: icon format \"%s\" has %zu placeholders, not one", format.c_str(), n);
     if (n == 0) return unescapePercent(format);
     std::string path = substitute(format, {std::to_string(number)});
     return n == 1 ? unescapePercent(path) : path;
@@ -124,13 +124,15 @@ void fillSidebar(LayerSidebarSec* sidebar, const Filling& f) {
     const int lo = std::min(f.first, f.last), hi = std::max(f.first, f.last);
     sidebar->clear();
     sidebar->setTotalCount(hi - lo + 1 + (f.showReset ? 1 : 0));
-    for (int n = hi; n >= lo; --n) sidebar->addItem(iconPath(format, n), n, f.handler, f.attributes);
+    for (int n = hi; n >= lo; --n)
+        sidebar->addItem(iconPath(format, n), n, f.handler, f.attributes);
     if (f.showReset) sidebar->addItem(kResetImage, skeleton::SidebarResetButton, f.handler);
     sidebar->addCloseItem(kCloseImage, skeleton::SidebarCloseButton, f.handler, kCloseScale);
     TextureCache::getInstance().removeUnusedTextures();
 }
 
-Ref<SidebarIconList> createSidebar(float width, float height, float xOffset, float yGap, bool noEnlarge, bool silent) {
+Ref<SidebarIconList> createSidebar(float width, float height, float xOffset, float yGap, bool noEnlarge,
+                                   bool silent) {
     return SidebarIconList::create(width, height, xOffset, yGap, noEnlarge, silent);
 }
 

@@ -12,8 +12,8 @@
 // steps, with the vertical gap as the margin when an entry is scrolled into view.
 class SidebarIconList : public SidebarScrollLayer {
   public:
-    static eng::Ref<SidebarIconList> create(float width, float height, float xOffset, float yGap, bool noEnlarge,
-                                            bool silent);
+    static eng::Ref<SidebarIconList> create(float width, float height, float xOffset, float yGap,
+                                            bool noEnlarge, bool silent);
 
     float xOffset = 0;       // of the entries' centres from the middle of the view
     float stackedHeight = 0; // entries and gaps so far
@@ -21,7 +21,8 @@ class SidebarIconList : public SidebarScrollLayer {
     // Items and responders gone, count and stacked height 0, no chosen item, container back to
     // the view size.
     void clear();
-    Layer* addItem(const SpriteSource& image, int tag, ItemHandler handler, const std::vector<Attribute>& attributes = {});
+    Layer* addItem(const SpriteSource& image, int tag, ItemHandler handler,
+                   const std::vector<Attribute>& attributes = {});
     void addSubLayer(const eng::Ref<Layer>& layer, int tag, ItemHandler handler,
                      const std::vector<Attribute>& attributes = {});
 
