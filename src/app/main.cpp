@@ -2,14 +2,17 @@
 #include <cstdio>
 
 #include "app/DeviceOptions.h"
+#include "app/GameInfo.h"
 #include "app/SceneRegistry.h"
 #include "app/Startup.h"
 #include "app/common.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/backend/Runner.h"
 #include "engine/backend/ScriptDriver.h"
 #include "engine/backend/TestScene.h"
+#include "native/HttpClient.h"
 #include "native/MainLoop.h"
 #include "native/ScriptCommands.h"
 #include "native/Utils.h"
@@ -18,7 +21,13 @@ int main(int argc, char** argv) {
     static G::DeviceOptions device;
     eng::backend::RunHooks hooks;
     hooks.addOptions = [](eng::backend::OptionParser& p) { G::addDeviceOptions(p, device); };
-    hooks.configure = [](const eng::backend::RunOptions& run) { G::applyDeviceOptions(device, run); };
+    hooks.version = G::kVersion;
+    hooks.configure = [](const eng::backend::RunOptions& run) {
+        // Without --resources: the tree installed with the program, or the build tree's.
+        if (run.resources.empty())
+            if (std::string root = G::defaultResourceRoot(); !root.empty()) eng::FileUtils::getInstance().setResourceRoot(root);
+        G::applyDeviceOptions(device, run);
+    };
     hooks.start = [](eng::backend::Application& app, const eng::backend::RunOptions& run) {
         if (!run.scene.empty() && run.scene != "engine_test" && resolveSceneName(run.scene).empty()) {
             eng::log("unknown scene \"%s\": no scene is registered under that name", run.scene.c_str());
@@ -27,6 +36,7 @@ int main(int argc, char** argv) {
             return;
         }
         G::seedReplayRandomness(run);
+        http::removeLeftoverParts();
         // Transfers and native answers go on while the game is paused (an interstitial is up).
         app.onFrame = [] { mainloop::pumpNative(); };
         // A run without a window is a test or a script: links are written to the log, not opened.
@@ -61,5 +71,8 @@ int main(int argc, char** argv) {
             return "";
         });
     };
-    return eng::backend::run(argc, argv, hooks);
+    const int status = eng::backend::run(argc, argv, hooks);
+    // Downloads still under way leave nothing behind.
+    http::shutdown();
+    return status;
 }

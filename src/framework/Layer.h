@@ -96,6 +96,9 @@ class Layer : public eng::Node {
 
     // --- touch operations (world coordinates) -------------------------------------------
     virtual bool touchHit(float x, float y);
+    // Whether a world point lies in the hit box (content box, hit scales and offset), whatever
+    // the layer's touch state.
+    bool hitBoxContains(float x, float y) const;
     virtual bool onTouch(eng::TouchPhase phase, float x, float y);
     virtual bool onTouchBegan(float x, float y);
     virtual void onTouchMoved(float x, float y);
@@ -144,6 +147,8 @@ class Layer : public eng::Node {
     // Gives a class's own sprite from a layout entry to the child (sprite and button layers).
     virtual void applyLayoutSprite(const eng::Ref<eng::Sprite>& sprite) { (void)sprite; }
 
+    // True while onTouchEnded runs for a cancelled touch (the finger did not lift).
+    bool touchCancelled_ = false;
     int touchPriority_ = 0;
     std::vector<Layer*> touchResponders_; // not owning: the scene graph owns them
     Layer* touchDispatcher_ = nullptr;

@@ -82,7 +82,15 @@ class ResumeLoadingLayer : public SpriteLayer {
         return l;
     }
     std::function<void()> onLeave;
+    // It covers the screen: while it stands it takes every new touch, nothing beneath does.
+    void onEnter() override {
+        SpriteLayer::onEnter();
+        Director::getInstance().pushModal(this);
+        enableTouchDispatching(true);
+    }
     void onExit() override {
+        enableTouchDispatching(false);
+        Director::getInstance().popModal(this);
         SpriteLayer::onExit();
         if (!onLeave) return;
         auto leave = std::move(onLeave);
@@ -548,8 +556,10 @@ void createResumeLoading(const std::string& adCode) {
     G::ADLoadingCall = true;
     G::ADLoadingCallFunc = [st] { st->end(); };
 
+    // Joins the scene's own handler (a loading scene waiting for its interstitial): both hear.
     if (auto* handler = runningSceneAdHandler()) {
-        *handler = [st](const std::string& event) {
+        *handler = [st, scenes = std::move(*handler)](const std::string& event) {
+            if (scenes) scenes(event);
             if (event == "interstitialDidShow")
                 st->shown = true;
             else if (event == "interstitialDidDismiss")
