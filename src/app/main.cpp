@@ -3,6 +3,7 @@
 
 #include "app/DeviceOptions.h"
 #include "app/GameInfo.h"
+#include "app/MonkeyGuide.h"
 #include "app/SceneRegistry.h"
 #include "app/Startup.h"
 #include "app/common.h"
@@ -37,6 +38,12 @@ int main(int argc, char** argv) {
         }
         G::seedReplayRandomness(run);
         http::removeLeftoverParts();
+        // A scripted or random run taps links out too; no browser opens on the machine running it.
+        if (run.simulated() && !run.window)
+            Utils::setUrlLauncher([](const std::string&, const std::string& url) {
+                eng::log("openURL: not opened in a simulated run: %s", url.c_str());
+                return true;
+            });
         // Transfers and native answers go on while the game is paused (an interstitial is up).
         app.onFrame = [] { mainloop::pumpNative(); };
         // A run without a window is a test or a script: links are written to the log, not opened.
@@ -71,6 +78,7 @@ int main(int argc, char** argv) {
             return "";
         });
     };
+    hooks.monkeyGuide = G::monkeyView;
     const int status = eng::backend::run(argc, argv, hooks);
     // Downloads still under way leave nothing behind.
     http::shutdown();

@@ -29,6 +29,7 @@ class AlertNode : public overlay::ModalView {
                                       const std::string& cancel, std::function<void(const std::string&)> answer) {
         eng::Ref<AlertNode> a(new AlertNode);
         a->answer_ = std::move(answer);
+        a->message_ = message;
         overlay::mark(a.get());
         a->build(title, message, yes, cancel);
         return a;
@@ -56,6 +57,8 @@ class AlertNode : public overlay::ModalView {
         removeFromParentAndCleanup(true);
         if (answer) mainloop::post([answer = std::move(answer), result] { answer(result); });
     }
+
+    const std::string& message() const { return message_; }
 
   private:
     AlertNode() = default;
@@ -119,6 +122,7 @@ class AlertNode : public overlay::ModalView {
 
 
     std::function<void(const std::string&)> answer_;
+    std::string message_;
     eng::Ref<Panel> panel_;
     bool twoButtons_ = true, done_ = false;
 };
@@ -144,6 +148,8 @@ void showAlert(const std::string& title, const std::string& message, const std::
 bool isShowing() { return !stack().empty(); }
 
 eng::Node* topAlert() { return stack().empty() ? nullptr : stack().back(); }
+
+std::string topMessage() { return stack().empty() ? std::string() : stack().back()->message(); }
 
 bool answerTop(bool yes) {
     if (stack().empty()) return false;

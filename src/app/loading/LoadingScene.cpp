@@ -196,6 +196,7 @@ void LoadingLayer::replaceWithNext() {
 Ref<LoadingScene> LoadingScene::create(const LoadingVariant& variant, PreloadList preload, SceneFactory next,
                                        const std::string& adCode) {
     Ref<LoadingScene> s(new LoadingScene);
+    s->setName(kLoadingSceneName);
     auto layer = LoadingLayer::create(variant, std::move(preload), std::move(next), adCode);
     s->layer_ = layer.get();
     s->addChild(layer);
