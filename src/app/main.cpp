@@ -46,12 +46,6 @@ int main(int argc, char** argv) {
             });
         // Transfers and native answers go on while the game is paused (an interstitial is up).
         app.onFrame = [] { mainloop::pumpNative(); };
-        // A run without a window is a test or a script: links are written to the log, not opened.
-        if (!run.wantsWindow())
-            Utils::setUrlLauncher([](const std::string&, const std::string& url) {
-                eng::log("openURL: recorded, not opened (no window): %s", url.c_str());
-                return true;
-            });
         G::loadCommonServices();
         G::installAdvertising(device);
         native_script::registerCommands();
