@@ -209,10 +209,12 @@ void MoreGamesData::fetchIcon(const std::string& address, IconDone done) {
     auto request = Utils::HttpRequest::create();
     request->httpGet(
         address,
-        [request, fullPath, usable, done = std::move(done)](int status, const std::string&, const std::string& path) {
+        [request, fullPath, usable, done = std::move(done)](int status, const std::string&,
+                                                            const std::string& path) {
             if (!path.empty() && path != fullPath)
-                eng::log("warn: the full path of downloaded file (%s) doesn't match the one we calculated before.",
-                         path.c_str());
+                eng::log(
+                    "warn: the full path of downloaded file (%s) doesn't match the one we calculated before.",
+                    path.c_str());
             bool ok = status == 200 && usable();
             request->release();
             done(ok, false, fullPath);

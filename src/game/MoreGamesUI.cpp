@@ -14,8 +14,9 @@ constexpr const char* kCheckTimer = "moreGames.check";
 constexpr const char* kRotationTimer = "moreGames.rotation";
 } // namespace
 
-Ref<MoreGamesButton> MoreGamesButton::create(std::shared_ptr<MoreGamesData> data, std::optional<bool> hideBanner,
-                                             float checkInterval, float iconInterval) {
+Ref<MoreGamesButton> MoreGamesButton::create(std::shared_ptr<MoreGamesData> data,
+                                             std::optional<bool> hideBanner, float checkInterval,
+                                             float iconInterval) {
     Ref<MoreGamesButton> b(new MoreGamesButton);
     b->setStateSprite(kImage, "normal");
     b->emptyBoxWithoutSprite();
@@ -72,7 +73,8 @@ void MoreGamesButton::revolveMoreGamesIcons() {
 
 void MoreGamesButton::showNextIcon() {
     Node* overlay = getChildByTag(kOverlayTag);
-    const std::vector<MoreGamesData::Entry> games = data ? data->entries() : std::vector<MoreGamesData::Entry>{};
+    const std::vector<MoreGamesData::Entry> games =
+        data ? data->entries() : std::vector<MoreGamesData::Entry>{};
     if (games.empty()) {
         if (overlay) overlay->setVisible(false);
         return;
@@ -96,12 +98,14 @@ void MoreGamesButton::showNextIcon() {
 
 void MoreGamesButton::onClick() {
     if (!data || !data->isReady()) {
-        Utils::sharedUtils().messageBox("More Games", "Downloading More Games! Please try again later.", "Ok", nullptr);
+        Utils::sharedUtils().messageBox("More Games", "Downloading More Games! Please try again later.", "Ok",
+                                        nullptr);
         return;
     }
     std::shared_ptr<MoreGamesData> d = data;
-    G::showPopup([d](std::function<void()> close) { return config_popup::createMoreGames(std::move(close), d); },
-                 config_popup::topLayerOf(this), hideBannerOnPopup);
+    G::showPopup(
+        [d](std::function<void()> close) { return config_popup::createMoreGames(std::move(close), d); },
+        config_popup::topLayerOf(this), hideBannerOnPopup);
 }
 
 namespace MoreGamesUI {

@@ -19,8 +19,9 @@ class MoreGamesButton : public ButtonLayer {
     static constexpr float kIconShare = 0.9f; // of the button's size, in each direction
     static constexpr float kClickInterval = 1;
 
-    static eng::Ref<MoreGamesButton> create(std::shared_ptr<MoreGamesData> data, std::optional<bool> hideBanner,
-                                            float checkInterval, float iconInterval);
+    static eng::Ref<MoreGamesButton> create(std::shared_ptr<MoreGamesData> data,
+                                            std::optional<bool> hideBanner, float checkInterval,
+                                            float iconInterval);
 
     // --- fields -----------------------------------------------------------------------------
     std::shared_ptr<MoreGamesData> data;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/ConfigSounds.h"
 #include "app/GameScene.h"
 #include "app/Global.h"
 #include "app/Startup.h"
@@ -11,9 +12,8 @@
 #include "app/loading/AdRetry.h"
 #include "engine/ColorLayer.h"
 #include "engine/Director.h"
-#include "engine/Log.h"
-#include "app/ConfigSounds.h"
 #include "engine/Label.h"
+#include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "framework/ButtonLayer.h"
 #include "game/MoreGamesData.h"
@@ -250,7 +250,8 @@ bool isLinkOut(const std::string& address, const char* what) {
 
 // One game of the list: entry picture, icon under its overlay, name, and the "free" button,
 // which a tap on the entry clicks when it lies on the button.
-Ref<SpriteLayer> moreGamesEntry(const std::string& art, const MoreGamesData::Entry& game, ButtonLayer*& freeButton) {
+Ref<SpriteLayer> moreGamesEntry(const std::string& art, const MoreGamesData::Entry& game,
+                                ButtonLayer*& freeButton) {
     Ref<SpriteLayer> entry = spriteLayer(art + "entry.png");
     const Size es = entry->getContentSize();
 
@@ -270,14 +271,15 @@ Ref<SpriteLayer> moreGamesEntry(const std::string& art, const MoreGamesData::Ent
     }
     if (Ref<Sprite> overlay = Sprite::create(MoreGamesButton::kOverlayImage)) {
         const Size os = overlay->getContentSize();
-        if (icon && os.width > 0 && os.height > 0) overlay->setScale(is.width / os.width, is.height / os.height);
+        if (icon && os.width > 0 && os.height > 0)
+            overlay->setScale(is.width / os.width, is.height / os.height);
         overlay->setPosition(iconCentre);
         overlay->setVisible(bool(icon));
         entry->addChild(overlay, 2);
     }
 
-    Ref<Label> name = Label::create(game.name, "Helvetica", 32, Size(es.width - is.width - 60, 96), TextHAlignment::LEFT,
-                                    TextVAlignment::TOP);
+    Ref<Label> name = Label::create(game.name, "Helvetica", 32, Size(es.width - is.width - 60, 96),
+                                    TextHAlignment::LEFT, TextVAlignment::TOP);
     name->setColor(Color3B{0, 0, 0});
     name->setAnchorPoint({0, 0});
     name->setPosition(iconCorner.x + is.width + 20, iconCorner.y + is.height - 96);
@@ -297,7 +299,8 @@ Ref<SpriteLayer> moreGamesEntry(const std::string& art, const MoreGamesData::Ent
         eng::log("button %d clicked", game.position);
         if (!game.clickCallback.empty() && isLinkOut(game.clickCallback, "click callback")) {
             auto request = Utils::HttpRequest::create();
-            request->httpGet(game.clickCallback, [request](int, const std::string&, const std::string&) { request->release(); });
+            request->httpGet(game.clickCallback,
+                             [request](int, const std::string&, const std::string&) { request->release(); });
         }
         if (!game.url.empty() && isLinkOut(game.url, "store link")) {
             const std::string url = game.url;
@@ -311,7 +314,8 @@ Ref<SpriteLayer> moreGamesEntry(const std::string& art, const MoreGamesData::Ent
     return entry;
 }
 
-const char* const kNumberWords[10] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+const char* const kNumberWords[10] = {"zero", "one", "two",   "three", "four",
+                                      "five", "six", "seven", "eight", "nine"};
 
 // What the open check asks and how far the player got.
 struct GateState {
@@ -349,14 +353,15 @@ Ref<Layer> createMoreGames(MenuLayer::CloseFunc close, std::shared_ptr<MoreGames
 
     const Vec2 at = moreGamesClosePlace();
     ButtonLayer* closeButton =
-        placeButton(bg.get(), "moregames/close.png", at.x, at.y, 2, "sfx/common/share close.mp3", kCloseButtonName,
-                    [close](ButtonLayer*) {
+        placeButton(bg.get(), "moregames/close.png", at.x, at.y, 2, "sfx/common/share close.mp3",
+                    kCloseButtonName, [close](ButtonLayer*) {
                         if (close) close();
                     });
     closeButton->setTag(kMoreGamesCloseTag);
     closeButton->setTouchPriority(10);
 
-    const std::vector<MoreGamesData::Entry> games = data ? data->entries() : std::vector<MoreGamesData::Entry>{};
+    const std::vector<MoreGamesData::Entry> games =
+        data ? data->entries() : std::vector<MoreGamesData::Entry>{};
     if (games.empty()) {
         Ref<Label> soon = Label::create("Coming Soon...", "Marker Felt", G::iOSValue2(70.f, 90.f));
         soon->setColor(Color3B{255, 255, 255});
@@ -382,7 +387,8 @@ Ref<Layer> createMoreGames(MenuLayer::CloseFunc close, std::shared_ptr<MoreGames
     }
     const Vec2 shift = G::isOrientationLandscape ? Vec2(0, 0) : Vec2(0, 10);
     const Vec2 a = list->getAnchorPoint();
-    list->setPosition(bgs.width / 2 + ls.width * (a.x - 0.5f) + shift.x, bgs.height / 2 + ls.height * (a.y - 0.5f) + shift.y);
+    list->setPosition(bgs.width / 2 + ls.width * (a.x - 0.5f) + shift.x,
+                      bgs.height / 2 + ls.height * (a.y - 0.5f) + shift.y);
     bg->addChild(list, 1);
     bg->addToTouchResponders(list.get());
     return backdrop;
@@ -390,12 +396,14 @@ Ref<Layer> createMoreGames(MenuLayer::CloseFunc close, std::shared_ptr<MoreGames
 
 Ref<Layer> createParentalGate(MenuLayer::CloseFunc close, std::function<void()> passed) {
     Ref<GateLayer> gate = GateLayer::create();
-    gate->addChild(ColorLayer::create(Color4B{0, 0, 0, 153}, G::canvasSize.width, G::canvasSize.height), -100);
+    gate->addChild(ColorLayer::create(Color4B{0, 0, 0, 153}, G::canvasSize.width, G::canvasSize.height),
+                   -100);
     std::shared_ptr<GateState> st = gate->state;
     // Three different numbers: no number is tapped twice, so a drummed key never passes.
     for (int k = 0; k < 3; ++k) {
         int n = 0;
-        do n = ConfigSounds::randomIndex(9);
+        do
+            n = ConfigSounds::randomIndex(9);
         while (std::find(st->asked.begin(), st->asked.begin() + k, n) != st->asked.begin() + k);
         st->asked[size_t(k)] = n;
     }
@@ -432,16 +440,17 @@ Ref<Layer> createParentalGate(MenuLayer::CloseFunc close, std::function<void()> 
         const int row = (n - 1) / 3, column = (n - 1) % 3; // row 0 at the top
         const float x = ps.width / 2 + float(column - 1) * (kKey + kGap) - kKey / 2;
         const float y = kBottom + float(2 - row) * (kKey + kGap);
-        ButtonLayer* key = placeButton(panel.get(), "menu/gate/" + std::to_string(n) + ".png", x, y, 2,
-                                       "sfx/common/menu-item-click.mp3", "", [st, n, refuse, close, passed](ButtonLayer*) {
-                                           if (st->over) return;
-                                           if (st->asked[size_t(st->done)] != n) return refuse();
-                                           if (++st->done < 3) return;
-                                           st->over = true;
-                                           eng::log("parental gate: passed");
-                                           if (close) close();
-                                           if (passed) passed();
-                                       });
+        ButtonLayer* key =
+            placeButton(panel.get(), "menu/gate/" + std::to_string(n) + ".png", x, y, 2,
+                        "sfx/common/menu-item-click.mp3", "", [st, n, refuse, close, passed](ButtonLayer*) {
+                            if (st->over) return;
+                            if (st->asked[size_t(st->done)] != n) return refuse();
+                            if (++st->done < 3) return;
+                            st->over = true;
+                            eng::log("parental gate: passed");
+                            if (close) close();
+                            if (passed) passed();
+                        });
         key->setTag(n);
         key->doClickHandlerOnTouchEnded = true;
     }

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (eng::setLogToStderr(false), true);
     (void)quiet;
     const std::string body(reinterpret_cast<const char*>(data), size);
-    auto table = MoreGamesData::decodeAnswer(200, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n", body);
+    auto table =
+        MoreGamesData::decodeAnswer(200, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n", body);
     checkName(body);
     if (!table) return 0;
     const auto& apps = (*table)["apps"];

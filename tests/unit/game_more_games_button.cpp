@@ -23,7 +23,8 @@ class MoreGamesButtonTest : public MoreGamesTest {
         moreGamesArt();
         menuArt();
     }
-    MoreGamesButton* place(std::shared_ptr<MoreGamesData> data, std::optional<bool> hideBanner = std::nullopt) {
+    MoreGamesButton* place(std::shared_ptr<MoreGamesData> data,
+                           std::optional<bool> hideBanner = std::nullopt) {
         Layer* parent = runScene();
         Ref<MoreGamesButton> b = MoreGamesUI::createButton(std::move(data), hideBanner);
         b->setPosition(300, 200);
@@ -33,7 +34,8 @@ class MoreGamesButtonTest : public MoreGamesTest {
         return b.get();
     }
     size_t checks(const char* answer) const {
-        return size_t(std::count(logLines.begin(), logLines.end(), std::string("check More Games data ready -- ") + answer));
+        return size_t(std::count(logLines.begin(), logLines.end(),
+                                 std::string("check More Games data ready -- ") + answer));
     }
     std::string face(MoreGamesButton* b) const { return pictureOf(b->getStateSprite("normal")); }
     Node* overlay(MoreGamesButton* b) const { return b->getChildByTag(MoreGamesButton::kOverlayTag); }
@@ -104,7 +106,8 @@ TEST_F(MoreGamesButtonTest, TheCheckRefreshesFailedDataUntilItIsReady) {
     server = std::make_unique<mgtest::TinyServer>(std::map<std::string, Route>{});
     std::string apps;
     for (int k = 1; k <= 3; ++k)
-        apps += std::string(k > 1 ? "," : "") + "{\"icon\": \"" + server->url("/" + std::to_string(k) + ".png") + "\"}";
+        apps += std::string(k > 1 ? "," : "") + "{\"icon\": \"" +
+                server->url("/" + std::to_string(k) + ".png") + "\"}";
     server->setRoute("/list", json("{\"apps\": [" + apps + "]}"));
     server->setRoute("/1.png", png(pngBytes(40, 30, 0xffff0000u)));
     server->setRoute("/2.png", Route{503, "busy", {}, 0});
@@ -131,7 +134,8 @@ TEST_F(MoreGamesButtonTest, TheCheckRefreshesFailedDataUntilItIsReady) {
     EXPECT_EQ(b->currAppIdx, 1);
     const auto asked = server->paths();
     EXPECT_EQ(std::count(asked.begin(), asked.end(), "/list"), 3);
-    EXPECT_EQ(std::count(asked.begin(), asked.end(), "/1.png"), 1) << "stored once, then taken from the cache";
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "/1.png"), 1)
+        << "stored once, then taken from the cache";
 }
 
 TEST_F(MoreGamesButtonTest, LeavingTheSceneStopsTheCheck) {
@@ -164,7 +168,8 @@ TEST_F(MoreGamesButtonTest, AClickBeforeTheDataIsReadyShowsTheBoxAndNoPopup) {
     if (boxes[0].closed) boxes[0].closed();
     seconds(0.5f);
     EXPECT_EQ(rootLayer->getChildByTag(config_popup::kMoreGamesBackgroundTag), nullptr);
-    for (auto& c : rootLayer->getChildren()) EXPECT_NE(c->getLocalZOrder(), G::kPopupZOrder);
+    for (auto& c : rootLayer->getChildren())
+        EXPECT_NE(c->getLocalZOrder(), G::kPopupZOrder);
 }
 
 TEST_F(MoreGamesButtonTest, AClickOnReadyDataOpensThePopupOnTheScenesTopLayer) {
@@ -173,10 +178,12 @@ TEST_F(MoreGamesButtonTest, AClickOnReadyDataOpensThePopupOnTheScenesTopLayer) {
         bool bannerBefore;
         bool bannerWhileOpen;
     };
-    const Case cases[] = {{false, true, true}, {true, true, false}, {std::nullopt, true, false}, {std::nullopt, false, false}};
+    const Case cases[] = {
+        {false, true, true}, {true, true, false}, {std::nullopt, true, false}, {std::nullopt, false, false}};
     auto data = readyData(2);
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.hide.has_value()) + std::to_string(c.hide.value_or(false)) + std::to_string(c.bannerBefore));
+        SCOPED_TRACE(std::to_string(c.hide.has_value()) + std::to_string(c.hide.value_or(false)) +
+                     std::to_string(c.bannerBefore));
         ads.banner = c.bannerBefore;
         MoreGamesButton* b = place(data, c.hide);
         tap(b->getPosition());

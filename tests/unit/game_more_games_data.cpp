@@ -45,7 +45,8 @@ TEST_F(MoreGamesData_, EveryFailedAnswerLeavesTheDataFailedWithItsLine) {
     const std::string deep = std::string(200, '[') + std::string(200, ']');
     TinyServer server({
         {"/html", Route{200, "{\"apps\": []}", {"Content-Type: text/html; charset=utf-8"}, 0}},
-        {"/plain-json-word", Route{200, "{\"apps\": []}", {"Content-Type: text/plain", "X-Note: application/JSON"}, 0}},
+        {"/plain-json-word",
+         Route{200, "{\"apps\": []}", {"Content-Type: text/plain", "X-Note: application/JSON"}, 0}},
         {"/500", Route{500, "{\"apps\": []}", {mgtest::kJson}, 0}},
         {"/garbage", json("<html>not json</html>")},
         {"/cut", json("{\"apps\": [{\"icon\": \"x")},
@@ -102,14 +103,22 @@ TEST_F(MoreGamesData_, AnAddressNobodyAnswersIsAFailureToo) {
 
 TEST_F(MoreGamesData_, IconsAreStoredInListOrderAndNamesArriveInUtf8) {
     TinyServer server({});
-    const std::string body = "{\"apps\": ["
-                             "{\"icon\": \"" + server.url("/i/one.png?v=2") + "\", \"name\": \"Caf\\u00e9 \\\"Deluxe\\\"\","
-                             " \"url\": \"https://store.example/1\", \"click_callback\": \"https://t.example/1\"},"
-                             "{\"icon\": \"" + server.url("/i/two.png") + "\", \"name\": \"Cake \\ud83c\\udf70 back\\\\slash\"},"
-                             "{\"icon\": \"" + server.url("/i/three.png") + "\", \"name\": \"Tea\", \"url\": 7}"
-                             "]}";
+    const std::string body =
+        "{\"apps\": ["
+        "{\"icon\": \"" +
+        server.url("/i/one.png?v=2") +
+        "\", \"name\": \"Caf\\u00e9 \\\"Deluxe\\\"\","
+        " \"url\": \"https://store.example/1\", \"click_callback\": \"https://t.example/1\"},"
+        "{\"icon\": \"" +
+        server.url("/i/two.png") +
+        "\", \"name\": \"Cake \\ud83c\\udf70 back\\\\slash\"},"
+        "{\"icon\": \"" +
+        server.url("/i/three.png") +
+        "\", \"name\": \"Tea\", \"url\": 7}"
+        "]}";
     server.setRoute("/list", json(body));
-    for (const char* p : {"/i/one.png", "/i/two.png", "/i/three.png"}) server.setRoute(p, png(pngBytes(40, 30, 0xffcc3366u)));
+    for (const char* p : {"/i/one.png", "/i/two.png", "/i/three.png"})
+        server.setRoute(p, png(pngBytes(40, 30, 0xffcc3366u)));
 
     auto data = fetched(server.url("/list"));
     ASSERT_TRUE(data->isReady());
@@ -140,7 +149,8 @@ TEST_F(MoreGamesData_, IconsAreStoredInListOrderAndNamesArriveInUtf8) {
         ASSERT_NE(at, std::string::npos) << names[i];
     }
     const std::string ready = "More Games is ready, JSON inspect:\n";
-    auto dump = std::find_if(logLines.begin(), logLines.end(), [&](auto& l) { return l.rfind(ready, 0) == 0; });
+    auto dump =
+        std::find_if(logLines.begin(), logLines.end(), [&](auto& l) { return l.rfind(ready, 0) == 0; });
     ASSERT_NE(dump, logLines.end());
     EXPECT_NE(dump->find("\"icon_file\": \"" + dir + "one.png\""), std::string::npos);
     EXPECT_NE(dump->find("Caf\xc3\xa9"), std::string::npos);
@@ -149,8 +159,9 @@ TEST_F(MoreGamesData_, IconsAreStoredInListOrderAndNamesArriveInUtf8) {
 TEST_F(MoreGamesData_, CachedIconsAreNotDownloadedAgainAndSharedNamesShareOneFile) {
     TinyServer server({});
     const std::string icon = pngBytes(20, 20, 0xff3366ccu);
-    server.setRoute("/list", json("{\"apps\": [{\"icon\": \"" + server.url("/a/icon.png") + "\"}, {\"icon\": \"" +
-                                  server.url("/b/icon.png") + "\"}, {\"icon\": \"" + server.url("/kept.png") + "\"}]}"));
+    server.setRoute("/list", json("{\"apps\": [{\"icon\": \"" + server.url("/a/icon.png") +
+                                  "\"}, {\"icon\": \"" + server.url("/b/icon.png") + "\"}, {\"icon\": \"" +
+                                  server.url("/kept.png") + "\"}]}"));
     server.setRoute("/a/icon.png", png(icon));
     server.setRoute("/b/icon.png", png(pngBytes(20, 20, 0xff00ff00u)));
     {
@@ -160,7 +171,8 @@ TEST_F(MoreGamesData_, CachedIconsAreNotDownloadedAgainAndSharedNamesShareOneFil
     auto data = fetched(server.url("/list"));
     ASSERT_TRUE(data->isReady());
     EXPECT_EQ(server.paths(), (std::vector<std::string>{"/list", "/a/icon.png"}));
-    EXPECT_TRUE(logHas("file cache for URL " + server.url("/b/icon.png") + " is found, no download required"));
+    EXPECT_TRUE(
+        logHas("file cache for URL " + server.url("/b/icon.png") + " is found, no download required"));
     EXPECT_TRUE(logHas("file cache for URL " + server.url("/kept.png") + " is found, no download required"));
     auto games = data->entries();
     ASSERT_EQ(games.size(), 3u);
@@ -171,8 +183,9 @@ TEST_F(MoreGamesData_, CachedIconsAreNotDownloadedAgainAndSharedNamesShareOneFil
 
 TEST_F(MoreGamesData_, AFailedIconDoesNotStopTheChainAndTheRetryTakesTheStoredOnesFromTheCache) {
     TinyServer server({});
-    server.setRoute("/list", json("{\"apps\": [{\"icon\": \"" + server.url("/1.png") + "\"}, {\"icon\": \"" +
-                                  server.url("/2.png") + "\"}, {\"icon\": \"" + server.url("/3.png") + "\"}]}"));
+    server.setRoute("/list",
+                    json("{\"apps\": [{\"icon\": \"" + server.url("/1.png") + "\"}, {\"icon\": \"" +
+                         server.url("/2.png") + "\"}, {\"icon\": \"" + server.url("/3.png") + "\"}]}"));
     server.setRoute("/1.png", png(pngBytes(10, 10, 0xffff0000u)));
     server.setRoute("/2.png", Route{404, "gone", {}, 0});
     server.setRoute("/3.png", png(pngBytes(10, 10, 0xff0000ffu)));
@@ -180,7 +193,8 @@ TEST_F(MoreGamesData_, AFailedIconDoesNotStopTheChainAndTheRetryTakesTheStoredOn
     EXPECT_FALSE(data->isReady());
     EXPECT_TRUE(data->hasError());
     EXPECT_TRUE(logHas("download failed for URL " + server.url("/2.png")));
-    EXPECT_TRUE(logHas("More Games data done with error, may initiate a refresh call to resolve the problem."));
+    EXPECT_TRUE(
+        logHas("More Games data done with error, may initiate a refresh call to resolve the problem."));
     EXPECT_EQ(cached(), (std::vector<std::string>{"1.png", "3.png"}));
     auto games = data->entries();
     ASSERT_EQ(games.size(), 3u);
@@ -235,7 +249,8 @@ TEST_F(MoreGamesData_, IconNamesThatCouldLeaveTheFolderAreRefused) {
         {"http://h/i/a%0ab.png", std::nullopt},
         {"http://h/i/a\tb.png", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(MoreGamesData::iconFileName(c.url), c.name) << c.url;
+    for (const Case& c : cases)
+        EXPECT_EQ(MoreGamesData::iconFileName(c.url), c.name) << c.url;
 
     // Through a refresh: each refused icon fails, nothing is asked for it and nothing written.
     TinyServer server({});
@@ -261,8 +276,8 @@ TEST_F(MoreGamesData_, IconNamesThatCouldLeaveTheFolderAreRefused) {
 
 TEST_F(MoreGamesData_, AnIconThatIsNoPictureFailsAndIsFetchedAfresh) {
     TinyServer server({});
-    server.setRoute("/list", json("{\"apps\": [{\"icon\": \"" + server.url("/bad.png") + "\"}, {\"icon\": \"" +
-                                  server.url("/stale.png") + "\"}]}"));
+    server.setRoute("/list", json("{\"apps\": [{\"icon\": \"" + server.url("/bad.png") +
+                                  "\"}, {\"icon\": \"" + server.url("/stale.png") + "\"}]}"));
     server.setRoute("/bad.png", png("<html>not a picture</html>"));
     server.setRoute("/stale.png", png(pngBytes(8, 8, 0xff00ff00u)));
     {

@@ -3,10 +3,10 @@
 // server on 127.0.0.1, icon pictures as the server sends them, and waits for real answers.
 #include <algorithm>
 #include <chrono>
-#include <map>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -33,7 +33,8 @@ class MoreGamesTest : public menutest::MenuTest {
     }
     void TearDown() override {
         // Nothing may be left in flight for the next test.
-        for (int i = 0; i < 200 && http::pendingCount() > 0; ++i) http::pumpWait(20);
+        for (int i = 0; i < 200 && http::pendingCount() > 0; ++i)
+            http::pumpWait(20);
         server.reset();
         G::moreGamesData = savedData;
         MenuTest::TearDown();
@@ -55,7 +56,8 @@ class MoreGamesTest : public menutest::MenuTest {
     // Pumps the HTTP client (real time) until the data has finished its refresh; false after 10 s.
     static bool settle(const MoreGamesData& data) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (data.isRefreshing() && std::chrono::steady_clock::now() < until) http::pumpWait(20);
+        while (data.isRefreshing() && std::chrono::steady_clock::now() < until)
+            http::pumpWait(20);
         return !data.isRefreshing();
     }
     // Steps game time frame by frame while real answers arrive, until done() or 10 s of real time.
@@ -78,7 +80,8 @@ class MoreGamesTest : public menutest::MenuTest {
     // Files in the writable folder, by name.
     std::vector<std::string> cached() const {
         std::vector<std::string> out;
-        for (auto& e : std::filesystem::directory_iterator(writable())) out.push_back(e.path().filename().string());
+        for (auto& e : std::filesystem::directory_iterator(writable()))
+            out.push_back(e.path().filename().string());
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -114,11 +117,13 @@ class MoreGamesTest : public menutest::MenuTest {
         std::string apps;
         for (int k = 1; k <= n; ++k) {
             const std::string icon = server->url("/icons/" + std::to_string(k) + ".png");
-            server->setRoute("/icons/" + std::to_string(k) + ".png", png(pngBytes(40, 30, 0xff000000u | (0x401020u * k))));
-            apps += std::string(k > 1 ? "," : "") + "{\"icon\": \"" + icon + "\", \"name\": \"Game " + std::to_string(k) + "\"";
+            server->setRoute("/icons/" + std::to_string(k) + ".png",
+                             png(pngBytes(40, 30, 0xff000000u | (0x401020u * k))));
+            apps += std::string(k > 1 ? "," : "") + "{\"icon\": \"" + icon + "\", \"name\": \"Game " +
+                    std::to_string(k) + "\"";
             if (links)
-                apps += ", \"url\": \"https://store.example/" + std::to_string(k) + "\", \"click_callback\": \"" +
-                        server->url("/click/" + std::to_string(k)) + "\"";
+                apps += ", \"url\": \"https://store.example/" + std::to_string(k) +
+                        "\", \"click_callback\": \"" + server->url("/click/" + std::to_string(k)) + "\"";
             apps += "}";
         }
         server->setRoute("/list", json("{\"apps\": [" + apps + "]}"));
@@ -127,7 +132,9 @@ class MoreGamesTest : public menutest::MenuTest {
         return data;
     }
     // The texture file a sprite shows.
-    static std::string pictureOf(eng::Sprite* s) { return s && s->getTexture() ? s->getTexture()->getPath() : ""; }
+    static std::string pictureOf(eng::Sprite* s) {
+        return s && s->getTexture() ? s->getTexture()->getPath() : "";
+    }
 
     std::shared_ptr<MoreGamesData> savedData;
     std::unique_ptr<TinyServer> server;

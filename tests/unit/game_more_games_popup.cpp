@@ -26,7 +26,9 @@ class MoreGamesPopup : public MoreGamesTest {
     Layer* open(std::shared_ptr<MoreGamesData> data) {
         if (!rootLayer) runScene();
         Layer* p = G::showPopup(
-            [data](std::function<void()> close) { return config_popup::createMoreGames(std::move(close), data); },
+            [data](std::function<void()> close) {
+                return config_popup::createMoreGames(std::move(close), data);
+            },
             rootLayer.get(), false);
         seconds(0.3f);
         return p;
@@ -55,7 +57,8 @@ class MoreGamesPopup : public MoreGamesTest {
     }
     // Pumps real answers for a short while (the callback request's).
     void pumpFor(int ms) {
-        for (int i = 0; i < ms / 10; ++i) http::pumpWait(10);
+        for (int i = 0; i < ms / 10; ++i)
+            http::pumpWait(10);
     }
 };
 
@@ -70,12 +73,54 @@ TEST_F(MoreGamesPopup, BackgroundAndCloseButtonByOrientationBrandAndDevice) {
         Vec2 shift;
     };
     const Case cases[] = {
-        {"portrait phone KVR", 640, 960, TargetPlatform::Desktop, "moregames/KVR/iphone/bg.png", {10, 795}, {520, 700}, {0, 10}},
-        {"portrait tablet KVR", 1536, 2048, TargetPlatform::IPad, "moregames/KVR/ipad/bg.png", {60, 925}, {588, 830}, {0, 10}},
-        {"landscape phone KVR", 1136, 640, TargetPlatform::IPhone, "moregames/KVR/landscape/iphone/bg.png", {18, 485}, {639, 430}, {0, 0}},
-        {"landscape tablet KVR", 2048, 1536, TargetPlatform::Desktop, "moregames/KVR/landscape/ipad/bg.png", {-13, 500}, {717, 500}, {0, 0}},
-        {"portrait android TZN", 1536, 2048, TargetPlatform::Android, "moregames/TZN/iphone/bg.png", {10, 795}, {520, 700}, {0, 10}},
-        {"landscape android TZN", 1136, 640, TargetPlatform::Android, "moregames/TZN/landscape/iphone/bg.png", {18, 485}, {639, 430}, {0, 0}},
+        {"portrait phone KVR",
+         640,
+         960,
+         TargetPlatform::Desktop,
+         "moregames/KVR/iphone/bg.png",
+         {10, 795},
+         {520, 700},
+         {0, 10}},
+        {"portrait tablet KVR",
+         1536,
+         2048,
+         TargetPlatform::IPad,
+         "moregames/KVR/ipad/bg.png",
+         {60, 925},
+         {588, 830},
+         {0, 10}},
+        {"landscape phone KVR",
+         1136,
+         640,
+         TargetPlatform::IPhone,
+         "moregames/KVR/landscape/iphone/bg.png",
+         {18, 485},
+         {639, 430},
+         {0, 0}},
+        {"landscape tablet KVR",
+         2048,
+         1536,
+         TargetPlatform::Desktop,
+         "moregames/KVR/landscape/ipad/bg.png",
+         {-13, 500},
+         {717, 500},
+         {0, 0}},
+        {"portrait android TZN",
+         1536,
+         2048,
+         TargetPlatform::Android,
+         "moregames/TZN/iphone/bg.png",
+         {10, 795},
+         {520, 700},
+         {0, 10}},
+        {"landscape android TZN",
+         1136,
+         640,
+         TargetPlatform::Android,
+         "moregames/TZN/landscape/iphone/bg.png",
+         {18, 485},
+         {639, 430},
+         {0, 0}},
     };
     auto data = readyData(2);
     for (const Case& c : cases) {
@@ -155,11 +200,15 @@ TEST_F(MoreGamesPopup, EntriesFromTheFirstGameAtTheTopWithIconOverlayNameAndButt
         Label* name = nullptr;
         ButtonLayer* free = nullptr;
         for (auto& c : entry->getChildren()) {
-            if (auto* lab = dynamic_cast<Label*>(c.get())) name = lab;
-            else if (auto* b = dynamic_cast<ButtonLayer*>(c.get())) free = b;
+            if (auto* lab = dynamic_cast<Label*>(c.get()))
+                name = lab;
+            else if (auto* b = dynamic_cast<ButtonLayer*>(c.get()))
+                free = b;
             else if (auto* sp = dynamic_cast<Sprite*>(c.get())) {
-                if (pictureOf(sp) == data->entries()[size_t(k - 1)].iconFile) icon = sp;
-                else if (pictureOf(sp).find("moregames/6.png") != std::string::npos) overlay = sp;
+                if (pictureOf(sp) == data->entries()[size_t(k - 1)].iconFile)
+                    icon = sp;
+                else if (pictureOf(sp).find("moregames/6.png") != std::string::npos)
+                    overlay = sp;
             }
         }
         ASSERT_NE(icon, nullptr);
@@ -176,7 +225,8 @@ TEST_F(MoreGamesPopup, EntriesFromTheFirstGameAtTheTopWithIconOverlayNameAndButt
         EXPECT_EQ(name->getDimensions(), Size(es.width - 40 - 60, 96));
         EXPECT_EQ(name->getHorizontalAlignment(), TextHAlignment::LEFT);
         EXPECT_EQ(name->getVerticalAlignment(), TextVAlignment::TOP);
-        EXPECT_EQ(cornerIn(name), Vec2(20 + 40 + 20, es.height - 20 - 96)) << "its first line level with the icon's top";
+        EXPECT_EQ(cornerIn(name), Vec2(20 + 40 + 20, es.height - 20 - 96))
+            << "its first line level with the icon's top";
         EXPECT_EQ(cornerIn(free), Vec2(es.width - 120 - 20, 20));
         EXPECT_EQ(free->touchSound, "sfx/common/bottom icon click.mp3");
         EXPECT_FALSE(free->isTouchEnabled) << "the entry hands it its taps";
@@ -187,12 +237,14 @@ TEST_F(MoreGamesPopup, AnIconTallerThanItsEntryIsShownSmallerInside) {
     useDevice(640, 960);
     server = std::make_unique<mgtest::TinyServer>(std::map<std::string, mgtest::Route>{});
     server->setRoute("/big.png", png(pngBytes(300, 200, 0xff00aa00u)));
-    server->setRoute("/list", json("{\"apps\": [{\"icon\": \"" + server->url("/big.png") + "\", \"name\": \"Big\"}]}"));
+    server->setRoute(
+        "/list", json("{\"apps\": [{\"icon\": \"" + server->url("/big.png") + "\", \"name\": \"Big\"}]}"));
     Layer* popup = open(fetched(server->url("/list")));
     auto* entry = list(popup)->container->getChildByTag(1);
     ASSERT_NE(entry, nullptr);
     for (auto& c : entry->getChildren())
-        if (auto* sp = dynamic_cast<Sprite*>(c.get()); sp && pictureOf(sp).find("big.png") != std::string::npos) {
+        if (auto* sp = dynamic_cast<Sprite*>(c.get());
+            sp && pictureOf(sp).find("big.png") != std::string::npos) {
             EXPECT_FLOAT_EQ(sp->getScaleX(), 0.5f); // 100 of the entry's 140, less 20 above and below
             EXPECT_EQ(cornerIn(sp), Vec2(20, 20));
         }
@@ -247,7 +299,8 @@ TEST_F(MoreGamesPopup, WithTheGateOnTheLinkOpensOnlyForTheGrownUp) {
         seconds(0.5f);
         Layer* gate = openGate();
         ASSERT_NE(gate, nullptr);
-        EXPECT_EQ(gate->getParent(), rootLayer.get()) << "over everything of the scene, the list's clip included";
+        EXPECT_EQ(gate->getParent(), rootLayer.get())
+            << "over everything of the scene, the list's clip included";
         EXPECT_TRUE(urls.empty());
         ASSERT_TRUE(answerGate(right));
         EXPECT_EQ(openGate(), nullptr) << "the check closes either way";
@@ -265,9 +318,11 @@ TEST_F(MoreGamesPopup, LinksOtherThanHttpAreNeitherRequestedNorOpened) {
     G::parentalGateSetting = false;
     server = std::make_unique<mgtest::TinyServer>(std::map<std::string, mgtest::Route>{});
     server->setRoute("/1.png", png(pngBytes(40, 30, 0xff0000ffu)));
-    server->setRoute("/list", json("{\"apps\": [{\"icon\": \"" + server->url("/1.png") +
-                                   "\", \"name\": \"Odd\", \"url\": \"javascript:alert(1)\", \"click_callback\": "
-                                   "\"file:///etc/passwd\"}, {\"icon\": \"" + server->url("/1.png") + "\", \"name\": \"None\"}]}"));
+    server->setRoute("/list",
+                     json("{\"apps\": [{\"icon\": \"" + server->url("/1.png") +
+                          "\", \"name\": \"Odd\", \"url\": \"javascript:alert(1)\", \"click_callback\": "
+                          "\"file:///etc/passwd\"}, {\"icon\": \"" +
+                          server->url("/1.png") + "\", \"name\": \"None\"}]}"));
     Layer* popup = open(fetched(server->url("/list")));
     for (int k : {1, 2}) {
         tap(centreOf(findNamed(list(popup)->container->getChildByTag(k), config_popup::kFreeButtonName)));
@@ -276,8 +331,10 @@ TEST_F(MoreGamesPopup, LinksOtherThanHttpAreNeitherRequestedNorOpened) {
     pumpFor(100);
     EXPECT_TRUE(logHas("button 1 clicked"));
     EXPECT_TRUE(logHas("button 2 clicked"));
-    EXPECT_TRUE(logHas("More Games: the store link \"javascript:alert(1)\" is no http or https address; it is ignored"));
-    EXPECT_TRUE(logHas("More Games: the click callback \"file:///etc/passwd\" is no http or https address; it is ignored"));
+    EXPECT_TRUE(logHas(
+        "More Games: the store link \"javascript:alert(1)\" is no http or https address; it is ignored"));
+    EXPECT_TRUE(logHas(
+        "More Games: the click callback \"file:///etc/passwd\" is no http or https address; it is ignored"));
     EXPECT_TRUE(urls.empty());
     EXPECT_EQ(openGate(), nullptr);
 }

@@ -58,8 +58,8 @@ TEST_F(Gate, AsksForThreeDifferentNumbersInWordsAndLogsThem) {
         ASSERT_NE(prompt, nullptr);
         EXPECT_EQ(prompt->getString(),
                   std::string("Tap the numbers\n") + words[n[0]] + ", " + words[n[1]] + ", " + words[n[2]]);
-        EXPECT_TRUE(logHas("parental gate: asks for " + std::to_string(n[0]) + ", " + std::to_string(n[1]) + ", " +
-                           std::to_string(n[2])));
+        EXPECT_TRUE(logHas("parental gate: asks for " + std::to_string(n[0]) + ", " + std::to_string(n[1]) +
+                           ", " + std::to_string(n[2])));
         tap(centreOf(findNamed(gate, config_popup::kCloseButtonName)));
         seconds(0.3f);
     }
@@ -103,8 +103,12 @@ TEST_F(Gate, AnythingElseClosesItWithNothingOpened) {
              tapKey(g, n[1]);
              tapKey(g, n[2]);
          }},
-        {"the close button", [](Layer* g, auto) { tap(centreOf(findNamed(g, config_popup::kCloseButtonName))); }},
-        {"beside the panel", [](Layer*, auto) { tap({20, 20}); }},
+        {"the close button",
+         [](Layer* g, auto) { tap(centreOf(findNamed(g, config_popup::kCloseButtonName))); }},
+        {"beside the panel",
+         [](Layer*, auto) {
+             tap({20, 20});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

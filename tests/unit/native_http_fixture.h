@@ -44,10 +44,13 @@ class TinyServer {
     ~TinyServer() {
         stop_ = true;
         if (loop_.joinable()) loop_.join();
-        for (auto& t : workers_) t.join();
+        for (auto& t : workers_)
+            t.join();
         if (fd_ >= 0) ::close(fd_);
     }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
     int port() const { return port_; }
     std::vector<std::string> paths() {
         std::lock_guard<std::mutex> g(m_);
@@ -88,9 +91,11 @@ class TinyServer {
             auto it = routes_.find(path.substr(0, path.find('?')));
             if (it != routes_.end()) r = it->second;
         }
-        std::string head = "HTTP/1.1 " + std::to_string(r.status) + " X\r\nContent-Length: " +
-                           std::to_string(r.body.size()) + "\r\nConnection: close\r\n";
-        for (auto& h : r.headers) head += h + "\r\n";
+        std::string head = "HTTP/1.1 " + std::to_string(r.status) +
+                           " X\r\nContent-Length: " + std::to_string(r.body.size()) +
+                           "\r\nConnection: close\r\n";
+        for (auto& h : r.headers)
+            head += h + "\r\n";
         head += "\r\n";
         send(c, head);
         for (int waited = 0; waited < r.stallMs && !stop_; waited += 10)
