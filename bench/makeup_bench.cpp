@@ -13,12 +13,12 @@
 #include <cmath>
 #include <vector>
 
-#include "app/Global.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/TextureCache.h"
 #include "engine/render/Renderer.h"
+#include "native/Global.h"
 #include "scenes/makeup/SceneMakeup.h"
 
 using namespace eng;

@@ -15,7 +15,6 @@
 #include <chrono>
 #include <vector>
 
-#include "app/Global.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -24,6 +23,7 @@
 #include "engine/render/Renderer.h"
 #include "framework/GlobalOper.h"
 #include "game/config_sidebar.h"
+#include "native/Global.h"
 
 using namespace eng;
 using namespace benchsupport;

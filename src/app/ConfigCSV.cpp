@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/Global.h"
+#include "native/Global.h"
 #include "native/Utils.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/ConfigSounds.h"
-#include "app/Global.h"
+#include "native/Global.h"
 #include "native/HttpClient.h"
 #include "native/Utils.h"
 

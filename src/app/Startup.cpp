@@ -2,7 +2,6 @@
 
 #include "app/ConfigCSV.h"
 #include "app/GameScene.h"
-#include "app/Global.h"
 #include "app/common.h"
 #include "app/config_preload.h"
 #include "app/loading/LoadingScene.h"
@@ -12,6 +11,7 @@
 #include "framework/Layer.h"
 #include "native/AdsPopupManager.h"
 #include "native/Analytics.h"
+#include "native/Global.h"
 #include "native/Overlay.h"
 #include "native/Utils.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/SceneRegistry.h"
+#include "framework/SceneRegistry.h"
 
 class ConfigCSV;
 

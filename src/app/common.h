@@ -1,16 +1,15 @@
 #pragma once
 // Application-wide services every module may call: logging helpers, sound muting, preloading,
-// popups over a layer, photos of a node, and small utilities.
+// popups over a layer (the framework's popup host), photos of a node, and small utilities.
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/Global.h"
 #include "app/config_preload.h"
 #include "engine/Node.h"
-
-class Layer;
+#include "framework/PopupHost.h"
+#include "native/Global.h"
 
 namespace G {
 
@@ -31,13 +30,6 @@ struct PreloadCounts {
 PreloadCounts loadResources(const std::vector<std::string>* images, const std::vector<std::string>* sounds,
                             const std::vector<std::string>* musics);
 PreloadCounts loadResources(const PreloadList& list);
-
-// Shows the popup that makePopup builds (given its close operation) over parent. hideBanner
-// missing: hide the banner when one is showing. Returns the popup (null when none was made).
-using PopupMaker = std::function<eng::Ref<Layer>(std::function<void()> close)>;
-inline constexpr int kPopupZOrder = 1000000;
-inline constexpr int kPopupTouchPriority = 1000000;
-Layer* showPopup(const PopupMaker& makePopup, Layer* parent, std::optional<bool> hideBanner = std::nullopt);
 
 // Renders node at frame resolution into a JPEG in the writable folder; its full path, or
 // nothing on failure.

@@ -1,11 +1,8 @@
 #pragma once
 // Which resources are preloaded before which scene.
 #include <string>
-#include <vector>
 
-struct PreloadList {
-    std::vector<std::string> images, sounds, musics;
-};
+#include "framework/PreloadList.h"
 
 namespace config_preload {
 // "global", "home", "makeup", "dress", "show"; any other key gives the empty list.

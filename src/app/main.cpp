@@ -2,9 +2,7 @@
 #include <cstdio>
 
 #include "app/DeviceOptions.h"
-#include "app/GameInfo.h"
 #include "app/MonkeyGuide.h"
-#include "app/SceneRegistry.h"
 #include "app/Startup.h"
 #include "app/common.h"
 #include "engine/Director.h"
@@ -13,6 +11,8 @@
 #include "engine/backend/Runner.h"
 #include "engine/backend/ScriptDriver.h"
 #include "engine/backend/TestScene.h"
+#include "framework/SceneRegistry.h"
+#include "native/GameInfo.h"
 #include "native/HttpClient.h"
 #include "native/MainLoop.h"
 #include "native/ScriptCommands.h"

@@ -5,18 +5,18 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/Global.h"
-#include "app/SceneRegistry.h"
 #include "engine/ColorLayer.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "framework/BenchLayer.h"
 #include "framework/ButtonLayer.h"
+#include "framework/SceneRegistry.h"
 #include "framework/ScratchLayer.h"
 #include "framework/ScratchStroke.h"
 #include "framework/ScrollLayer.h"
 #include "framework/ToolLayer.h"
+#include "native/Global.h"
 
 using namespace eng;
 

@@ -5,10 +5,10 @@
 #include <ctime>
 #include <map>
 
-#include "app/Global.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "native/Global.h"
 
 using namespace eng;
 

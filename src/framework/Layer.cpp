@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "app/Global.h"
 #include "engine/Director.h"
+#include "native/Global.h"
 #include "native/Utils.h"
 
 using namespace eng;

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "app/Global.h"
-#include "app/common.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "framework/PopupHost.h"
+#include "native/Global.h"
 #include "native/Utils.h"
 
 using namespace eng;

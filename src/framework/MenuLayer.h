@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "app/SceneRegistry.h"
 #include "engine/RenderTexture.h"
 #include "framework/Layer.h"
+#include "framework/SceneRegistry.h"
 
 class MenuLayer : public Layer {
   public:

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Global.h"
 #include "framework/FrameworkAudio.h"
 #include "framework/SpriteLayer.h"
+#include "native/Global.h"
 #include "native/Utils.h"
 
 using namespace eng;

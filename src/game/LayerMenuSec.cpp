@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "app/Global.h"
 #include "engine/Log.h"
 #include "engine/TextureCache.h"
+#include "native/Global.h"
 
 using namespace eng;
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/Global.h"
 #include "engine/Log.h"
 #include "framework/FrameworkAudio.h"
+#include "native/Global.h"
 
 using namespace eng;
 

@@ -1,11 +1,11 @@
 #include "game/PlaySkeleton.h"
 
-#include "app/Global.h"
 #include "engine/Log.h"
 #include "engine/audio/AudioEngine.h"
 #include "framework/GlobalOper.h"
 #include "game/config_sidebar.h"
 #include "game/config_tools.h"
+#include "native/Global.h"
 
 using namespace eng;
 

@@ -1,12 +1,12 @@
 #include "game/SceneSkeleton.h"
 
-#include "app/Global.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/TextureCache.h"
-#include "engine/render/Renderer.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/render/Renderer.h"
 #include "native/AdsPopupManager.h"
+#include "native/Global.h"
 #include "native/Utils.h"
 
 using namespace eng;

@@ -9,10 +9,10 @@
 
 #include "app/ConfigSounds.h"
 #include "app/GameScene.h"
-#include "app/SceneRegistry.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
 #include "framework/Layer.h"
+#include "framework/SceneRegistry.h"
 #include "framework/SpriteLayer.h"
 #include "game/LayerMenuSec.h"
 

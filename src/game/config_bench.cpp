@@ -1,8 +1,8 @@
 #include "game/config_bench.h"
 
-#include "app/Global.h"
 #include "engine/Log.h"
 #include "framework/ButtonLayer.h"
+#include "native/Global.h"
 
 using namespace eng;
 

@@ -5,7 +5,6 @@
 
 #include "app/ConfigSounds.h"
 #include "app/GameScene.h"
-#include "app/Global.h"
 #include "app/Startup.h"
 #include "app/common.h"
 #include "app/loading/AdRequest.h"
@@ -20,6 +19,7 @@
 #include "game/MoreGamesUI.h"
 #include "game/config_sidebar.h"
 #include "native/AdsPopupManager.h"
+#include "native/Global.h"
 #include "native/Utils.h"
 
 using namespace eng;

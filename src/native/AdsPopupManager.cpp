@@ -1,10 +1,10 @@
 #include "native/AdsPopupManager.h"
 
-#include "app/Global.h"
 #include "engine/ColorLayer.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "native/Global.h"
 #include "native/MainLoop.h"
 #include "native/Overlay.h"
 #include "native/Panel.h"

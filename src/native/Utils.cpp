@@ -14,13 +14,13 @@
 #include <fstream>
 #include <unordered_map>
 
-#include "app/GameInfo.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/audio/AudioEngine.h"
 #include "native/AlertView.h"
+#include "native/GameInfo.h"
 #include "native/HttpClient.h"
 #include "native/MainLoop.h"
 

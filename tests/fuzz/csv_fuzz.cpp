@@ -7,8 +7,8 @@
 
 #include "FuzzResources.h"
 #include "app/ConfigCSV.h"
-#include "app/Global.h"
 #include "engine/Log.h"
+#include "native/Global.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "app/ConfigSounds.h"
 #include "app/DeviceOptions.h"
-#include "app/GameInfo.h"
 #include "app_support.h"
+#include "native/GameInfo.h"
 #include "native/Utils.h"
 #include "test_environment.h"
 

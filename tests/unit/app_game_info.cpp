@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/GameInfo.h"
+#include "native/GameInfo.h"
 
 namespace fs = std::filesystem;
 

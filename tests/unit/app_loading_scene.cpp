@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "app/GameScene.h"
-#include "app_support.h"
-#include "app/Global.h"
-#include "app/SceneRegistry.h"
 #include "app/loading/AdRetry.h"
 #include "app/loading/LoadingScene.h"
+#include "app_support.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/TextureCache.h"
+#include "framework/SceneRegistry.h"
 #include "native/AdsPopupManager.h"
+#include "native/Global.h"
 
 using eng::Director;
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/GameScene.h"
-#include "app/SceneRegistry.h"
 #include "app_support.h"
+#include "framework/SceneRegistry.h"
 
 namespace {
 

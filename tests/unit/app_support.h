@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Global.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "native/Global.h"
 
 struct LogCapture {
     std::vector<std::string> lines;

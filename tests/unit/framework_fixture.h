@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/Global.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -15,6 +14,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioEngine.h"
 #include "framework/Layer.h"
+#include "native/Global.h"
 
 namespace fwtest {
 

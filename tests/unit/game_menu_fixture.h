@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/GameScene.h"
-#include "app/Global.h"
 #include "app/loading/AdRetry.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -24,6 +23,7 @@
 #include "game/LayerMenuSec.h"
 #include "game/config_popup.h"
 #include "native/AdsPopupManager.h"
+#include "native/Global.h"
 #include "native/Utils.h"
 
 namespace menutest {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/GameScene.h"
-#include "app/SceneRegistry.h"
 #include "app/common.h"
 #include "app/loading/LoadingScene.h"
+#include "framework/SceneRegistry.h"
 #include "game/GameDatas.h"
 #include "game/GlobalObj.h"
 #include "game_menu_fixture.h"

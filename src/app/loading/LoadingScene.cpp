@@ -1,6 +1,5 @@
 #include "app/loading/LoadingScene.h"
 
-#include "app/Global.h"
 #include "app/common.h"
 #include "app/loading/AdRequest.h"
 #include "app/loading/AdRetry.h"
@@ -8,6 +7,7 @@
 #include "engine/Director.h"
 #include "engine/TextureCache.h"
 #include "native/AdsPopupManager.h"
+#include "native/Global.h"
 
 using namespace eng;
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app/GameScene.h"
-#include "app/SceneRegistry.h"
 #include "engine/ProgressTimer.h"
 #include "framework/Layer.h"
+#include "framework/SceneRegistry.h"
 #include "framework/SpriteLayer.h"
 
 // Art folder and bar frame positions (lower-left corner) of one build variant, by device class

@@ -1,8 +1,6 @@
 #include "scenes/home/SceneHome.h"
 
 #include "app/ConfigSounds.h"
-#include "app/Global.h"
-#include "app/SceneRegistry.h"
 #include "app/common.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -10,10 +8,12 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/Renderer.h"
 #include "framework/GlobalOper.h"
+#include "framework/SceneRegistry.h"
 #include "game/GlobalObj.h"
 #include "game/LayerMenuSec.h"
 #include "game/SceneSkeleton.h"
 #include "native/AdsPopupManager.h"
+#include "native/Global.h"
 
 using namespace eng;
 

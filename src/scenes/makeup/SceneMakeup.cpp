@@ -4,15 +4,15 @@
 #include <map>
 
 #include "app/ConfigSounds.h"
-#include "app/Global.h"
-#include "app/SceneRegistry.h"
 #include "app/common.h"
 #include "app/config_preload.h"
 #include "engine/Log.h"
 #include "framework/GlobalOper.h"
+#include "framework/SceneRegistry.h"
 #include "game/GlobalObj.h"
 #include "game/config_bench.h"
 #include "game/config_tools.h"
+#include "native/Global.h"
 
 using namespace eng;
 

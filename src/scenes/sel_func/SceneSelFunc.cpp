@@ -1,8 +1,8 @@
 #include "scenes/sel_func/SceneSelFunc.h"
 
 #include "app/ConfigSounds.h"
-#include "app/SceneRegistry.h"
 #include "engine/Log.h"
+#include "framework/SceneRegistry.h"
 #include "game/GlobalObj.h"
 
 using namespace eng;

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "app/ConfigSounds.h"
-#include "app/SceneRegistry.h"
 #include "engine/Log.h"
+#include "framework/SceneRegistry.h"
 #include "game/GameDatas.h"
 #include "game/GlobalObj.h"
 

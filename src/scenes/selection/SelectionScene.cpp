@@ -2,11 +2,11 @@
 
 #include <map>
 
-#include "app/Global.h"
-#include "app/SceneRegistry.h"
 #include "engine/Log.h"
 #include "engine/audio/AudioEngine.h"
 #include "framework/GlobalOper.h"
+#include "framework/SceneRegistry.h"
+#include "native/Global.h"
 
 using namespace eng;
 

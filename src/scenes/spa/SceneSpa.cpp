@@ -1,13 +1,14 @@
 #include "scenes/spa/SceneSpa.h"
 
 #include "app/ConfigSounds.h"
-#include "app/Global.h"
-#include "app/SceneRegistry.h"
+#include "app/config_preload.h"
 #include "engine/Log.h"
 #include "engine/audio/AudioEngine.h"
 #include "framework/GlobalOper.h"
+#include "framework/SceneRegistry.h"
 #include "game/GlobalObj.h"
 #include "game/config_bench.h"
+#include "native/Global.h"
 
 using namespace eng;
 

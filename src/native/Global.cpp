@@ -1,4 +1,4 @@
-#include "app/Global.h"
+#include "native/Global.h"
 
 #include <execinfo.h>
 

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "app/config_preload.h"
 #include "engine/Node.h"
+#include "framework/PreloadList.h"
 
 using SceneFactory = std::function<eng::Ref<eng::Scene>()>;
 
@@ -27,8 +27,8 @@ struct SceneRegistration {
     SceneRegistration(const std::string& name, SceneFactory factory) { registerScene(name, std::move(factory)); }
 };
 
-// The loading scene ("scene_loading"): preload list, a function that makes the next scene, and
-// an ad code ("CBCP", "FULLAD" or empty).
+// The loading scene ("scene_loading"), installed by the application: preload list, a function
+// that makes the next scene, and an ad code ("CBCP", "FULLAD" or empty).
 using LoadingFactory = std::function<eng::Ref<eng::Scene>(const PreloadList&, SceneFactory next,
                                                            const std::string& adCode)>;
 void setLoadingScene(LoadingFactory factory);

@@ -1,8 +1,8 @@
-#include "app/SceneRegistry.h"
+#include "framework/SceneRegistry.h"
 
 #include <map>
 
-#include "app/Global.h"
+#include "native/Global.h"
 
 namespace {
 // Function-local so that registrations from static initialisers of other files find it built.

@@ -1,4 +1,4 @@
-#include "app/GameInfo.h"
+#include "native/GameInfo.h"
 
 #include <filesystem>
 

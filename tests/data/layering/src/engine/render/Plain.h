@@ -1,0 +1,3 @@
+// Only the standard library and its own folder.
+#include <string>
+#include "render/Local.h"

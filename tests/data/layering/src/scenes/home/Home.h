@@ -1,0 +1,3 @@
+// A scene may use every layer.
+#include "app/loading/Downward.h"
+#include "game/Data.h"
