@@ -528,7 +528,7 @@ void pTitle(cairo_t* cr, const Job& j) {
     fillVGrad(cr, 40, hex(0xfff2f8), h - 40, hex(0xffd0e4));
     roundRect(cr, 30, 40, w - 60, h - 80, 60);
     line(cr, kPink, 8);
-    text(cr, "Sweet Cafe", w / 2 + 45, h / 2 - 4, 76, hex(0xe8457f), true, 0, 14, {1, 1, 1});
+    text(cr, kTitleName, w / 2 + 45, h / 2 - 4, 76, hex(0xe8457f), true, 0, 14, {1, 1, 1});
     cupcake(cr, 90, h / 2 + 10, 0.9, hex(0xffb0d0));
     screenHeart(cr, w - 60, 44, 26);
     fill(cr, hex(0xff5a8a));
@@ -578,7 +578,7 @@ void pLoading(cairo_t* cr, const Job& j) {
         teacup(cr, w / 2, h * 0.42, 2.2 * s, hex(0xffb0d0));
     else
         cupcake(cr, w / 2, h * 0.45, 1.6 * s, hex(0xffc0dc));
-    text(cr, "Sweet Cafe", w / 2, h * 0.18, 70 * s, {1, 1, 1}, true, 0, 10 * s, darker(c, 0.7));
+    text(cr, kTitleName, w / 2, h * 0.18, 70 * s, {1, 1, 1}, true, 0, 10 * s, darker(c, 0.7));
     text(cr, "Loading...", w / 2, h * 0.68, 40 * s, {1, 1, 1}, true, 0, 6 * s, darker(c, 0.7));
 }
 
@@ -759,8 +759,8 @@ void pShareFrame(cairo_t* cr, const Job& j) {
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     // Under the photo, left of where the save button lies: a caption with hearts.
     const double stripMid = (top + ph + 6 + h) / 2;
-    text(cr, "My Sweet Cafe", left + pw * 0.3, stripMid, std::min(30.0, (h - top - ph) * 0.4), hex(0xe8457f), true, 0, 5,
-         {1, 1, 1});
+    text(cr, std::string("My ") + kTitleName, left + pw * 0.3, stripMid, std::min(30.0, (h - top - ph) * 0.4),
+         hex(0xe8457f), true, 0, 5, {1, 1, 1});
     screenHeart(cr, left + 14, stripMid, 10);
     fill(cr, hex(0xff5a8a));
 }
@@ -771,7 +771,7 @@ void pLogo(cairo_t* cr, const Job& j) {
     const double w = j.e->w - 50, h = j.e->h;
     roundRect(cr, 4, 4, w - 8, h - 8, h / 2 - 4);
     fill(cr, {1, 1, 1}, 0.85);
-    text(cr, "Sweet Cafe", w / 2 + 24, h / 2, h * 0.3, hex(0xe8457f), true, 0, 6, {1, 1, 1});
+    text(cr, kTitleName, w / 2 + 24, h / 2, h * 0.3, hex(0xe8457f), true, 0, 6, {1, 1, 1});
     screenHeart(cr, 40, h / 2, 20);
     fill(cr, hex(0xff5a8a));
 }

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "app/ConfigCSV.h"
+#include "app/ConfigSounds.h"
 #include "assetgen.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
@@ -113,6 +114,10 @@ TEST(VoiceText, SpeaksTheTextAfterTheDash) {
         {"sfx/makeup/3 - Vow,that's a pretty makeup.mp3", "Wow, that's a pretty makeup"},
     };
     for (const auto& [file, said] : cases) EXPECT_EQ(voiceText(file), said) << file;
+}
+
+TEST(VoiceText, HomeTitleSaysTheNameTheTitleShows) {
+    EXPECT_EQ(voiceText(ConfigSounds::tblHome.onEnterEffect), kTitleName);
 }
 
 TEST(VoiceText, EveryVoiceEntryHasSomethingToSay) {
