@@ -771,9 +771,18 @@ void pLogo(cairo_t* cr, const Job& j) {
     const double w = j.e->w - 50, h = j.e->h;
     roundRect(cr, 4, 4, w - 8, h - 8, h / 2 - 4);
     fill(cr, {1, 1, 1}, 0.85);
-    text(cr, kTitleName, w / 2 + 24, h / 2, h * 0.3, hex(0xe8457f), true, 0, 6, {1, 1, 1});
-    screenHeart(cr, 40, h / 2, 20);
+    // The heart, a gap and the name, centred together inside the badge's round ends; the name
+    // shrinks when the three would not fit.
+    const double heartR = 20, heartW = 2.4 * heartR, gap = 12, inner = w - h * 0.3;
+    double size = h * 0.3, tw = textWidth(cr, kTitleName, size);
+    if (heartW + gap + tw > inner) {
+        size *= (inner - heartW - gap) / tw;
+        tw = textWidth(cr, kTitleName, size);
+    }
+    const double x0 = (w - heartW - gap - tw) / 2;
+    screenHeart(cr, x0 + heartW / 2, h / 2, heartR);
     fill(cr, hex(0xff5a8a));
+    text(cr, kTitleName, x0 + heartW + gap, h / 2, size, hex(0xe8457f), true, -1, 6, {1, 1, 1});
 }
 
 void pFuncCard(cairo_t* cr, const Job& j) {
