@@ -785,20 +785,27 @@ void pLogo(cairo_t* cr, const Job& j) {
     text(cr, kTitleName, x0 + heartW + gap, h / 2, size, hex(0xe8457f), true, -1, 6, {1, 1, 1});
 }
 
+void cardName(cairo_t* cr, const CardFrame& f, const char* name, Rgb ink, Rgb edge) {
+    const double x = f.x + 14, y = f.y + 14, w = f.w - 28, h = 44;
+    roundRect(cr, x, y, w, h, h / 2);
+    set(cr, {1, 1, 1}, 0.92);
+    cairo_fill_preserve(cr);
+    line(cr, edge, 3);
+    double size = 28;
+    if (const double tw = textWidth(cr, name, size); tw > w - 24) size *= (w - 24) / tw;
+    text(cr, name, x + w / 2, y + h / 2, size, ink);
+}
+
 void pFuncCard(cairo_t* cr, const Job& j) {
-    // The layout places the three 328 x 422 pictures so that their canvases overlap; the card
-    // itself keeps to the part no other card covers: the lower part for the food maker, which
-    // stands below the other two, the upper part for makeup and dress-up.
-    const double w = j.e->w, h = j.e->h, ch = 340, top = j.i == 1 ? h - ch : 0;
+    // The food maker stands below the other two.
+    const CardFrame f = selectionCard(j.i == 1);
     const Rgb c = j.i == 1 ? hex(0xffc48a) : j.i == 2 ? hex(0xff9ec8) : hex(0x9fdcc8);
-    roundRect(cr, 18, top + 6, w - 36, ch - 12, 36);
-    fillVGrad(cr, top, lighter(c, 0.6), top + ch, c);
-    roundRect(cr, 18, top + 6, w - 36, ch - 12, 36);
+    roundRect(cr, f.x + 5, f.y + 5, f.w - 10, f.h - 10, 32);
+    fillVGrad(cr, f.y, lighter(c, 0.6), f.y + f.h, c);
+    roundRect(cr, f.x + 5, f.y + 5, f.w - 10, f.h - 10, 32);
     line(cr, {1, 1, 1}, 10);
-    functionPicture(cr, j.i, w / 2, top + ch * 0.42, 1.1);
-    roundRect(cr, 40, top + ch - 86, w - 80, 58, 29);
-    fill(cr, {1, 1, 1}, 0.9);
-    text(cr, functionName(j.i), w / 2, top + ch - 57, 30, darker(c, 0.55));
+    cardName(cr, f, functionName(j.i), darker(c, 0.55), lighter(c, 0.2));
+    functionPicture(cr, j.i, f.x + f.w / 2, f.y + 58 + (f.h - 58) * 0.46, 1.05);
 }
 
 void pSelect(cairo_t* cr, const Job& j) {

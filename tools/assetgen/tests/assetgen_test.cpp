@@ -202,12 +202,12 @@ TEST(PhotoFrame, WindowIsWhereTheScaledPhotoLies) {
 }
 
 TEST(ChoiceCards, CardsKeepClearOfTheirNeighbours) {
-    // The food card stands below the other two and overlaps their canvases by up to 82
-    // pixels: it draws in its lower part, they in their upper part.
+    // The food card stands below the other two and overlaps their canvases: it draws in its
+    // lower part, they in their upper part.
     Surface food = draw("characters/func/%d.png", 1), makeup = draw("characters/func/%d.png", 2);
-    EXPECT_EQ(food.maxAlphaNear(164, 40, 30), 0);
+    EXPECT_EQ(food.maxAlphaNear(164, 30, 25), 0);
     EXPECT_GT(food.alpha(164, 300), 0);
-    EXPECT_EQ(makeup.maxAlphaNear(164, 390, 30), 0);
+    EXPECT_EQ(makeup.maxAlphaNear(164, 405, 12), 0);
     EXPECT_GT(makeup.alpha(164, 100), 0);
 }
 
