@@ -534,22 +534,19 @@ void pTitle(cairo_t* cr, const Job& j) {
     fill(cr, hex(0xff5a8a));
 }
 
-void pHomeModel(cairo_t* cr, const Job& j) {
-    // The three girls of the café, the first in front: full length in their default outfits.
-    const double w = j.e->w, h = j.e->h;
-    struct Place {
-        int girl;
-        double x, bottom, height;
-    };
-    const Place places[3] = {{2, w * 0.25, h * 0.93, h * 0.8}, {3, w * 0.75, h * 0.93, h * 0.8}, {1, w * 0.5, h, h * 0.95}};
-    // The dress girl's figure spans (168, 88) to (576, 900) in her own units (y up).
-    const double gx0 = 168, gy0 = 88, gx1 = 576, gy1 = 900;
-    for (const Place& p : places) {
-        const double sc = p.height / (gy1 - gy0);
+const TrioPlace kHomeTrio[3] = {{2, 85, 912, 0.6}, {1, 165, 932, 0.6}, {3, 245, 952, 0.6}};
+
+void toTrioPlace(cairo_t* cr, const TrioPlace& p) {
+    cairo_translate(cr, p.x, p.y);
+    cairo_scale(cr, p.scale, -p.scale);
+    cairo_translate(cr, -body::kCX, -88);
+}
+
+void pHomeModel(cairo_t* cr, const Job&) {
+    // The three girls of the café in their default outfits, the first in front.
+    for (const TrioPlace& p : kHomeTrio) {
         cairo_save(cr);
-        cairo_translate(cr, p.x - (gx1 - gx0) * sc / 2, p.bottom);
-        cairo_scale(cr, sc, -sc);
-        cairo_translate(cr, -gx0, -gy0);
+        toTrioPlace(cr, p);
         drawFullGirl(cr, p.girl, 0);
         cairo_restore(cr);
     }

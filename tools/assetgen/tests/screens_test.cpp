@@ -2,10 +2,12 @@
 // their words, faces and cards land on every device class and orientation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
-#include "draw.h"
+#include "painters.h"
 #include "rendered.h"
 
 using namespace ag;
@@ -157,6 +159,124 @@ TEST(SelectionCards, CardsKeepClearOfTheButtonsTheEdgesAndEachOther) {
                     EXPECT_FALSE(a.grown(5, 5).meets(inks[other].grown(5, 5)))
                         << "places " << place << " and " << other << " closer than 10";
             }
+        }
+    }
+}
+
+namespace {
+
+// Where the trio's landmarks land in the home picture (pixels, y down).
+struct Mapped {
+    const TrioPlace& place;
+    // A point of dress units (y up).
+    std::pair<double, double> dress(double u, double v) const {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        cairo_t* cr = cairo_create(s);
+        toTrioPlace(cr, place);
+        cairo_user_to_device(cr, &u, &v);
+        cairo_destroy(cr);
+        cairo_surface_destroy(s);
+        return {u, v};
+    }
+    // The face's ellipse: centre and radii.
+    struct Ellipse {
+        double x, y, rx, ry;
+        bool holds(double px, double py, double grow) const {
+            const double dx = (px - x) / (rx + grow), dy = (py - y) / (ry + grow);
+            return dx * dx + dy * dy < 1;
+        }
+        InkBox box() const { return {x - rx, y - ry, x + rx, y + ry}; }
+    };
+    Ellipse face() const {
+        const Look& lk = look(place.girl);
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        cairo_t* cr = cairo_create(s);
+        toTrioPlace(cr, place);
+        mkToDress(cr);
+        double x0 = kFaceX - lk.rx, y0 = kFaceY - lk.ry, x1 = kFaceX + lk.rx, y1 = kFaceY + lk.ry;
+        cairo_user_to_device(cr, &x0, &y0);
+        cairo_user_to_device(cr, &x1, &y1);
+        cairo_destroy(cr);
+        cairo_surface_destroy(s);
+        return {(x0 + x1) / 2, (y0 + y1) / 2, std::abs(x1 - x0) / 2, std::abs(y1 - y0) / 2};
+    }
+};
+
+// The home scene's layout of its pictures on a canvas (lower-left corners and scales of the
+// scene's tables; Play at the largest scale of its pulse).
+struct HomeLayout {
+    const Screen& s;
+    bool tablet() const { return s.device == 2; }
+    Shown model(const Pic& p) const {
+        return {&p, s.w / 2, by(s, -150, -70, -150) + p.h() / 2.0, tablet() ? 1.0 : 0.9};
+    }
+    Shown title(const Pic& p) const {
+        return {&p, (tablet() ? 60 : -20) + p.w() / 2.0, s.h - (tablet() ? 300 : 290) + p.h() / 2.0,
+                tablet() ? 0.9 : 0.75};
+    }
+    Shown play(const Pic& p) const { return {&p, s.w - 320 + p.w() / 2.0, by(s, 200, 250, 200) + p.h() / 2.0, 0.8}; }
+    std::vector<Area> bottomButtons() const {
+        const Entry& sound = ag::test::entry("menu/14.png");
+        const Entry& more = ag::test::entry("moregames/mg.png");
+        const double y = by(s, 14, 20, 20), mx = by(s, 514, 515, 643), sx = mx - by(s, 102, 103, 120);
+        return {{sx, y, sx + sound.w, y + sound.h}, {mx, y, mx + more.w, y + more.h}};
+    }
+};
+
+} // namespace
+
+TEST(HomeTrio, NoArmCrossesAnotherGirlsFace) {
+    using namespace body;
+    // Both arms from shoulder to hand, as the body draws them.
+    const std::vector<std::vector<Pt>> arms = {{kLS, kLE, kLH}, {kRS, kRE, kRW, kRH}};
+    for (const TrioPlace& p : kHomeTrio)
+        for (const TrioPlace& q : kHomeTrio) {
+            if (&p == &q) continue;
+            const Mapped arm{p};
+            const Mapped::Ellipse face = Mapped{q}.face();
+            const double reach = kShoulderR * p.scale;
+            int inside = 0;
+            for (const auto& chain : arms)
+                for (size_t k = 0; k + 1 < chain.size(); ++k)
+                    for (double t = 0; t <= 1; t += 0.05) {
+                        const auto [x, y] = arm.dress(chain[k].x + (chain[k + 1].x - chain[k].x) * t,
+                                                      chain[k].y + (chain[k + 1].y - chain[k].y) * t);
+                        inside += face.holds(x, y, reach);
+                    }
+            EXPECT_EQ(inside, 0) << "an arm of girl " << p.girl << " crosses the face of girl " << q.girl;
+        }
+}
+
+TEST(HomeScreen, PlayTheTitleAndTheButtonsKeepOffTheGirls) {
+    const Pic model("home/model.png", 0), title("home/title.png", 0), play("home/play.png", 0);
+    // Play's round ink, as a radius about its picture's centre.
+    double playR = 0;
+    for (int y = 0; y < play.h(); ++y)
+        for (int x = 0; x < play.w(); ++x)
+            if (play.alpha(x, y) > 0) playR = std::max(playR, std::hypot(x + 0.5 - play.w() / 2.0, y + 0.5 - play.h() / 2.0));
+    for (const Screen& s : kScreens) {
+        SCOPED_TRACE(s.name);
+        const HomeLayout home{s};
+        const Shown girls = home.model(model), t = home.title(title), pl = home.play(play);
+        // No pixel of the trio under Play (with 4 points to spare).
+        const double r = (playR * pl.scale + 4) / girls.scale;
+        const double pcx = (pl.cx - girls.cx) / girls.scale + model.w() / 2.0,
+                     pcy = model.h() / 2.0 - (pl.cy - girls.cy) / girls.scale;
+        int under = 0;
+        for (int y = 0; y < model.h(); ++y)
+            for (int x = 0; x < model.w(); ++x)
+                under += model.alpha(x, y) > 0 && std::hypot(x + 0.5 - pcx, y + 0.5 - pcy) < r;
+        EXPECT_EQ(under, 0) << "pixels of the girls under Play";
+        // Every face whole on the canvas, clear of the title's ink and the bottom buttons.
+        const Area titleInk = t.ink();
+        for (const TrioPlace& p : kHomeTrio) {
+            const Area face = girls.area(Mapped{p}.face().box());
+            EXPECT_GE(face.x0, 0) << "girl " << p.girl;
+            EXPECT_LE(face.x1, s.w) << "girl " << p.girl;
+            EXPECT_GE(face.y0, 0) << "girl " << p.girl;
+            EXPECT_LE(face.y1, s.h) << "girl " << p.girl;
+            EXPECT_FALSE(face.meets(titleInk)) << "the title covers the face of girl " << p.girl;
+            for (const Area& b : home.bottomButtons()) EXPECT_FALSE(face.meets(b)) << "a button on girl " << p.girl;
         }
     }
 }
