@@ -372,16 +372,20 @@ TEST_F(Selection, ThePlaySceneTable) {
 }
 
 TEST_F(Selection, ForwardToAnUnregisteredPlaySceneLogsAndStays) {
-    // A registered name the game does not have: the forward arrow must not leave for it.
-    getGlobalInstance().setFuncID(GlobalObj::funcMakeup);
+    // A play scene the game does not have yet: the forward arrow must not leave for it.
+    int func = 0;
+    for (int f : {GlobalObj::funcSpa, GlobalObj::funcMakeup, GlobalObj::funcDress})
+        if (!func && !isSceneRegistered(*sel_model::sceneForFunc(f))) func = f;
+    if (!func) GTEST_SKIP() << "every play scene is registered";
+    const std::string scene = *sel_model::sceneForFunc(func);
+    getGlobalInstance().setFuncID(func);
     auto s = runScene<SelModelScene>();
     choose(s->layerMain(), sel_model::imgModel2);
-    if (isSceneRegistered("scene_makeup")) GTEST_SKIP() << "the makeup scene is registered";
     tapMenu(s->layerMain(), MenuLayer::typeForward);
     seconds(0.5f);
     EXPECT_TRUE(loads.empty());
     EXPECT_EQ(runningName(), "selection");
-    EXPECT_TRUE(logHas("SelModelScene: scene_makeup is not registered yet; staying"));
+    EXPECT_TRUE(logHas("SelModelScene: " + scene + " is not registered yet; staying"));
 }
 
 TEST_F(Selection, ForwardWithoutAFunctionLogsAndStays) {
@@ -410,6 +414,37 @@ TEST_F(Selection, HomeButtonAsksAndYesGoesHome) {
     EXPECT_EQ(loads[0].adCode, "CBCP");
     Ref<Scene> next = loads[0].next();
     EXPECT_NE(dynamic_cast<HomeScene*>(next.get()), nullptr);
+}
+
+TEST_F(Selection, HomeAndTheArrowsShareTheOneChangeOfScene) {
+    int sel_model = 0;
+    fakeScene("scene_sel_model", &sel_model);
+    // "Yes" to the home question, then forward before the answer's 0.2 s ran out: home only.
+    {
+        auto s = runScene<SelFuncScene>();
+        choose(s->layerMain(), sel_func::imgDress);
+        tapMenu(s->layerMain(), MenuLayer::typeHome);
+        ASSERT_EQ(alerts.size(), 1u);
+        alerts[0].answer("alertViewYes");
+        frames(2);
+        tapMenu(s->layerMain(), MenuLayer::typeForward);
+        seconds(0.5f);
+        ASSERT_EQ(loads.size(), 1u);
+        EXPECT_EQ(loads[0].adCode, "CBCP");
+        EXPECT_NE(dynamic_cast<HomeScene*>(loads[0].next().get()), nullptr);
+    }
+    // Back, then home within back's 0.25 s: the question is not asked, the scene goes back.
+    loads.clear();
+    alerts.clear();
+    {
+        auto s = runScene<SelModelScene>();
+        tapMenu(s->layerMain(), MenuLayer::typeBackward);
+        tapMenu(s->layerMain(), MenuLayer::typeHome);
+        EXPECT_TRUE(alerts.empty());
+        seconds(0.5f);
+        ASSERT_EQ(loads.size(), 1u);
+        EXPECT_NE(dynamic_cast<SelFuncScene*>(loads[0].next().get()), nullptr);
+    }
 }
 
 TEST_F(Selection, MissingArtIsLoggedAndTheScenesStillWork) {

@@ -17,9 +17,11 @@ void pHomeBg(cairo_t*, const Job&);
 void pLoading(cairo_t*, const Job&);
 void pLoadingBar(cairo_t*, const Job&);
 void pResume(cairo_t*, const Job&);
+void pAppIcon(cairo_t*, const Job&); // the desktop launcher's icon (installed, not read by the game)
 void pMenuButton(cairo_t*, const Job&);
 void pMenuDress(cairo_t*, const Job&);
 void pRatePanel(cairo_t*, const Job&);
+void pGate(cairo_t*, const Job&); // the grown-up check's panel (number 0) and keys 1..9
 void pPillButton(cairo_t*, const Job&);
 void pShareFrame(cairo_t*, const Job&);
 void pLogo(cairo_t*, const Job&);

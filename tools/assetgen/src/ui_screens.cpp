@@ -613,6 +613,17 @@ void pResume(cairo_t* cr, const Job& j) {
     text(cr, "Loading...", c, c + w * 0.3, 40 * w / 640, {1, 1, 1}, true, 0, 6, darker(col, 0.7));
 }
 
+void pAppIcon(cairo_t* cr, const Job& j) {
+    // The desktop's launcher icon: the café's tea and cupcake on a pink rounded tile.
+    const double S = j.e->w, u = S / 256;
+    roundRect(cr, 8 * u, 8 * u, S - 16 * u, S - 16 * u, 48 * u);
+    fillVGrad(cr, 8 * u, hex(0xffd6e8), S - 8 * u, hex(0xff8fb8));
+    roundRect(cr, 8 * u, 8 * u, S - 16 * u, S - 16 * u, 48 * u);
+    line(cr, {1, 1, 1}, 8 * u);
+    teacup(cr, S * 0.31, S * 0.62, 0.85 * u, hex(0x9fd8ff));
+    cupcake(cr, S * 0.71, S * 0.55, 0.85 * u, hex(0xfff2f8));
+}
+
 void pMenuButton(cairo_t* cr, const Job& j) {
     const double w = j.e->w, h = j.e->h, cx = w / 2, cy = h / 2;
     const int n = j.e->arg;
@@ -710,6 +721,22 @@ void pRatePanel(cairo_t* cr, const Job& j) {
     }
     text(cr, "Do you like our game?", w / 2, h * 0.62, std::min(34.0, w / 16), darker(c, 0.6), false);
     text(cr, "Tell us with five stars!", w / 2, h * 0.7, std::min(30.0, w / 18), darker(c, 0.6), false);
+}
+
+void pGate(cairo_t* cr, const Job& j) {
+    const double w = j.e->w, h = j.e->h;
+    if (j.i > 0) { // a number key
+        roundButton(cr, w, h, itemColor(j.i * 3, 0.55, 0.95));
+        const char digit[2] = {char('0' + j.i % 10), 0};
+        text(cr, digit, w / 2, h / 2, h * 0.5, {1, 1, 1}, true, 0, 4, {0.25, 0.2, 0.35});
+        return;
+    }
+    // The panel: a title on top; the prompt and the keys are laid over the rest.
+    roundRect(cr, 10, 10, w - 20, h - 20, 40);
+    fillVGrad(cr, 10, hex(0xfff6fb), h - 10, hex(0xffd9ea));
+    roundRect(cr, 10, 10, w - 20, h - 20, 40);
+    line(cr, kPink, 8);
+    text(cr, "For grown-ups", w / 2, 66, 40, kPink, true, 0, 6, {1, 1, 1});
 }
 
 void pPillButton(cairo_t* cr, const Job& j) {
@@ -862,7 +889,12 @@ void pMgPanel(cairo_t* cr, const Job& j) {
     fillVGrad(cr, 10, lighter(c, 0.6), h - 10, lighter(c, 0.2));
     roundRect(cr, 10, 10, w - 20, h - 20, 40);
     line(cr, {1, 1, 1}, 8);
-    text(cr, "More Games", w / 2, 64, 52, {1, 1, 1}, true, 0, 8, darker(c, 0.6));
+    // The title stays in the band the popup leaves above its list (centred, portrait lists
+    // raised by 10): 430 / 500 high in landscape, 700 / 830 in portrait.
+    const bool landscape = (j.e->arg / 10) % 10 == 1, tablet = j.e->arg % 10 == 1;
+    const double listH = landscape ? (tablet ? 500 : 430) : (tablet ? 830 : 700);
+    const double band = (h - listH) / 2 - (landscape ? 0 : 10) - 10; // inside the rim
+    text(cr, "More Games", w / 2, 10 + band / 2, std::min(52.0, band * 0.75), {1, 1, 1}, true, 0, 8, darker(c, 0.6));
 }
 
 } // namespace ag
