@@ -1,0 +1,358 @@
+// The dress scene: the girl's pictures and face, what entering keeps of her look, the hair
+// numbers, the clothes' exclusions and stacking, resets, sparkles, compliments, the scene's
+// arrows and the girl built for the show scene. Played on the generated resource tree.
+#include <set>
+
+#include "app/ConfigSounds.h"
+#include "engine/ParticleSystem.h"
+#include "framework/GlobalOper.h"
+#include "scene_fixture.h"
+#include "scenes/dress/DressChoices.h"
+#include "scenes/dress/SceneDress.h"
+
+using namespace eng;
+using scenetest::SceneTest;
+
+namespace {
+
+class DressTest : public SceneTest {
+  protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        if (!std::filesystem::exists(std::filesystem::path(CAFE_RES_DIR) / "assets/iPhone/dress/model/1.png"))
+            GTEST_SKIP() << "no generated resource tree";
+        auto& fu = FileUtils::getInstance();
+        fu.setResourceRoot(CAFE_RES_DIR);
+        fu.setSearchPaths({"assets/iPhone"});
+        useDevice(640, 960);
+        getGlobalInstance().setisReturnForShow(false);
+    }
+    void TearDown() override {
+        getGlobalInstance().setisReturnForShow(false);
+        getGlobalInstance().initGame();
+        SceneTest::TearDown();
+    }
+
+    ModelDataEntry& data(const char* name) { return getGameDatasInstance().getModelData1()[name]; }
+    Ref<DressScene> enter(int girl = 0) {
+        if (girl) getGameDatasInstance().setModelID1(girl);
+        Ref<DressScene> s = DressScene::create();
+        run(s);
+        return s;
+    }
+    static dress::LayerMain* root(const Ref<DressScene>& s) { return s->layerMain(); }
+    static dress::LayerModel* girl(const Ref<DressScene>& s) { return s->layerMain()->model(); }
+    static std::string imageOf(Node* n) {
+        auto* l = dynamic_cast<SpriteLayer*>(n);
+        if (!l || !l->getSprite() || !l->getSprite()->getTexture()) return "";
+        const std::string& p = l->getSprite()->getTexture()->getPath();
+        const std::string key = "assets/iPhone/";
+        auto at = p.find(key);
+        return at == std::string::npos ? p : p.substr(at + key.size());
+    }
+    static std::string partImage(const Ref<DressScene>& s, int tag) { return imageOf(girl(s)->part(tag)); }
+    static bool partShown(const Ref<DressScene>& s, int tag) {
+        SpriteLayer* p = girl(s)->part(tag);
+        return p && p->isVisible();
+    }
+    static int partZ(const Ref<DressScene>& s, int tag) { return girl(s)->part(tag)->getLocalZOrder(); }
+    // A painted layer standing in for the makeup scene's face, held by the session.
+    static Ref<Layer> handedFace() {
+        Ref<SpriteLayer> face = SpriteLayer::create();
+        face->setAnchorPoint({0, 0});
+        face->setScale(1.f);
+        face->setPosition(12, 34);
+        getGlobalInstance().m_layerMakeup = face;
+        return face;
+    }
+    int compliments() const {
+        int n = 0;
+        for (auto& e : effects())
+            for (auto& line : ConfigSounds::tblDress.randSounds)
+                n += e == line;
+        return n;
+    }
+};
+
+// --- the girl ------------------------------------------------------------------------------------
+
+TEST_F(DressTest, TheSeventeenPicturesShowTheDataAtTheirCornersAndZOrders) {
+    auto s = enter(1);
+    auto* g = girl(s);
+    ASSERT_EQ(dress::girlParts().size(), 17u);
+    for (const dress::GirlPart& p : dress::girlParts()) {
+        SCOPED_TRACE(p.entry);
+        SpriteLayer* image = g->part(p.tag);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->getLocalZOrder(), p.z);
+        EXPECT_EQ(imageOf(image), data(p.entry).getImage());
+        // The corner is the lower left of the unscaled box.
+        Size cs = image->getContentSize();
+        EXPECT_NEAR(image->getPositionX(), p.x + cs.width / 2, 1e-3);
+        EXPECT_NEAR(image->getPositionY(), p.y + cs.height / 2, 1e-3);
+        // Without a made-up face every face piece shows, the others as their data says.
+        EXPECT_EQ(image->isVisible(), p.face || data(p.entry).show);
+    }
+    // Girl 1: her dress 10, no top or bottom, no accessory.
+    EXPECT_TRUE(partShown(s, dress::Dress));
+    EXPECT_FALSE(partShown(s, dress::Shirt));
+    EXPECT_FALSE(partShown(s, dress::Earrings));
+    EXPECT_EQ(partImage(s, dress::Dress), "dress/dress/10.png");
+}
+
+TEST_F(DressTest, ScaleAndPlaceFollowTheDeviceClass) {
+    struct Case {
+        float w, h, scale, dx, dy;
+    } cases[] = {{640, 960, 0.95f, -30, -65}, {640, 1136, 1.14f, -35, 20}, {1536, 2048, 1.045f, 30, -30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.h);
+        useDevice(c.w, c.h);
+        auto s = enter(2);
+        auto* g = girl(s);
+        EXPECT_FLOAT_EQ(g->getScale(), c.scale);
+        EXPECT_EQ(g->getContentSize(), G::canvasSize);
+        const Vec2 centre = GlobalOper::getCenterPos();
+        EXPECT_NEAR(g->getPositionX(), centre.x + c.dx, 1e-3);
+        EXPECT_NEAR(g->getPositionY(), centre.y + c.dy, 1e-3);
+    }
+}
+
+TEST_F(DressTest, WithoutAMadeUpFaceTheSixPiecesShowSmallAndTurnedAlsoAHiddenBlusher) {
+    // Girls 1 and 2 have no blusher in their data; the piece still shows its first picture.
+    auto s = enter(2);
+    ASSERT_FALSE(data("blusher").show);
+    for (int tag : {dress::Eyebrow, dress::Eyeline, dress::Eyelash, dress::EyeShadow, dress::Lipstick, dress::Blusher}) {
+        SCOPED_TRACE(tag);
+        SpriteLayer* piece = girl(s)->part(tag);
+        EXPECT_TRUE(piece->isVisible());
+        EXPECT_FLOAT_EQ(piece->getScale(), 0.21f);
+        EXPECT_FLOAT_EQ(piece->getRotation(), 0.9f);
+    }
+    EXPECT_EQ(partImage(s, dress::Blusher), "makeup/blusher/1.png");
+    EXPECT_EQ(girl(s)->m_layerMakeup, nullptr);
+    EXPECT_EQ(girl(s)->getChildByTag(dress::MakeUp), nullptr);
+}
+
+TEST_F(DressTest, FromTheMakeupSceneTheFaceShowsAtAFifthAndThePiecesStayHidden) {
+    Ref<Node> oldParent = Node::create();
+    Ref<Layer> face = handedFace();
+    oldParent->addChild(face);
+    auto s = enter(1);
+    auto* g = girl(s);
+    EXPECT_EQ(g->m_layerMakeup, face.get());
+    EXPECT_EQ(face->getParent(), g);
+    EXPECT_EQ(g->getChildByTag(dress::MakeUp), face.get());
+    EXPECT_EQ(face->getLocalZOrder(), 30);
+    EXPECT_FLOAT_EQ(face->getScale(), 0.21f);
+    EXPECT_NEAR(face->getPositionX(), 290.04f, 1e-3);
+    EXPECT_NEAR(face->getPositionY(), 693.5f, 1e-3);
+    for (const dress::GirlPart& p : dress::girlParts())
+        if (p.face) {
+            EXPECT_FALSE(partShown(s, p.tag)) << p.entry;
+        }
+    // The session keeps its own reference: the show scene takes the face too.
+    EXPECT_EQ(getGlobalInstance().m_layerMakeup.get(), face.get());
+    EXPECT_EQ(root(s)->m_layerMakeup, face.get());
+}
+
+TEST_F(DressTest, TheFacePiecesLandWhereTheMadeUpFaceDrawsThem) {
+    // Each piece's centre at 0.21 about itself equals its makeup-scene centre through the
+    // makeup layer's placement (corner (290.04, 693.5), scale 0.21).
+    struct Piece {
+        int tag;
+        float mx, my; // corner in the makeup scene
+    } pieces[] = {{dress::Eyebrow, 238, 548}, {dress::Eyeline, 278, 506}, {dress::Eyelash, 236, 489},
+                  {dress::EyeShadow, 220, 476}, {dress::Lipstick, 310, 354}, {dress::Blusher, 215, 297}};
+    auto s = enter(3);
+    for (const Piece& p : pieces) {
+        SCOPED_TRACE(p.tag);
+        SpriteLayer* piece = girl(s)->part(p.tag);
+        Size cs = piece->getContentSize();
+        EXPECT_NEAR(piece->getPositionX(), 290.04f + 0.21f * (p.mx + cs.width / 2), 1.5f);
+        EXPECT_NEAR(piece->getPositionY(), 693.5f + 0.21f * (p.my + cs.height / 2), 1.5f);
+    }
+}
+
+TEST_F(DressTest, HairIsANewScratchLayerOverTheClothesUnderHeadwearAndEarrings) {
+    auto s = enter(1);
+    auto* g = girl(s);
+    ASSERT_NE(g->m_layerDress, nullptr);
+    EXPECT_EQ(g->m_layerDress->getParent(), g);
+    EXPECT_EQ(g->m_layerDress->getLocalZOrder(), 117);
+    EXPECT_EQ(root(s)->m_layerDress, g->m_layerDress);
+    ScratchLayer* hair = g->hairLayer();
+    ASSERT_NE(hair, nullptr);
+    EXPECT_TRUE(hair->scratchOut);
+    EXPECT_EQ(hair->scratchImageFile, "dress/hairs/36.png");
+    Size cs = hair->getContentSize();
+    EXPECT_NEAR(hair->getPositionX(), 310 + cs.width / 2, 1e-3);
+    EXPECT_NEAR(hair->getPositionY(), 682 + cs.height / 2, 1e-3);
+    // Fully shown from the start.
+    EXPECT_LT(hair->getPercentageTransparent(), 0.9f);
+    for (int over : {dress::Dress, dress::Shirt, dress::Coat, dress::Necklace})
+        EXPECT_LT(partZ(s, over), 117);
+    EXPECT_GT(partZ(s, dress::Headwear), 117);
+    EXPECT_GT(partZ(s, dress::Earrings), 117);
+}
+
+// --- entering ------------------------------------------------------------------------------------
+
+TEST_F(DressTest, EnteringKeepsTheAccessoriesOfTheMakeupSceneAndDropsAnEarlierDress) {
+    getGameDatasInstance().setModelID1(1);
+    data("earring").setup(4);
+    data("necklace").setup(9);
+    data("dress").setup(7);
+    data("bracelet").setup(3);
+    Ref<Layer> oldHair = Layer::create();
+    getGlobalInstance().m_layerDress = oldHair;
+    Ref<Layer> face = handedFace();
+    auto s = enter();
+    EXPECT_TRUE(partShown(s, dress::Earrings));
+    EXPECT_EQ(partImage(s, dress::Earrings), "dress/earrings/4.png");
+    EXPECT_EQ(partImage(s, dress::Necklace), "dress/necklace/9.png");
+    EXPECT_FALSE(partShown(s, dress::Headwear));
+    EXPECT_EQ(partImage(s, dress::Dress), "dress/dress/10.png");
+    EXPECT_FALSE(partShown(s, dress::Bracelet));
+    // The earlier hair layer is dropped, a new one made; the face stays with the session.
+    EXPECT_EQ(getGlobalInstance().m_layerDress, nullptr);
+    EXPECT_NE(girl(s)->m_layerDress, oldHair.get());
+    EXPECT_EQ(getGlobalInstance().m_layerMakeup.get(), face.get());
+    EXPECT_EQ(girl(s)->m_layerMakeup, face.get());
+}
+
+TEST_F(DressTest, BackFromTheFoodMakerTheGirlStartsOverWithHerDefaultFace) {
+    getGameDatasInstance().setModelID1(2);
+    data("earring").setup(4);
+    data("hair").index = 3;
+    data("dressup").setup(5);
+    handedFace();
+    getGlobalInstance().m_layerDress = Layer::create();
+    getGlobalInstance().setisReturnForShow(true);
+    auto s = enter();
+    EXPECT_FALSE(getGlobalInstance().getisReturnForShow());
+    EXPECT_EQ(getGlobalInstance().m_layerMakeup, nullptr);
+    EXPECT_EQ(getGlobalInstance().m_layerDress, nullptr);
+    EXPECT_FALSE(partShown(s, dress::Earrings));
+    EXPECT_FALSE(partShown(s, dress::Shirt));
+    EXPECT_EQ(partImage(s, dress::Dress), "dress/dress/23.png");
+    EXPECT_EQ(girl(s)->hairLayer()->scratchImageFile, "dress/hairs/26.png");
+    EXPECT_TRUE(partShown(s, dress::Eyebrow));
+    EXPECT_EQ(girl(s)->m_layerMakeup, nullptr);
+}
+
+TEST_F(DressTest, TheSceneIsBuiltInTheSkeletonsOrderWithTheDressSettings) {
+    useDevice(1536, 2048);
+    auto s = enter(1);
+    auto* r = root(s);
+    EXPECT_TRUE(logHas("===========DressScene:create--->"));
+    ASSERT_NE(r->m_layerBackground, nullptr);
+    EXPECT_EQ(imageOf(r->m_layerBackground->getChildByTag(0)), "backgrounds/dress-ipad.png");
+    ASSERT_NE(r->m_layerMenu, nullptr);
+    EXPECT_EQ(r->m_layerMenu->getLocalZOrder(), 1300);
+    ASSERT_NE(r->m_emitter, nullptr);
+    EXPECT_EQ(r->m_emitter->getLocalZOrder(), 100);
+    EXPECT_EQ(r->m_emitter->getPosition(), G::canvasCenter);
+    EXPECT_FALSE(r->m_emitter->isActive());
+    EXPECT_TRUE(played(ConfigSounds::tblDress.onEnterEffect));
+    EXPECT_EQ(musics().back(), ConfigSounds::tblDress.bkgndMusic);
+}
+
+// --- hair ----------------------------------------------------------------------------------------
+
+TEST_F(DressTest, HairNumbersSplitIntoStyleAndColourAsTheyAreComposed) {
+    std::set<std::pair<int, int>> seen;
+    for (int n = 1; n <= 36; ++n) {
+        const dress::HairStyleColor sc = dress::splitHairNumber(n);
+        SCOPED_TRACE(n);
+        EXPECT_GE(sc.style, 1);
+        EXPECT_LE(sc.style, 6);
+        EXPECT_GE(sc.color, 1);
+        EXPECT_LE(sc.color, 6);
+        EXPECT_EQ(dress::hairNumber(sc.style, sc.color), n);
+        seen.insert({sc.style, sc.color});
+    }
+    EXPECT_EQ(seen.size(), 36u);
+    struct Known {
+        int number, style, color;
+    } known[] = {{36, 6, 6}, {26, 5, 2}, {12, 2, 6}, {17, 3, 5}, {21, 4, 3}, {1, 1, 1}, {6, 1, 6}, {7, 2, 1}};
+    for (const Known& k : known) {
+        EXPECT_EQ(dress::splitHairNumber(k.number).style, k.style) << k.number;
+        EXPECT_EQ(dress::splitHairNumber(k.number).color, k.color) << k.number;
+    }
+    // Outside the pictures: logged and read as the nearest one.
+    EXPECT_EQ(dress::splitHairNumber(0).style, 1);
+    EXPECT_EQ(dress::splitHairNumber(99).color, 6);
+    EXPECT_TRUE(logHas("hair number 99 is not one of 1..36"));
+}
+
+TEST_F(DressTest, TheGirlSplitsHerDefaultHairAndComposesNumbersFromStyleAndColour) {
+    struct Case {
+        int girl, style, color;
+    } cases[] = {{1, 6, 6}, {2, 5, 2}, {3, 2, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.girl);
+        auto s = enter(c.girl);
+        auto* g = girl(s);
+        EXPECT_EQ(g->m_hairStyle, c.style);
+        EXPECT_EQ(g->m_hairColor, c.color);
+        EXPECT_EQ(g->m_originHairColor, c.color);
+        EXPECT_FALSE(g->m_bStyleSelected);
+        EXPECT_EQ(g->getDefaultColor(), c.color);
+        EXPECT_EQ(g->getHairIndex(), data("hair").index);
+    }
+    EXPECT_TRUE(logHas("=====LayerModel:initHairStyleAndColor( )---->"));
+    auto* g = girl(enter(1));
+    g->setHairStyle(3);
+    EXPECT_TRUE(g->m_bStyleSelected);
+    EXPECT_EQ(g->getDefaultColor(), 1);
+    g->setHairColor(5);
+    EXPECT_EQ(g->getHairIndex(), 17);
+    EXPECT_TRUE(logHas("=====LayerModel:getHairIndex( )---->\tstyle=3\tcolor=5\tindex=17"));
+}
+
+// --- the girl for the show scene -----------------------------------------------------------------
+
+TEST_F(DressTest, BuiltForTheShowSceneTheGirlHoldsHerItemWhenFoodWasMade) {
+    getGameDatasInstance().setModelID1(1);
+    data("dress").setup(7);
+    data("hair").index = 9;
+    getGlobalInstance().setFoodShowById(1, true);
+    Ref<Layer> face = handedFace();
+    Ref<Layer> hair = Layer::create();
+    GlobalOper::addScratchLayer("dress/hairs/9.png", true, nullptr, hair.get(), 310, 682, 1, dress::Hair);
+    getGlobalInstance().m_layerDress = hair;
+    Ref<dress::LayerModel> g = dress::createModel(true);
+    ASSERT_TRUE(g);
+    EXPECT_TRUE(g->m_bCreateByOtherScene);
+    // Her look as the dress scene left it, holding item 1.
+    EXPECT_EQ(imageOf(g->part(dress::Dress)), "dress/dress/7.png");
+    EXPECT_TRUE(data("holding").show);
+    EXPECT_TRUE(g->part(dress::Holding)->isVisible());
+    EXPECT_EQ(imageOf(g->part(dress::Holding)), "dress/holdings/1.png");
+    // Face and hair adopted; the session keeps both.
+    EXPECT_EQ(g->m_layerMakeup, face.get());
+    EXPECT_EQ(g->m_layerDress, hair.get());
+    EXPECT_EQ(hair->getParent(), g.get());
+    EXPECT_EQ(hair->getLocalZOrder(), 117);
+    EXPECT_EQ(getGlobalInstance().m_layerDress.get(), hair.get());
+    EXPECT_EQ(getGlobalInstance().m_layerMakeup.get(), face.get());
+    EXPECT_EQ(g->hairLayer()->scratchImageFile, "dress/hairs/9.png");
+    EXPECT_EQ(g->m_hairStyle, 2);
+    EXPECT_EQ(g->m_hairColor, 3);
+}
+
+TEST_F(DressTest, BuiltForTheShowSceneWithoutFoodOrWithAChosenItemTheHoldingStaysAsItWas) {
+    getGameDatasInstance().setModelID1(2);
+    Ref<dress::LayerModel> g = dress::createModel(true);
+    EXPECT_FALSE(g->part(dress::Holding)->isVisible());
+    data("holding").setup(6);
+    getGlobalInstance().setFoodShowById(3, true);
+    g = dress::createModel(true);
+    EXPECT_EQ(imageOf(g->part(dress::Holding)), "dress/holdings/6.png");
+    EXPECT_TRUE(g->part(dress::Holding)->isVisible());
+    // Without a held dress layer, a new hair layer from the data.
+    ASSERT_NE(g->hairLayer(), nullptr);
+    EXPECT_EQ(g->hairLayer()->scratchImageFile, "dress/hairs/26.png");
+}
+
+} // namespace
