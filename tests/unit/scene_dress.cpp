@@ -310,6 +310,255 @@ TEST_F(DressTest, TheGirlSplitsHerDefaultHairAndComposesNumbersFromStyleAndColou
     EXPECT_TRUE(logHas("=====LayerModel:getHairIndex( )---->\tstyle=3\tcolor=5\tindex=17"));
 }
 
+// --- choices ---------------------------------------------------------------------------------------
+
+TEST_F(DressTest, ATopOverTheDefaultDressTakesItOffAndBringsTheBottomBack) {
+    auto s = enter(1);
+    root(s)->chooseImage(dress::Shirt, 5);
+    EXPECT_FALSE(partShown(s, dress::Dress));
+    EXPECT_FALSE(data("dress").show);
+    EXPECT_TRUE(partShown(s, dress::Shirt));
+    EXPECT_EQ(partImage(s, dress::Shirt), "dress/dress-up/5.png");
+    EXPECT_EQ(partZ(s, dress::Shirt), 18);
+    EXPECT_TRUE(data("dressup").show);
+    EXPECT_EQ(data("dressup").index, 5);
+    // The bottom shows its current number at the stacking it had.
+    EXPECT_TRUE(partShown(s, dress::Trousers));
+    EXPECT_EQ(partImage(s, dress::Trousers), "dress/dress-down/1.png");
+    EXPECT_EQ(partZ(s, dress::Trousers), 16);
+    EXPECT_TRUE(data("dressdown").show);
+}
+
+TEST_F(DressTest, ADressHidesTopAndBottomAndATopAfterwardsBringsBottomOneBack) {
+    auto s = enter(3);
+    root(s)->chooseImage(dress::Dress, 7);
+    EXPECT_TRUE(partShown(s, dress::Dress));
+    EXPECT_EQ(partImage(s, dress::Dress), "dress/dress/7.png");
+    EXPECT_FALSE(partShown(s, dress::Shirt));
+    EXPECT_FALSE(partShown(s, dress::Trousers));
+    EXPECT_EQ(data("dressup").index, 1);
+    EXPECT_EQ(data("dressdown").index, 1);
+    EXPECT_FALSE(data("dressup").show);
+    EXPECT_FALSE(data("dressdown").show);
+    root(s)->chooseImage(dress::Shirt, 9);
+    EXPECT_FALSE(partShown(s, dress::Dress));
+    EXPECT_TRUE(partShown(s, dress::Trousers));
+    EXPECT_EQ(partImage(s, dress::Trousers), "dress/dress-down/1.png");
+    // A bottom after a dress brings the top of the current number back the same way.
+    root(s)->chooseImage(dress::Dress, 2);
+    root(s)->chooseImage(dress::Trousers, 4);
+    EXPECT_TRUE(partShown(s, dress::Shirt));
+    EXPECT_EQ(partImage(s, dress::Shirt), "dress/dress-up/1.png");
+    EXPECT_EQ(partImage(s, dress::Trousers), "dress/dress-down/4.png");
+    EXPECT_TRUE(data("dressup").show);
+    EXPECT_FALSE(data("dress").show);
+}
+
+TEST_F(DressTest, TopsAndBottomsStackByTheirNumbers) {
+    for (int n = 1; n <= 24; ++n) {
+        const bool tucked = n == 2 || n == 4 || n == 6 || n == 10 || n == 12 || n == 14 || n == 18 || n == 20 || n == 22;
+        EXPECT_EQ(dress::topZOrder(n), tucked ? 15 : 18) << n;
+        EXPECT_EQ(dress::bottomZOrder(n), n == 6 || n == 14 || n == 22 ? 14 : 17) << n;
+    }
+    struct Case {
+        int bottom, top;
+        bool topOver;
+    } cases[] = {{3, 2, false}, {6, 2, true}, {3, 5, true}, {14, 5, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bottom * 100 + c.top);
+        auto s = enter(1);
+        root(s)->chooseImage(dress::Trousers, c.bottom);
+        root(s)->chooseImage(dress::Shirt, c.top);
+        EXPECT_EQ(partZ(s, dress::Shirt) > partZ(s, dress::Trousers), c.topOver);
+    }
+}
+
+TEST_F(DressTest, ResetItemsOfTopAndBottomChangeNothingUnderADressAndRestoreTheDefaultOtherwise) {
+    auto s = enter(1);
+    // Girl 1 wears her dress: the top's and the bottom's reset items change nothing visible.
+    root(s)->chooseImage(dress::Shirt, dress::SidebarResetButton);
+    root(s)->chooseImage(dress::Trousers, dress::SidebarResetButton);
+    EXPECT_TRUE(partShown(s, dress::Dress));
+    EXPECT_FALSE(partShown(s, dress::Shirt));
+    EXPECT_FALSE(partShown(s, dress::Trousers));
+    // With top and bottom worn, the dress's reset item changes nothing either.
+    root(s)->chooseImage(dress::Shirt, 7);
+    root(s)->chooseImage(dress::Trousers, 6);
+    root(s)->chooseImage(dress::Dress, dress::SidebarResetButton);
+    EXPECT_FALSE(partShown(s, dress::Dress));
+    EXPECT_EQ(partImage(s, dress::Shirt), "dress/dress-up/7.png");
+    // The top's reset gives back its default number, shown and stacked for it.
+    root(s)->chooseImage(dress::Shirt, 2);
+    root(s)->chooseImage(dress::Shirt, dress::SidebarResetButton);
+    EXPECT_TRUE(partShown(s, dress::Shirt));
+    EXPECT_EQ(partImage(s, dress::Shirt), "dress/dress-up/1.png");
+    EXPECT_EQ(partZ(s, dress::Shirt), 18);
+    EXPECT_EQ(data("dressup").index, 1);
+    root(s)->chooseImage(dress::Trousers, dress::SidebarResetButton);
+    EXPECT_EQ(partImage(s, dress::Trousers), "dress/dress-down/1.png");
+    EXPECT_EQ(partZ(s, dress::Trousers), 17);
+}
+
+TEST_F(DressTest, TheDressResetGivesEachGirlHerDefaultOutfit) {
+    struct Case {
+        int girl;
+        bool onePiece;
+        const char* dressImage;
+    } cases[] = {{1, true, "dress/dress/10.png"}, {2, true, "dress/dress/23.png"}, {3, false, "dress/dress/1.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.girl);
+        auto s = enter(c.girl);
+        root(s)->chooseImage(dress::Dress, 5);
+        root(s)->chooseImage(dress::Dress, dress::SidebarResetButton);
+        EXPECT_EQ(partShown(s, dress::Dress), c.onePiece);
+        EXPECT_EQ(data("dress").show, c.onePiece);
+        EXPECT_EQ(partImage(s, dress::Dress), c.dressImage);
+        EXPECT_EQ(partShown(s, dress::Shirt), !c.onePiece);
+        EXPECT_EQ(partShown(s, dress::Trousers), !c.onePiece);
+        EXPECT_EQ(data("dressup").show, !c.onePiece);
+        if (!c.onePiece) {
+            EXPECT_EQ(partImage(s, dress::Shirt), "dress/dress-up/24.png");
+            EXPECT_EQ(partImage(s, dress::Trousers), "dress/dress-down/16.png");
+            EXPECT_GT(partZ(s, dress::Shirt), partZ(s, dress::Trousers));
+        }
+    }
+}
+
+TEST_F(DressTest, AccessoriesAreWornAndTheirResetItemTakesThemOff) {
+    struct Case {
+        int tag;
+        const char* entry;
+        const char* image;
+    } cases[] = {{dress::Headwear, "headwear", "dress/headwear/3.png"}, {dress::Earrings, "earring", "dress/earrings/3.png"},
+                 {dress::Necklace, "necklace", "dress/necklace/3.png"}, {dress::Shoes, "shoes", "dress/shoes/3.png"},
+                 {dress::Bracelet, "bracelet", "dress/bracelets/3.png"}, {dress::Coat, "coat", "dress/coat/3.png"},
+                 {dress::Holding, "holding", "dress/holdings/3.png"}};
+    auto s = enter(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        root(s)->chooseImage(c.tag, 3);
+        EXPECT_TRUE(partShown(s, c.tag));
+        EXPECT_EQ(partImage(s, c.tag), c.image);
+        EXPECT_EQ(data(c.entry).index, 3);
+        EXPECT_TRUE(data(c.entry).show);
+        root(s)->chooseImage(c.tag, dress::SidebarResetButton);
+        EXPECT_FALSE(partShown(s, c.tag));
+        EXPECT_FALSE(data(c.entry).show);
+        // The close item changes nothing.
+        root(s)->chooseImage(c.tag, dress::SidebarCloseButton);
+        EXPECT_FALSE(partShown(s, c.tag));
+    }
+}
+
+TEST_F(DressTest, AStyleShowsAtOnceAndAColourWaitsForTheBrush) {
+    auto s = enter(1);
+    auto* g = girl(s);
+    ScratchLayer* hair = g->hairLayer();
+    root(s)->chooseHairStyle(4);
+    EXPECT_EQ(data("hair").index, 19);
+    EXPECT_TRUE(hair->scratchOut);
+    EXPECT_EQ(GlobalOper::getCenterPos(), GlobalOper::getCenterPos());
+    const float shownStyle = hair->getPercentageTransparent();
+    EXPECT_LT(shownStyle, 0.9f);
+    root(s)->chooseHairColor(3);
+    EXPECT_EQ(data("hair").index, 21);
+    EXPECT_FALSE(hair->scratchOut);
+    // Not redrawn: still style 4 in colour 1 until painted.
+    EXPECT_FLOAT_EQ(hair->getPercentageTransparent(), shownStyle);
+    ASSERT_TRUE(hair->scratchSprite);
+    EXPECT_NE(hair->scratchSprite->getTexture()->getPath().find("dress/hairs/21.png"), std::string::npos);
+    // The colour's reset goes back to the new style's first colour, fully shown.
+    root(s)->chooseHairColor(dress::SidebarResetButton);
+    EXPECT_EQ(data("hair").index, 19);
+    EXPECT_TRUE(hair->scratchOut);
+    // The style's reset gives back her own hair, split again.
+    root(s)->chooseHairStyle(dress::SidebarResetButton);
+    EXPECT_EQ(data("hair").index, 36);
+    EXPECT_EQ(g->m_hairStyle, 6);
+    EXPECT_EQ(g->m_hairColor, 6);
+    EXPECT_NE(hair->scratchSprite->getTexture()->getPath().find("dress/hairs/36.png"), std::string::npos);
+}
+
+TEST_F(DressTest, TheColourResetBeforeAnyStyleReturnsToTheColourOfTheSplit) {
+    auto s = enter(2); // hair 26: style 5, colour 2
+    root(s)->chooseHairColor(4);
+    EXPECT_EQ(data("hair").index, 28);
+    root(s)->chooseHairColor(dress::SidebarResetButton);
+    EXPECT_EQ(data("hair").index, 26);
+    // The colour icons follow the current style.
+    const dress::SidebarRow* colours = dress::rowFor(dress::ChoiceKind::HairColor);
+    ASSERT_NE(colours, nullptr);
+    EXPECT_EQ(dress::iconFormatFor(*colours, 4), "dress/icons/hair/color/4/%d.png");
+}
+
+TEST_F(DressTest, EveryThirdChoiceOfTheRunCompliments) {
+    auto s = enter(1);
+    const int before = dress::choiceCount();
+    int expected = 0;
+    auto choose = [&](auto&& fn) {
+        const int n = dress::choiceCount() + 1;
+        fn();
+        EXPECT_EQ(dress::choiceCount(), n);
+        expected += n % 3 == 0;
+        EXPECT_EQ(compliments(), expected) << "choice " << n - before;
+    };
+    choose([&] { root(s)->chooseImage(dress::Earrings, 2); });
+    choose([&] { root(s)->chooseHairStyle(2); });
+    // Reset and close items are not choices.
+    root(s)->chooseImage(dress::Earrings, dress::SidebarResetButton);
+    root(s)->chooseHairColor(dress::SidebarCloseButton);
+    EXPECT_EQ(dress::choiceCount(), before + 2);
+    choose([&] { root(s)->chooseHairColor(5); });
+    // A later visit goes on counting.
+    s = enter(2);
+    for (int i = 1; i <= 6; ++i)
+        choose([&] { root(s)->chooseImage(dress::Shoes, i); });
+    EXPECT_GE(expected, 3);
+}
+
+TEST_F(DressTest, TwoChoicesWithinTwoSecondsGiveOneTwoSecondSparkle) {
+    auto s = enter(1);
+    ParticleSystem* sparkles = root(s)->m_emitter;
+    ASSERT_NE(sparkles, nullptr);
+    root(s)->chooseImage(dress::Shoes, 2);
+    EXPECT_TRUE(sparkles->isActive());
+    seconds(1.5f);
+    root(s)->chooseImage(dress::Shoes, 3);
+    seconds(0.6f);
+    EXPECT_FALSE(sparkles->isActive());
+    // Hair choices bring none.
+    root(s)->chooseHairStyle(2);
+    EXPECT_FALSE(sparkles->isActive());
+    root(s)->chooseImage(dress::Coat, 2);
+    seconds(1.9f);
+    EXPECT_TRUE(sparkles->isActive());
+    seconds(0.2f);
+    EXPECT_FALSE(sparkles->isActive());
+}
+
+TEST_F(DressTest, TheGirlsResetBringsBackClothesAccessoriesAndHairAndLeavesTheFace) {
+    Ref<Layer> face = handedFace();
+    auto s = enter(3);
+    auto* g = girl(s);
+    root(s)->chooseImage(dress::Dress, 7);
+    root(s)->chooseImage(dress::Earrings, 4);
+    root(s)->chooseImage(dress::Coat, 2);
+    root(s)->chooseHairStyle(3);
+    g->resetScratchMakeupLayer();
+    EXPECT_FALSE(partShown(s, dress::Dress));
+    EXPECT_TRUE(partShown(s, dress::Shirt));
+    EXPECT_EQ(partImage(s, dress::Shirt), "dress/dress-up/24.png");
+    EXPECT_TRUE(partShown(s, dress::Trousers));
+    EXPECT_FALSE(partShown(s, dress::Earrings));
+    EXPECT_FALSE(partShown(s, dress::Coat));
+    EXPECT_EQ(data("hair").index, 12);
+    EXPECT_TRUE(g->hairLayer()->scratchOut);
+    EXPECT_EQ(g->m_hairStyle, 2);
+    EXPECT_FALSE(g->m_bStyleSelected);
+    EXPECT_EQ(g->m_layerMakeup, face.get());
+    EXPECT_EQ(face->getParent(), g);
+}
+
 // --- the girl for the show scene -----------------------------------------------------------------
 
 TEST_F(DressTest, BuiltForTheShowSceneTheGirlHoldsHerItemWhenFoodWasMade) {
