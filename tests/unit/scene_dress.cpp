@@ -1,9 +1,11 @@
 // The dress scene: the girl's pictures and face, what entering keeps of her look, the hair
 // numbers, the clothes' exclusions and stacking, resets, sparkles, compliments, the scene's
 // arrows and the girl built for the show scene. Played on the generated resource tree.
+#include <map>
 #include <set>
 
 #include "app/ConfigSounds.h"
+#include "app/config_preload.h"
 #include "engine/ParticleSystem.h"
 #include "framework/GlobalOper.h"
 #include "scene_fixture.h"
@@ -557,6 +559,83 @@ TEST_F(DressTest, TheGirlsResetBringsBackClothesAccessoriesAndHairAndLeavesTheFa
     EXPECT_FALSE(g->m_bStyleSelected);
     EXPECT_EQ(g->m_layerMakeup, face.get());
     EXPECT_EQ(face->getParent(), g);
+}
+
+// --- leaving ---------------------------------------------------------------------------------------
+
+TEST_F(DressTest, BackwardHandsTheHairOnAndLoadsTheMakeupSceneWithItsLists) {
+    fakeScene("scene_makeup", nullptr);
+    std::vector<PreloadList> lists;
+    std::vector<std::string> codes;
+    std::vector<SceneFactory> nexts;
+    setLoadingScene([&](const PreloadList& l, SceneFactory next, const std::string& ad) {
+        lists.push_back(l);
+        codes.push_back(ad);
+        nexts.push_back(next);
+        return Ref<Scene>(GameScene::create());
+    });
+    auto s = enter(1);
+    Layer* hair = girl(s)->m_layerDress;
+    root(s)->leaveBackward();
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists[0].sounds, config_preload::get("makeup").sounds);
+    EXPECT_EQ(codes[0], "");
+    EXPECT_EQ(getGlobalInstance().m_layerDress.get(), hair);
+    // The function makes the makeup scene (the game's own once it is registered).
+    EXPECT_TRUE(nexts[0]());
+}
+
+TEST_F(DressTest, ForwardWaitsForTheFoodMakerThenLeavesWithoutListsOrAds) {
+    std::vector<PreloadList> lists;
+    std::vector<std::string> codes;
+    setLoadingScene([&](const PreloadList& l, SceneFactory, const std::string& ad) {
+        lists.push_back(l);
+        codes.push_back(ad);
+        return Ref<Scene>(GameScene::create());
+    });
+    auto s = enter(2);
+    if (!isSceneRegistered("scene_spa")) {
+        root(s)->leaveForward();
+        EXPECT_TRUE(logHas("the food maker (scene_spa) is not registered; staying"));
+        EXPECT_TRUE(lists.empty());
+        EXPECT_EQ(getGlobalInstance().m_layerDress, nullptr);
+        fakeScene("scene_spa", nullptr);
+    }
+    root(s)->leaveForward();
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_TRUE(lists[0].images.empty() && lists[0].sounds.empty() && lists[0].musics.empty());
+    EXPECT_EQ(codes[0], "");
+    EXPECT_EQ(getGlobalInstance().m_layerDress.get(), girl(s)->m_layerDress);
+}
+
+TEST_F(DressTest, OnTheDesktopTheFaceCanBeDraggedAndSaysWhereItWasLeft) {
+    auto s = enter(1);
+    ASSERT_TRUE(G::isDesktop);
+    std::map<int, Vec2> before;
+    for (const dress::GirlPart& p : dress::girlParts())
+        if (p.face) {
+            EXPECT_TRUE(girl(s)->part(p.tag)->moveOnTouch) << p.entry;
+            before[p.tag] = girl(s)->part(p.tag)->getPosition();
+        }
+    const Vec2 from = worldCentre(girl(s)->part(dress::Eyebrow));
+    auto& d = Director::getInstance();
+    d.dispatchTouch(TouchPhase::Began, from);
+    d.dispatchTouch(TouchPhase::Moved, from + Vec2(19, 0));
+    d.dispatchTouch(TouchPhase::Ended, from + Vec2(19, 0));
+    // The piece on top under the finger follows it (19 points on screen, 20 in the girl at 0.95).
+    int moved = 0;
+    for (auto& [tag, p] : before) {
+        const Vec2 now = girl(s)->part(tag)->getPosition();
+        if (now == p) continue;
+        ++moved;
+        EXPECT_NEAR(now.x - p.x, 20, 1e-3);
+        EXPECT_TRUE(logHas(eng::format("=====LayerModel: face (tag %d) released at (%.2f, %.2f)", tag, now.x, now.y)));
+    }
+    EXPECT_EQ(moved, 1);
+    // On a device nothing of the face moves.
+    useDevice(640, 960, TargetPlatform::IPhone);
+    s = enter(1);
+    EXPECT_FALSE(girl(s)->part(dress::Eyebrow)->moveOnTouch);
 }
 
 // --- the girl for the show scene -----------------------------------------------------------------
