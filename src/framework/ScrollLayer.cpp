@@ -227,7 +227,7 @@ void ScrollLayer::endGesture(float x, float y, bool cancelled) {
     if (toolTouched && !hasContainerItemTouched()) {
         Ref<Layer> tool = toolTouched;
         Utils::sharedUtils().setColorDim(tool.get(), false);
-        if (!cancelled && totalMoveDistance <= SCROLL_STATIC_TOOL_CLICK_MOVE_THRESHOLD()) {
+        if (!cancelled && totalMoveDistance <= clickMoveThreshold()) {
             tool->onTouch(TouchPhase::Began, x, y);
             tool->onTouch(TouchPhase::Ended, x, y);
         }

@@ -61,5 +61,7 @@ class ScrollLayer : public Layer {
     ScrollLayer();
     float along(eng::Vec2 v) const { return direction == SCROLL_DIRECTION_HORIZONTAL ? v.x : v.y; }
     float across(eng::Vec2 v) const { return direction == SCROLL_DIRECTION_HORIZONTAL ? v.y : v.x; }
+    // How far the finger may travel along the direction for a release to click the touched item.
+    virtual float clickMoveThreshold() const { return SCROLL_STATIC_TOOL_CLICK_MOVE_THRESHOLD(); }
     void endGesture(float x, float y, bool cancelled = false);
 };
