@@ -667,6 +667,9 @@ TEST_F(DressTest, BuiltForTheShowSceneTheGirlHoldsHerItemWhenFoodWasMade) {
     EXPECT_EQ(g->hairLayer()->scratchImageFile, "dress/hairs/9.png");
     EXPECT_EQ(g->m_hairStyle, 2);
     EXPECT_EQ(g->m_hairColor, 3);
+    // A finger on her face moves the whole girl there, not her face.
+    EXPECT_FALSE(g->part(dress::Eyebrow)->moveOnTouch);
+    EXPECT_TRUE(g->getTouchResponders().empty());
 }
 
 TEST_F(DressTest, BuiltForTheShowSceneWithoutFoodOrWithAChosenItemTheHoldingStaysAsItWas) {

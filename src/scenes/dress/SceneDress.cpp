@@ -163,8 +163,9 @@ ScratchLayer* LayerModel::hairLayer() const {
 }
 
 void LayerModel::makeDraggable(Layer* face) {
+    // Only in the dress scene: in the show scene a finger on the girl moves the whole girl.
     auto* sprite = dynamic_cast<SpriteLayer*>(face);
-    if (!sprite || !G::isDesktop) return;
+    if (!sprite || !G::isDesktop || m_bCreateByOtherScene) return;
     sprite->moveOnTouch = true;
     sprite->touchEndedHandler = [](Layer* l, float, float) {
         eng::log("=====LayerModel: face (tag %d) released at (%.2f, %.2f)", l->getTag(), l->getPositionX(),

@@ -126,7 +126,8 @@ class LayerModel : public SpriteLayer {
   protected:
     LayerModel() = default;
     void build();
-    // Desktop preview: the face can be dragged, and its position is logged on release.
+    // Desktop preview, in the dress scene: the face can be dragged (to tune its place), and its
+    // position is logged on release.
     void makeDraggable(Layer* face);
 };
 
