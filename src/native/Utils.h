@@ -13,8 +13,9 @@ namespace Utils {
 bool isFileExist(const std::string& nameOrPath);
 // Whole file found on the resource search paths; nothing when missing.
 std::optional<std::string> getFileData(const std::string& name);
-// True when the node's picture (its sprite texture, or the sprite child that shows it) is
-// transparent at the point given in the node's own coordinates.
+// True when the node's picture as it is drawn (the node itself when it is a sprite and every
+// visible sprite among its descendants) is transparent at the point given in the node's own
+// coordinates.
 bool transparentHitTest(eng::Node* node, eng::Vec2 pointInNode);
 void pauseGame();
 void resumeGame();
