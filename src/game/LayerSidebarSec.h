@@ -37,11 +37,10 @@ class SidebarScrollLayer : public ScrollLayer {
     int totalItems = 0;     // items added since the last clear
     Layer* lastItemSelected = nullptr;
 
-    // Clicks of the scroll gesture allow the same travel as the items' own check.
-    float clickMoveThreshold() const override { return SIDEBAR_CLICK_MOVE_LIMIT(); }
-
   protected:
     SidebarScrollLayer() = default;
+    // Clicks of the scroll gesture allow the same travel as the items' own check.
+    float clickMoveThreshold() const override { return SIDEBAR_CLICK_MOVE_LIMIT(); }
     // Size, vertical scrolling without pages, an empty container the size of the view.
     void setupSidebar(float width, float height, std::optional<float> xPadding, float yPadding,
                       bool noEnlarge, bool silent);
