@@ -8,6 +8,7 @@
 #include "app/config_preload.h"
 #include "engine/Log.h"
 #include "framework/GlobalOper.h"
+#include "game/config_bench.h"
 #include "game/GameDatas.h"
 #include "game/GlobalObj.h"
 
@@ -295,6 +296,23 @@ Ref<LayerMain> LayerMain::create() {
 }
 
 Ref<SceneBackGround> LayerMain::initBackground() { return LayerBackGround::create(); }
+
+Ref<Layer> LayerMain::initBench() {
+    Ref<LayerBenchSec> bench = config_bench::createDressBench();
+    bench->onPagingDone = [this](ScrollLayer* b, int page, int oldPage) {
+        toggleSidebar(false);
+        eng::log("=============onPagingDone--------->\t%p\t%d\t%d", static_cast<void*>(b), page, oldPage);
+    };
+    return bench;
+}
+
+void LayerMain::attachBench(Layer*) {
+    bench()->attactSubTools(this);
+    GlobalOper::showToolPointSprite(this, bench());
+}
+
+bool LayerMain::benchBackPage() { return bench() && bench()->showBackPage(); }
+bool LayerMain::benchNextPage() { return bench() && bench()->showNextPage(); }
 
 Ref<ParticleSystem> LayerMain::initEmitter() {
     const std::string file = G::iOSValue2<std::string>("particles/dressblink.plist", "particles/dressblink-ipad.plist");

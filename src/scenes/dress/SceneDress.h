@@ -9,6 +9,7 @@
 #include "framework/ScratchLayer.h"
 #include "framework/SpriteLayer.h"
 #include "game/GameDatas.h"
+#include "game/LayerBenchSec.h"
 #include "game/SceneSkeleton.h"
 
 namespace dress {
@@ -148,7 +149,14 @@ class LayerMain : public SceneLayerMain {
     Layer* m_layerDress = nullptr; // the girl's dress layer, through which hair choices reach her
     LayerModel* model() const { return static_cast<LayerModel*>(m_layerModel); }
 
+    LayerBenchSec* bench() const { return static_cast<LayerBenchSec*>(m_layerBench); }
+
     eng::Ref<SceneBackGround> initBackground() override;
+    // The dress bench; a page change hides the sidebar and is logged.
+    eng::Ref<Layer> initBench() override;
+    void attachBench(Layer* bench) override;
+    bool benchBackPage() override;
+    bool benchNextPage() override;
     eng::Ref<eng::ParticleSystem> initEmitter() override;
     // Hands the dress layer to the session and leaves for the makeup scene.
     void leaveBackward() override;
