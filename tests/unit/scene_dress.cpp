@@ -618,6 +618,7 @@ TEST_F(DressTest, OnTheDesktopTheFaceCanBeDraggedAndSaysWhereItWasLeft) {
             before[p.tag] = girl(s)->part(p.tag)->getPosition();
         }
     const Vec2 from = worldCentre(girl(s)->part(dress::Eyebrow));
+    seconds(0.7f); // the bench's scan-through keeps touches out meanwhile
     auto& d = Director::getInstance();
     d.dispatchTouch(TouchPhase::Began, from);
     d.dispatchTouch(TouchPhase::Moved, from + Vec2(19, 0));
