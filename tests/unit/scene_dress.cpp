@@ -561,6 +561,37 @@ TEST_F(DressTest, TheGirlsResetBringsBackClothesAccessoriesAndHairAndLeavesTheFa
     EXPECT_EQ(face->getParent(), g);
 }
 
+TEST_F(DressTest, TheSceneResetAsksFirstThenGivesBackTheDefaultLookAndPageOne) {
+    Ref<Layer> face = handedFace();
+    auto s = enter(2);
+    seconds(0.7f);
+    auto* r = root(s);
+    r->chooseImage(dress::Shirt, 3);
+    r->chooseImage(dress::Necklace, 8);
+    r->chooseHairStyle(1);
+    ASSERT_TRUE(r->benchNextPage());
+    seconds(0.3f);
+    r->m_layerMenu->onReset(r->m_layerMenu);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].title, "Reset");
+    EXPECT_EQ(alerts[0].message, "Are you sure you want to reset and start over?");
+    alerts[0].answer("alertViewCancel");
+    seconds(0.3f);
+    EXPECT_TRUE(partShown(s, dress::Shirt));
+    r->m_layerMenu->onReset(r->m_layerMenu);
+    alerts[1].answer("alertViewYes");
+    seconds(0.1f);
+    EXPECT_TRUE(partShown(s, dress::Shirt)); // 0.2 s later
+    seconds(0.15f);
+    EXPECT_FALSE(partShown(s, dress::Shirt));
+    EXPECT_TRUE(partShown(s, dress::Dress));
+    EXPECT_EQ(partImage(s, dress::Dress), "dress/dress/23.png");
+    EXPECT_FALSE(partShown(s, dress::Necklace));
+    EXPECT_EQ(data("hair").index, 26);
+    EXPECT_EQ(r->bench()->currentPage, 1);
+    EXPECT_EQ(girl(s)->m_layerMakeup, face.get());
+}
+
 // --- leaving ---------------------------------------------------------------------------------------
 
 TEST_F(DressTest, BackwardHandsTheHairOnAndLoadsTheMakeupSceneWithItsLists) {

@@ -8,6 +8,7 @@
 #include "app/config_preload.h"
 #include "engine/Log.h"
 #include "framework/GlobalOper.h"
+#include "game/LayerSidebarSec.h"
 #include "game/config_bench.h"
 #include "game/GameDatas.h"
 #include "game/GlobalObj.h"
@@ -339,6 +340,19 @@ void LayerMain::leaveForward() {
     if (isLeaving()) return;
     handDressLayerToSession();
     changeScene([] { return createScene(kFoodMakerScene); });
+}
+
+void LayerMain::reset() {
+    toggleSidebar(false);
+    if (LayerBenchSec* b = bench()) {
+        b->hideSubTool();
+        b->scanThroughAnimate();
+    }
+    if (auto* sidebar = dynamic_cast<LayerSidebarSec*>(m_layerSidebar)) {
+        sidebar->workingBenchTool = nullptr;
+        sidebar->selectedItem = nullptr;
+    }
+    if (LayerModel* girl = model()) girl->resetScratchMakeupLayer();
 }
 
 void LayerMain::hairImageToLayer(bool scratchOut, bool redraw) {

@@ -164,6 +164,10 @@ class LayerMain : public SceneLayerMain {
     // code). While the food maker is not registered, logs that and stays.
     void leaveForward() override;
 
+    // Sidebar hidden, sub-tool hidden and the bench on page 1 at once, the sidebar's filling
+    // forgotten, the girl's clothes, accessories and hair back to her defaults (her face stays).
+    void reset() override;
+
     // What a choice in a sidebar does to the girl (the sidebar's handler calls these with the
     // touched item's tag; see DressChoices.h for the rows).
     void chooseImage(int target, int item);
