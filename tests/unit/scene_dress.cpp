@@ -67,25 +67,6 @@ class DressTest : public SceneTest {
         getGlobalInstance().m_layerMakeup = face;
         return face;
     }
-    // The bench turned to the page by the arrows, the button tapped, past its click interval.
-    void press(dress::LayerMain* r, int page, int slot) {
-        while (r->bench()->currentPage < page) r->benchNextPage(), seconds(0.3f);
-        while (r->bench()->currentPage > page) r->benchBackPage(), seconds(0.3f);
-        tap(worldCentre(r->bench()->getTool(page, slot)));
-        seconds(1.05f);
-    }
-    static Layer* icon(dress::LayerMain* r, int tag) {
-        return dynamic_cast<Layer*>(r->sidebar()->container->getChildByTag(tag));
-    }
-    // An icon of the open sidebar tapped, scrolled into the view first.
-    void pick(dress::LayerMain* r, int tag) {
-        Layer* i = icon(r, tag);
-        ASSERT_NE(i, nullptr) << tag;
-        const float y = worldCentre(i).y, h = G::canvasSize.height;
-        if (y < 100 || y > h - 100) r->sidebar()->setContentOffset(r->sidebar()->getContentOffset() + Vec2(0, h / 2 - y));
-        tap(worldCentre(i));
-        frames(10);
-    }
     dress::LayerMain* enterPlaying(int girl) {
         Ref<DressScene> s = enter(girl);
         seconds(0.7f); // the bench's scan-through
@@ -520,32 +501,32 @@ TEST_F(DressTest, TheColourSidebarShowsTheCurrentStylesColoursAndItsChoiceBrings
     ToolLayer* brush = r->bench()->getSubTool(1, 2);
     ASSERT_NE(brush, nullptr);
     EXPECT_FALSE(brush->isVisible());
-    press(r, 1, 1);
+    pressBench(r, 1, 1);
     EXPECT_TRUE(r->sidebar()->isVisible());
-    EXPECT_EQ(imageOf(icon(r, 4)), "dress/icons/hair/style/4.png");
-    pick(r, 4);
+    EXPECT_EQ(imageOf(sidebarIcon(r, 4)), "dress/icons/hair/style/4.png");
+    pickIcon(r, 4);
     EXPECT_FALSE(r->sidebar()->isVisible());
     EXPECT_EQ(data("hair").index, 19);
     EXPECT_FALSE(brush->isVisible()); // the style button has no brush
-    press(r, 1, 2);
+    pressBench(r, 1, 2);
     for (int c = 1; c <= 6; ++c)
-        EXPECT_EQ(imageOf(icon(r, c)), "dress/icons/hair/color/4/" + std::to_string(c) + ".png");
-    pick(r, 3);
+        EXPECT_EQ(imageOf(sidebarIcon(r, c)), "dress/icons/hair/color/4/" + std::to_string(c) + ".png");
+    pickIcon(r, 3);
     EXPECT_EQ(data("hair").index, 21);
     EXPECT_TRUE(brush->isVisible());
-    EXPECT_EQ(r->sidebar()->selectedItem, icon(r, 3));
+    EXPECT_EQ(r->sidebar()->selectedItem, sidebarIcon(r, 3));
     EXPECT_FALSE(girl(scenes.back())->hairLayer()->scratchOut);
     // Pressing any bench button puts the brush away again.
-    press(r, 1, 3);
+    pressBench(r, 1, 3);
     EXPECT_FALSE(brush->isVisible());
-    pick(r, dress::SidebarCloseButton);
+    pickIcon(r, dress::SidebarCloseButton);
 }
 
 TEST_F(DressTest, TheBrushPaintsTheChosenColourWhereItsTipPasses) {
     dress::LayerMain* r = enterPlaying(1); // hair 36: style 6, colour 6
     ScratchLayer* hair = girl(scenes.back())->hairLayer();
-    press(r, 1, 2);
-    pick(r, 2);
+    pressBench(r, 1, 2);
+    pickIcon(r, 2);
     EXPECT_EQ(data("hair").index, 32);
     ToolLayer* brush = r->bench()->getSubTool(1, 2);
     ASSERT_TRUE(brush->isVisible());
@@ -581,27 +562,27 @@ TEST_F(DressTest, EveryThirdChoiceOfTheRunComplimentsOverHairAndClothesAndVisits
         expected += n % 3 == 0;
         EXPECT_EQ(compliments(), expected) << "choice " << n - before;
     };
-    press(r, 1, 4);
-    pick(r, 2);
+    pressBench(r, 1, 4);
+    pickIcon(r, 2);
     chosen(r);
-    press(r, 1, 1);
-    pick(r, 2);
+    pressBench(r, 1, 1);
+    pickIcon(r, 2);
     chosen(r);
     // Reset and close items are not choices.
-    press(r, 1, 4);
-    pick(r, dress::SidebarResetButton);
-    press(r, 1, 2);
-    pick(r, dress::SidebarCloseButton);
+    pressBench(r, 1, 4);
+    pickIcon(r, dress::SidebarResetButton);
+    pressBench(r, 1, 2);
+    pickIcon(r, dress::SidebarCloseButton);
     EXPECT_EQ(r->choiceCount(), before + 2);
-    press(r, 1, 2);
-    pick(r, 5);
+    pressBench(r, 1, 2);
+    pickIcon(r, 5);
     chosen(r);
     // A later visit goes on counting.
     r = enterPlaying(2);
     EXPECT_EQ(r->choiceCount(), before + 3);
     for (int i = 1; i <= 4; ++i) {
-        press(r, 3, 1);
-        pick(r, i);
+        pressBench(r, 3, 1);
+        pickIcon(r, i);
         chosen(r);
     }
     EXPECT_EQ(r->choiceCount(), before + 7);
@@ -661,6 +642,8 @@ TEST_F(DressTest, TheSceneResetAsksFirstThenGivesBackTheDefaultLookAndPageOne) {
     r->chooseHairStyle(1);
     ASSERT_TRUE(r->benchNextPage());
     seconds(0.3f);
+    EXPECT_TRUE(logHas("=============onPagingDone--------->"));
+    EXPECT_TRUE(logHas("\t2\t1"));
     r->m_layerMenu->onReset(r->m_layerMenu);
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].title, "Reset");
