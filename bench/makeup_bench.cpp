@@ -26,37 +26,6 @@ using namespace benchsupport;
 
 namespace {
 
-constexpr float kDt = 1.f / 60;
-void tabletDevice() {
-    setLogToStderr(false);
-    Director::reset();
-    G::resetProfile();
-    auto& d = Director::getInstance();
-    d.setFrameSize(Size(1536, 2048));
-    G::computeDeviceProfile();
-    const Size design = G::chooseDesignSize();
-    G::setDesignResolutionSize(design.width, design.height);
-    auto& fu = FileUtils::getInstance();
-    fu.setResourceRoot(CAFE_RES_DIR);
-    fu.setSearchPaths({"assets/iPhone"});
-}
-
-void steps(int n) {
-    for (int i = 0; i < n; ++i)
-        Director::getInstance().step(kDt);
-}
-
-Vec2 centreOf(Node* n) {
-    const Size s = n->getContentSize();
-    return n->convertToWorldSpace({s.width / 2, s.height / 2});
-}
-
-void tap(Vec2 p) {
-    auto& d = Director::getInstance();
-    d.dispatchTouch(TouchPhase::Began, p);
-    d.dispatchTouch(TouchPhase::Ended, p);
-}
-
 // The scene entered, on bench page 2, with lipstick 7 chosen and the lipstick out.
 makeup::LayerMain* sceneWithLipstick() {
     Ref<MakeupScene> s = MakeupScene::create();
