@@ -38,35 +38,12 @@ void BM_DressHairPaintingFrame(benchmark::State& state) {
     steps(10);
     ToolLayer* brush = r->bench()->getSubTool(1, 2);
     ScratchLayer* hair = r->model()->hairLayer();
-    auto frame = Texture::create(1536, 2048);
-    auto& d = Director::getInstance();
-    const Vec2 grab = brush->getPosition();
-    const Vec2 tip = brush->convertToWorldSpace(brush->toolPointLocal);
     const Size hs = hair->getContentSize();
-    d.dispatchTouch(TouchPhase::Began, grab);
-    std::vector<double> painting, full;
-    int i = 0;
-    for (auto _ : state) {
-        // Back and forth over the crown of the hair, 2 units a move.
-        const float x = 12 + float(std::abs((i++ % 100) - 50)) * 2;
-        const Vec2 at = hair->convertToWorldSpace({x, hs.height * 0.85f});
-        auto t0 = Clock::now();
-        d.dispatchTouch(TouchPhase::Moved, grab + (at - tip));
-        d.step(kDt);
-        compose(*frame);
-        auto t1 = Clock::now();
-        compose(*frame);
-        auto t2 = Clock::now();
-        painting.push_back(seconds(t0, t1));
-        full.push_back(seconds(t1, t2));
-        state.SetIterationTime(seconds(t0, t1));
-    }
-    d.dispatchTouch(TouchPhase::Ended, grab);
-    const double p = median(painting), f = median(full);
-    state.counters["painting_frame_ms"] = p * 1e3;
-    state.counters["full_recompose_ms"] = f * 1e3;
-    state.counters["x_full"] = f > 0 ? p / f : 0;
-    state.counters["hair_transparent"] = hair->getPercentageTransparent();
+    // Back and forth over the crown of the hair, 2 units a move.
+    paintingFrames(
+        state, brush, hair,
+        [&](int i) { return hair->convertToWorldSpace({12 + float(std::abs((i % 100) - 50)) * 2, hs.height * 0.85f}); },
+        "hair_transparent");
     Renderer::clearCache();
     Director::reset();
 }
@@ -110,32 +87,7 @@ BENCHMARK(BM_DressSparkleFrame)->UseManualTime()->Unit(benchmark::kMillisecond)-
 
 // Made, run and composed once; cold: the texture cache emptied before each creation.
 void BM_DressSceneCreation(benchmark::State& state) {
-    const bool cold = state.range(0) != 0;
-    tabletDevice();
-    auto frame = Texture::create(1536, 2048);
-    auto& d = Director::getInstance();
-    d.runScene(Scene::create());
-    steps(1);
-    std::vector<double> times;
-    for (auto _ : state) {
-        if (cold) {
-            d.replaceScene(Scene::create());
-            steps(1);
-            Renderer::clearCache();
-            TextureCache::getInstance().removeAllTextures();
-        }
-        auto t0 = Clock::now();
-        Ref<DressScene> s = DressScene::create();
-        d.replaceScene(s);
-        d.step(kDt);
-        compose(*frame);
-        auto t1 = Clock::now();
-        times.push_back(seconds(t0, t1));
-        state.SetIterationTime(seconds(t0, t1));
-    }
-    state.counters["build_to_first_frame_ms"] = median(times) * 1e3;
-    Renderer::clearCache();
-    Director::reset();
+    sceneCreation(state, [] { return Ref<Scene>(DressScene::create()); });
 }
 BENCHMARK(BM_DressSceneCreation)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
