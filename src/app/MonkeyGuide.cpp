@@ -2,6 +2,7 @@
 
 #include "engine/Director.h"
 #include "framework/Layer.h"
+#include "framework/MenuLayer.h"
 #include "framework/SpriteLayer.h"
 #include "framework/ToolLayer.h"
 #include "native/AlertView.h"
@@ -15,6 +16,7 @@ namespace {
 // A layer covering this share of the screen is a backdrop (background, list, popup dimmer):
 // a tap anywhere reaches it anyway.
 constexpr float kBackdropShare = 0.5f;
+constexpr size_t kPlainWeight = 2, kForwardWeight = 8;
 
 struct Collector {
     Rect screen;
@@ -44,7 +46,19 @@ struct Collector {
             m.kind = MonkeyMove::Kind::Drag;
             m.to = middle;
         }
-        view.moves.push_back(m);
+        view.moves.insert(view.moves.end(), weight(l), m);
+    }
+
+    // Going on is favoured over going back, or the monkey would spend its run in the first
+    // scenes: a play scene lies several forward taps (bench pages first) from the next.
+    static size_t weight(const Layer& l) {
+        if (!dynamic_cast<const MenuLayer*>(l.getTouchDispatcher())) return kPlainWeight;
+        switch (l.getTag()) {
+        case MenuLayer::typeForward: return kForwardWeight;
+        case MenuLayer::typeBackward:
+        case MenuLayer::typeHome: return 1;
+        default: return kPlainWeight;
+        }
     }
 };
 
@@ -67,7 +81,8 @@ MonkeyView monkeyView() {
     if (alerts::isShowing()) {
         // Blind taps would answer it at random; "Yes" to quitting ends the run.
         view.onlyMoves = true;
-        view.moves.push_back(keyMove(KeyCode::Back));
+        // "Yes" now and then (home, reset), but mostly on with the game as it is.
+        view.moves.insert(view.moves.end(), 3, keyMove(KeyCode::Back));
         if (alerts::topMessage() != kQuitQuestion) view.moves.push_back(keyMove(KeyCode::Enter));
         return view;
     }

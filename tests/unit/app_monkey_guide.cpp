@@ -4,6 +4,7 @@
 
 #include "app/MonkeyGuide.h"
 #include "framework/ButtonLayer.h"
+#include "framework/MenuLayer.h"
 #include "framework/SpriteLayer.h"
 #include "framework/ToolLayer.h"
 #include "framework_fixture.h"
@@ -75,7 +76,7 @@ TEST_F(MonkeyGuideTest, AimsAtVisibleButtonsIconsAndDraggableToolsOnly) {
     MonkeyView v = G::monkeyView();
     EXPECT_EQ(v.scene, "scene_test");
     EXPECT_FALSE(v.onlyMoves);
-    ASSERT_EQ(v.moves.size(), 4u);
+    EXPECT_EQ(v.moves.size(), 8u) << "four controls, each twice";
     EXPECT_TRUE(has(v, MonkeyMove::Kind::Tap, {100, 100}));
     EXPECT_TRUE(has(v, MonkeyMove::Kind::Tap, {300, 500}));
     EXPECT_TRUE(has(v, MonkeyMove::Kind::Tap, {60, 700}));
@@ -89,16 +90,50 @@ TEST_F(MonkeyGuideTest, WhileAQuestionIsUpOnlyItsAnswersAndNeverYesToQuitting) {
     alerts::showAlert("", "Go home?", "Yes", "Cancel", nullptr);
     MonkeyView v = G::monkeyView();
     EXPECT_TRUE(v.onlyMoves);
-    ASSERT_EQ(v.moves.size(), 2u);
-    EXPECT_EQ(v.moves[0].kind, MonkeyMove::Kind::Key);
-    EXPECT_EQ(v.moves[0].key, KeyCode::Back);
-    EXPECT_EQ(v.moves[1].key, KeyCode::Enter);
+    auto keys = [&v](KeyCode k) {
+        return std::count_if(v.moves.begin(), v.moves.end(),
+                             [k](const MonkeyMove& m) { return m.kind == MonkeyMove::Kind::Key && m.key == k; });
+    };
+    EXPECT_EQ(keys(KeyCode::Back), 3) << "mostly on with the game as it is";
+    EXPECT_EQ(keys(KeyCode::Enter), 1);
+    EXPECT_EQ(v.moves.size(), 4u);
 
     alerts::showAlert("", kQuitQuestion, "Yes", "Cancel", nullptr);
     v = G::monkeyView();
     EXPECT_TRUE(v.onlyMoves);
-    ASSERT_EQ(v.moves.size(), 1u);
-    EXPECT_EQ(v.moves[0].key, KeyCode::Back) << "Cancel, the one answer that keeps the game";
+    EXPECT_EQ(keys(KeyCode::Enter), 0) << "Cancel is the one answer that keeps the game";
+    EXPECT_EQ(keys(KeyCode::Back), 3);
+    EXPECT_EQ(v.moves.size(), 3u);
+}
+
+// A menu's forward arrow is tried far more often than its way back or home: the play scenes lie
+// several forward taps apart, and going back undoes the way.
+TEST_F(MonkeyGuideTest, AMenusForwardArrowIsFavouredOverBackAndHome) {
+    auto menu = MenuLayer::create();
+    menu->setContentSize(Size(640, 960));
+    root->addChild(menu);
+    root->addToTouchResponders(menu.get());
+    auto button = [&](int type, float x) {
+        auto b = ButtonLayer::create(fwtest::solidSprite(80, 80));
+        b->setTag(type);
+        b->setAnchorPoint(Vec2(0.5f, 0.5f));
+        b->setPosition(x, 900);
+        b->isTouchEnabled = true;
+        menu->addChild(b);
+        menu->addToTouchResponders(b.get());
+    };
+    button(MenuLayer::typeForward, 580);
+    button(MenuLayer::typeBackward, 60);
+    button(MenuLayer::typeHome, 160);
+    button(MenuLayer::typeReset, 260);
+    MonkeyView v = G::monkeyView();
+    auto at = [&v](float x) {
+        return std::count_if(v.moves.begin(), v.moves.end(), [x](const MonkeyMove& m) { return m.from.x == x; });
+    };
+    EXPECT_EQ(at(580), 8);
+    EXPECT_EQ(at(60), 1);
+    EXPECT_EQ(at(160), 1);
+    EXPECT_EQ(at(260), 2);
 }
 
 } // namespace
