@@ -230,8 +230,9 @@ TEST(Particles, EngineReadsEveryDescriptionWithItsTexture) {
         ASSERT_TRUE(ps) << j.name;
         for (const std::string& l : lines) EXPECT_EQ(l.find("no texture"), std::string::npos) << j.name << ": " << l;
         EXPECT_GT(ps->getTotalParticles(), 0u) << j.name;
-        const bool burst = j.name.find("dressblink") != std::string::npos;
-        EXPECT_EQ(ps->getDuration() > 0, burst) << j.name << ": only the blink is a short burst";
+        // Every emitter runs until its scene stops it: the dress sparkles last the scene's 2 s,
+        // however long the particle file would have them.
+        EXPECT_LE(ps->getDuration(), 0.f) << j.name;
         ++made;
     }
     eng::removeLogObserver(obs);
