@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/Global.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -18,6 +17,7 @@
 #include "framework/ScratchLayer.h"
 #include "framework/ToolLayer.h"
 #include "engine/render/Renderer.h"
+#include "native/Global.h"
 
 namespace benchsupport {
 

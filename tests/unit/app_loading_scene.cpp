@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/GameScene.h"
+#include "app_support.h"
 #include "app/loading/AdRetry.h"
 #include "app/loading/LoadingScene.h"
-#include "app_support.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"

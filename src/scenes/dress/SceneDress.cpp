@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "app/ConfigSounds.h"
-#include "app/Global.h"
-#include "app/SceneRegistry.h"
 #include "app/config_preload.h"
 #include "engine/Log.h"
 #include "framework/GlobalOper.h"
+#include "framework/SceneRegistry.h"
 #include "game/config_bench.h"
 #include "game/GameDatas.h"
 #include "game/GlobalObj.h"
+#include "native/Global.h"
 
 using namespace eng;
 
