@@ -24,8 +24,8 @@ class SceneTest : public menutest::MenuTest {
             getGlobalInstance().setFoodShowById(i, false);
         menuArt();
         sceneArt();
-        setLoadingScene([this](const PreloadList&, SceneFactory next, const std::string& adCode) {
-            loads.push_back({adCode, next});
+        setLoadingScene([this](const PreloadList& preload, SceneFactory next, const std::string& adCode) {
+            loads.push_back({adCode, next, preload});
             auto s = GameScene::create();
             s->setName("loading");
             return eng::Ref<eng::Scene>(s);
@@ -110,6 +110,7 @@ class SceneTest : public menutest::MenuTest {
     struct Load {
         std::string adCode;
         SceneFactory next;
+        PreloadList preload;
     };
     std::vector<Load> loads;
     std::vector<std::string> fakeScenes;
