@@ -38,7 +38,11 @@ eng::Ref<eng::Scene> createScene(const std::string& name) {
         G::log("scene not registered: %s", name.c_str());
         return nullptr;
     }
-    return makeScene(it->second);
+    eng::Ref<eng::Scene> scene = makeScene(it->second);
+    // Named after its registration unless its maker named it, so a log or a check can tell
+    // which scene runs.
+    if (scene && scene->getName().empty()) scene->setName(name);
+    return scene;
 }
 
 eng::Ref<eng::Scene> makeScene(const SceneFactory& factory) {
