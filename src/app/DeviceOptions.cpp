@@ -1,6 +1,7 @@
 #include "app/DeviceOptions.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -91,6 +92,13 @@ eng::Size applyDeviceOptions(const DeviceOptions& o, const eng::backend::RunOpti
     const eng::Size frame = d.getFrameSize();
     d.setTargetPlatform(targetPlatform(o, frame));
     if (!o.moreGamesURL.empty()) Utils::setMoreGamesURL(o.moreGamesURL);
+    // A run given its own data folder keeps its saved photos there too, out of the player's
+    // pictures folder (scripted and test runs).
+    if (!run.dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::path base = std::filesystem::absolute(run.dataDir, ec);
+        Utils::setPhotosAlbumBase(((ec ? std::filesystem::path(run.dataDir) : base) / "Pictures").string());
+    }
     return frame;
 }
 

@@ -29,7 +29,8 @@ std::optional<eng::Size> deviceFrame(const std::string& device, bool landscape);
 eng::TargetPlatform targetPlatform(const DeviceOptions& o, eng::Size frame);
 
 // Puts the choice into the Director (frame unless --frame was given, platform) and the
-// bridges' settings. Returns the frame that is used.
+// bridges' settings; with --data-dir the photo album is its "Pictures" folder. Returns the frame
+// that is used.
 eng::Size applyDeviceOptions(const DeviceOptions& o, const eng::backend::RunOptions& run);
 
 // Monkey and script runs replay: the game's own random numbers start from the run's seed, so

@@ -5,6 +5,7 @@
 
 #include "app/ConfigSounds.h"
 #include "app/DeviceOptions.h"
+#include "app/GameInfo.h"
 #include "app_support.h"
 #include "native/Utils.h"
 
@@ -117,6 +118,24 @@ TEST_F(DeviceOptionsTest, BridgeSettingsAndTheAdvertisingOfTheTarget) {
     const std::string usage = p.usage("sweetcafe");
     for (const char* name : {"--device", "--landscape", "--target", "--more-games-url", "--ad-fill", "--ad-delay"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
+}
+
+TEST_F(DeviceOptionsTest, ARunWithItsOwnDataFolderKeepsItsPhotosThere) {
+    const std::string before = Utils::photosAlbumFolder();
+    G::DeviceOptions o;
+    Parser p;
+    G::addDeviceOptions(p, o);
+    ASSERT_EQ(p.parse(std::vector<std::string>{"--data-dir", "/tmp/cafe-run"}), Parser::Result::Run);
+    G::applyDeviceOptions(o, p.options());
+    EXPECT_EQ(Utils::photosAlbumFolder(), "/tmp/cafe-run/Pictures/" + std::string(G::kGameName));
+    Utils::setPhotosAlbumBase("");
+    // Without one the album stays the player's.
+    G::DeviceOptions plain;
+    Parser q;
+    G::addDeviceOptions(q, plain);
+    ASSERT_EQ(q.parse(std::vector<std::string>{}), Parser::Result::Run);
+    G::applyDeviceOptions(plain, q.options());
+    EXPECT_EQ(Utils::photosAlbumFolder(), before);
 }
 
 // A seed replays one session: monkey and script runs start the game's random picks from it.
