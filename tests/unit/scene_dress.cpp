@@ -67,6 +67,13 @@ class DressTest : public SceneTest {
         getGlobalInstance().m_layerMakeup = face;
         return face;
     }
+    dress::LayerMain* enterPlaying(int girl) {
+        Ref<DressScene> s = enter(girl);
+        seconds(0.7f); // the bench's scan-through
+        scenes.push_back(s);
+        return root(s);
+    }
+    std::vector<Ref<DressScene>> scenes;
     int compliments() const {
         int n = 0;
         for (auto& e : effects())
@@ -487,35 +494,99 @@ TEST_F(DressTest, TheColourResetBeforeAnyStyleReturnsToTheColourOfTheSplit) {
     EXPECT_EQ(data("hair").index, 28);
     root(s)->chooseHairColor(dress::SidebarResetButton);
     EXPECT_EQ(data("hair").index, 26);
-    // The colour icons follow the current style.
-    const dress::SidebarRow* colours = dress::rowFor(dress::ChoiceKind::HairColor);
-    ASSERT_NE(colours, nullptr);
-    EXPECT_EQ(dress::iconFormatFor(*colours, 4), "dress/icons/hair/color/4/%d.png");
 }
 
-TEST_F(DressTest, EveryThirdChoiceOfTheRunCompliments) {
-    auto s = enter(1);
-    const int before = dress::choiceCount();
+TEST_F(DressTest, TheColourSidebarShowsTheCurrentStylesColoursAndItsChoiceBringsTheBrush) {
+    dress::LayerMain* r = enterPlaying(1);
+    ToolLayer* brush = r->bench()->getSubTool(1, 2);
+    ASSERT_NE(brush, nullptr);
+    EXPECT_FALSE(brush->isVisible());
+    pressBench(r, 1, 1);
+    EXPECT_TRUE(r->sidebar()->isVisible());
+    EXPECT_EQ(imageOf(sidebarIcon(r, 4)), "dress/icons/hair/style/4.png");
+    pickIcon(r, 4);
+    EXPECT_FALSE(r->sidebar()->isVisible());
+    EXPECT_EQ(data("hair").index, 19);
+    EXPECT_FALSE(brush->isVisible()); // the style button has no brush
+    pressBench(r, 1, 2);
+    for (int c = 1; c <= 6; ++c)
+        EXPECT_EQ(imageOf(sidebarIcon(r, c)), "dress/icons/hair/color/4/" + std::to_string(c) + ".png");
+    pickIcon(r, 3);
+    EXPECT_EQ(data("hair").index, 21);
+    EXPECT_TRUE(brush->isVisible());
+    EXPECT_EQ(r->sidebar()->selectedItem, sidebarIcon(r, 3));
+    EXPECT_FALSE(girl(scenes.back())->hairLayer()->scratchOut);
+    // Pressing any bench button puts the brush away again.
+    pressBench(r, 1, 3);
+    EXPECT_FALSE(brush->isVisible());
+    pickIcon(r, dress::SidebarCloseButton);
+}
+
+TEST_F(DressTest, TheBrushPaintsTheChosenColourWhereItsTipPasses) {
+    dress::LayerMain* r = enterPlaying(1); // hair 36: style 6, colour 6
+    ScratchLayer* hair = girl(scenes.back())->hairLayer();
+    pressBench(r, 1, 2);
+    pickIcon(r, 2);
+    EXPECT_EQ(data("hair").index, 32);
+    ToolLayer* brush = r->bench()->getSubTool(1, 2);
+    ASSERT_TRUE(brush->isVisible());
+    // A point on the crown of the hair, in the layer and in its pictures (y down).
+    const Size hs = hair->getContentSize();
+    const Vec2 local(hs.width / 2, hs.height * 0.92f);
+    const int px = int(local.x), py = int(hs.height - local.y);
+    const Texture* shown = hair->renderTexture->getSprite()->getTexture();
+    Ref<Sprite> oldColour = Sprite::create("dress/hairs/36.png"), newColour = Sprite::create("dress/hairs/32.png");
+    const uint32_t before = shown->pixelAt(px, py);
+    ASSERT_EQ(before, oldColour->getTexture()->pixelAt(px, py));
+    ASSERT_NE(before, newColour->getTexture()->pixelAt(px, py));
+    // The brush dragged so that its tip sweeps across that point.
+    const Vec2 target = hair->convertToWorldSpace(local);
+    const Vec2 grip = worldCentre(brush), tip = brush->convertToWorldSpace(brush->toolPointLocal);
+    auto& d = Director::getInstance();
+    d.dispatchTouch(TouchPhase::Began, grip);
+    for (int k = 0; k <= 8; ++k)
+        d.dispatchTouch(TouchPhase::Moved, grip + (target - tip) + Vec2(float(k * 2 - 8), 0));
+    d.dispatchTouch(TouchPhase::Ended, grip + (target - tip));
+    EXPECT_EQ(shown->pixelAt(px, py), newColour->getTexture()->pixelAt(px, py));
+    EXPECT_TRUE(logHas("transparent of scratch layer"));
+    // Far from the stroke the hair keeps its old colour.
+    EXPECT_EQ(shown->pixelAt(px, int(hs.height) - 3), oldColour->getTexture()->pixelAt(px, int(hs.height) - 3));
+}
+
+TEST_F(DressTest, EveryThirdChoiceOfTheRunComplimentsOverHairAndClothesAndVisits) {
+    dress::LayerMain* r = enterPlaying(1);
+    const int before = r->choiceCount();
     int expected = 0;
-    auto choose = [&](auto&& fn) {
-        const int n = dress::choiceCount() + 1;
-        fn();
-        EXPECT_EQ(dress::choiceCount(), n);
+    auto chosen = [&](dress::LayerMain* at) {
+        const int n = at->choiceCount();
         expected += n % 3 == 0;
         EXPECT_EQ(compliments(), expected) << "choice " << n - before;
     };
-    choose([&] { root(s)->chooseImage(dress::Earrings, 2); });
-    choose([&] { root(s)->chooseHairStyle(2); });
+    pressBench(r, 1, 4);
+    pickIcon(r, 2);
+    chosen(r);
+    pressBench(r, 1, 1);
+    pickIcon(r, 2);
+    chosen(r);
     // Reset and close items are not choices.
-    root(s)->chooseImage(dress::Earrings, dress::SidebarResetButton);
-    root(s)->chooseHairColor(dress::SidebarCloseButton);
-    EXPECT_EQ(dress::choiceCount(), before + 2);
-    choose([&] { root(s)->chooseHairColor(5); });
+    pressBench(r, 1, 4);
+    pickIcon(r, dress::SidebarResetButton);
+    pressBench(r, 1, 2);
+    pickIcon(r, dress::SidebarCloseButton);
+    EXPECT_EQ(r->choiceCount(), before + 2);
+    pressBench(r, 1, 2);
+    pickIcon(r, 5);
+    chosen(r);
     // A later visit goes on counting.
-    s = enter(2);
-    for (int i = 1; i <= 6; ++i)
-        choose([&] { root(s)->chooseImage(dress::Shoes, i); });
-    EXPECT_GE(expected, 3);
+    r = enterPlaying(2);
+    EXPECT_EQ(r->choiceCount(), before + 3);
+    for (int i = 1; i <= 4; ++i) {
+        pressBench(r, 3, 1);
+        pickIcon(r, i);
+        chosen(r);
+    }
+    EXPECT_EQ(r->choiceCount(), before + 7);
+    EXPECT_GE(expected, 2);
 }
 
 TEST_F(DressTest, TwoChoicesWithinTwoSecondsGiveOneTwoSecondSparkle) {
@@ -571,6 +642,8 @@ TEST_F(DressTest, TheSceneResetAsksFirstThenGivesBackTheDefaultLookAndPageOne) {
     r->chooseHairStyle(1);
     ASSERT_TRUE(r->benchNextPage());
     seconds(0.3f);
+    EXPECT_TRUE(logHas("=============onPagingDone--------->"));
+    EXPECT_TRUE(logHas("\t2\t1"));
     r->m_layerMenu->onReset(r->m_layerMenu);
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].title, "Reset");
@@ -590,6 +663,7 @@ TEST_F(DressTest, TheSceneResetAsksFirstThenGivesBackTheDefaultLookAndPageOne) {
     EXPECT_EQ(data("hair").index, 26);
     EXPECT_EQ(r->bench()->currentPage, 1);
     EXPECT_EQ(girl(s)->m_layerMakeup, face.get());
+    EXPECT_FALSE(r->m_layerSidebar->isVisible());
 }
 
 // --- leaving ---------------------------------------------------------------------------------------

@@ -357,3 +357,367 @@ TEST_F(MakeupArrows, ForwardHandsThePaintedMakeupLayerOnAndALaterMakeupSceneStar
 }
 
 } // namespace
+
+namespace {
+
+// The bench, the sidebar and the sub-tools of the scene on a small phone, past the scan-through.
+class MakeupTools : public MakeupArrows {
+  protected:
+    makeup::LayerMain* enter(int girl = 1) {
+        makeup::LayerMain* r = runMakeup(girl);
+        seconds(0.6f);
+        return r;
+    }
+    // Turns the bench to the button's page, then taps it (and waits out the click interval).
+    void tapButton(makeup::LayerMain* r, int page, int slot) {
+        while (r->bench()->currentPage < page) {
+            tapMenu(r, MenuLayer::typeForward);
+            seconds(0.3f);
+        }
+        while (r->bench()->currentPage > page) {
+            tapMenu(r, MenuLayer::typeBackward);
+            seconds(0.3f);
+        }
+        tap(worldCentre(r->bench()->getTool(page, slot)));
+        seconds(1.05f);
+    }
+    static Layer* icon(makeup::LayerMain* r, int tag) {
+        return dynamic_cast<Layer*>(r->sidebar()->container->getChildByTag(tag));
+    }
+    void choose(makeup::LayerMain* r, int tag) {
+        Layer* i = icon(r, tag);
+        ASSERT_NE(i, nullptr) << tag;
+        tap(worldCentre(i));
+        frames(10);
+    }
+    // Drags the sub-tool, grabbed at its centre, so that its tip passes over the given points of
+    // a layer (its own coordinates); the tool paints where its tip stood before each move, so the
+    // last point is moved to twice. The tool then glides home.
+    void paint(ToolLayer* sub, Node* over, const std::vector<Vec2>& points) {
+        auto& d = Director::getInstance();
+        const Vec2 grab = sub->getPosition();
+        const Vec2 tip = sub->convertToWorldSpace(sub->toolPointLocal);
+        d.dispatchTouch(TouchPhase::Began, grab);
+        for (size_t i = 0; i <= points.size(); ++i) {
+            const Vec2 t = over->convertToWorldSpace(points[std::min(i, points.size() - 1)]);
+            d.dispatchTouch(TouchPhase::Moved, grab + (t - tip));
+        }
+        d.dispatchTouch(TouchPhase::Ended, grab + (over->convertToWorldSpace(points.back()) - tip));
+        seconds(0.3f);
+    }
+    // A horizontal line of points across a layer at height y, from x0 to x1, every 4 units.
+    static std::vector<Vec2> line(float x0, float x1, float y) {
+        std::vector<Vec2> out;
+        for (float x = x0; x <= x1; x += 4) out.push_back({x, y});
+        return out;
+    }
+    // The pixel of a scratch target, or of a picture of the same size, at a point of the layer.
+    static uint32_t targetAt(ScratchLayer* l, Vec2 p) {
+        const Texture* t = l->renderTexture->getTexture();
+        return t->pixelAt(int(p.x), t->getPixelsHigh() - 1 - int(p.y));
+    }
+    static uint32_t pictureAt(const std::string& file, ScratchLayer* l, Vec2 p) {
+        Ref<Sprite> pic = Sprite::create(file);
+        const Texture* t = pic->getTexture();
+        (void)l;
+        return t->pixelAt(int(p.x), t->getPixelsHigh() - 1 - int(p.y));
+    }
+    static std::string paintImage(ScratchLayer* l) {
+        return l->scratchSprite && l->scratchSprite->getTexture() ? l->scratchSprite->getTexture()->getPath() : "";
+    }
+};
+
+TEST_F(MakeupTools, AStrokeOverTheLipsShowsTheLipstickPictureThereAndNowhereElse) {
+    REQUIRE_ART();
+    makeup::LayerMain* r = enter();
+    ScratchLayer* lips = scratch(r, makeup::Lips);
+    ToolLayer* lipstick = r->bench()->getSubTool(2, 2);
+    tapButton(r, 2, 2);
+    choose(r, 7);
+    ASSERT_TRUE(lipstick->isVisible());
+    EXPECT_TRUE(ends(paintImage(lips), "makeup/lipstick/7.png"));
+    // The lipstick in her hand shows colour 7.
+    EXPECT_TRUE(ends(imageOf(lipstick), "makeup/tools/buttons/lipstick/7.png")) << imageOf(lipstick);
+
+    // Approach from above (the tip's way in crosses nothing of the lips), then across the middle.
+    const Size ls = lips->getContentSize();
+    std::vector<Vec2> pts = {{20, ls.height + 30}};
+    for (Vec2 p : line(20, 130, ls.height / 2)) pts.push_back(p);
+    logLines.clear();
+    paint(lipstick, lips, pts);
+    EXPECT_TRUE(logHas("transparent of scratch layer"));
+
+    // Under the tip the target shows the lipstick picture exactly; nothing shows where the
+    // picture has nothing or where the tip never came.
+    Ref<Sprite> pic = Sprite::create("makeup/lipstick/7.png");
+    const Texture* p = pic->getTexture();
+    const Texture* t = lips->renderTexture->getTexture();
+    ASSERT_EQ(t->getPixelsWide(), p->getPixelsWide());
+    int shown = 0, outside = 0;
+    for (int y = 0; y < t->getPixelsHigh(); ++y)
+        for (int x = 0; x < t->getPixelsWide(); ++x) {
+            const uint32_t a = t->pixelAt(x, y) >> 24;
+            if (a && !(p->pixelAt(x, y) >> 24)) ++outside;
+            shown += a > 0;
+        }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(shown, 500);
+    for (float x : {30.f, 75.f, 120.f}) {
+        const Vec2 at(x, ls.height / 2);
+        if (pictureAt("makeup/lipstick/7.png", lips, at) >> 24 == 255) EXPECT_EQ(targetAt(lips, at), pictureAt("makeup/lipstick/7.png", lips, at)) << x;
+    }
+    // Far from the line (more than the brush's reach): bare.
+    EXPECT_EQ(targetAt(lips, {75, 2}) >> 24, 0u);
+    EXPECT_EQ(targetAt(lips, {3, ls.height / 2}) >> 24, 0u);
+    // No other part of the face took paint.
+    for (int tag : {makeup::Eyelash, makeup::Eyeshadow, makeup::Blusher, makeup::LipHL})
+        EXPECT_EQ(covered(scratch(r, tag)), 0.0) << tag;
+}
+
+TEST_F(MakeupTools, ASecondLipstickPaintsOverTheFirstOnlyWhereItGoes) {
+    REQUIRE_ART();
+    makeup::LayerMain* r = enter();
+    ScratchLayer* lips = scratch(r, makeup::Lips);
+    ToolLayer* lipstick = r->bench()->getSubTool(2, 2);
+    const Size ls = lips->getContentSize();
+    tapButton(r, 2, 2);
+    choose(r, 7);
+    std::vector<Vec2> pts = {{10, ls.height + 30}};
+    for (Vec2 p : line(10, 140, ls.height / 2)) pts.push_back(p);
+    paint(lipstick, lips, pts);
+    tapButton(r, 2, 2);
+    choose(r, 3);
+    EXPECT_TRUE(ends(imageOf(lipstick), "makeup/tools/buttons/lipstick/3.png"));
+    pts = {{10, ls.height + 30}};
+    for (Vec2 p : line(10, 50, ls.height / 2)) pts.push_back(p);
+    paint(lipstick, lips, pts);
+
+    const Vec2 left(30, ls.height / 2), right(115, ls.height / 2);
+    for (const char* f : {"makeup/lipstick/3.png", "makeup/lipstick/7.png"})
+        for (Vec2 at : {left, right}) ASSERT_EQ(pictureAt(f, lips, at) >> 24, 255u) << f;
+    EXPECT_EQ(targetAt(lips, left), pictureAt("makeup/lipstick/3.png", lips, left));
+    EXPECT_EQ(targetAt(lips, right), pictureAt("makeup/lipstick/7.png", lips, right));
+    EXPECT_NE(pictureAt("makeup/lipstick/3.png", lips, left), pictureAt("makeup/lipstick/7.png", lips, left));
+
+    // The reset item wipes the lips.
+    tapButton(r, 2, 2);
+    choose(r, makeup::SidebarResetButton);
+    EXPECT_EQ(covered(lips), 0.0);
+    EXPECT_FALSE(r->sidebar()->isVisible());
+}
+
+TEST_F(MakeupTools, EyebrowFiveStaysWhenTheButtonIsTappedAgainAndItsResetBringsBackHerOwn) {
+    REQUIRE_ART();
+    makeup::LayerMain* r = enter(2);
+    ScratchLayer* brow = scratch(r, makeup::Eyebrow);
+    ToolLayer* pencil = r->bench()->getSubTool(1, 2);
+    tapButton(r, 1, 2);
+    // Nothing chosen yet: the default paint image, her own eyebrow still shown in full.
+    EXPECT_TRUE(ends(paintImage(brow), "makeup/eyebrow/1.png"));
+    EXPECT_FALSE(brow->scratchOut);
+    EXPECT_TRUE(showsInFull(brow, "makeup/eyebrow/14.png"));
+    choose(r, 5);
+    EXPECT_TRUE(pencil->isVisible());
+    EXPECT_TRUE(ends(paintImage(brow), "makeup/eyebrow/5.png"));
+    Layer* five = icon(r, 5);
+
+    tapButton(r, 1, 2);
+    EXPECT_TRUE(r->sidebar()->isVisible());
+    EXPECT_EQ(icon(r, 5), five); // not refilled
+    EXPECT_EQ(r->sidebar()->selectedItem, five);
+    EXPECT_FALSE(pencil->isVisible());
+    EXPECT_TRUE(ends(paintImage(brow), "makeup/eyebrow/5.png"));
+    // Painted over her own eyebrow, then the reset item: her own in full again.
+    choose(r, makeup::SidebarCloseButton);
+    choose(r, makeup::SidebarCloseButton); // hidden: a touch there no longer reaches an icon
+    EXPECT_FALSE(r->sidebar()->isVisible());
+    tapButton(r, 1, 2);
+    choose(r, 9);
+    paint(pencil, brow, line(40, 260, 25));
+    EXPECT_FALSE(showsInFull(brow, "makeup/eyebrow/14.png"));
+    tapButton(r, 1, 2);
+    choose(r, makeup::SidebarResetButton);
+    EXPECT_TRUE(brow->scratchOut);
+    EXPECT_TRUE(showsInFull(brow, "makeup/eyebrow/14.png"));
+    EXPECT_EQ(r->sidebar()->selectedItem, icon(r, 9)); // kept by the reset item
+}
+
+TEST_F(MakeupTools, TheBlusherPaintsThroughTheMediumDotAtNineTenths) {
+    REQUIRE_ART();
+    makeup::LayerMain* r = enter();
+    ScratchLayer* blush = scratch(r, makeup::Blusher);
+    ToolLayer* brush = r->bench()->getSubTool(2, 1);
+    tapButton(r, 2, 1);
+    choose(r, 4);
+    // The left cheek of the 341 x 320 canvas, one short stroke at its middle.
+    const Vec2 cheek(85, 120);
+    paint(brush, blush, {{cheek.x, 300}, {cheek.x - 2, cheek.y}, {cheek.x + 2, cheek.y}});
+    const uint32_t pic = pictureAt("makeup/blusher/4.png", blush, cheek), got = targetAt(blush, cheek);
+    ASSERT_GT(pic >> 24, 0u);
+    // 0.9 of the picture's coverage under the brush's middle (within rounding).
+    EXPECT_NEAR(double(got >> 24), 0.9 * double(pic >> 24), 3.0);
+    // The medium dot reaches 22 units from the tip, the small one only 10.
+    EXPECT_GT(targetAt(blush, cheek + Vec2(0, 15)) >> 24, 0u);
+}
+
+TEST_F(MakeupTools, ImageChoicesPutThePictureOnHerAndTheResetItemGivesBackPupilsOrTakesOffTheAccessory) {
+    REQUIRE_ART();
+    makeup::LayerMain* r = enter(1);
+    ModelData& data = getGameDatasInstance().getModelData1();
+    struct Case {
+        int page, slot, tag;
+        const char *category, *format;
+        int item;
+        bool shownAfterReset;
+        int indexAfterReset;
+    };
+    const Case cases[] = {
+        {1, 1, makeup::Pupil, "pupil", "makeup/pupil/%d.png", 4, true, 1},
+        {2, 3, makeup::Headwear, "headwear", "makeup/headwear/%d.png", 6, false, 6},
+        {2, 4, makeup::Earrings, "earring", "makeup/earrings/%d.png", 11, false, 11},
+        {2, 5, makeup::Necklace, "necklace", "makeup/necklace/%d.png", 17, false, 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.category);
+        char want[64];
+        std::snprintf(want, sizeof want, c.format, c.item);
+        tapButton(r, c.page, c.slot);
+        choose(r, c.item);
+        EXPECT_TRUE(image(r, c.tag)->isVisible());
+        EXPECT_TRUE(ends(imageOf(image(r, c.tag)), want)) << imageOf(image(r, c.tag));
+        EXPECT_EQ(data[c.category].index, c.item);
+        EXPECT_TRUE(data[c.category].show);
+        EXPECT_FALSE(r->sidebar()->isVisible());
+        tapButton(r, c.page, c.slot);
+        choose(r, makeup::SidebarResetButton);
+        EXPECT_EQ(image(r, c.tag)->isVisible(), c.shownAfterReset);
+        EXPECT_EQ(data[c.category].show, c.shownAfterReset);
+        EXPECT_EQ(data[c.category].index, c.indexAfterReset);
+    }
+    EXPECT_TRUE(ends(imageOf(image(r, makeup::Pupil)), "makeup/pupil/1.png"));
+    logLines.clear();
+    tapButton(r, 2, 5);
+    choose(r, makeup::SidebarCloseButton);
+    EXPECT_TRUE(logHas("==============s:getTag() == tag.SidebarCloseButton---------------->"));
+    EXPECT_FALSE(r->sidebar()->isVisible());
+}
+
+TEST_F(MakeupTools, TheEyelineLineIsSaidOnTheFirstTapOnlyAndAgainAfterAReset) {
+    REQUIRE_ART();
+    makeup::LayerMain* r = enter();
+    const std::string line = ConfigSounds::tblMakeup.tool("eyelineLick");
+    auto said = [&] {
+        const std::vector<std::string> e = effects();
+        return std::count(e.begin(), e.end(), line);
+    };
+    ASSERT_EQ(said(), 0);
+    tapButton(r, 1, 4);
+    EXPECT_EQ(said(), 1);
+    choose(r, makeup::SidebarCloseButton);
+    tapButton(r, 1, 4);
+    EXPECT_EQ(said(), 1);
+    choose(r, makeup::SidebarCloseButton);
+    // The other lines belong to their own buttons; the pupils and accessories say none.
+    tapButton(r, 1, 1);
+    choose(r, makeup::SidebarCloseButton);
+    tapButton(r, 1, 2);
+    EXPECT_TRUE(played(ConfigSounds::tblMakeup.tool("eyeBrow")));
+    choose(r, makeup::SidebarCloseButton);
+    r->reset();
+    frames(2);
+    tapButton(r, 1, 4);
+    EXPECT_EQ(said(), 2);
+}
+
+TEST_F(MakeupTools, WithABannerAtEntryAnOpenSidebarHidesIt) {
+    REQUIRE_ART();
+    makeup::LayerMain* r = enter();
+    ASSERT_TRUE(r->m_needShowBannerAd);
+    ASSERT_TRUE(ads.banner);
+    tapButton(r, 1, 3);
+    EXPECT_TRUE(r->sidebar()->isVisible());
+    EXPECT_FALSE(ads.banner);
+    choose(r, makeup::SidebarCloseButton);
+    EXPECT_TRUE(ads.banner);
+}
+
+TEST_F(MakeupTools, TheBackwardArrowIsHiddenOnPageOneAfterARoundTripToPageTwo) {
+    REQUIRE_ART();
+    makeup::LayerMain* r = enter();
+    LayerMenuSec* menu = r->m_layerMenu;
+    ASSERT_TRUE(menu->getItem(MenuLayer::typeBackward)->isVisible());
+    logLines.clear();
+    tapMenu(r, MenuLayer::typeForward);
+    seconds(0.3f);
+    EXPECT_EQ(r->bench()->currentPage, 2);
+    EXPECT_TRUE(menu->getItem(MenuLayer::typeBackward)->isVisible());
+    EXPECT_TRUE(logHas("=============onPagingDone--------->"));
+    // A page turn closes an open sidebar.
+    tapButton(r, 2, 1);
+    ASSERT_TRUE(r->sidebar()->isVisible());
+    r->benchBackPage();
+    seconds(0.3f);
+    EXPECT_FALSE(r->sidebar()->isVisible());
+    EXPECT_EQ(r->bench()->currentPage, 1);
+    EXPECT_FALSE(menu->getItem(MenuLayer::typeBackward)->isVisible());
+}
+
+TEST_F(MakeupTools, ResetHidesTheSidebarAndTheToolTurnsToPageOneAndBringsBackHerLook) {
+    REQUIRE_ART();
+    makeup::LayerMain* r = enter(3);
+    ToolLayer* lipstick = r->bench()->getSubTool(2, 2);
+    tapButton(r, 2, 2);
+    choose(r, 12);
+    const Size ls = scratch(r, makeup::Lips)->getContentSize();
+    paint(lipstick, scratch(r, makeup::Lips), line(20, 130, ls.height / 2));
+    tapButton(r, 2, 4);
+    choose(r, 2);
+    ASSERT_TRUE(image(r, makeup::Earrings)->isVisible());
+    tapButton(r, 2, 2);
+    ASSERT_TRUE(r->sidebar()->isVisible());
+
+    // An open sidebar covers the menu; the reset question is asked as the menu asks it.
+    tapMenu(r, MenuLayer::typeReset);
+    EXPECT_TRUE(alerts.empty());
+    r->confirmReset();
+    ASSERT_EQ(alerts.size(), 1u);
+    alerts.back().answer("alertViewYes");
+    seconds(0.3f);
+    EXPECT_TRUE(logHas("============_layerMenu.onReset()----------->"));
+    EXPECT_FALSE(r->sidebar()->isVisible());
+    EXPECT_FALSE(lipstick->isVisible());
+    EXPECT_EQ(r->bench()->currentPage, 1);
+    EXPECT_EQ(r->sidebar()->workingBenchTool, nullptr);
+    EXPECT_EQ(r->sidebar()->selectedItem, nullptr);
+    EXPECT_EQ(covered(scratch(r, makeup::Lips)), 0.0);
+    EXPECT_FALSE(image(r, makeup::Earrings)->isVisible());
+    EXPECT_TRUE(showsInFull(scratch(r, makeup::Eyebrow), "makeup/eyebrow/6.png"));
+}
+
+TEST_F(MakeupTools, EveryThirdChoiceOfTheRunCheersWithALineOfTheMakeupTable) {
+    REQUIRE_ART();
+    makeup::LayerMain* r = enter();
+    const auto& lines = ConfigSounds::tblMakeup.randSounds;
+    auto cheers = [&] {
+        int n = 0;
+        for (const std::string& e : effects()) n += std::find(lines.begin(), lines.end(), e) != lines.end();
+        return n;
+    };
+    // The counter lives for the whole run: count from wherever it stands.
+    for (int i = 0; i < 6; ++i) {
+        const int before = r->choiceCount(), heard = cheers();
+        tapButton(r, 1, i % 2 ? 1 : 3);
+        choose(r, 2 + i);
+        EXPECT_EQ(r->choiceCount(), before + 1);
+        EXPECT_EQ(cheers() - heard, (before + 1) % 3 == 0 ? 1 : 0) << before + 1;
+    }
+    // Neither the reset item nor the close item counts.
+    const int before = r->choiceCount();
+    tapButton(r, 1, 1);
+    choose(r, makeup::SidebarResetButton);
+    tapButton(r, 1, 1);
+    choose(r, makeup::SidebarCloseButton);
+    EXPECT_EQ(r->choiceCount(), before);
+}
+
+} // namespace

@@ -1,12 +1,8 @@
 #include "scenes/dress/DressChoices.h"
 
-#include <cstdio>
-
-#include "app/ConfigSounds.h"
 #include "engine/Action.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
-#include "engine/audio/AudioEngine.h"
 #include "game/GameDatas.h"
 #include "scenes/dress/SceneDress.h"
 
@@ -39,16 +35,7 @@ const SidebarRow* rowFor(ChoiceKind kind, int target) {
     return nullptr;
 }
 
-std::string iconFormatFor(const SidebarRow& row, int hairStyle) {
-    if (row.kind != ChoiceKind::HairColor) return row.iconFormat;
-    char buf[128];
-    std::snprintf(buf, sizeof buf, row.iconFormat, hairStyle, "%d");
-    return buf;
-}
-
 namespace {
-
-int g_choices = 0; // over the whole run
 
 std::string imageOf(const ModelDataEntry& e, int number) {
     ModelDataEntry copy = e;
@@ -71,13 +58,47 @@ bool visible(SpriteLayer* part) { return part && part->isVisible(); }
 
 } // namespace
 
-int choiceCount() { return g_choices; }
-
-void countChoice() {
-    ++g_choices;
-    if (g_choices % 3 != 0) return;
-    const std::string line = ConfigSounds::getRandSounds(ConfigSounds::tblDress.randSounds);
-    if (!line.empty()) AudioEngine::getInstance().playEffect(line);
+void LayerMain::configTools() {
+    LayerModel* girl = model();
+    if (!girl) return;
+    for (const SidebarRow& row : sidebarRows()) {
+        ModelDataEntry& e = dataEntry(row.entry);
+        SidebarConfig config;
+        config.page = row.page;
+        config.slot = row.slot;
+        config.targetTag = row.target;
+        config.iconFormat = row.iconFormat;
+        config.first = row.first;
+        config.last = row.last;
+        config.imageFormat = e.format;
+        config.dataEntry = &e;
+        SidebarHandlers handlers;
+        if (row.kind == ChoiceKind::ImageReplacing) {
+            config.targetParent = girl;
+            handlers.onItem = [this](const SidebarConfig& c, int item, Layer*) { chooseImage(c.targetTag, item); };
+            handlers.onReset = [this](const SidebarConfig& c) { chooseImage(c.targetTag, SidebarResetButton); };
+            configSidebarForImageReplacing(config, handlers);
+            continue;
+        }
+        const bool style = row.kind == ChoiceKind::HairStyle;
+        config.targetParent = m_layerDress;
+        config.resetOnChoice = true; // the handlers below set the layer's mode themselves
+        if (!style) config.style = [girl] { return std::optional<int>(girl->m_hairStyle); };
+        handlers.onItem = [this, style](const SidebarConfig& c, int item, Layer* icon) {
+            if (ToolLayer* button = benchTool(c.page, c.slot); button && button->m_subTool)
+                button->m_subTool->setVisible(true);
+            if (style) chooseHairStyle(item);
+            else chooseHairColor(item);
+            if (LayerSidebarSec* s = sidebar()) s->selectedItem = icon;
+        };
+        handlers.onReset = [this, style](const SidebarConfig&) {
+            if (style) chooseHairStyle(SidebarResetButton);
+            else chooseHairColor(SidebarResetButton);
+        };
+        configSidebarForScratch(config, handlers);
+        if (ToolLayer* button = benchTool(row.page, row.slot); button && button->m_subTool)
+            configScratchTool(button->m_subTool.get(), Ref<ScratchLayer>(girl->hairLayer()), skeleton::kDotSmall);
+    }
 }
 
 void LayerMain::startSparkles() {
@@ -164,7 +185,6 @@ void LayerMain::chooseImage(int target, int item) {
         dataEntry(row->entry).setup(item);
     }
     startSparkles();
-    countChoice();
 }
 
 void LayerMain::chooseHairStyle(int item) {
@@ -175,7 +195,6 @@ void LayerMain::chooseHairStyle(int item) {
         hair.resetIndex();
         girl->initHairStyleAndColor();
     } else {
-        countChoice();
         girl->setHairStyle(item);
         hair.index = girl->getHairIndex();
         hair.show = true;
@@ -194,7 +213,6 @@ void LayerMain::chooseHairColor(int item) {
         hairImageToLayer(true, true);
         return;
     }
-    countChoice();
     girl->setHairColor(item);
     hair.index = girl->getHairIndex();
     hair.show = true;

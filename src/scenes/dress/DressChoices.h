@@ -22,8 +22,6 @@ struct SidebarRow {
 const std::vector<SidebarRow>& sidebarRows();
 // The row whose target is the tag (the hair rows by kind); null when none.
 const SidebarRow* rowFor(ChoiceKind kind, int target = 0);
-// The icon format of a row: the hair colours' with the style filled in and "%d" left for the item.
-std::string iconFormatFor(const SidebarRow& row, int hairStyle);
 
 inline constexpr float kSparkleSeconds = 2;
 

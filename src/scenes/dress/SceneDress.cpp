@@ -8,7 +8,6 @@
 #include "app/config_preload.h"
 #include "engine/Log.h"
 #include "framework/GlobalOper.h"
-#include "game/LayerSidebarSec.h"
 #include "game/config_bench.h"
 #include "game/GameDatas.h"
 #include "game/GlobalObj.h"
@@ -283,8 +282,6 @@ LayerMain::LayerMain() {
     settings.benchZ = 1200;
     settings.sidebarZ = 5100;
     settings.sounds = &ConfigSounds::tblDress;
-    settings.screenshotFromBackground = true;
-    settings.hasReset = true;
     // The sparkles are made once touches are dispatched.
     emitterAfterTouchSetup = true;
 }
@@ -298,22 +295,11 @@ Ref<LayerMain> LayerMain::create() {
 
 Ref<SceneBackGround> LayerMain::initBackground() { return LayerBackGround::create(); }
 
-Ref<Layer> LayerMain::initBench() {
-    Ref<LayerBenchSec> bench = config_bench::createDressBench();
-    bench->onPagingDone = [this](ScrollLayer* b, int page, int oldPage) {
-        toggleSidebar(false);
-        eng::log("=============onPagingDone--------->\t%p\t%d\t%d", static_cast<void*>(b), page, oldPage);
-    };
-    return bench;
-}
+Ref<LayerBenchSec> LayerMain::createBench() { return config_bench::createDressBench(); }
 
-void LayerMain::attachBench(Layer*) {
-    bench()->attactSubTools(this);
-    GlobalOper::showToolPointSprite(this, bench());
+void LayerMain::onBenchPaging(int newPage, int oldPage) {
+    eng::log("=============onPagingDone--------->\t%p\t%d\t%d", static_cast<void*>(bench()), newPage, oldPage);
 }
-
-bool LayerMain::benchBackPage() { return bench() && bench()->showBackPage(); }
-bool LayerMain::benchNextPage() { return bench() && bench()->showNextPage(); }
 
 Ref<ParticleSystem> LayerMain::initEmitter() {
     const std::string file = G::iOSValue2<std::string>("particles/dressblink.plist", "particles/dressblink-ipad.plist");
@@ -348,10 +334,7 @@ void LayerMain::reset() {
         b->hideSubTool();
         b->scanThroughAnimate();
     }
-    if (auto* sidebar = dynamic_cast<LayerSidebarSec*>(m_layerSidebar)) {
-        sidebar->workingBenchTool = nullptr;
-        sidebar->selectedItem = nullptr;
-    }
+    forgetSidebarChoice();
     if (LayerModel* girl = model()) girl->resetScratchMakeupLayer();
 }
 

@@ -9,8 +9,7 @@
 #include "framework/ScratchLayer.h"
 #include "framework/SpriteLayer.h"
 #include "game/GameDatas.h"
-#include "game/LayerBenchSec.h"
-#include "game/SceneSkeleton.h"
+#include "game/PlaySkeleton.h"
 
 namespace dress {
 
@@ -142,34 +141,31 @@ class LayerBackGround : public SceneBackGround {
 };
 
 // The scene's root: the play-scene skeleton with the dress settings.
-class LayerMain : public SceneLayerMain {
+class LayerMain : public PlayLayerMain {
   public:
     static eng::Ref<LayerMain> create();
 
     Layer* m_layerDress = nullptr; // the girl's dress layer, through which hair choices reach her
     LayerModel* model() const { return static_cast<LayerModel*>(m_layerModel); }
 
-    LayerBenchSec* bench() const { return static_cast<LayerBenchSec*>(m_layerBench); }
-
     eng::Ref<SceneBackGround> initBackground() override;
-    // The dress bench; a page change hides the sidebar and is logged.
-    eng::Ref<Layer> initBench() override;
-    void attachBench(Layer* bench) override;
-    bool benchBackPage() override;
-    bool benchNextPage() override;
+    eng::Ref<LayerBenchSec> createBench() override;
+    // A page change (the sidebar is hidden already) is logged.
+    void onBenchPaging(int newPage, int oldPage) override;
     eng::Ref<eng::ParticleSystem> initEmitter() override;
     // Hands the dress layer to the session and leaves for the makeup scene.
     void leaveBackward() override;
     // Hands the dress layer to the session and leaves for the food maker (no preload list, no ad
     // code). While the food maker is not registered, logs that and stays.
     void leaveForward() override;
-
     // Sidebar hidden, sub-tool hidden and the bench on page 1 at once, the sidebar's filling
     // forgotten, the girl's clothes, accessories and hair back to her defaults (her face stays).
     void reset() override;
+    // The twelve buttons' sidebars (DressChoices.h) and the hair-colour brush.
+    void configTools() override;
 
-    // What a choice in a sidebar does to the girl (the sidebar's handler calls these with the
-    // touched item's tag; see DressChoices.h for the rows).
+    // What an item or the reset item of a sidebar does to the girl (the sidebar counts the item
+    // choices and closes itself). Picture targets by tag:
     void chooseImage(int target, int item);
     void chooseHairStyle(int item);
     void chooseHairColor(int item);
@@ -182,10 +178,6 @@ class LayerMain : public SceneLayerMain {
     void handDressLayerToSession();
     void hairImageToLayer(bool scratchOut, bool redraw);
 };
-
-// The choices counted over the whole run (never reset); every third plays a compliment.
-int choiceCount();
-void countChoice();
 
 } // namespace dress
 

@@ -12,6 +12,7 @@
 #include "framework/GlobalOper.h"
 #include "game/GlobalObj.h"
 #include "game/config_bench.h"
+#include "game/config_tools.h"
 
 using namespace eng;
 
@@ -216,14 +217,37 @@ Ref<LayerBackGround> LayerBackGround::create() {
 
 // --- root ---------------------------------------------------------------------------------
 
+const std::vector<ToolConfig>& toolConfigs() {
+    using skeleton::kDotMedium;
+    using skeleton::kDotSmall;
+    static const std::vector<ToolConfig> tools = {
+        {1, 1, Pupil, false, "makeup/icons/pupil/%d.png", 15, "makeup/pupil/%d.png", "pupil"},
+        {1, 2, Eyebrow, true, "makeup/icons/eyebrow/%d.png", 15, "makeup/eyebrow/%d.png", nullptr,
+         "makeup/eyebrow/1.png", kDotSmall, 1, "eyeBrow"},
+        {1, 3, Eyeshadow, true, "makeup/icons/eyeshadow/%d.png", 23, "makeup/eyeshadow/%d.png", nullptr,
+         "makeup/eyeshadow/1.png", kDotSmall, 1, "eyeShadow"},
+        // Its default paint is the girl's own eyeline (filled in by sidebarConfig).
+        {1, 4, Eyeline, true, "makeup/icons/eyeline/%d.png", 23, "makeup/eyeline/%d.png", nullptr, "", kDotSmall, 1,
+         "eyelineLick"},
+        {1, 5, Eyelash, true, "makeup/icons/eyelash/%d.png", 24, "makeup/eyelash/%d.png", nullptr,
+         "makeup/eyelash/1.png", kDotSmall, 1, "singleLipstick"},
+        {2, 1, Blusher, true, "makeup/icons/blusher/%d.png", 16, "makeup/blusher/%d.png", nullptr,
+         "makeup/blusher/1.png", kDotMedium, 0.9f, "blusher"},
+        {2, 2, Lips, true, "makeup/icons/lipstick/%d.png", 24, "makeup/lipstick/%d.png", nullptr,
+         "makeup/lipstick/1.png", kDotSmall, 1},
+        {2, 3, Headwear, false, "makeup/icons/headwear/%d.png", 15, "makeup/headwear/%d.png", "headwear"},
+        {2, 4, Earrings, false, "makeup/icons/earrings/%d.png", 15, "makeup/earrings/%d.png", "earring"},
+        {2, 5, Necklace, false, "makeup/icons/necklace/%d.png", 17, "makeup/necklace/%d.png", "necklace"},
+    };
+    return tools;
+}
+
 LayerMain::LayerMain() {
     settings.menuType = LayerMenuSec::MAKEUP_MENU;
     settings.menuZ = 1300;
     settings.benchZ = 1200;
     settings.sidebarZ = 5100;
     settings.sounds = &ConfigSounds::tblMakeup;
-    settings.screenshotFromBackground = true;
-    settings.hasReset = true;
 }
 
 Ref<LayerMain> LayerMain::create() {
@@ -234,26 +258,88 @@ Ref<LayerMain> LayerMain::create() {
 
 Ref<SceneBackGround> LayerMain::initBackground() { return LayerBackGround::create(); }
 
-Ref<Layer> LayerMain::initBench() {
-    Ref<LayerBenchSec> bench = config_bench::createMakeupBench();
-    // The root outlives its bench.
-    bench->onPagingDone = [this](ScrollLayer*, int page, int oldPage) { onPagingDone(page, oldPage); };
-    return bench;
+Ref<LayerBenchSec> LayerMain::createBench() { return config_bench::createMakeupBench(); }
+
+void LayerMain::onBenchPaging(int newPage, int oldPage) {
+    if (m_layerMenu) m_layerMenu->showBackward(newPage != 1);
+    eng::log("=============onPagingDone--------->\t%p\t%d\t%d", static_cast<void*>(m_layerBench), newPage, oldPage);
 }
 
-void LayerMain::attachBench(Layer* layer) {
-    auto* b = static_cast<LayerBenchSec*>(layer);
-    b->attactSubTools(this);
-    GlobalOper::showToolPointSprite(this, b);
+SidebarConfig LayerMain::sidebarConfig(const ToolConfig& tool) const {
+    SidebarConfig c;
+    c.page = tool.page;
+    c.slot = tool.slot;
+    c.targetTag = tool.targetTag;
+    c.targetParent = m_layerMakeup;
+    c.iconFormat = tool.iconFormat;
+    c.first = 1;
+    c.last = tool.last;
+    c.imageFormat = tool.imageFormat;
+    if (tool.scratch) {
+        c.defaultScratchImage = tool.targetTag == Eyeline ? girlDefaults(girl()).eyeline : tool.defaultScratch;
+    } else {
+        ModelData& data = modelData();
+        auto it = data.find(tool.category);
+        if (it != data.end()) c.dataEntry = &it->second;
+        else eng::log("MakeupScene: no model data entry \"%s\"", tool.category);
+    }
+    return c;
 }
 
-bool LayerMain::benchBackPage() { return bench() && bench()->showBackPage(); }
-bool LayerMain::benchNextPage() { return bench() && bench()->showNextPage(); }
+SidebarHandlers LayerMain::imageHandlers(const ToolConfig& tool) {
+    SidebarHandlers h;
+    h.onClose = [](const SidebarConfig&) {
+        eng::log("==============s:getTag() == tag.SidebarCloseButton---------------->");
+    };
+    // Her own pupils come back; an accessory is taken off (the skeleton's default).
+    if (tool.targetTag == Pupil)
+        h.onReset = [this](const SidebarConfig& c) {
+            if (c.dataEntry) c.dataEntry->resetIndex();
+            if (SpriteLayer* target = imageTarget(c)) {
+                target->setSprite(c.imageFor(c.dataEntry ? c.dataEntry->index : 1));
+                target->setVisible(true);
+            }
+        };
+    return h;
+}
 
-void LayerMain::onPagingDone(int page, int oldPage) {
-    toggleSidebar(false);
-    if (m_layerMenu) m_layerMenu->showBackward(page != 1);
-    eng::log("=============onPagingDone--------->\t%p\t%d\t%d", static_cast<void*>(m_layerBench), page, oldPage);
+SidebarHandlers LayerMain::scratchHandlers(const ToolConfig& tool) {
+    SidebarHandlers h;
+    // Her own eyebrow or eyeline comes back in full; the other parts are wiped (the default).
+    if (tool.targetTag == Eyebrow || tool.targetTag == Eyeline)
+        h.onReset = [this](const SidebarConfig& c) {
+            const GirlDefaults& own = girlDefaults(girl());
+            GlobalOper::setScratchImage(scratchTarget(c), true, c.targetTag == Eyebrow ? own.eyebrow : own.eyeline, true);
+        };
+    const bool lips = tool.targetTag == Lips;
+    h.onItem = [this, lips](const SidebarConfig& c, int item, Layer* icon) {
+        eng::log("================modOper.setScratchImage------------->\t%s", c.imageFor(item).c_str());
+        paintScratchChoice(c, item, icon);
+        // The lipstick in her hand takes the chosen colour.
+        if (ToolLayer* button = lips ? benchTool(c.page, c.slot) : nullptr; button && button->m_subTool)
+            button->m_subTool->setStateSprite(numbered(kLipstickToolFormat, item), "normal");
+    };
+    return h;
+}
+
+void LayerMain::configTools() {
+    for (const ToolConfig& tool : toolConfigs()) {
+        const SidebarConfig c = sidebarConfig(tool);
+        if (!tool.scratch) {
+            configSidebarForImageReplacing(c, imageHandlers(tool));
+            continue;
+        }
+        configSidebarForScratch(c, scratchHandlers(tool));
+        ToolLayer* button = benchTool(tool.page, tool.slot);
+        configScratchTool(button ? button->m_subTool.get() : nullptr, Ref<ScratchLayer>(scratchTarget(c)), tool.dot,
+                          tool.opacity);
+    }
+    configToolSounds();
+}
+
+void LayerMain::configToolSounds() {
+    for (const ToolConfig& tool : toolConfigs())
+        if (tool.soundKey) configToolSound(tool.page, tool.slot, ConfigSounds::tblMakeup.tool(tool.soundKey));
 }
 
 void LayerMain::leaveBackward() {
@@ -273,11 +359,19 @@ void LayerMain::leaveForward() {
 }
 
 void LayerMain::reset() {
+    eng::log("============_layerMenu.onReset()----------->");
+    toggleSidebar(false);
+    resetToolSounds();
+    if (LayerBenchSec* b = bench()) {
+        b->hideSubTool();
+        b->scanThroughAnimate();
+    }
+    forgetSidebarChoice();
     if (LayerModel* girl = model()) girl->resetScratchMakeupLayer();
 }
 
 void LayerMain::onEnter() {
-    SceneLayerMain::onEnter();
+    PlayLayerMain::onEnter();
     static int visits = 0;
     eng::log("MakeupScene: entered, visit %d", ++visits);
 }

@@ -4,10 +4,11 @@
 // eyelash, blusher and lips are painted with a sub-tool dragged over her face. Her makeup layer
 // (face and accessories) travels on to the dress scene.
 #include <string>
+#include <vector>
 
 #include "app/GameScene.h"
 #include "framework/ScratchLayer.h"
-#include "game/LayerBenchSec.h"
+#include "game/PlaySkeleton.h"
 #include "framework/SpriteLayer.h"
 #include "game/GameDatas.h"
 #include "game/SceneSkeleton.h"
@@ -79,20 +80,38 @@ class LayerBackGround : public SceneBackGround {
 // The makeup background of the device class.
 std::string backgroundImage();
 
-class LayerMain : public SceneLayerMain {
+// One bench button of the scene: its sidebar, the part it changes and, for a painted part, the
+// sub-tool's stroke and the button's voice line.
+struct ToolConfig {
+    int page, slot;
+    int targetTag;
+    bool scratch;
+    const char* iconFormat;
+    int last;
+    const char* imageFormat;
+    const char* category = nullptr;      // image replacing: the model data entry that records it
+    const char* defaultScratch = nullptr; // scratch: paint image until a colour is chosen
+    int dot = skeleton::kDotSmall;
+    float opacity = 1;
+    const char* soundKey = nullptr; // tblMakeup tool line on the first tap
+};
+// The ten buttons, page by page.
+const std::vector<ToolConfig>& toolConfigs();
+
+inline constexpr const char* kLipstickToolFormat = "makeup/tools/buttons/lipstick/%d.png";
+
+class LayerMain : public PlayLayerMain {
   public:
     static eng::Ref<LayerMain> create();
     LayerModel* model() const { return static_cast<LayerModel*>(m_layerModel); }
 
-    LayerBenchSec* bench() const { return static_cast<LayerBenchSec*>(m_layerBench); }
-
     eng::Ref<SceneBackGround> initBackground() override;
-    // The makeup bench; a page change hides the sidebar, and the backward arrow on page 1.
-    eng::Ref<Layer> initBench() override;
-    void attachBench(Layer* bench) override;
-    bool benchBackPage() override;
-    bool benchNextPage() override;
-    void onPagingDone(int page, int oldPage);
+    eng::Ref<LayerBenchSec> createBench() override;
+    // The backward arrow is hidden on page 1 and shown on page 2.
+    void onBenchPaging(int newPage, int oldPage) override;
+    // The ten buttons' sidebars and the six painting sub-tools, then the voice lines.
+    void configTools() override;
+    void configToolSounds();
     // From page 1: the session's function becomes makeup and the model selection follows.
     void leaveBackward() override;
     // From page 2: the makeup layer goes to the session, and the dress scene follows 0.25 s
@@ -103,6 +122,9 @@ class LayerMain : public SceneLayerMain {
 
   protected:
     LayerMain();
+    SidebarConfig sidebarConfig(const ToolConfig& tool) const;
+    SidebarHandlers imageHandlers(const ToolConfig& tool);
+    SidebarHandlers scratchHandlers(const ToolConfig& tool);
 };
 
 } // namespace makeup
