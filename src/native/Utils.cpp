@@ -209,7 +209,9 @@ bool isFileExist(const std::string& nameOrPath) {
     return eng::FileUtils::getInstance().isFileExist(nameOrPath);
 }
 
-std::optional<std::string> getFileData(const std::string& name) { return eng::FileUtils::getInstance().getContents(name); }
+std::optional<std::string> getFileData(const std::string& name, size_t maxBytes) {
+    return eng::FileUtils::getInstance().getContents(name, maxBytes);
+}
 
 bool transparentHitTest(eng::Node* node, eng::Vec2 p) {
     if (!node) return true;

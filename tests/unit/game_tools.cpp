@@ -96,8 +96,8 @@ TEST_F(Tools, ABrushFunctionIsAskedAtEveryStrokeAndTheToolHoldsOnePainter) {
     // Two strokes on one tool: they share the painter the first one made.
     config_tools::performScratch(t.get(), lips, false, pick, {}, {}, true);
     config_tools::performScratch(t.get(), cheeks, false, dot(), {}, {}, true);
-    BrushPainter* seen = nullptr;
-    t->addTouchBeganAction([&](ToolLayer* tl, float, float) { seen = tl->brushPainter.get(); });
+    Ref<BrushPainter> seen; // the painter is dropped at the stroke's end
+    t->addTouchBeganAction([&](ToolLayer* tl, float, float) { seen = tl->brushPainter; });
     stroke(t.get(), {{50, 50}, {50, 50}});
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(seen->getBrush(), brushes[0].get());

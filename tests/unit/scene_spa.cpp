@@ -94,7 +94,12 @@ class Spa : public SceneTest {
         const std::string path = imageOf(n);
         return path.size() >= image.size() && path.compare(path.size() - image.size(), image.size(), image) == 0;
     }
-    void pick(int page, int index, int tag) { root()->onImagePick(*spa::spaTool(page, index), tag); }
+    // A sidebar choice without the sidebar (the pick's own steps, not counted).
+    void pick(int page, int index, int tag) {
+        const spa::SpaTool& t = *spa::spaTool(page, index);
+        if (tag == spa::SidebarResetButton) root()->pickReset(t);
+        else root()->pickItem(t, tag);
+    }
 
     ToolLayer* tool(int page, int index) const { return root()->bench()->getTool(page, index); }
     // Taps a bench button of the page shown and waits out the bench's click interval.
@@ -300,7 +305,7 @@ TEST_F(Spa, ResetItemsUndoTheirPartAndTheirDependants) {
             pick(3, i, 2);
         pick(2, 2, 2);
         pick(2, 3, 2);
-        root()->onSaucePick(2);
+        pick(2, 4, 2);
         pick(c.page, c.index, spa::SidebarResetButton);
         for (const char* key : c.hidden)
             EXPECT_FALSE(shown(c.page, key)) << key;
@@ -322,31 +327,27 @@ TEST_F(Spa, ComplimentsOnEveryThirdItemPickAcrossToolsPagesAndVisits) {
             n += std::find(lines.begin(), lines.end(), e) != lines.end();
         return n;
     };
-    runSpa();
-    const int start = spa::LayerMain::choiceCount();
-    // Bring the run's count to a multiple of 3 first; earlier tests of the run picked too.
-    while (spa::LayerMain::choiceCount() % 3 != 0)
-        pick(1, 1, 2);
+    enterSpa();
+    // Earlier tests of the run picked too: bring the count to a multiple of 3 first.
+    while (root()->choiceCount() % 3 != 0)
+        choose(1, 1, 2);
     const int before = compliments();
-    pick(1, 1, 2);
-    pick(2, 1, 3);
-    pick(1, 1, spa::SidebarResetButton);
-    pick(1, 1, spa::SidebarCloseButton);
-    root()->onSaucePick(spa::SidebarCloseButton);
+    choose(1, 1, 2);
+    choose(1, 1, spa::SidebarResetButton);
+    choose(1, 1, spa::SidebarCloseButton);
+    forward();
+    choose(2, 1, 3);
     EXPECT_EQ(compliments(), before);
-    root()->onSaucePick(4); // the third pick
+    choose(2, 2, 4); // the third pick
     EXPECT_EQ(compliments(), before + 1);
     // A new visit goes on counting.
-    runSpa();
-    pick(3, 1, 1);
-    pick(3, 2, 1);
+    enterSpa();
+    choose(1, 1, 1);
+    choose(1, 2, 1);
     EXPECT_EQ(compliments(), before + 1);
-    pick(3, 3, 1);
+    choose(1, 3, 1);
     EXPECT_EQ(compliments(), before + 2);
-    EXPECT_GT(spa::LayerMain::choiceCount(), start);
 }
-
-// --- tools, prerequisites and the sidebar ------------------------------------------------------
 
 TEST_F(Spa, TheTeaBeforeACupPulsesTheCupToolAndOpensNothing) {
     enterSpa();
@@ -440,6 +441,80 @@ TEST_F(Spa, TheMeatsResetHidesVegetablesAndSauceAndTheirToolsPulseTheMeatAgain) 
     }
 }
 
+// --- paging -----------------------------------------------------------------------------------
+
+TEST_F(Spa, ForwardClosesASandwichWithMeatVegetablesAndSauceAndPagesASecondLater) {
+    enterSpa();
+    forward();
+    ASSERT_EQ(model()->m_pageIndex, 2);
+    choose(2, 2, 2);
+    choose(2, 3, 2);
+    // Without the sauce the sandwich stays open and the page turns at once.
+    tapMenu(MenuLayer::typeForward);
+    seconds(0.3f);
+    EXPECT_EQ(model()->m_pageIndex, 3);
+    EXPECT_FALSE(shown(2, "topbread"));
+    backward();
+    ASSERT_EQ(model()->m_pageIndex, 2);
+    choose(2, 4, 1);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        tapMenu(MenuLayer::typeForward);
+        EXPECT_TRUE(shown(2, "topbread"));
+        seconds(0.9f);
+        EXPECT_EQ(model()->m_pageIndex, 2);
+        seconds(0.4f);
+        EXPECT_EQ(model()->m_pageIndex, 3);
+        EXPECT_FALSE(model()->pageLayer(2)->isVisible());
+        // Back on the sandwich it lies open again.
+        seconds(1);
+        backward();
+        EXPECT_EQ(model()->m_pageIndex, 2);
+        EXPECT_FALSE(shown(2, "topbread"));
+    }
+}
+
+TEST_F(Spa, TheArrowsWalkThePagesBeforeLeavingAndCloseTheSidebar) {
+    enterSpa();
+    tapTool(1, 1);
+    ASSERT_TRUE(sidebarShown());
+    root()->bench()->showNextPage(); // any page turn closes it
+    seconds(0.3f);
+    EXPECT_FALSE(sidebarShown());
+    EXPECT_EQ(model()->m_pageIndex, 2);
+    forward();
+    EXPECT_EQ(model()->m_pageIndex, 3);
+    EXPECT_TRUE(loads.empty());
+    backward();
+    backward();
+    EXPECT_EQ(model()->m_pageIndex, 1);
+    EXPECT_TRUE(loads.empty());
+    EXPECT_FALSE(getGlobalInstance().getisReturnForShow());
+    // Past the first page: to the dress scene.
+    tapMenu(MenuLayer::typeBackward);
+    EXPECT_TRUE(getGlobalInstance().getisReturnForShow());
+    seconds(0.3f);
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].next()->getName(), spa::kDressScene);
+    getGlobalInstance().setisReturnForShow(false);
+}
+
+TEST_F(Spa, ForwardOnTheLastPageHandsTheDishesOver) {
+    enterSpa();
+    choose(1, 1, 2);
+    forward();
+    forward();
+    choose(3, 1, 3);
+    EXPECT_TRUE(loads.empty());
+    tapMenu(MenuLayer::typeForward);
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].adCode, "FULLAD");
+    EXPECT_TRUE(getGlobalInstance().getFoodShowById(1));
+    EXPECT_FALSE(getGlobalInstance().getFoodShowById(2));
+    EXPECT_TRUE(getGlobalInstance().getFoodShowById(3));
+    EXPECT_EQ(getGlobalInstance().m_tblLayerPages.size(), 3u);
+}
+
 // --- leaving ---------------------------------------------------------------------------------
 
 TEST_F(Spa, TheHandOverSetsTheFlagsFromTheToolsInForceAndHoldsThePagesWithoutTrays) {
@@ -468,11 +543,21 @@ TEST_F(Spa, TheHandOverSetsTheFlagsFromTheToolsInForceAndHoldsThePagesWithoutTra
 
     // The pages outlive the scene; the next food maker drops them and builds new ones, trays shown.
     Layer* tea = session.m_tblLayerPages[0].get();
+    Ref<spa::LayerMain> left(root());
     Director::getInstance().replaceScene(GameScene::create());
+    scene.reset();
     frames(2);
+    // Leaving drops the brush dots and every texture of the cache.
+    EXPECT_EQ(left->dotMedium(), nullptr);
+    EXPECT_EQ(TextureCache::getInstance().getTextureCount(), 0u);
+    left.reset();
     ASSERT_EQ(session.m_tblLayerPages.size(), 3u);
     EXPECT_EQ(session.m_tblLayerPages[0].get(), tea);
-    EXPECT_TRUE(tea->getChildByTag(spa::imgTeaPot)->isVisible());
+    EXPECT_EQ(tea->getParent(), nullptr) << "the food maker is gone";
+    auto* teapot = dynamic_cast<SpriteLayer*>(tea->getChildByTag(spa::imgTeaPot));
+    ASSERT_NE(teapot, nullptr);
+    EXPECT_TRUE(teapot->isVisible());
+    EXPECT_TRUE(showsImage(teapot, "spa/tea/teapot/1.png"));
     runSpa();
     EXPECT_TRUE(session.m_tblLayerPages.empty());
     EXPECT_TRUE(logHas("-------------- GlobalObj.m_tblLayerPages release ----------------"));
@@ -531,16 +616,16 @@ TEST_F(Spa, LeavingByHomeHandsNothingOver) {
 // --- reset ----------------------------------------------------------------------------------
 
 TEST_F(Spa, ResetRestoresTheCurrentPageOnlyAndLetsEveryVoiceLinePlayAgain) {
-    runSpa();
+    enterSpa();
+    tapTool(1, 1);
+    ASSERT_TRUE(root()->toolSoundPlayed(tool(1, 1)));
+    tapIcon(spa::SidebarCloseButton);
     pick(1, 2, 4);
     pick(2, 1, 6);
     pick(2, 2, 3);
     pick(2, 3, 5);
-    root()->onSaucePick(2);
+    pick(2, 4, 2);
     pick(3, 1, 2);
-    for (int p = 1; p <= 3; ++p)
-        for (int i = 1; i <= 4; ++i)
-            root()->toolFlags(p, i).soundPlayed = true;
     model()->setCurPage(2);
     root()->reset();
     // The sandwich is the lower bread alone again, its tools unchanged.
@@ -557,9 +642,7 @@ TEST_F(Spa, ResetRestoresTheCurrentPageOnlyAndLetsEveryVoiceLinePlayAgain) {
     EXPECT_TRUE(root()->isChanged(1, 2));
     EXPECT_TRUE(shown(3, "icecream"));
     EXPECT_TRUE(root()->isChanged(3, 1));
-    for (int p = 1; p <= 3; ++p)
-        for (int i = 1; i <= 4; ++i)
-            EXPECT_FALSE(root()->toolFlags(p, i).soundPlayed);
+    EXPECT_FALSE(root()->toolSoundPlayed(tool(1, 1)));
 }
 
 // --- the sauce --------------------------------------------------------------------------------

@@ -8,8 +8,6 @@
 #include "framework/GlobalOper.h"
 #include "game/GlobalObj.h"
 #include "game/config_bench.h"
-#include "game/config_sidebar.h"
-#include "game/config_tools.h"
 
 using namespace eng;
 
@@ -17,8 +15,6 @@ namespace spa {
 
 namespace {
 constexpr bool Y = true, N = false;
-// Item picks of every tool, page and visit of the food maker, for the whole run.
-int choiceCounter = 0;
 } // namespace
 
 const std::vector<PartRow>& pageRows(int page) {
@@ -210,8 +206,6 @@ LayerMain::LayerMain() {
     settings.benchZ = 1002;
     settings.sidebarZ = 5100;
     settings.sounds = &ConfigSounds::tblSpa;
-    settings.screenshotFromBackground = true;
-    settings.hasReset = true;
     settings.dropAllTexturesOnExit = true;
 }
 
@@ -224,64 +218,61 @@ Ref<LayerMain> LayerMain::create() {
 Ref<SceneBackGround> LayerMain::initBackground() { return SceneBackGround::create(backgroundImage(), LayerModel::create()); }
 
 Ref<LayerMenuSec> LayerMain::initMenu() {
-    Ref<LayerMenuSec> menu = SceneLayerMain::initMenu();
+    Ref<LayerMenuSec> menu = PlayLayerMain::initMenu();
     menu->onForward = [this](MenuLayer*) { onForward(); };
     return menu;
 }
 
-Ref<Layer> LayerMain::initBench() {
-    Ref<LayerBenchSec> b = config_bench::createSpaBench();
-    b->onPagingDone = [this](ScrollLayer*, int page, int) { onPagingDone(page); };
-    return b;
-}
-
-void LayerMain::attachBench(Layer*) {
-    bench()->attactSubTools(this);
-    GlobalOper::showToolPointSprite(this, bench());
-}
-
-Ref<Layer> LayerMain::initSidebar() {
-    Ref<LayerSidebarSec> side = LayerSidebarSec::create(G::canvasSize.width, G::canvasSize.height, std::nullopt, 25);
-    GlobalOper::setNodeToCenter(side.get());
-    return side;
-}
-
-bool LayerMain::benchNextPage() { return bench() && bench()->showNextPage(); }
-bool LayerMain::benchBackPage() { return bench() && bench()->showBackPage(); }
+Ref<LayerBenchSec> LayerMain::createBench() { return config_bench::createSpaBench(); }
 
 void LayerMain::onEnter() {
-    SceneLayerMain::onEnter();
+    PlayLayerMain::onEnter();
     eng::log("SpaScene: entered");
+}
+
+bool LayerMain::isChanged(int page, int index) const {
+    auto it = changed_.find({page, index});
+    return it != changed_.end() && it->second;
+}
+
+// --- tools -----------------------------------------------------------------------------------
+
+void LayerMain::configToolSounds(int page, int index) {
+    if (const SpaTool* tool = spaTool(page, index)) configToolSound(page, index, tool->voiceLine());
+}
+
+SidebarConfig LayerMain::sidebarConfig(const SpaTool& tool) const {
+    SidebarConfig c;
+    c.page = tool.page;
+    c.slot = tool.index;
+    c.targetTag = tool.tag;
+    c.targetParent = model()->pageLayer(tool.page);
+    c.iconFormat = tool.iconFormat;
+    c.first = tool.first;
+    c.last = tool.last;
+    const FoodPart* part = model()->part(tool.page, tool.part);
+    c.imageFormat = part ? part->format : "";
+    // The food part keeps its start values: only the node shows the pick.
+    c.dataEntry = model()->part(tool.page, tool.part);
+    c.recordChoice = false;
+    c.showReset = true;
+    c.resetOnChoice = false;
+    return c;
 }
 
 void LayerMain::configTools() {
     for (const SpaTool& tool : spaTools()) {
         configToolSounds(tool.page, tool.index);
-        if (tool.scratch) configSidebarForScratch(tool);
-        else configSidebarForImageReplacing(tool);
+        const SpaTool* t = &tool;
+        SidebarHandlers handlers;
+        handlers.canOpen = [this, t](const SidebarConfig&) { return canOpen(*t); };
+        handlers.onReset = [this, t](const SidebarConfig&) { pickReset(*t); };
+        handlers.onItem = [this, t](const SidebarConfig&, int item, Layer* icon) { pickItem(*t, item, icon); };
+        if (tool.scratch) configSidebarForScratch(sidebarConfig(tool), handlers);
+        else configSidebarForImageReplacing(sidebarConfig(tool), handlers);
     }
-    ToolLayer* bottle = sauceBottle();
     ScratchLayer* sauce = model()->sauceLayer();
-    if (!bottle || !sauce) {
-        eng::log("SpaScene: no sauce bottle or sauce layer to paint with");
-        return;
-    }
-    config_tools::performScratch(
-        bottle, Ref<ScratchLayer>(sauce), false, ScratchStroke::BrushFunc([this] { return Ref<Sprite>(dotMedium()); }),
-        config_tools::logTransparentShare, 1.f, true);
-}
-
-void LayerMain::configToolSounds(int page, int index) {
-    const SpaTool* tool = spaTool(page, index);
-    ToolLayer* button = bench() ? bench()->getTool(page, index) : nullptr;
-    if (!tool || !button || tool->voiceLine().empty()) return;
-    const std::string line = tool->voiceLine();
-    button->addTouchBeganAction([this, page, index, line](ToolLayer*, float, float) {
-        ToolFlags& flags = toolFlags(page, index);
-        if (flags.soundPlayed) return;
-        flags.soundPlayed = true;
-        AudioEngine::getInstance().playEffect(line);
-    });
+    configScratchTool(sauceBottle(), Ref<ScratchLayer>(sauce), skeleton::kDotMedium);
 }
 
 void LayerMain::pulse(Node* tool) {
@@ -290,52 +281,71 @@ void LayerMain::pulse(Node* tool) {
                                    ScaleTo::create(kPulseStep, 1), DelayTime::create(kPulsePause)));
 }
 
-void LayerMain::addSidebarAction(const SpaTool& tool) {
-    ToolLayer* button = bench() ? bench()->getTool(tool.page, tool.index) : nullptr;
-    if (!button) {
-        eng::log("SpaScene: no bench tool %d, %d", tool.page, tool.index);
+bool LayerMain::canOpen(const SpaTool& tool) {
+    if (!tool.needsAnother() || isChanged(tool.needPage, tool.needIndex)) return true;
+    pulse(benchTool(tool.needPage, tool.needIndex));
+    return false;
+}
+
+void LayerMain::pickReset(const SpaTool& tool) {
+    LayerModel* m = model();
+    const std::string key = tool.part;
+    setChanged(tool.page, tool.index, false);
+    m->restorePart(tool.page, key);
+    if (key == "underbread") {
+        m->showPart(2, "topbread", 1);
+        m->hidePart(2, "topbread");
+    } else if (key == "topfruit") {
+        m->hidePart(3, "underfruit");
+    } else if (key == "topbiscuit") {
+        m->hidePart(3, "underbiscuit");
+    } else if (key == "meat") {
+        m->hidePart(2, "sauce");
+        m->hidePart(2, "vegetable");
+        setChanged(2, 3, false);
+        setChanged(2, 4, false);
+    } else if (key == "vegetable") {
+        m->hidePart(2, "sauce");
+        setChanged(2, 4, false);
+    } else if (key == "icecream") {
+        m->hidePart(3, "jam");
+        m->hidePart(3, "topbiscuit");
+        m->hidePart(3, "topfruit");
+    }
+}
+
+void LayerMain::pickItem(const SpaTool& tool, int item, Layer* icon) {
+    LayerModel* m = model();
+    const std::string key = tool.part;
+    setChanged(tool.page, tool.index, true);
+    if (tool.scratch) {
+        // New strokes paint the new sauce over what is painted already.
+        paintScratchChoice(sidebarConfig(tool), item, icon);
+        if (ToolLayer* bottle = sauceBottle()) {
+            bottle->setStateSprite(fillImageNumber(kBottleFormat, item), "normal");
+            bottle->setState("normal");
+            bottle->setVisible(true);
+        }
+        for (const char* shown : {"sauce", "vegetable", "meat"})
+            if (Node* n = m->partNode(2, shown)) n->setVisible(true);
         return;
     }
-    const SpaTool* t = &tool;
-    button->addTouchBeganAction([this, t](ToolLayer* self, float, float) {
-        if (t->needsAnother() && !isChanged(t->needPage, t->needIndex)) {
-            pulse(bench()->getTool(t->needPage, t->needIndex));
-            return;
-        }
-        toggleSidebar(true);
-        LayerSidebarSec* side = sidebar();
-        if (!side || side->workingBenchTool == self) return;
-        side->workingBenchTool = self;
-        if (t->scratch) side->selectedItem = nullptr;
-        auto handler = [this, t](Layer* item, float, float) {
-            if (!item) return;
-            if (t->scratch) onSaucePick(item->getTag(), item);
-            else onImagePick(*t, item->getTag());
-        };
-        reloadSidebar(t->iconFormat, t->first, t->last, handler, {}, true);
-    });
+    m->showPart(tool.page, key, item);
+    if (key == "tea") {
+        if (Node* cup = m->partNode(1, "cup")) cup->setVisible(true);
+    } else if (key == "underbread") {
+        m->showPart(2, "topbread", item);
+        m->hidePart(2, "topbread");
+    } else if (key == "topfruit") {
+        m->showPart(3, "underfruit", item);
+    } else if (key == "topbiscuit") {
+        m->showPart(3, "underbiscuit", item);
+    } else if (key == "vegetable") {
+        if (Node* meat = m->partNode(2, "meat")) meat->setVisible(true);
+    }
 }
 
-void LayerMain::configSidebarForImageReplacing(const SpaTool& tool) { addSidebarAction(tool); }
-void LayerMain::configSidebarForScratch(const SpaTool& tool) { addSidebarAction(tool); }
-
-void LayerMain::reloadSidebar(const std::string& iconFormat, int first, int last,
-                              SidebarScrollLayer::ItemHandler handler, const std::vector<Attribute>& attributes,
-                              bool withReset) {
-    config_sidebar::Filling filling;
-    filling.iconFormat = iconFormat;
-    filling.first = first;
-    filling.last = last;
-    filling.showReset = withReset;
-    filling.handler = std::move(handler);
-    filling.attributes = attributes;
-    config_sidebar::fillSidebar(sidebar(), filling);
-}
-
-bool LayerMain::isChanged(int page, int index) const {
-    auto it = toolFlags_.find({page, index});
-    return it != toolFlags_.end() && it->second.isChanged;
-}
+// --- paging and leaving -----------------------------------------------------------------------
 
 void LayerMain::onForward() {
     if (model()->m_pageIndex == 2 && isChanged(2, 2) && isChanged(2, 3) && isChanged(2, 4)) {
@@ -346,10 +356,9 @@ void LayerMain::onForward() {
     if (!benchNextPage()) leaveForward();
 }
 
-void LayerMain::onPagingDone(int page) {
-    toggleSidebar(false);
-    if (page == 2) model()->hidePart(2, "topbread");
-    model()->setCurPage(page);
+void LayerMain::onBenchPaging(int newPage, int) {
+    if (newPage == 2) model()->hidePart(2, "topbread");
+    model()->setCurPage(newPage);
 }
 
 void LayerMain::leaveForward() {
@@ -387,110 +396,13 @@ void LayerMain::leaveBackward() {
     changeScene([] { return createScene(kDressScene); }, config_preload::get("dress"), "", skeleton::kSceneChangeDelay);
 }
 
-void LayerMain::resetToolSounds() {
-    for (auto& [position, flags] : toolFlags_)
-        flags.soundPlayed = false;
-}
-
 void LayerMain::reset() {
-    if (LayerSidebarSec* side = sidebar()) {
-        side->workingBenchTool = nullptr;
-        side->selectedItem = nullptr;
-    }
+    forgetSidebarChoice();
     model()->resetScratchMakeupLayer();
     resetToolSounds();
     if (bench()) bench()->hideSubTool();
     for (int index = 1; index <= 4; ++index)
-        toolFlags(model()->m_pageIndex, index).isChanged = false;
-}
-
-int LayerMain::choiceCount() { return choiceCounter; }
-
-void LayerMain::countChoice() {
-    ++choiceCounter;
-    if (choiceCounter % 3 == 0)
-        AudioEngine::getInstance().playEffect(ConfigSounds::getRandSounds(ConfigSounds::tblSpa.randSounds));
-}
-
-void LayerMain::onImagePick(const SpaTool& tool, int tag) {
-    LayerModel* m = model();
-    const int page = tool.page;
-    const std::string key = tool.part;
-    if (tag == SidebarCloseButton) {
-        toggleSidebar(false);
-        return;
-    }
-    if (tag == SidebarResetButton) {
-        toolFlags(page, tool.index).isChanged = false;
-        m->restorePart(page, key);
-        if (key == "underbread") {
-            m->showPart(2, "topbread", 1);
-            m->hidePart(2, "topbread");
-        } else if (key == "topfruit") {
-            m->hidePart(3, "underfruit");
-        } else if (key == "topbiscuit") {
-            m->hidePart(3, "underbiscuit");
-        } else if (key == "meat") {
-            m->hidePart(2, "sauce");
-            m->hidePart(2, "vegetable");
-            toolFlags(2, 3).isChanged = false;
-            toolFlags(2, 4).isChanged = false;
-        } else if (key == "vegetable") {
-            m->hidePart(2, "sauce");
-            toolFlags(2, 4).isChanged = false;
-        } else if (key == "icecream") {
-            m->hidePart(3, "jam");
-            m->hidePart(3, "topbiscuit");
-            m->hidePart(3, "topfruit");
-        }
-        toggleSidebar(false);
-        return;
-    }
-    toolFlags(page, tool.index).isChanged = true;
-    m->showPart(page, key, tag);
-    if (key == "tea") {
-        if (Node* cup = m->partNode(1, "cup")) cup->setVisible(true);
-    } else if (key == "underbread") {
-        m->showPart(2, "topbread", tag);
-        m->hidePart(2, "topbread");
-    } else if (key == "topfruit") {
-        m->showPart(3, "underfruit", tag);
-    } else if (key == "topbiscuit") {
-        m->showPart(3, "underbiscuit", tag);
-    } else if (key == "vegetable") {
-        if (Node* meat = m->partNode(2, "meat")) meat->setVisible(true);
-    }
-    countChoice();
-    toggleSidebar(false);
-}
-
-void LayerMain::onSaucePick(int tag, Layer* item) {
-    LayerModel* m = model();
-    ScratchLayer* sauce = m->sauceLayer();
-    FoodPart* part = m->part(2, "sauce");
-    if (tag == SidebarResetButton) {
-        if (sauce && part) {
-            GlobalOper::setScratchImage(sauce, false, fillImageNumber(part->format, 1), true);
-            sauce->setVisible(false);
-        }
-        toolFlags(2, 4).isChanged = false;
-    } else if (tag != SidebarCloseButton) {
-        countChoice();
-        toolFlags(2, 4).isChanged = true;
-        if (ToolLayer* bottle = sauceBottle()) {
-            bottle->setVisible(true);
-            bottle->setStateSprite(fillImageNumber(kBottleFormat, tag), "normal");
-            bottle->setState("normal");
-        }
-        if (sauce && part) {
-            sauce->setVisible(true);
-            GlobalOper::setScratchImage(sauce, false, fillImageNumber(part->format, tag), false);
-        }
-        if (sidebar()) sidebar()->selectedItem = item;
-        for (const char* key : {"vegetable", "meat"})
-            if (Node* n = m->partNode(2, key)) n->setVisible(true);
-    }
-    toggleSidebar(false);
+        setChanged(model()->m_pageIndex, index, false);
 }
 
 } // namespace spa

@@ -13,9 +13,7 @@
 #include "framework/SpriteLayer.h"
 #include "framework/ToolLayer.h"
 #include "game/GameDatas.h"
-#include "game/LayerBenchSec.h"
-#include "game/LayerSidebarSec.h"
-#include "game/SceneSkeleton.h"
+#include "game/PlaySkeleton.h"
 #include "scenes/spa/SpaTools.h"
 
 namespace spa {
@@ -100,30 +98,18 @@ class LayerModel : public SpriteLayer {
     void buildPage(int page);
 };
 
-class LayerMain : public SceneLayerMain {
+class LayerMain : public PlayLayerMain {
   public:
     static eng::Ref<LayerMain> create();
     LayerModel* model() const { return static_cast<LayerModel*>(m_layerModel); }
 
-    LayerBenchSec* bench() const { return static_cast<LayerBenchSec*>(m_layerBench); }
-    LayerSidebarSec* sidebar() const { return static_cast<LayerSidebarSec*>(m_layerSidebar); }
-
     eng::Ref<SceneBackGround> initBackground() override;
     eng::Ref<LayerMenuSec> initMenu() override;
-    // The food maker's bench, its page turns telling onPagingDone.
-    eng::Ref<Layer> initBench() override;
-    // Sub-tools into the root, tool-point markers on the desktop build.
-    void attachBench(Layer* bench) override;
-    eng::Ref<Layer> initSidebar() override;
-    bool benchNextPage() override;
-    bool benchBackPage() override;
-    // Every tool's voice line and sidebar, and the sauce bottle's painting.
+    eng::Ref<LayerBenchSec> createBench() override;
+    // Every tool's voice line and sidebar, in the table's order, then the sauce bottle's
+    // painting.
     void configTools() override;
     void configToolSounds(int page, int index);
-    void configSidebarForImageReplacing(const SpaTool& tool);
-    void configSidebarForScratch(const SpaTool& tool);
-    void reloadSidebar(const std::string& iconFormat, int first, int last, SidebarScrollLayer::ItemHandler handler,
-                       const std::vector<Attribute>& attributes, bool withReset);
     void onEnter() override;
     void leaveBackward() override;
     // The hand-over to the show scene.
@@ -133,38 +119,27 @@ class LayerMain : public SceneLayerMain {
     // The menu's forward: closes a sandwich that has meat, vegetables and sauce and turns the
     // page a second later; otherwise the skeleton's forward.
     void onForward();
-    // The bench turned to `page`.
-    void onPagingDone(int page);
+    // The bench turned: the sandwich lies open again on page 2, and the page shows.
+    void onBenchPaging(int newPage, int oldPage) override;
 
-    // A tool's flags: a pick of it is in force on the dish; its voice line has played.
-    struct ToolFlags {
-        bool isChanged = false;
-        bool soundPlayed = false;
-    };
-    ToolFlags& toolFlags(int page, int index) { return toolFlags_[{page, index}]; }
+    // Whether a pick of the tool is in force on the dish.
     bool isChanged(int page, int index) const;
-    void resetToolSounds();
+    void setChanged(int page, int index, bool changed) { changed_[{page, index}] = changed; }
 
-    // What a pick in a tool's sidebar does (tag: an item number, the reset or the close item).
-    void onImagePick(const SpaTool& tool, int tag);
-    // item: the touched icon, which a sauce pick keeps as the sidebar's selected item.
-    void onSaucePick(int tag, Layer* item = nullptr);
+    // What a tool's sidebar does with item n, with the reset item, and whether it may open.
+    void pickItem(const SpaTool& tool, int item, Layer* icon = nullptr);
+    void pickReset(const SpaTool& tool);
+    bool canOpen(const SpaTool& tool);
+    SidebarConfig sidebarConfig(const SpaTool& tool) const;
     // The sauce tool's sub-tool.
     ToolLayer* sauceBottle() const { return bench() ? bench()->getSubTool(2, 4) : nullptr; }
     // The needed tool's pulse that refuses a tool whose prerequisite is unused.
     static void pulse(eng::Node* tool);
     inline static constexpr float kPulseScale = 1.2f, kPulseStep = 0.1f, kPulsePause = 0.01f;
 
-    // Module-wide count of item picks over all visits.
-    static int choiceCount();
-
   protected:
     LayerMain();
-    void countChoice();
-    // The sidebar action of a tool: the prerequisite, then the sidebar opened (refilled when
-    // another tool had it).
-    void addSidebarAction(const SpaTool& tool);
-    std::map<std::pair<int, int>, ToolFlags> toolFlags_;
+    std::map<std::pair<int, int>, bool> changed_;
 };
 
 } // namespace spa
