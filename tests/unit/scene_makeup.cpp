@@ -23,7 +23,8 @@ class Makeup : public SceneTest {
         fu.setSearchPaths({"assets/iPhone"});
     }
     static bool artPresent() {
-        return std::filesystem::exists(std::filesystem::path(CAFE_RES_DIR) / "assets/iPhone/makeup/model/model1.png");
+        return std::filesystem::exists(std::filesystem::path(CAFE_RES_DIR) /
+                                       "assets/iPhone/makeup/model/model1.png");
     }
     makeup::LayerMain* runMakeup(int girl = 1) {
         getGameDatasInstance().setModelID1(girl);
@@ -41,7 +42,8 @@ class Makeup : public SceneTest {
     static ScratchLayer* scratch(makeup::LayerMain* r, int tag) { return r->model()->scratchLayer(tag); }
     static SpriteLayer* image(makeup::LayerMain* r, int tag) { return r->model()->makeupImage(tag); }
     static std::string imageOf(SpriteLayer* l) {
-        return l && l->getSprite() && l->getSprite()->getTexture() ? l->getSprite()->getTexture()->getPath() : "";
+        return l && l->getSprite() && l->getSprite()->getTexture() ? l->getSprite()->getTexture()->getPath()
+                                                                   : "";
     }
     static bool ends(const std::string& s, const std::string& tail) {
         return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -62,7 +64,7 @@ class Makeup : public SceneTest {
     }
 };
 
-#define REQUIRE_ART() \
+#define REQUIRE_ART()                                                                                        \
     if (!artPresent()) GTEST_SKIP() << "generated resource tree missing"
 
 TEST_F(Makeup, TheGirlStandsOffTheCanvasCentreByTheDeviceClass) {
@@ -72,7 +74,8 @@ TEST_F(Makeup, TheGirlStandsOffTheCanvasCentreByTheDeviceClass) {
         Vec2 offset;
     };
     // Small phone, tall phone, tablet (portrait frames).
-    for (Device d : {Device{640, 960, {-35, -70}}, Device{640, 1136, {-65, 0}}, Device{1536, 2048, {50, 0}}}) {
+    for (Device d :
+         {Device{640, 960, {-35, -70}}, Device{640, 1136, {-65, 0}}, Device{1536, 2048, {50, 0}}}) {
         SCOPED_TRACE(d.h);
         useDevice(d.w, d.h);
         makeup::LayerMain* r = runMakeup();
@@ -126,8 +129,11 @@ TEST_F(Makeup, TheMakeupLayerHoldsTheFaceAtItsCornersZOrdersAndTags) {
         EXPECT_EQ(n->getLocalZOrder(), c.z);
         Size s = n->getContentSize();
         EXPECT_EQ(n->getPosition() - Vec2(s.width / 2, s.height / 2), c.corner);
-        if (*c.image) EXPECT_TRUE(ends(imageOf(static_cast<SpriteLayer*>(n)), c.image)) << imageOf(static_cast<SpriteLayer*>(n));
-        else EXPECT_NE(dynamic_cast<ScratchLayer*>(n), nullptr);
+        if (*c.image)
+            EXPECT_TRUE(ends(imageOf(static_cast<SpriteLayer*>(n)), c.image))
+                << imageOf(static_cast<SpriteLayer*>(n));
+        else
+            EXPECT_NE(dynamic_cast<ScratchLayer*>(n), nullptr);
     }
     // The girl's own eyebrow and eyeline are shown in full; every painted part starts bare.
     EXPECT_TRUE(showsInFull(scratch(r, makeup::Eyebrow), "makeup/eyebrow/14.png"));
@@ -254,8 +260,9 @@ TEST_F(Makeup, PerGirlDefaultsAndTheBackgroundOfTheDeviceClass) {
         float w, h;
         const char* image;
     };
-    for (Device d : {Device{640, 960, "backgrounds/make-i4.png"}, Device{640, 1136, "backgrounds/make-i5.png"},
-                     Device{1536, 2048, "backgrounds/make-ipad.png"}}) {
+    for (Device d :
+         {Device{640, 960, "backgrounds/make-i4.png"}, Device{640, 1136, "backgrounds/make-i5.png"},
+          Device{1536, 2048, "backgrounds/make-ipad.png"}}) {
         useDevice(d.w, d.h);
         EXPECT_EQ(makeup::backgroundImage(), d.image);
     }
@@ -408,7 +415,8 @@ class MakeupTools : public MakeupArrows {
     // A horizontal line of points across a layer at height y, from x0 to x1, every 4 units.
     static std::vector<Vec2> line(float x0, float x1, float y) {
         std::vector<Vec2> out;
-        for (float x = x0; x <= x1; x += 4) out.push_back({x, y});
+        for (float x = x0; x <= x1; x += 4)
+            out.push_back({x, y});
         return out;
     }
     // The pixel of a scratch target, or of a picture of the same size, at a point of the layer.
@@ -423,7 +431,8 @@ class MakeupTools : public MakeupArrows {
         return t->pixelAt(int(p.x), t->getPixelsHigh() - 1 - int(p.y));
     }
     static std::string paintImage(ScratchLayer* l) {
-        return l->scratchSprite && l->scratchSprite->getTexture() ? l->scratchSprite->getTexture()->getPath() : "";
+        return l->scratchSprite && l->scratchSprite->getTexture() ? l->scratchSprite->getTexture()->getPath()
+                                                                  : "";
     }
 };
 
@@ -442,7 +451,8 @@ TEST_F(MakeupTools, AStrokeOverTheLipsShowsTheLipstickPictureThereAndNowhereElse
     // Approach from above (the tip's way in crosses nothing of the lips), then across the middle.
     const Size ls = lips->getContentSize();
     std::vector<Vec2> pts = {{20, ls.height + 30}};
-    for (Vec2 p : line(20, 130, ls.height / 2)) pts.push_back(p);
+    for (Vec2 p : line(20, 130, ls.height / 2))
+        pts.push_back(p);
     logLines.clear();
     paint(lipstick, lips, pts);
     EXPECT_TRUE(logHas("transparent of scratch layer"));
@@ -464,7 +474,8 @@ TEST_F(MakeupTools, AStrokeOverTheLipsShowsTheLipstickPictureThereAndNowhereElse
     EXPECT_GT(shown, 500);
     for (float x : {30.f, 75.f, 120.f}) {
         const Vec2 at(x, ls.height / 2);
-        if (pictureAt("makeup/lipstick/7.png", lips, at) >> 24 == 255) EXPECT_EQ(targetAt(lips, at), pictureAt("makeup/lipstick/7.png", lips, at)) << x;
+        if (pictureAt("makeup/lipstick/7.png", lips, at) >> 24 == 255)
+            EXPECT_EQ(targetAt(lips, at), pictureAt("makeup/lipstick/7.png", lips, at)) << x;
     }
     // Far from the line (more than the brush's reach): bare.
     EXPECT_EQ(targetAt(lips, {75, 2}) >> 24, 0u);
@@ -472,6 +483,26 @@ TEST_F(MakeupTools, AStrokeOverTheLipsShowsTheLipstickPictureThereAndNowhereElse
     // No other part of the face took paint.
     for (int tag : {makeup::Eyelash, makeup::Eyeshadow, makeup::Blusher, makeup::LipHL})
         EXPECT_EQ(covered(scratch(r, tag)), 0.0) << tag;
+}
+
+TEST_F(MakeupTools, AFastStrokeLeavesNoGapAlongItsWay) {
+    REQUIRE_ART();
+    makeup::LayerMain* r = enter();
+    ScratchLayer* lips = scratch(r, makeup::Lips);
+    tapButton(r, 2, 2);
+    choose(r, 7);
+    // Three moves of 50 units with a brush 20 wide: every point of the way shows the picture.
+    const Size ls = lips->getContentSize();
+    const float y = ls.height / 2;
+    paint(r->bench()->getSubTool(2, 2), lips, {{15, ls.height + 30}, {15, y}, {65, y}, {115, y}, {135, y}});
+    int opaque = 0;
+    for (float x = 15; x <= 135; x += 1) {
+        const uint32_t pic = pictureAt("makeup/lipstick/7.png", lips, {x, y});
+        if (pic >> 24 != 255) continue;
+        ++opaque;
+        EXPECT_EQ(targetAt(lips, {x, y}), pic) << x;
+    }
+    EXPECT_GT(opaque, 60);
 }
 
 TEST_F(MakeupTools, ASecondLipstickPaintsOverTheFirstOnlyWhereItGoes) {
@@ -483,18 +514,21 @@ TEST_F(MakeupTools, ASecondLipstickPaintsOverTheFirstOnlyWhereItGoes) {
     tapButton(r, 2, 2);
     choose(r, 7);
     std::vector<Vec2> pts = {{10, ls.height + 30}};
-    for (Vec2 p : line(10, 140, ls.height / 2)) pts.push_back(p);
+    for (Vec2 p : line(10, 140, ls.height / 2))
+        pts.push_back(p);
     paint(lipstick, lips, pts);
     tapButton(r, 2, 2);
     choose(r, 3);
     EXPECT_TRUE(ends(imageOf(lipstick), "makeup/tools/buttons/lipstick/3.png"));
     pts = {{10, ls.height + 30}};
-    for (Vec2 p : line(10, 50, ls.height / 2)) pts.push_back(p);
+    for (Vec2 p : line(10, 50, ls.height / 2))
+        pts.push_back(p);
     paint(lipstick, lips, pts);
 
     const Vec2 left(30, ls.height / 2), right(115, ls.height / 2);
     for (const char* f : {"makeup/lipstick/3.png", "makeup/lipstick/7.png"})
-        for (Vec2 at : {left, right}) ASSERT_EQ(pictureAt(f, lips, at) >> 24, 255u) << f;
+        for (Vec2 at : {left, right})
+            ASSERT_EQ(pictureAt(f, lips, at) >> 24, 255u) << f;
     EXPECT_EQ(targetAt(lips, left), pictureAt("makeup/lipstick/3.png", lips, left));
     EXPECT_EQ(targetAt(lips, right), pictureAt("makeup/lipstick/7.png", lips, right));
     EXPECT_NE(pictureAt("makeup/lipstick/3.png", lips, left), pictureAt("makeup/lipstick/7.png", lips, left));
@@ -700,7 +734,8 @@ TEST_F(MakeupTools, EveryThirdChoiceOfTheRunCheersWithALineOfTheMakeupTable) {
     const auto& lines = ConfigSounds::tblMakeup.randSounds;
     auto cheers = [&] {
         int n = 0;
-        for (const std::string& e : effects()) n += std::find(lines.begin(), lines.end(), e) != lines.end();
+        for (const std::string& e : effects())
+            n += std::find(lines.begin(), lines.end(), e) != lines.end();
         return n;
     };
     // The counter lives for the whole run: count from wherever it stands.

@@ -66,17 +66,21 @@ const GirlDefaults& girlDefaults(int girl) {
 
 Vec2 modelPosition() {
     const float dx = G::iOSValue(-35.f, -65.f, 50.f), dy = G::iOSValue(-70.f, 0.f, 0.f);
-    return {G::canvasOrigin.x + G::canvasSize.width / 2 + dx, G::canvasOrigin.y + G::canvasSize.height / 2 + dy};
+    return {G::canvasOrigin.x + G::canvasSize.width / 2 + dx,
+            G::canvasOrigin.y + G::canvasSize.height / 2 + dy};
 }
 
-int girl() { return module().girl; }
+int girl() {
+    return module().girl;
+}
 ModelData& modelData() {
     Module& m = module();
     return m.data ? *m.data : getGameDatasInstance().getModelData1();
 }
 
 std::string backgroundImage() {
-    return G::iOSValue<std::string>("backgrounds/make-i4.png", "backgrounds/make-i5.png", "backgrounds/make-ipad.png");
+    return G::iOSValue<std::string>("backgrounds/make-i4.png", "backgrounds/make-i5.png",
+                                    "backgrounds/make-ipad.png");
 }
 
 // --- the girl -----------------------------------------------------------------------------
@@ -97,8 +101,14 @@ void LayerModel::build() {
         return it == data.end() ? nullptr : &it->second;
     };
     auto image = [](const std::string& file, float x, float y, int z, int tag, bool visible = true) {
-        return LayoutEntry{.className = "SpriteLayer", .image = file, .x = x, .y = y, .visible = visible, .tag = tag,
-                           .z = z, .touch = -1};
+        return LayoutEntry{.className = "SpriteLayer",
+                           .image = file,
+                           .x = x,
+                           .y = y,
+                           .visible = visible,
+                           .tag = tag,
+                           .z = z,
+                           .touch = -1};
     };
     layout({
         image(modelImg("makeup/model/model", girl()), 68, 0, 1, CoverBody),
@@ -227,8 +237,8 @@ const std::vector<ToolConfig>& toolConfigs() {
         {1, 3, Eyeshadow, true, "makeup/icons/eyeshadow/%d.png", 23, "makeup/eyeshadow/%d.png", nullptr,
          "makeup/eyeshadow/1.png", kDotSmall, 1, "eyeShadow"},
         // Its default paint is the girl's own eyeline (filled in by sidebarConfig).
-        {1, 4, Eyeline, true, "makeup/icons/eyeline/%d.png", 23, "makeup/eyeline/%d.png", nullptr, "", kDotSmall, 1,
-         "eyelineLick"},
+        {1, 4, Eyeline, true, "makeup/icons/eyeline/%d.png", 23, "makeup/eyeline/%d.png", nullptr, "",
+         kDotSmall, 1, "eyelineLick"},
         {1, 5, Eyelash, true, "makeup/icons/eyelash/%d.png", 24, "makeup/eyelash/%d.png", nullptr,
          "makeup/eyelash/1.png", kDotSmall, 1, "singleLipstick"},
         {2, 1, Blusher, true, "makeup/icons/blusher/%d.png", 16, "makeup/blusher/%d.png", nullptr,
@@ -256,13 +266,18 @@ Ref<LayerMain> LayerMain::create() {
     return l;
 }
 
-Ref<SceneBackGround> LayerMain::initBackground() { return LayerBackGround::create(); }
+Ref<SceneBackGround> LayerMain::initBackground() {
+    return LayerBackGround::create();
+}
 
-Ref<LayerBenchSec> LayerMain::createBench() { return config_bench::createMakeupBench(); }
+Ref<LayerBenchSec> LayerMain::createBench() {
+    return config_bench::createMakeupBench();
+}
 
 void LayerMain::onBenchPaging(int newPage, int oldPage) {
     if (m_layerMenu) m_layerMenu->showBackward(newPage != 1);
-    eng::log("=============onPagingDone--------->\t%p\t%d\t%d", static_cast<void*>(m_layerBench), newPage, oldPage);
+    eng::log("=============onPagingDone--------->\t%p\t%d\t%d", static_cast<void*>(m_layerBench), newPage,
+             oldPage);
 }
 
 SidebarConfig LayerMain::sidebarConfig(const ToolConfig& tool) const {
@@ -276,12 +291,15 @@ SidebarConfig LayerMain::sidebarConfig(const ToolConfig& tool) const {
     c.last = tool.last;
     c.imageFormat = tool.imageFormat;
     if (tool.scratch) {
-        c.defaultScratchImage = tool.targetTag == Eyeline ? girlDefaults(girl()).eyeline : tool.defaultScratch;
+        c.defaultScratchImage =
+            tool.targetTag == Eyeline ? girlDefaults(girl()).eyeline : tool.defaultScratch;
     } else {
         ModelData& data = modelData();
         auto it = data.find(tool.category);
-        if (it != data.end()) c.dataEntry = &it->second;
-        else eng::log("MakeupScene: no model data entry \"%s\"", tool.category);
+        if (it != data.end())
+            c.dataEntry = &it->second;
+        else
+            eng::log("MakeupScene: no model data entry \"%s\"", tool.category);
     }
     return c;
 }
@@ -309,7 +327,8 @@ SidebarHandlers LayerMain::scratchHandlers(const ToolConfig& tool) {
     if (tool.targetTag == Eyebrow || tool.targetTag == Eyeline)
         h.onReset = [this](const SidebarConfig& c) {
             const GirlDefaults& own = girlDefaults(girl());
-            GlobalOper::setScratchImage(scratchTarget(c), true, c.targetTag == Eyebrow ? own.eyebrow : own.eyeline, true);
+            GlobalOper::setScratchImage(scratchTarget(c), true,
+                                        c.targetTag == Eyebrow ? own.eyebrow : own.eyeline, true);
         };
     const bool lips = tool.targetTag == Lips;
     h.onItem = [this, lips](const SidebarConfig& c, int item, Layer* icon) {
@@ -331,8 +350,8 @@ void LayerMain::configTools() {
         }
         configSidebarForScratch(c, scratchHandlers(tool));
         ToolLayer* button = benchTool(tool.page, tool.slot);
-        configScratchTool(button ? button->m_subTool.get() : nullptr, Ref<ScratchLayer>(scratchTarget(c)), tool.dot,
-                          tool.opacity);
+        configScratchTool(button ? button->m_subTool.get() : nullptr, Ref<ScratchLayer>(scratchTarget(c)),
+                          tool.dot, tool.opacity);
     }
     configToolSounds();
 }
@@ -355,7 +374,8 @@ void LayerMain::leaveForward() {
     }
     if (isLeaving()) return;
     getGlobalInstance().m_layerMakeup = Ref<Layer>(m_layerMakeup);
-    changeScene([] { return createScene(kNextScene); }, config_preload::get("dress"), "", skeleton::kSceneChangeDelay);
+    changeScene([] { return createScene(kNextScene); }, config_preload::get("dress"), "",
+                skeleton::kSceneChangeDelay);
 }
 
 void LayerMain::reset() {

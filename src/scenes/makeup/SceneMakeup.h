@@ -8,9 +8,9 @@
 
 #include "app/GameScene.h"
 #include "framework/ScratchLayer.h"
-#include "game/PlaySkeleton.h"
 #include "framework/SpriteLayer.h"
 #include "game/GameDatas.h"
+#include "game/PlaySkeleton.h"
 #include "game/SceneSkeleton.h"
 
 namespace makeup {
@@ -89,7 +89,7 @@ struct ToolConfig {
     const char* iconFormat;
     int last;
     const char* imageFormat;
-    const char* category = nullptr;      // image replacing: the model data entry that records it
+    const char* category = nullptr;       // image replacing: the model data entry that records it
     const char* defaultScratch = nullptr; // scratch: paint image until a colour is chosen
     int dot = skeleton::kDotSmall;
     float opacity = 1;
