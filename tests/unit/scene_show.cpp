@@ -192,16 +192,17 @@ TEST_F(ShowTest, TheGirlWearsTheHandedFaceAndHairWhichTheSessionKeepsHolding) {
 // --- the foods -----------------------------------------------------------------------------------
 
 TEST_F(ShowTest, TheDishesSitAtTheirAnchorsInTheGirlScaledAndStackedByDeviceClass) {
-    // Anchor = marker corner + half the 120 x 120 marker; position = anchor - offset.
+    // Anchor = marker corner + half the marker picture; position = anchor - offset.
     struct Case {
         float w, h;
-        Vec2 tea, sandwich, icecream;
+        Vec2 tea, sandwich, icecream, offset;
         float k;
     } cases[] = {
-        {640, 960, Vec2(150 - 30, 750 - 12), Vec2(190 - 30, 730 - 12), Vec2(230 - 30, 740 - 12), 0.85f},
-        {640, 1136, Vec2(150 - 30, 740 + 15), Vec2(190 - 30, 720 + 15), Vec2(230 - 30, 720 + 15), 0.85f},
-        {1536, 2048, Vec2(150 - 15, 750), Vec2(190 - 15, 730), Vec2(230 - 15, 740), 1},
+        {640, 960, Vec2(90, 690), Vec2(130, 670), Vec2(170, 680), Vec2(30, 12), 0.85f},
+        {640, 1136, Vec2(90, 680), Vec2(130, 660), Vec2(170, 660), Vec2(30, -15), 0.85f},
+        {1536, 2048, Vec2(90, 690), Vec2(130, 670), Vec2(170, 680), Vec2(15, 0), 1},
     };
+    const char* markers[3] = {"show/3.png", "show/1.png", "show/2.png"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.h);
         useDevice(c.w, c.h);
@@ -211,17 +212,21 @@ TEST_F(ShowTest, TheDishesSitAtTheirAnchorsInTheGirlScaledAndStackedByDeviceClas
         ASSERT_NE(foods, nullptr);
         EXPECT_EQ(foods->getParent(), girl());
         EXPECT_EQ(foods->getLocalZOrder(), show::kFoodsZ);
-        const Vec2 at[3] = {c.tea, c.sandwich, c.icecream};
+        const Vec2 corner[3] = {c.tea, c.sandwich, c.icecream};
         const float scale[3] = {0.2f * c.k, 0.2f * c.k, 0.16f * c.k};
         const int z[3] = {2, 3, 1};
         for (int page = 1; page <= 3; ++page) {
             SCOPED_TRACE(page);
+            Ref<Texture> marker = TextureCache::getInstance().addImage(markers[page - 1]);
+            ASSERT_TRUE(marker);
+            const Size ms = marker->getContentSize();
+            const Vec2 at = corner[page - 1] + Vec2(ms.width / 2, ms.height / 2) - c.offset;
             Layer* f = food(page);
             ASSERT_NE(f, nullptr);
             EXPECT_EQ(f, getGlobalInstance().m_tblLayerPages[size_t(page - 1)].get());
             EXPECT_EQ(f->getParent(), foods);
-            EXPECT_NEAR(f->getPositionX(), at[page - 1].x, 1e-3);
-            EXPECT_NEAR(f->getPositionY(), at[page - 1].y, 1e-3);
+            EXPECT_NEAR(f->getPositionX(), at.x, 1e-3);
+            EXPECT_NEAR(f->getPositionY(), at.y, 1e-3);
             EXPECT_NEAR(f->getScale(), scale[page - 1], 1e-5);
             EXPECT_EQ(f->getLocalZOrder(), z[page - 1]);
             EXPECT_TRUE(f->isVisible());

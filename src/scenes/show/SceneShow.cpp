@@ -182,6 +182,12 @@ void LayerMain::installGirlTouch() {
     };
 }
 
+void LayerMain::onEnter() {
+    SceneLayerMain::onEnter();
+    static int visits = 0; // for the whole run
+    eng::log("ShowScene: entered, visit %d", ++visits);
+}
+
 void LayerMain::leaveBackward() {
     if (isLeaving()) return;
     getGlobalInstance().setisReturnForShow(true);

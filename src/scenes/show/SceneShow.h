@@ -99,6 +99,9 @@ class LayerMain : public SceneLayerMain {
     dress::LayerModel* girl() const { return background() ? background()->girl() : nullptr; }
     ButtonLayer* funcButton(int tag) const;
 
+    // The skeleton's entry (banner, then playSceneMusic), and a line naming the visit.
+    void onEnter() override;
+
     eng::Ref<SceneBackGround> initBackground() override;
     // "SHOW_MENU" with the function buttons laid out on it.
     eng::Ref<LayerMenuSec> initMenu() override;
