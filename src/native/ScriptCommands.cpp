@@ -94,6 +94,18 @@ void registerCommands() {
                    " photos";
         return "";
     });
+    // "photo-shot FILE.png": the album's newest photo written as a PNG, to be looked at.
+    ScriptDriver::addCommand("photo-shot", [](const std::vector<std::string>& args) -> std::string {
+        if (args.size() != 1) return "photo-shot: expects FILE.png";
+        const std::vector<fs::path> photos = albumPhotos();
+        if (photos.empty()) return "photo-shot failed: no photo in " + Utils::photosAlbumFolder();
+        eng::imageio::Image photo;
+        if (!eng::imageio::readJpeg(photos.back().string(), photo))
+            return "photo-shot failed: cannot read " + photos.back().string();
+        if (!eng::imageio::writePng(args[0], photo.pixels.data(), photo.width, photo.height, photo.width * 4))
+            return "photo-shot failed: cannot write " + args[0];
+        return "";
+    });
     // "expect-photo SHOT.png X Y same|differs ...": at each design point the album's newest photo
     // shows the same colour as the screenshot file, or another one (a button on screen that the
     // photo must not hold).
