@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/ConfigSounds.h"
+#include "native/HttpClient.h"
 #include "native/Utils.h"
 
 namespace G {
@@ -46,7 +47,7 @@ void addDeviceOptions(eng::backend::OptionParser& parser, DeviceOptions& out) {
                      oneOf({"desktop", "main", "android"}, [&out](const std::string& v) { out.target = v; }));
     parser.addOption("more-games-url", "URL", "address of the cross-promotion list (http or https; empty by default)",
                      [&out](const std::string& v, std::string& err) {
-                         if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0) {
+                         if (!http::hasWebScheme(v)) {
                              err = "expects an http:// or https:// address";
                              return false;
                          }
@@ -84,6 +85,12 @@ eng::TargetPlatform targetPlatform(const DeviceOptions& o, eng::Size frame) {
     return lo > 0 && hi / lo < 1.4f ? eng::TargetPlatform::IPad : eng::TargetPlatform::IPhone;
 }
 
+std::string albumBaseIn(const std::string& dataDir) {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::absolute(dataDir, ec);
+    return ((ec ? std::filesystem::path(dataDir) : base) / "Pictures").lexically_normal().string();
+}
+
 eng::Size applyDeviceOptions(const DeviceOptions& o, const eng::backend::RunOptions& run) {
     auto& d = eng::Director::getInstance();
     if (run.frameSize) d.setFrameSize(*run.frameSize);
@@ -92,13 +99,8 @@ eng::Size applyDeviceOptions(const DeviceOptions& o, const eng::backend::RunOpti
     const eng::Size frame = d.getFrameSize();
     d.setTargetPlatform(targetPlatform(o, frame));
     if (!o.moreGamesURL.empty()) Utils::setMoreGamesURL(o.moreGamesURL);
-    // A run given its own data folder keeps its saved photos there too, out of the player's
-    // pictures folder (scripted and test runs).
-    if (!run.dataDir.empty()) {
-        std::error_code ec;
-        std::filesystem::path base = std::filesystem::absolute(run.dataDir, ec);
-        Utils::setPhotosAlbumBase(((ec ? std::filesystem::path(run.dataDir) : base) / "Pictures").string());
-    }
+    // A run given its own data folder keeps its photos there too, never in the user's album.
+    if (!run.dataDir.empty()) Utils::setPhotosAlbumBase(albumBaseIn(run.dataDir));
     return frame;
 }
 

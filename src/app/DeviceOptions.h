@@ -28,9 +28,10 @@ std::optional<eng::Size> deviceFrame(const std::string& device, bool landscape);
 // for a tablet, or for a frame of about 4:3 when no class was chosen), Android.
 eng::TargetPlatform targetPlatform(const DeviceOptions& o, eng::Size frame);
 
+// Where the photo album lies for a run given a data folder: its "Pictures" folder.
+std::string albumBaseIn(const std::string& dataDir);
 // Puts the choice into the Director (frame unless --frame was given, platform) and the
-// bridges' settings; with --data-dir the photo album is its "Pictures" folder. Returns the frame
-// that is used.
+// bridges' settings (a --data-dir holds the photo album too). Returns the frame that is used.
 eng::Size applyDeviceOptions(const DeviceOptions& o, const eng::backend::RunOptions& run);
 
 // Monkey and script runs replay: the game's own random numbers start from the run's seed, so

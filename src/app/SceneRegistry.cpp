@@ -39,8 +39,7 @@ eng::Ref<eng::Scene> createScene(const std::string& name) {
         return nullptr;
     }
     eng::Ref<eng::Scene> scene = makeScene(it->second);
-    // Named after its registration unless its maker named it, so a log or a check can tell
-    // which scene runs.
+    // Logs and the monkey tell scenes by it.
     if (scene && scene->getName().empty()) scene->setName(name);
     return scene;
 }

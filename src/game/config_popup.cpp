@@ -6,6 +6,7 @@
 #include "app/Global.h"
 #include "app/Startup.h"
 #include "app/common.h"
+#include "app/loading/AdRequest.h"
 #include "app/loading/AdRetry.h"
 #include "engine/ColorLayer.h"
 #include "engine/Director.h"
@@ -74,7 +75,15 @@ class ResumeLoadingLayer : public SpriteLayer {
         return l;
     }
     std::function<void()> onLeave;
+    // It covers the screen: while it stands it takes every new touch, nothing beneath does.
+    void onEnter() override {
+        SpriteLayer::onEnter();
+        Director::getInstance().pushModal(this);
+        enableTouchDispatching(true);
+    }
     void onExit() override {
+        enableTouchDispatching(false);
+        Director::getInstance().popModal(this);
         SpriteLayer::onExit();
         if (!onLeave) return;
         auto leave = std::move(onLeave);
@@ -244,10 +253,7 @@ void createResumeLoading(const std::string& adCode) {
         ads.hideBannerAd();
         st->bannerHidden = true;
     }
-    if (adCode == "CBCP")
-        st->adCall = [] { ads::AdsPopupManager::sharedManager().showInterstitialCrossPromote(); };
-    else if (adCode == "FULLAD")
-        st->adCall = [] { ads::AdsPopupManager::sharedManager().showInterstitial(); };
+    st->adCall = adrequest::forCode(adCode);
     if (st->adCall)
         popup->runAction(Sequence::make(DelayTime::create(kResumeAdDelay), CallFunc::create([st] {
                                             if (!st->ended) st->adCall();
@@ -296,8 +302,10 @@ void createResumeLoading(const std::string& adCode) {
     G::ADLoadingCall = true;
     G::ADLoadingCallFunc = [st] { st->end(); };
 
+    // Joins the scene's own handler (a loading scene waiting for its interstitial): both hear.
     if (auto* handler = runningSceneAdHandler()) {
-        *handler = [st](const std::string& event) {
+        *handler = [st, scenes = std::move(*handler)](const std::string& event) {
+            if (scenes) scenes(event);
             if (event == "interstitialDidShow")
                 st->shown = true;
             else if (event == "interstitialDidDismiss")

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "app/GameInfo.h"
 #include "app_support.h"
 #include "native/Utils.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -18,6 +20,7 @@ class DeviceOptionsTest : public AppTest {
   protected:
     void TearDown() override {
         Utils::setMoreGamesURL("");
+        Utils::setPhotosAlbumBase(testenv::albumBase());
         ads::AdsPopupManager::install(nullptr);
         AppTest::TearDown();
     }
@@ -120,22 +123,27 @@ TEST_F(DeviceOptionsTest, BridgeSettingsAndTheAdvertisingOfTheTarget) {
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 
-TEST_F(DeviceOptionsTest, ARunWithItsOwnDataFolderKeepsItsPhotosThere) {
-    const std::string before = Utils::photosAlbumFolder();
-    G::DeviceOptions o;
-    Parser p;
-    G::addDeviceOptions(p, o);
-    ASSERT_EQ(p.parse(std::vector<std::string>{"--data-dir", "/tmp/cafe-run"}), Parser::Result::Run);
-    G::applyDeviceOptions(o, p.options());
-    EXPECT_EQ(Utils::photosAlbumFolder(), "/tmp/cafe-run/Pictures/" + std::string(G::kGameName));
-    Utils::setPhotosAlbumBase("");
-    // Without one the album stays the player's.
-    G::DeviceOptions plain;
-    Parser q;
-    G::addDeviceOptions(q, plain);
-    ASSERT_EQ(q.parse(std::vector<std::string>{}), Parser::Result::Run);
-    G::applyDeviceOptions(plain, q.options());
-    EXPECT_EQ(Utils::photosAlbumFolder(), before);
+TEST_F(DeviceOptionsTest, ADataFolderHoldsThePhotoAlbumToo) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string album; // empty: the album stays where it was
+    };
+    const std::string cwd = std::filesystem::current_path().string();
+    const Case cases[] = {
+        {{"--data-dir", "/tmp/cafe-run"}, std::string("/tmp/cafe-run/Pictures/") + G::kGameName},
+        {{"--data-dir=runs/one/"}, cwd + "/runs/one/Pictures/" + G::kGameName},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "no data folder" : c.args[0]);
+        Utils::setPhotosAlbumBase("/before");
+        G::DeviceOptions o;
+        Parser p;
+        G::addDeviceOptions(p, o);
+        ASSERT_EQ(p.parse(c.args), Parser::Result::Run);
+        G::applyDeviceOptions(o, p.options());
+        EXPECT_EQ(Utils::photosAlbumFolder(), c.album.empty() ? std::string("/before/") + G::kGameName : c.album);
+    }
 }
 
 // A seed replays one session: monkey and script runs start the game's random picks from it.

@@ -161,6 +161,72 @@ TEST_F(Popup, RateButtonOpensTheReviewPageEachTimeAndOnlyCloseCloses) {
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "sfx/common/bottom icon click.mp3"), sounds.end());
 }
 
+TEST_F(Popup, OnAWindowTallerThanTheCanvasPopupsSitOnItAndNothingBeneathTakesATouch) {
+    // Canvas 640 x 960 with its corner at (0, 520) of a 640 x 2000 window.
+    useDevice(640, 2000);
+    ASSERT_EQ(G::canvasOrigin, Vec2(0, 520));
+    struct Case {
+        const char* name;
+        int button;            // the show menu's button that opens it
+        const char* corner;    // a part whose lower-left corner is given in canvas coordinates
+        Vec2 cornerOnCanvas;
+    };
+    const Case cases[] = {
+        {"rate us", MenuLayer::typeRateUs, config_popup::kCloseButtonName, {70 + 0, 130 + 649}},
+        {"photo", MenuLayer::typeCamera, config_popup::kFrameName, {24, 23}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runRoot();
+        auto screenshotLayer = Layer::create();
+        MenuLayer::Attributes attrs;
+        attrs.screenshotLayer = screenshotLayer;
+        auto bar = LayerMenuSec::create(LayerMenuSec::SHOW_MENU, attrs);
+        root_->addChild(bar, 1000);
+        root_->addToTouchResponders(bar.get());
+        bar->setTouchPriority(20);
+        // A layer as large as the window beneath, as the home scene's girl layer is.
+        int beneath = 0;
+        auto under = Layer::create();
+        under->touchBeganHandler = [&beneath](Layer*, float, float) { ++beneath; };
+        root_->addChild(under, 1);
+        root_->addToTouchResponders(under.get());
+        under->setTouchPriority(10);
+        int backs = 0, homes = 0;
+        bar->onBackward = [&backs](MenuLayer*) { ++backs; };
+        bar->onHome = [&homes](MenuLayer*) { ++homes; };
+        tap(centreOf(bar->getItem(c.button)));
+        seconds(1.2f);
+        Layer* popup = dynamic_cast<Layer*>(root_->getChildren().back().get());
+        ASSERT_NE(popup, nullptr);
+        ASSERT_EQ(popup->getLocalZOrder(), G::kPopupZOrder);
+        EXPECT_EQ(centreOf(popup), G::canvasCenter);
+        Node* part = findNamed(popup, c.corner);
+        ASSERT_NE(part, nullptr);
+        const Vec2 corner = part->convertToWorldSpace({0, 0});
+        // The rate-us panel (500 x 700) is centred on the canvas: its corner at (70, 130).
+        EXPECT_NEAR(corner.x, G::canvasOrigin.x + c.cornerOnCanvas.x, 0.01);
+        EXPECT_NEAR(corner.y, G::canvasOrigin.y + c.cornerOnCanvas.y, 0.01);
+        // The arrows and home under the backdrop, and the bands above and below the canvas.
+        for (Vec2 p : {centreOf(bar->getItem(MenuLayer::typeBackward)), centreOf(bar->getItem(MenuLayer::typeHome)),
+                       Vec2(320, 1900), Vec2(320, 100)}) {
+            tap(p);
+            seconds(1.2f);
+        }
+        EXPECT_EQ(backs, 0);
+        EXPECT_EQ(homes, 0);
+        EXPECT_EQ(beneath, 0);
+        EXPECT_TRUE(isOpen(popup));
+        tap(centreOf(findNamed(popup, config_popup::kCloseButtonName)));
+        seconds(0.5f);
+        EXPECT_FALSE(isOpen(popup));
+        // Closed, the menu takes its touches again.
+        tap(centreOf(bar->getItem(MenuLayer::typeBackward)));
+        EXPECT_EQ(backs, 1);
+        seconds(1.2f);
+    }
+}
+
 TEST_F(Popup, RateOnAndroidAsksTheBridgeForTheStorePage) {
     useDevice(640, 1136, TargetPlatform::Android);
     G::AppStoreID = "424242";

@@ -3,10 +3,12 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -194,6 +196,22 @@ TEST_F(NativeHttp, AnswersStatusHeadersAndBody) {
     EXPECT_EQ(server.paths(), (std::vector<std::string>{"/list?x=1&format=json", "/gone"}));
 }
 
+TEST_F(NativeHttp, SchemesAreCaseInsensitive) {
+    const std::pair<const char*, bool> schemes[] = {
+        {"http://a", true}, {"HTTP://a", true}, {"HtTpS://a", true}, {"https://a", true},
+        {"httpx://a", false}, {"http:/a", false}, {"ftp://a", false}, {"HTTP", false}, {"", false},
+    };
+    for (auto [url, web] : schemes) EXPECT_EQ(http::hasWebScheme(url), web) << url;
+    TinyServer server({{"/list", {200, "ok", {}, 0}}});
+    const std::string rest = server.url("/list").substr(4); // "://127.0.0.1:port/list"
+    for (const char* scheme : {"HTTP", "Http"}) {
+        SCOPED_TRACE(scheme);
+        Answer a = get(scheme + rest);
+        EXPECT_EQ(a.status, 200);
+        EXPECT_EQ(a.body, "ok");
+    }
+}
+
 TEST_F(NativeHttp, ToFileWritesInsideTheWritableFolderOnly) {
     TinyServer server({{"/icon.png", {200, std::string(3000, 'p'), {}, 0}}});
     Answer a = get(server.url("/icon.png"), true, "icon_1.png");
@@ -295,6 +313,41 @@ TEST_F(NativeHttp, AFailedDownloadKeepsAnEarlierFileOfTheSameName) {
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(data, "v1");
     EXPECT_EQ(files(), std::vector<std::string>{"writable/icon.png"});
+}
+
+TEST_F(NativeHttp, ShutdownDropsTransfersUnderWayWithTheirPartialFiles) {
+    TinyServer server({{"/slow", {200, "late", {}, 3000}}});
+    bool answered = false;
+    http::get(server.url("/slow"), [&](int, const std::string&, const std::string&) { answered = true; }, true,
+              "icon.png");
+    for (int i = 0; i < 10; ++i) http::pumpWait(10);
+    ASSERT_EQ(files().size(), 1u);
+    EXPECT_EQ(files()[0].rfind("writable/.icon.png.part", 0), 0u) << files()[0];
+    http::shutdown();
+    EXPECT_TRUE(files().empty());
+    EXPECT_EQ(http::pendingCount(), 0u);
+    for (int i = 0; i < 10; ++i) http::pumpWait(10);
+    EXPECT_FALSE(answered) << "the run has ended: nobody is left to answer";
+}
+
+TEST_F(NativeHttp, PartialFilesOfEndedRunsAreRemovedAtStart) {
+    // A process that has ended: its pid names no running program now.
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    const fs::path w = dir / "writable";
+    const std::string mine = ".b.png.part" + std::to_string(::getpid()) + "-2";
+    for (const std::string& name : {std::string(".a.png.part3"), ".a.png.part" + std::to_string(ended) + "-1", mine,
+                                    std::string("icon.png"), std::string("notes.part"), std::string(".x.part1-"),
+                                    std::string(".keep")})
+        std::ofstream(w / name) << "x";
+    EXPECT_EQ(http::removeLeftoverParts(), 2);
+    std::vector<std::string> left = files();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"writable/" + mine, "writable/.keep", "writable/.x.part1-",
+                                              "writable/icon.png", "writable/notes.part"}))
+        << "a running program's part file, and files that are none, stay";
 }
 
 TEST_F(NativeHttp, TheFrameLoopDeliversAnswers) {

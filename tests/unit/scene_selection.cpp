@@ -370,6 +370,37 @@ TEST_F(Selection, HomeButtonAsksAndYesGoesHome) {
     EXPECT_NE(dynamic_cast<HomeScene*>(next.get()), nullptr);
 }
 
+TEST_F(Selection, HomeAndTheArrowsShareTheOneChangeOfScene) {
+    int sel_model = 0;
+    fakeScene("scene_sel_model", &sel_model);
+    // "Yes" to the home question, then forward before the answer's 0.2 s ran out: home only.
+    {
+        auto s = runScene<SelFuncScene>();
+        choose(s->layerMain(), sel_func::imgDress);
+        tapMenu(s->layerMain(), MenuLayer::typeHome);
+        ASSERT_EQ(alerts.size(), 1u);
+        alerts[0].answer("alertViewYes");
+        frames(2);
+        tapMenu(s->layerMain(), MenuLayer::typeForward);
+        seconds(0.5f);
+        ASSERT_EQ(loads.size(), 1u);
+        EXPECT_EQ(loads[0].adCode, "CBCP");
+        EXPECT_NE(dynamic_cast<HomeScene*>(loads[0].next().get()), nullptr);
+    }
+    // Back, then home within back's 0.25 s: the question is not asked, the scene goes back.
+    loads.clear();
+    alerts.clear();
+    {
+        auto s = runScene<SelModelScene>();
+        tapMenu(s->layerMain(), MenuLayer::typeBackward);
+        tapMenu(s->layerMain(), MenuLayer::typeHome);
+        EXPECT_TRUE(alerts.empty());
+        seconds(0.5f);
+        ASSERT_EQ(loads.size(), 1u);
+        EXPECT_NE(dynamic_cast<SelFuncScene*>(loads[0].next().get()), nullptr);
+    }
+}
+
 TEST_F(Selection, MissingArtIsLoggedAndTheScenesStillWork) {
     std::filesystem::remove_all(root / "characters");
     std::filesystem::remove_all(root / "backgrounds");

@@ -250,10 +250,10 @@ SidebarConfig LayerMain::sidebarConfig(const SpaTool& tool) const {
     c.iconFormat = tool.iconFormat;
     c.first = tool.first;
     c.last = tool.last;
-    const FoodPart* part = model()->part(tool.page, tool.part);
+    FoodPart* part = model()->part(tool.page, tool.part);
     c.imageFormat = part ? part->format : "";
     // The food part keeps its start values: only the node shows the pick.
-    c.dataEntry = model()->part(tool.page, tool.part);
+    c.dataEntry = part;
     c.recordChoice = false;
     c.showReset = true;
     c.resetOnChoice = false;

@@ -17,6 +17,7 @@ void pHomeBg(cairo_t*, const Job&);
 void pLoading(cairo_t*, const Job&);
 void pLoadingBar(cairo_t*, const Job&);
 void pResume(cairo_t*, const Job&);
+void pAppIcon(cairo_t*, const Job&); // the desktop launcher's icon (installed, not read by the game)
 void pMenuButton(cairo_t*, const Job&);
 void pMenuDress(cairo_t*, const Job&);
 void pRatePanel(cairo_t*, const Job&);

@@ -89,6 +89,7 @@ void addScreens(std::vector<Entry>& t) {
         t.push_back(png(keep(std::string("menu/loadingbg/ios/") + kDevices[d].tag + ".png"), kDevices[d].h,
                         kDevices[d].h, pResume, d));
     t.push_back(png("menu/loadingbg/android/i5.png", 1136, 1136, pResume, 11));
+    t.push_back(png("icon/sweet-cafe.png", 256, 256, pAppIcon));
 }
 
 void addMenus(std::vector<Entry>& t) {

@@ -616,6 +616,17 @@ void pResume(cairo_t* cr, const Job& j) {
     text(cr, "Loading...", c, c + w * 0.3, 40 * w / 640, {1, 1, 1}, true, 0, 6, darker(col, 0.7));
 }
 
+void pAppIcon(cairo_t* cr, const Job& j) {
+    // The desktop's launcher icon: the café's tea and cupcake on a pink rounded tile.
+    const double S = j.e->w, u = S / 256;
+    roundRect(cr, 8 * u, 8 * u, S - 16 * u, S - 16 * u, 48 * u);
+    fillVGrad(cr, 8 * u, hex(0xffd6e8), S - 8 * u, hex(0xff8fb8));
+    roundRect(cr, 8 * u, 8 * u, S - 16 * u, S - 16 * u, 48 * u);
+    line(cr, {1, 1, 1}, 8 * u);
+    teacup(cr, S * 0.31, S * 0.62, 0.85 * u, hex(0x9fd8ff));
+    cupcake(cr, S * 0.71, S * 0.55, 0.85 * u, hex(0xfff2f8));
+}
+
 void pMenuButton(cairo_t* cr, const Job& j) {
     const double w = j.e->w, h = j.e->h, cx = w / 2, cy = h / 2;
     const int n = j.e->arg;
