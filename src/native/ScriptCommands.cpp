@@ -33,6 +33,13 @@ std::vector<fs::path> albumPhotos() {
     return out;
 }
 
+// The album's photos when the commands were registered (the start of the run): a data folder
+// kept from an earlier run may hold some already.
+std::vector<fs::path>& photosBeforeTheRun() {
+    static std::vector<fs::path> before;
+    return before;
+}
+
 bool readPngFile(const std::string& path, eng::imageio::Image& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -84,19 +91,23 @@ void registerCommands() {
         if (a != "close" && a != "ok" && a != "cancel") return "ad: expects close, ok, cancel or banner";
         return net->close(a != "cancel") ? "" : "ad: no full-screen advertisement on screen";
     });
-    // "expect-photos N": the photo album holds N photos.
+    photosBeforeTheRun() = albumPhotos();
+    // "expect-photos N": this run has saved N photos into the album.
     ScriptDriver::addCommand("expect-photos", [](const std::vector<std::string>& args) -> std::string {
         float n = 0;
         if (args.size() != 1 || !toNumber(args[0], n) || n < 0) return "expect-photos: expects a count";
-        const size_t have = albumPhotos().size();
-        if (have != size_t(n))
-            return "expect-photos failed: the album " + Utils::photosAlbumFolder() + " holds " + std::to_string(have) +
-                   " photos";
+        size_t saved = 0;
+        const std::vector<fs::path>& before = photosBeforeTheRun();
+        for (const fs::path& p : albumPhotos())
+            saved += std::find(before.begin(), before.end(), p) == before.end();
+        if (saved != size_t(n))
+            return "expect-photos failed: this run saved " + std::to_string(saved) + " photos into " +
+                   Utils::photosAlbumFolder();
         return "";
     });
     // "photo-shot FILE.png": the album's newest photo written as a PNG, to be looked at.
     ScriptDriver::addCommand("photo-shot", [](const std::vector<std::string>& args) -> std::string {
-        if (args.size() != 1) return "photo-shot: expects FILE.png";
+        if (args.size() != 1) return "photo-shot: expects the name of a PNG file";
         const std::vector<fs::path> photos = albumPhotos();
         if (photos.empty()) return "photo-shot failed: no photo in " + Utils::photosAlbumFolder();
         eng::imageio::Image photo;
@@ -111,7 +122,7 @@ void registerCommands() {
     // photo must not hold).
     ScriptDriver::addCommand("expect-photo", [](const std::vector<std::string>& args) -> std::string {
         if (args.size() < 4 || (args.size() - 1) % 3 != 0)
-            return "expect-photo: expects SHOT.png and points X Y same|differs";
+            return "expect-photo: expects a screenshot file and points X Y same|differs";
         const std::vector<fs::path> photos = albumPhotos();
         if (photos.empty()) return "expect-photo failed: no photo in " + Utils::photosAlbumFolder();
         eng::imageio::Image photo, shot;
