@@ -26,37 +26,6 @@ using namespace benchsupport;
 
 namespace {
 
-constexpr float kDt = 1.f / 60;
-void tabletDevice() {
-    setLogToStderr(false);
-    Director::reset();
-    G::resetProfile();
-    auto& d = Director::getInstance();
-    d.setFrameSize(Size(1536, 2048));
-    G::computeDeviceProfile();
-    const Size design = G::chooseDesignSize();
-    G::setDesignResolutionSize(design.width, design.height);
-    auto& fu = FileUtils::getInstance();
-    fu.setResourceRoot(CAFE_RES_DIR);
-    fu.setSearchPaths({"assets/iPhone"});
-}
-
-void steps(int n) {
-    for (int i = 0; i < n; ++i)
-        Director::getInstance().step(kDt);
-}
-
-Vec2 centreOf(Node* n) {
-    const Size s = n->getContentSize();
-    return n->convertToWorldSpace({s.width / 2, s.height / 2});
-}
-
-void tap(Vec2 p) {
-    auto& d = Director::getInstance();
-    d.dispatchTouch(TouchPhase::Began, p);
-    d.dispatchTouch(TouchPhase::Ended, p);
-}
-
 // The scene entered, on bench page 2, with lipstick 7 chosen and the lipstick out.
 makeup::LayerMain* sceneWithLipstick() {
     Ref<MakeupScene> s = MakeupScene::create();
@@ -77,35 +46,12 @@ void BM_MakeupPaintingFrame(benchmark::State& state) {
     makeup::LayerMain* r = sceneWithLipstick();
     ToolLayer* lipstick = r->bench()->getSubTool(2, 2);
     ScratchLayer* lips = r->model()->scratchLayer(makeup::Lips);
-    auto frame = Texture::create(1536, 2048);
-    auto& d = Director::getInstance();
-    const Vec2 grab = lipstick->getPosition();
-    const Vec2 tip = lipstick->convertToWorldSpace(lipstick->toolPointLocal);
     const Size ls = lips->getContentSize();
-    d.dispatchTouch(TouchPhase::Began, grab);
-    std::vector<double> painting, full;
-    int i = 0;
-    for (auto _ : state) {
-        // Back and forth along the lips, 3 units a move.
-        const float x = 10 + float(std::abs((i++ % 86) - 43)) * 3;
-        const Vec2 at = lips->convertToWorldSpace({x, ls.height / 2});
-        auto t0 = Clock::now();
-        d.dispatchTouch(TouchPhase::Moved, grab + (at - tip));
-        d.step(kDt);
-        compose(*frame);
-        auto t1 = Clock::now();
-        compose(*frame);
-        auto t2 = Clock::now();
-        painting.push_back(seconds(t0, t1));
-        full.push_back(seconds(t1, t2));
-        state.SetIterationTime(seconds(t0, t1));
-    }
-    d.dispatchTouch(TouchPhase::Ended, grab);
-    const double p = median(painting), f = median(full);
-    state.counters["painting_frame_ms"] = p * 1e3;
-    state.counters["full_recompose_ms"] = f * 1e3;
-    state.counters["x_full"] = f > 0 ? p / f : 0;
-    state.counters["lips_transparent"] = lips->getPercentageTransparent();
+    // Back and forth along the lips, 3 units a move.
+    paintingFrames(
+        state, lipstick, lips,
+        [&](int i) { return lips->convertToWorldSpace({10 + float(std::abs((i % 86) - 43)) * 3, ls.height / 2}); },
+        "lips_transparent");
     Renderer::clearCache();
     Director::reset();
 }
@@ -113,32 +59,7 @@ BENCHMARK(BM_MakeupPaintingFrame)->UseManualTime()->Unit(benchmark::kMillisecond
 
 // Made, run and composed once; cold: the texture cache emptied before each creation.
 void BM_MakeupSceneCreation(benchmark::State& state) {
-    const bool cold = state.range(0) != 0;
-    tabletDevice();
-    auto frame = Texture::create(1536, 2048);
-    auto& d = Director::getInstance();
-    d.runScene(Scene::create());
-    steps(1);
-    std::vector<double> times;
-    for (auto _ : state) {
-        if (cold) {
-            d.replaceScene(Scene::create());
-            steps(1);
-            Renderer::clearCache();
-            TextureCache::getInstance().removeAllTextures();
-        }
-        auto t0 = Clock::now();
-        Ref<MakeupScene> s = MakeupScene::create();
-        d.replaceScene(s);
-        d.step(kDt);
-        compose(*frame);
-        auto t1 = Clock::now();
-        times.push_back(seconds(t0, t1));
-        state.SetIterationTime(seconds(t0, t1));
-    }
-    state.counters["build_to_first_frame_ms"] = median(times) * 1e3;
-    Renderer::clearCache();
-    Director::reset();
+    sceneCreation(state, [] { return Ref<Scene>(MakeupScene::create()); });
 }
 BENCHMARK(BM_MakeupSceneCreation)
     ->Arg(0)

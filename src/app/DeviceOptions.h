@@ -16,10 +16,12 @@ struct DeviceOptions {
     bool landscape = false; // of the named device, or of the small phone when none is named
     std::string target = "desktop";
     std::string moreGamesURL;
+    std::optional<bool> parentalGate; // --parental-gate on|off; unset: by the variant
     ads::SimulatedAdNetwork::Settings ads;
 };
 
-// Registers --device, --landscape, --target, --more-games-url, --ad-fill and --ad-delay.
+// Registers --device, --landscape, --target, --more-games-url, --parental-gate, --ad-fill and
+// --ad-delay.
 void addDeviceOptions(eng::backend::OptionParser& parser, DeviceOptions& out);
 
 // Frame in pixels of a device class ("small", "tall", "tablet"); nothing for another name.

@@ -14,18 +14,12 @@
 
 using namespace eng;
 using menutest::MenuTest;
+using menutest::centreOf;
+using menutest::findNamed;
 using testjpeg::Jpeg;
 using testjpeg::readJpeg;
 
 namespace {
-
-Node* findNamed(Node* n, const std::string& name) {
-    if (!n) return nullptr;
-    if (n->getName() == name) return n;
-    for (auto& c : n->getChildren())
-        if (Node* f = findNamed(c.get(), name)) return f;
-    return nullptr;
-}
 
 bool near(std::array<int, 3> c, int r, int g, int b) {
     return std::abs(c[0] - r) < 40 && std::abs(c[1] - g) < 40 && std::abs(c[2] - b) < 40;
@@ -48,6 +42,7 @@ class Popup : public MenuTest {
         picture("menu/share/1.png", 60, 60, 0xffffffffu);
         picture("menu/share/2.png", 120, 60, 0xffffffffu);
         picture("menu/share/logo.png", 200, 100, 0xffff0000u);
+        gateArt();
     }
     void TearDown() override {
         if (root_) root_ = nullptr;
@@ -72,10 +67,6 @@ class Popup : public MenuTest {
         for (auto& c : root_->getChildren())
             if (c.get() == p) return true;
         return false;
-    }
-    static Vec2 centreOf(Node* n) {
-        Size s = n->getContentSize();
-        return n->convertToWorldSpace({s.width / 2, s.height / 2});
     }
     static Vec2 cornerOf(Node* n) {
         return n->getPosition() - Vec2(n->getContentSize().width / 2, n->getContentSize().height / 2);
@@ -234,6 +225,8 @@ TEST_F(Popup, RateOnAndroidAsksTheBridgeForTheStorePage) {
     Layer* popup = open([](std::function<void()> close) { return config_popup::createRateUs(close); });
     tap(centreOf(findNamed(popup, config_popup::kRateButtonName)));
     seconds(0.5f);
+    EXPECT_TRUE(urls.empty()) << "a device variant asks a grown-up first";
+    ASSERT_TRUE(answerGate(true));
     ASSERT_EQ(urls.size(), 1u);
     EXPECT_EQ(urls[0].rfind(Utils::rateUsURL(), 0), 0u);
     EXPECT_EQ(urls[0].find("424242"), std::string::npos);

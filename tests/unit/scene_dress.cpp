@@ -642,8 +642,7 @@ TEST_F(DressTest, TheSceneResetAsksFirstThenGivesBackTheDefaultLookAndPageOne) {
     r->chooseHairStyle(1);
     ASSERT_TRUE(r->benchNextPage());
     seconds(0.3f);
-    EXPECT_TRUE(logHas("=============onPagingDone--------->"));
-    EXPECT_TRUE(logHas("\t2\t1"));
+    EXPECT_TRUE(logHas(eng::format("=============onPagingDone--------->\t%p\t2\t1", static_cast<void*>(r->bench()))));
     r->m_layerMenu->onReset(r->m_layerMenu);
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].title, "Reset");

@@ -62,7 +62,7 @@ void LayerMain::configTools() {
     LayerModel* girl = model();
     if (!girl) return;
     for (const SidebarRow& row : sidebarRows()) {
-        ModelDataEntry& e = dataEntry(row.entry);
+        const ModelDataEntry& e = dataEntry(row.entry);
         SidebarConfig config;
         config.page = row.page;
         config.slot = row.slot;
@@ -70,8 +70,8 @@ void LayerMain::configTools() {
         config.iconFormat = row.iconFormat;
         config.first = row.first;
         config.last = row.last;
+        // The handlers below record the choices themselves: no entry is kept in the record.
         config.imageFormat = e.format;
-        config.dataEntry = &e;
         SidebarHandlers handlers;
         if (row.kind == ChoiceKind::ImageReplacing) {
             config.targetParent = girl;

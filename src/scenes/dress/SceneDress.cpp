@@ -109,7 +109,6 @@ void initDatas(bool forOtherScene) {
             session.setisReturnForShow(false);
         }
     }
-    datas.getModelData1();
     if (forOtherScene) {
         if (ModelDataEntry* holding = entryOf("holding"); holding && !holding->show)
             holding->show = session.getFoodShowById(1) || session.getFoodShowById(2) || session.getFoodShowById(3);

@@ -21,6 +21,7 @@ void pAppIcon(cairo_t*, const Job&); // the desktop launcher's icon (installed, 
 void pMenuButton(cairo_t*, const Job&);
 void pMenuDress(cairo_t*, const Job&);
 void pRatePanel(cairo_t*, const Job&);
+void pGate(cairo_t*, const Job&); // the grown-up check's panel (number 0) and keys 1..9
 void pPillButton(cairo_t*, const Job&);
 void pShareFrame(cairo_t*, const Job&);
 void pLogo(cairo_t*, const Job&);

@@ -726,6 +726,22 @@ void pRatePanel(cairo_t* cr, const Job& j) {
     text(cr, "Tell us with five stars!", w / 2, h * 0.7, std::min(30.0, w / 18), darker(c, 0.6), false);
 }
 
+void pGate(cairo_t* cr, const Job& j) {
+    const double w = j.e->w, h = j.e->h;
+    if (j.i > 0) { // a number key
+        roundButton(cr, w, h, itemColor(j.i * 3, 0.55, 0.95));
+        const char digit[2] = {char('0' + j.i % 10), 0};
+        text(cr, digit, w / 2, h / 2, h * 0.5, {1, 1, 1}, true, 0, 4, {0.25, 0.2, 0.35});
+        return;
+    }
+    // The panel: a title on top; the prompt and the keys are laid over the rest.
+    roundRect(cr, 10, 10, w - 20, h - 20, 40);
+    fillVGrad(cr, 10, hex(0xfff6fb), h - 10, hex(0xffd9ea));
+    roundRect(cr, 10, 10, w - 20, h - 20, 40);
+    line(cr, kPink, 8);
+    text(cr, "For grown-ups", w / 2, 66, 40, kPink, true, 0, 6, {1, 1, 1});
+}
+
 void pPillButton(cairo_t* cr, const Job& j) {
     const double w = j.e->w, h = j.e->h;
     const int kind = j.e->arg % 10;
@@ -860,7 +876,12 @@ void pMgPanel(cairo_t* cr, const Job& j) {
     fillVGrad(cr, 10, lighter(c, 0.6), h - 10, lighter(c, 0.2));
     roundRect(cr, 10, 10, w - 20, h - 20, 40);
     line(cr, {1, 1, 1}, 8);
-    text(cr, "More Games", w / 2, 64, 52, {1, 1, 1}, true, 0, 8, darker(c, 0.6));
+    // The title stays in the band the popup leaves above its list (centred, portrait lists
+    // raised by 10): 430 / 500 high in landscape, 700 / 830 in portrait.
+    const bool landscape = (j.e->arg / 10) % 10 == 1, tablet = j.e->arg % 10 == 1;
+    const double listH = landscape ? (tablet ? 500 : 430) : (tablet ? 830 : 700);
+    const double band = (h - listH) / 2 - (landscape ? 0 : 10) - 10; // inside the rim
+    text(cr, "More Games", w / 2, 10 + band / 2, std::min(52.0, band * 0.75), {1, 1, 1}, true, 0, 8, darker(c, 0.6));
 }
 
 } // namespace ag

@@ -339,6 +339,21 @@ TEST(Layouts, PicturesFitWhereTheyAreLaidOut) {
         EXPECT_LE(c.x + e->w, c.areaW) << c.image << " at " << c.x << "," << c.y;
         EXPECT_LE(c.y + e->h, c.areaH) << c.image << " at " << c.x << "," << c.y;
     }
+    // The More Games lists (landscape 639 / 717 x 430 / 500, portrait 520 / 588 x 700 / 830
+    // raised by 10) leave a band for the title above them, and their entries fit their width.
+    for (const char* b : {"KVR", "TZN"})
+        for (int land = 0; land < 2; ++land)
+            for (int tab = 0; tab < 2; ++tab) {
+                const std::string dir = std::string("moregames/") + b + (land ? "/landscape/" : "/") + (tab ? "ipad/" : "iphone/");
+                const Entry* bg = findEntry((dir + "bg.png").c_str());
+                const Entry* entry = findEntry((dir + "entry.png").c_str());
+                ASSERT_TRUE(bg && entry) << dir;
+                const double listW = land ? (tab ? 717 : 639) : (tab ? 588 : 520);
+                const double listH = land ? (tab ? 500 : 430) : (tab ? 830 : 700);
+                EXPECT_GE((bg->h - listH) / 2 - (land ? 0 : 10), 50) << dir;
+                EXPECT_LE(entry->w, listW) << dir;
+                EXPECT_LE(bg->h, land ? (tab ? 768 : 640) : (tab ? 1024 : 960)) << dir;
+            }
     // The three rate-us panels sit inside the canvas of their orientation.
     for (const char* b : {"KVR", "TZN"}) {
         const Entry* land = findEntry((std::string("menu/rateus/") + b + "/Lbg.png").c_str());
