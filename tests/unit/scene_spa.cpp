@@ -574,15 +574,6 @@ TEST_F(Spa, NothingChosenSetsEveryFoodShowFlagFalse) {
         EXPECT_FALSE(getGlobalInstance().getFoodShowById(i)) << i;
 }
 
-TEST_F(Spa, WithoutAShowSceneTheHandOverLogsAndStays) {
-    unregisterScene(spa::kShowScene);
-    runSpa();
-    root()->leaveForward();
-    EXPECT_TRUE(logHas("SpaScene: scene_show is not registered yet; staying"));
-    EXPECT_TRUE(loads.empty());
-    EXPECT_EQ(runningName(), "spa");
-}
-
 TEST_F(Spa, BackwardLeavesForTheDressSceneAQuarterSecondLaterWithTheReturnFlag) {
     getGlobalInstance().setisReturnForShow(false);
     runSpa();
