@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Action.h"
 #include "engine/ColorLayer.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -189,8 +190,9 @@ class ScriptDriverTest : public ::testing::Test {
         hidden_ = nullptr;
         Director::reset();
     }
-    int run(const std::string& text) {
+    int run(const std::string& text, double waitLogSeconds = 30) {
         ScriptDriver driver(*app_, *recorder_);
+        driver.waitLogSeconds = waitLogSeconds;
         std::istringstream in(text);
         int rc = driver.run(in, "t.script");
         error_ = driver.error();
@@ -245,6 +247,19 @@ TEST_F(ScriptDriverTest, ExpectationsHoldOrNameTheFailingLine) {
         EXPECT_EQ(error_, c.error);
     }
     EXPECT_TRUE(recorder_->contains("[script] t.script:4: expect-node failed")); // the failure is logged too
+}
+
+// An answer from outside (a local server) comes in real time: wait-log runs frames until its line
+// is logged, however many that takes, and fails with its line when the line never comes.
+TEST_F(ScriptDriverTest, WaitLogRunsFramesUntilTheLineComes) {
+    auto late = Node::create();
+    scene_->addChild(late);
+    late->runAction(Sequence::make(DelayTime::create(2.5f), CallFunc::create([] { log("the answer came"); })));
+    ASSERT_EQ(run("wait-log the answer came\nexpect-log the answer came\n"), 0) << error_;
+    EXPECT_NEAR(Director::getInstance().getTotalTime(), 2.5, 0.05) << "no frame more than needed";
+
+    EXPECT_EQ(run("tap 30 30\nwait-log nobody says this\n", 0.05), 1);
+    EXPECT_EQ(error_, "t.script:2: wait-log failed: no log line contains \"nobody says this\" after 0.05 s");
 }
 
 TEST_F(ScriptDriverTest, ARepeatedTagIsVisibleWhenAnyOfItsNodesShows) {

@@ -118,8 +118,14 @@ TEST_F(MoreGamesButtonTest, TheCheckRefreshesFailedDataUntilItIsReady) {
 
     seconds(3.05f);
     EXPECT_EQ(checks("false"), 1u);
-    EXPECT_TRUE(data->isRefreshing()) << "the failed data is fetched again";
     ASSERT_TRUE(settle(*data));
+    // Counted on the server: how fast the local answer comes decides whether the fetch is still
+    // under way at the check.
+    auto lists = [&] {
+        const auto asked = server->paths();
+        return std::count(asked.begin(), asked.end(), "/list");
+    };
+    EXPECT_EQ(lists(), 2) << "the failed data is fetched again";
     EXPECT_FALSE(data->isReady());
     EXPECT_TRUE(logHas("file cache for URL " + server->url("/1.png") + " is found, no download required"));
     EXPECT_TRUE(logHas("file cache for URL " + server->url("/3.png") + " is found, no download required"));
@@ -132,8 +138,8 @@ TEST_F(MoreGamesButtonTest, TheCheckRefreshesFailedDataUntilItIsReady) {
     seconds(3);
     EXPECT_EQ(checks("true"), 1u);
     EXPECT_EQ(b->currAppIdx, 1);
+    EXPECT_EQ(lists(), 3);
     const auto asked = server->paths();
-    EXPECT_EQ(std::count(asked.begin(), asked.end(), "/list"), 3);
     EXPECT_EQ(std::count(asked.begin(), asked.end(), "/1.png"), 1)
         << "stored once, then taken from the cache";
 }

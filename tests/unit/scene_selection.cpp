@@ -137,6 +137,52 @@ TEST_F(Selection, ATouchBesideThePicturesDoesNothing) {
     EXPECT_TRUE(alerts.empty());
 }
 
+TEST_F(Selection, OnlyATapOnACardsOwnPixelsChoosesIt) {
+    // Cards drawn inside a transparent margin of 40: a tap there lies in the button's box but
+    // not on the card.
+    const auto margined = [this](const std::string& name) {
+        const int w = 328, h = 422, m = 40;
+        std::vector<uint32_t> px(size_t(w) * h, 0);
+        for (int y = m; y < h - m; ++y)
+            for (int x = m; x < w - m; ++x)
+                px[size_t(y) * w + x] = 0xffc080a0u;
+        auto path = root / name;
+        std::filesystem::create_directories(path.parent_path());
+        ASSERT_TRUE(eng::imageio::writePng(path.string(), px.data(), w, h, w * 4));
+    };
+    for (int i = 1; i <= 3; ++i) {
+        margined("characters/func/" + std::to_string(i) + ".png");
+        margined("characters/model/m" + std::to_string(i) + ".png");
+    }
+    struct Case {
+        bool model;
+        int tag;
+    };
+    for (Case c : {Case{false, sel_func::imgMakeup}, Case{false, sel_func::imgSpa}, Case{true, sel_model::imgModel2}}) {
+        SCOPED_TRACE(c.tag);
+        getGlobalInstance().initGame();
+        getGlobalInstance().setFuncID(GlobalObj::funcMakeup);
+        getGameDatasInstance().setModelID1(1);
+        Ref<Scene> s = c.model ? Ref<Scene>(runScene<SelModelScene>()) : Ref<Scene>(runScene<SelFuncScene>());
+        auto* main = c.model ? static_cast<selection::SelectionMain*>(dynamic_cast<SelModelScene*>(s.get())->layerMain())
+                             : dynamic_cast<SelFuncScene*>(s.get())->layerMain();
+        ButtonLayer* card = main->choiceLayer()->button(c.tag);
+        ASSERT_NE(card, nullptr);
+        // The left margin, half-way up, and the lower-left corner.
+        for (Vec2 margin : {Vec2(15, 211), Vec2(10, 10)}) {
+            tap(world(card, margin));
+            seconds(0.25f);
+        }
+        EXPECT_FALSE(main->choiceLayer()->marker()->isVisible());
+        EXPECT_FALSE(shown(menu(main), MenuLayer::typeForward));
+        seconds(1);
+        tap(world(card, {164, 211}));
+        seconds(0.25f);
+        EXPECT_TRUE(main->choiceLayer()->marker()->isVisible());
+        EXPECT_TRUE(shown(menu(main), MenuLayer::typeForward));
+    }
+}
+
 TEST_F(Selection, TheLastFunctionChoiceCountsAndTheMarkerFollowsIt) {
     auto s = runScene<SelFuncScene>();
     auto* root = s->layerMain();

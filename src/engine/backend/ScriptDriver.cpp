@@ -1,5 +1,6 @@
 #include "engine/backend/ScriptDriver.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -164,6 +165,19 @@ std::string ScriptDriver::execute(const ScriptCommand& c) {
     case K::ExpectLog:
         if (!log_.contains(c.text)) return "expect-log failed: no log line so far contains \"" + c.text + "\"";
         return "";
+    case K::WaitLog: {
+        // Frames run until the line comes: an answer of a real server takes real time, which
+        // a fixed simulated wait cannot promise on a busy machine.
+        auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::duration<double>(waitLogSeconds);
+        while (!log_.contains(c.text)) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return "wait-log failed: no log line contains \"" + c.text + "\" after " +
+                       format("%g", waitLogSeconds) + " s";
+            if (!frames(1)) return "wait-log: the game stopped";
+        }
+        return "";
+    }
     case K::ExpectNode: {
         // Tags repeat in scenes (every page's item 3): "visible" means one of them shows,
         // "hidden" that none does.

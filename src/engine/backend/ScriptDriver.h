@@ -40,6 +40,9 @@ class ScriptDriver {
     const std::string& error() const { return error_; }
     // Frame size used by "shot" (default: the Director's frame size).
     void setShotSize(int w, int h) { shotW_ = w, shotH_ = h; }
+    // How long "wait-log" lets frames run for an answer of the outside world (a local server)
+    // before it fails: wall-clock time, since such answers do not follow the simulated clock.
+    double waitLogSeconds = 30;
 
   private:
     std::string execute(const ScriptCommand& c);

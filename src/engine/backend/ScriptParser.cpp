@@ -112,11 +112,11 @@ std::string ScriptParser::parseLine(const std::string& raw, ScriptCommand& c) co
             return "shot writes PNG files: the name must end in .png";
         return "";
     }
-    if (cmd == "expect-log") {
-        c.kind = K::ExpectLog;
+    if (cmd == "expect-log" || cmd == "wait-log") {
+        c.kind = cmd == "expect-log" ? K::ExpectLog : K::WaitLog;
         // Quotes around the text are optional; they keep leading or trailing spaces.
         if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') rest = rest.substr(1, rest.size() - 2);
-        if (rest.empty()) return usage("expect-log TEXT");
+        if (rest.empty()) return usage((cmd + " TEXT").c_str());
         c.text = rest;
         return "";
     }

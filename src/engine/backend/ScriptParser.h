@@ -3,7 +3,7 @@
 // reported at once (with its line number) instead of after minutes of simulated play.
 //   tap X Y | touch began|moved|ended|cancelled X Y | drag X1 Y1 X2 Y2 STEPS | wait SECONDS
 //   key back|menu | alert yes|cancel | shot FILE.png | log FILE | expect-log TEXT
-//   expect-node TAG visible|hidden
+//   wait-log TEXT | expect-node TAG visible|hidden
 // plus the extension commands registered with the driver. '#' starts a comment line.
 #include <functional>
 #include <istream>
@@ -16,7 +16,7 @@
 namespace eng::backend {
 
 struct ScriptCommand {
-    enum class Kind { Tap, Touch, Drag, Wait, Key, Alert, Shot, Log, ExpectLog, ExpectNode, Extension };
+    enum class Kind { Tap, Touch, Drag, Wait, Key, Alert, Shot, Log, ExpectLog, WaitLog, ExpectNode, Extension };
     Kind kind = Kind::Wait;
     int line = 0;             // 1-based line of the script
     std::string name;         // the command word as written

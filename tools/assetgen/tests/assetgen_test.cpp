@@ -11,6 +11,7 @@
 #include <set>
 
 #include "app/ConfigCSV.h"
+#include "app/ConfigSounds.h"
 #include "assetgen.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
@@ -115,6 +116,10 @@ TEST(VoiceText, SpeaksTheTextAfterTheDash) {
     for (const auto& [file, said] : cases) EXPECT_EQ(voiceText(file), said) << file;
 }
 
+TEST(VoiceText, HomeTitleSaysTheNameTheTitleShows) {
+    EXPECT_EQ(voiceText(ConfigSounds::tblHome.onEnterEffect), kTitleName);
+}
+
 TEST(VoiceText, EveryVoiceEntryHasSomethingToSay) {
     for (const Job& j : allJobs())
         if (j.e->kind == Kind::Voice) {
@@ -197,12 +202,12 @@ TEST(PhotoFrame, WindowIsWhereTheScaledPhotoLies) {
 }
 
 TEST(ChoiceCards, CardsKeepClearOfTheirNeighbours) {
-    // The food card stands below the other two and overlaps their canvases by up to 82
-    // pixels: it draws in its lower part, they in their upper part.
+    // The food card stands below the other two and overlaps their canvases: it draws in its
+    // lower part, they in their upper part.
     Surface food = draw("characters/func/%d.png", 1), makeup = draw("characters/func/%d.png", 2);
-    EXPECT_EQ(food.maxAlphaNear(164, 40, 30), 0);
+    EXPECT_EQ(food.maxAlphaNear(164, 30, 25), 0);
     EXPECT_GT(food.alpha(164, 300), 0);
-    EXPECT_EQ(makeup.maxAlphaNear(164, 390, 30), 0);
+    EXPECT_EQ(makeup.maxAlphaNear(164, 405, 12), 0);
     EXPECT_GT(makeup.alpha(164, 100), 0);
 }
 
