@@ -43,13 +43,13 @@ struct BackgroundPlacement {
 };
 } // namespace skeleton
 
-// The background layer: one background image (tag 0, corner (0, 0), z 0, no touch) and the
-// scene's model layer at z 10, let through where none of its responders is hit.
+// The background layer: one background image (tag 0 unless placed otherwise, corner (0, 0), z 0,
+// no touch) and the scene's model layer (at z 10 unless placed otherwise), let through where none
+// of its responders is hit.
 class SceneBackGround : public Layer {
   public:
     static eng::Ref<SceneBackGround> create(const std::string& image, const eng::Ref<SpriteLayer>& model,
                                             bool modelIsResponder = true);
-
 
     SpriteLayer* m_layerModel = nullptr;
     Layer* m_layerMakeup = nullptr; // set by scenes whose girl carries a makeup layer
@@ -137,8 +137,8 @@ class SceneLayerMain : public Layer {
     void playSceneMusic();
 
     // Enter: banner shown (and recorded), playSceneMusic, the brush dots made (when the settings
-    // say so), configTools, sidebar hidden. Exit: dots released, and the
-    // texture cache emptied when the settings say so.
+    // say so), configTools, sidebar hidden. Exit: dots released, and the texture cache emptied
+    // when the settings say so.
     void onEnter() override;
     void onExit() override;
     void visit(eng::Renderer& r, const eng::DrawState& parent) override;
