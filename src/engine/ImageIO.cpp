@@ -114,6 +114,51 @@ bool writePng(const std::string& path, const uint32_t* pixels, int width, int he
     return commit(tmp, path);
 }
 
+bool readJpeg(const std::string& path, Image& out) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    jpeg_decompress_struct cinfo;
+    JpegError err;
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegErrorExit;
+    Image img;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        std::fclose(f);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_stdio_src(&cinfo, f);
+    jpeg_read_header(&cinfo, TRUE);
+    // As with PNGs, a declared size no photo has is refused before anything is allocated.
+    if (size_t(cinfo.image_width) * cinfo.image_height > (size_t(1) << 26)) {
+        jpeg_destroy_decompress(&cinfo);
+        std::fclose(f);
+        return false;
+    }
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    img.width = int(cinfo.output_width);
+    img.height = int(cinfo.output_height);
+    img.pixels.resize(size_t(img.width) * size_t(img.height));
+    std::vector<uint8_t> row(size_t(img.width) * 3);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        const size_t y = cinfo.output_scanline;
+        JSAMPROW rp = row.data();
+        jpeg_read_scanlines(&cinfo, &rp, 1);
+        for (int x = 0; x < img.width; ++x) {
+            const uint8_t* c = &row[size_t(x) * 3];
+            img.pixels[y * size_t(img.width) + size_t(x)] =
+                0xff000000u | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | uint32_t(c[2]);
+        }
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    std::fclose(f);
+    out = std::move(img);
+    return true;
+}
+
 bool writeJpeg(const std::string& path, const uint32_t* pixels, int width, int height, int stride, int quality) {
     if (!pixels || width <= 0 || height <= 0) return false;
     std::string tmp = tempNameFor(path);

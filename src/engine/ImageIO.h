@@ -17,6 +17,9 @@ bool decodePng(const uint8_t* data, size_t size, Image& out);
 // Pixels are premultiplied ARGB32 with the given stride in bytes. Both write to a temporary
 // name and rename, so a failed write never leaves a truncated file; false on failure.
 bool writePng(const std::string& path, const uint32_t* pixels, int width, int height, int stride);
+// Opaque ARGB32 pixels of a JPEG file; false when it cannot be read as one (a damaged file is
+// refused, never half-read).
+bool readJpeg(const std::string& path, Image& out);
 // The JPEG holds the premultiplied colour (transparent areas come out black).
 bool writeJpeg(const std::string& path, const uint32_t* pixels, int width, int height, int stride, int quality);
 

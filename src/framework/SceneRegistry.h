@@ -11,7 +11,8 @@ using SceneFactory = std::function<eng::Ref<eng::Scene>()>;
 
 void registerScene(const std::string& name, SceneFactory factory);
 bool isSceneRegistered(const std::string& name);
-// Null, with a log line, when nothing is registered under the name.
+// Null, with a log line, when nothing is registered under the name. A scene its maker left
+// unnamed takes the name.
 eng::Ref<eng::Scene> createScene(const std::string& name);
 // Runs a scene factory; an error while the scene is built is logged through the top-level
 // error handler and gives null, so that a broken scene never ends the game.

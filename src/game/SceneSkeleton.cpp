@@ -33,11 +33,12 @@ Ref<SceneBackGround> SceneBackGround::create(const std::string& image, const Ref
     return bg;
 }
 
-void SceneBackGround::build(const std::string& image, const Ref<SpriteLayer>& model, bool modelIsResponder) {
+void SceneBackGround::build(const std::string& image, const Ref<SpriteLayer>& model, bool modelIsResponder,
+                            const skeleton::BackgroundPlacement& placement) {
     LayoutEntry entry;
     entry.className = "SpriteLayer";
     entry.image = image;
-    entry.tag = 0;
+    entry.tag = placement.imageTag;
     // The canvas's corner: on a window taller than the canvas the picture sits under the girl
     // and the menu, which are placed on the canvas too.
     entry.x = G::canvasOrigin.x;
@@ -50,7 +51,7 @@ void SceneBackGround::build(const std::string& image, const Ref<SpriteLayer>& mo
         return;
     }
     model->touchThroughTransparent = true;
-    addChild(model, skeleton::kModelZ);
+    addChild(model, placement.modelZ);
     if (modelIsResponder) addToTouchResponders(model.get());
     m_layerModel = model.get();
 }
@@ -186,19 +187,22 @@ void SceneLayerMain::onEnter() {
     auto& ads = ads::AdsPopupManager::sharedManager();
     ads.showBannerAd();
     m_needShowBannerAd = ads.bannerIsShowing();
-    if (settings.sounds) {
-        auto& audio = AudioEngine::getInstance();
-        audio.stopBackgroundMusic(true);
-        if (!settings.sounds->bkgndMusic.empty()) audio.playBackgroundMusic(settings.sounds->bkgndMusic, true);
-        if (!settings.sounds->onEnterEffect.empty()) audio.playEffect(settings.sounds->onEnterEffect);
-    }
+    playSceneMusic();
     static const char* const dots[3] = {"dot-large.png", "dot-medium.png", "dot-small.png"};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; settings.brushDots && i < 3; ++i) {
         brushDots_[i] = Sprite::create(dots[i]);
         if (!brushDots_[i]) eng::log("SceneLayerMain: no brush dot \"%s\"", dots[i]);
     }
     configTools();
     if (m_layerSidebar) toggleSidebar(false);
+}
+
+void SceneLayerMain::playSceneMusic() {
+    if (!settings.sounds) return;
+    auto& audio = AudioEngine::getInstance();
+    audio.stopBackgroundMusic(true);
+    if (!settings.sounds->bkgndMusic.empty()) audio.playBackgroundMusic(settings.sounds->bkgndMusic, true);
+    if (!settings.sounds->onEnterEffect.empty()) audio.playEffect(settings.sounds->onEnterEffect);
 }
 
 void SceneLayerMain::onExit() {

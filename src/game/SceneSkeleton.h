@@ -35,10 +35,17 @@ inline constexpr const char* kHomeScene = "scene_home";
 // is taller than it: pictures laid out past the canvas's edges (the home girl's legs) would show
 // in the bands.
 void visitOnCanvas(Layer& root, eng::Renderer& r, const eng::DrawState& parent);
+
+// How a background lays out its two children; the show scene tags its picture and lifts its girl.
+struct BackgroundPlacement {
+    int imageTag = 0;
+    int modelZ = kModelZ;
+};
 } // namespace skeleton
 
-// The background layer: one background image (tag 0, corner (0, 0), z 0, no touch) and the
-// scene's model layer at z 10, let through where none of its responders is hit.
+// The background layer: one background image (tag 0 unless placed otherwise, corner (0, 0), z 0,
+// no touch) and the scene's model layer (at z 10 unless placed otherwise), let through where none
+// of its responders is hit.
 class SceneBackGround : public Layer {
   public:
     static eng::Ref<SceneBackGround> create(const std::string& image, const eng::Ref<SpriteLayer>& model,
@@ -50,7 +57,8 @@ class SceneBackGround : public Layer {
   protected:
     SceneBackGround() = default;
     // The construction steps; derived backgrounds call this from their own create.
-    void build(const std::string& image, const eng::Ref<SpriteLayer>& model, bool modelIsResponder = true);
+    void build(const std::string& image, const eng::Ref<SpriteLayer>& model, bool modelIsResponder = true,
+               const skeleton::BackgroundPlacement& placement = {});
 };
 
 // Per-scene values of the skeleton.
@@ -63,6 +71,7 @@ struct SceneSettings {
     bool screenshotFromBackground = false;            // play and show scenes
     bool hasReset = false;                            // play scenes: reset with confirmation
     bool dropAllTexturesOnExit = false;
+    bool brushDots = true; // the show scene paints nothing
 };
 
 class SceneLayerMain : public Layer {
@@ -124,9 +133,12 @@ class SceneLayerMain : public Layer {
     eng::Sprite* dotMedium() const { return brushDot(1); }
     eng::Sprite* dotSmall() const { return brushDot(2); }
 
-    // Enter: banner shown (and recorded), music stopped and the scene's music looped, the entry
-    // line once, the brush dots made, configTools, sidebar hidden. Exit: dots released, and the
-    // texture cache emptied when the settings say so.
+    // The scene's sound: the music stopped, the scene's music looped and its entry line once.
+    void playSceneMusic();
+
+    // Enter: banner shown (and recorded), playSceneMusic, the brush dots made (when the settings
+    // say so), configTools, sidebar hidden. Exit: dots released, and the texture cache emptied
+    // when the settings say so.
     void onEnter() override;
     void onExit() override;
     void visit(eng::Renderer& r, const eng::DrawState& parent) override;

@@ -1,6 +1,7 @@
-// The native views' commands of the play scripts: "alert" and "ad".
+// The native views' commands of the play scripts: "alert", "ad" and the photo album's checks.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "app/GameScene.h"
 #include "app_support.h"
+#include "engine/ImageIO.h"
 #include "engine/backend/Application.h"
 #include "engine/backend/LogRecorder.h"
 #include "engine/backend/ScriptDriver.h"
@@ -16,6 +18,7 @@
 #include "native/AlertView.h"
 #include "native/ScriptCommands.h"
 #include "native/Utils.h"
+#include "test_environment.h"
 
 using eng::backend::ScriptDriver;
 
@@ -36,6 +39,7 @@ class NativeScriptCommands : public AppTest {
     void TearDown() override {
         ScriptDriver::setAlertAnswerer(nullptr);
         ScriptDriver::removeCommand("ad");
+        for (const char* c : {"expect-photos", "expect-photo", "photo-shot"}) ScriptDriver::removeCommand(c);
         ads::AdsPopupManager::install(nullptr);
         recorder.reset();
         app.reset();
@@ -91,6 +95,45 @@ TEST_F(NativeScriptCommands, AdPlaysThePlayersPartOnTheSimulatedNetwork) {
                                              "interstitialDidShow",   "interstitialDidDismiss",
                                              "willPresentModalViewForBanner", "didDismissModalViewForBanner"};
     EXPECT_EQ(events, expect);
+}
+
+// A picture of the visible 960 x 640 area: its left half one colour, its right half another.
+void halves(const std::string& path, uint32_t left, uint32_t right, bool jpeg) {
+    std::vector<uint32_t> px(960 * 640);
+    for (int y = 0; y < 640; ++y)
+        for (int x = 0; x < 960; ++x) px[size_t(y) * 960 + size_t(x)] = x < 480 ? left : right;
+    ASSERT_TRUE(jpeg ? eng::imageio::writeJpeg(path, px.data(), 960, 640, 960 * 4, 90)
+                     : eng::imageio::writePng(path, px.data(), 960, 640, 960 * 4));
+}
+
+TEST_F(NativeScriptCommands, PhotoChecksCountThisRunsPhotosAndCompareTheNewestWithAShot) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("cafe-album-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    Utils::setPhotosAlbumBase(dir.string());
+    const fs::path album = Utils::photosAlbumFolder();
+    EXPECT_NE(run("expect-photo shot.png 100 100 same\n").find("no photo in"), std::string::npos);
+    fs::create_directories(album);
+    halves((album / "photo-1.jpg").string(), 0xff0000ffu, 0xff0000ffu, true); // from an earlier run
+    native_script::registerCommands();
+    EXPECT_EQ(run("expect-photos 0\n"), "");
+    halves((album / "photo-2.jpg").string(), 0xffff0000u, 0xff0000ffu, true); // red | blue
+    const std::string shot = (dir / "shot.png").string();
+    halves(shot, 0xffff0000u, 0xff00ff00u, false); // red | green
+    EXPECT_EQ(run("expect-photos 1\n"), "");
+    EXPECT_NE(run("expect-photos 2\n").find("this run saved 1 photos"), std::string::npos);
+    EXPECT_EQ(run("expect-photo " + shot + " 100 100 same 800 100 differs 100 600 same\n"), "");
+    EXPECT_NE(run("expect-photo " + shot + " 800 100 same\n").find("at (800, 100) the photo differs from"),
+              std::string::npos);
+    EXPECT_NE(run("expect-photo " + shot + " 5000 100 same\n").find("lies outside the pictures"), std::string::npos);
+    EXPECT_NE(run("expect-photo " + shot + " 100 100 maybe\n").find("expects X Y same|differs"), std::string::npos);
+    EXPECT_NE(run("expect-photo " + shot + " 100\n").find("expects a screenshot file and points"), std::string::npos);
+    // The newest photo, written as a PNG to look at.
+    const std::string look = (dir / "look.png").string();
+    EXPECT_EQ(run("photo-shot " + look + "\n"), "");
+    EXPECT_TRUE(fs::exists(look));
+    Utils::setPhotosAlbumBase(testenv::albumBase());
+    fs::remove_all(dir);
 }
 
 } // namespace

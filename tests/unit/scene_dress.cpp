@@ -698,13 +698,6 @@ TEST_F(DressTest, ForwardWaitsForTheFoodMakerThenLeavesWithoutListsOrAds) {
         return Ref<Scene>(GameScene::create());
     });
     auto s = enter(2);
-    if (!isSceneRegistered("scene_spa")) {
-        root(s)->leaveForward();
-        EXPECT_TRUE(logHas("the food maker (scene_spa) is not registered; staying"));
-        EXPECT_TRUE(lists.empty());
-        EXPECT_EQ(getGlobalInstance().m_layerDress, nullptr);
-        fakeScene("scene_spa", nullptr);
-    }
     root(s)->leaveForward();
     ASSERT_EQ(lists.size(), 1u);
     EXPECT_TRUE(lists[0].images.empty() && lists[0].sounds.empty() && lists[0].musics.empty());

@@ -308,19 +308,6 @@ TEST_F(MakeupArrows, BackwardFromTheFirstPageLeadsToTheModelSelectionForMakeup) 
     EXPECT_NE(dynamic_cast<SelModelScene*>(next.get()), nullptr);
 }
 
-TEST_F(MakeupArrows, ForwardWithoutTheDressSceneStaysAndHandsNothingOver) {
-    REQUIRE_ART();
-    if (isSceneRegistered(makeup::kNextScene)) GTEST_SKIP() << "the dress scene is registered";
-    makeup::LayerMain* r = runMakeup();
-    seconds(0.5f);
-    toLastPage(r);
-    tapMenu(r, MenuLayer::typeForward);
-    seconds(0.5f);
-    EXPECT_TRUE(loads.empty());
-    EXPECT_TRUE(logHas("scene_dress is not registered yet; staying"));
-    EXPECT_EQ(getGlobalInstance().m_layerMakeup, nullptr);
-}
-
 TEST_F(MakeupArrows, ForwardHandsThePaintedMakeupLayerOnAndALaterMakeupSceneStartsAfresh) {
     REQUIRE_ART();
     const bool fake = fakeScene(makeup::kNextScene, nullptr);

@@ -371,23 +371,6 @@ TEST_F(Selection, ThePlaySceneTable) {
     EXPECT_FALSE(sel_model::sceneForFunc(std::nullopt));
 }
 
-TEST_F(Selection, ForwardToAnUnregisteredPlaySceneLogsAndStays) {
-    // A play scene the game does not have yet: the forward arrow must not leave for it.
-    int func = 0;
-    for (int f : {GlobalObj::funcSpa, GlobalObj::funcMakeup, GlobalObj::funcDress})
-        if (!func && !isSceneRegistered(*sel_model::sceneForFunc(f))) func = f;
-    if (!func) GTEST_SKIP() << "every play scene is registered";
-    const std::string scene = *sel_model::sceneForFunc(func);
-    getGlobalInstance().setFuncID(func);
-    auto s = runScene<SelModelScene>();
-    choose(s->layerMain(), sel_model::imgModel2);
-    tapMenu(s->layerMain(), MenuLayer::typeForward);
-    seconds(0.5f);
-    EXPECT_TRUE(loads.empty());
-    EXPECT_EQ(runningName(), "selection");
-    EXPECT_TRUE(logHas("SelModelScene: " + scene + " is not registered yet; staying"));
-}
-
 TEST_F(Selection, ForwardWithoutAFunctionLogsAndStays) {
     auto s = runScene<SelModelScene>();
     choose(s->layerMain(), sel_model::imgModel2);

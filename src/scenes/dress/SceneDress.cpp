@@ -318,10 +318,6 @@ void LayerMain::leaveBackward() {
 }
 
 void LayerMain::leaveForward() {
-    if (!isSceneRegistered(kFoodMakerScene)) {
-        eng::log("DressScene: the food maker (%s) is not registered; staying", kFoodMakerScene);
-        return;
-    }
     if (isLeaving()) return;
     handDressLayerToSession();
     changeScene([] { return createScene(kFoodMakerScene); });

@@ -156,7 +156,7 @@ class LayerMain : public PlayLayerMain {
     // Hands the dress layer to the session and leaves for the makeup scene.
     void leaveBackward() override;
     // Hands the dress layer to the session and leaves for the food maker (no preload list, no ad
-    // code). While the food maker is not registered, logs that and stays.
+    // code).
     void leaveForward() override;
     // Sidebar hidden, sub-tool hidden and the bench on page 1 at once, the sidebar's filling
     // forgotten, the girl's clothes, accessories and hair back to her defaults (her face stays).

@@ -368,10 +368,6 @@ void LayerMain::leaveBackward() {
 }
 
 void LayerMain::leaveForward() {
-    if (!isSceneRegistered(kNextScene)) {
-        eng::log("MakeupScene: %s is not registered yet; staying", kNextScene);
-        return;
-    }
     if (isLeaving()) return;
     getGlobalInstance().m_layerMakeup = Ref<Layer>(m_layerMakeup);
     changeScene([] { return createScene(kNextScene); }, config_preload::get("dress"), "",

@@ -115,7 +115,7 @@ class LayerMain : public PlayLayerMain {
     // From page 1: the session's function becomes makeup and the model selection follows.
     void leaveBackward() override;
     // From page 2: the makeup layer goes to the session, and the dress scene follows 0.25 s
-    // later. While the dress scene is not registered, logs that and stays.
+    // later.
     void leaveForward() override;
     void reset() override;
     void onEnter() override;

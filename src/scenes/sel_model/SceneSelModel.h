@@ -27,7 +27,7 @@ class LayerMain : public selection::SelectionMain {
     // 0.25 s later, to the function selection.
     void leaveBackward() override;
     // 0.25 s later, to the play scene of the session's function ID (read when the next scene is
-    // made). While that scene is not registered, logs it and stays.
+    // made).
     void leaveForward() override;
 
   protected:

@@ -129,10 +129,6 @@ void SelectionMain::onEnter() {
 }
 
 void SelectionMain::leaveTo(const std::string& sceneName, float delay, SceneFactory factory) {
-    if (!isSceneRegistered(sceneName)) {
-        eng::log("%s: %s is not registered yet; staying", sceneClass.c_str(), sceneName.c_str());
-        return;
-    }
     if (!factory) factory = [sceneName] { return createScene(sceneName); };
     changeScene(std::move(factory), {}, "", delay);
 }

@@ -74,8 +74,7 @@ class SelectionMain : public SceneLayerMain {
   protected:
     SelectionMain() = default;
     virtual eng::Ref<ChoiceLayer> makeChoiceLayer() = 0;
-    // Changes to the scene registered under the name unless it is not registered yet: then it
-    // logs that and the scene stays.
+    // Changes to the scene registered under the name (through the factory when one is given).
     void leaveTo(const std::string& sceneName, float delay, SceneFactory factory = {});
     bool hideBackward = false;
     std::string sceneClass; // the scene's class name, for the log lines

@@ -381,18 +381,10 @@ void LayerMain::leaveForward() {
     }
     // Page p at index p - 1; the session's references keep them alive past this scene.
     session.m_tblLayerPages = std::move(pages);
-    if (!isSceneRegistered(kShowScene)) {
-        eng::log("SpaScene: %s is not registered yet; staying", kShowScene);
-        return;
-    }
     changeScene([] { return createScene(kShowScene); }, config_preload::get("show"), kShowAdCode);
 }
 
 void LayerMain::leaveBackward() {
-    if (!isSceneRegistered(kDressScene)) {
-        eng::log("SpaScene: %s is not registered yet; staying", kDressScene);
-        return;
-    }
     getGlobalInstance().setisReturnForShow(true);
     changeScene([] { return createScene(kDressScene); }, config_preload::get("dress"), "", skeleton::kSceneChangeDelay);
 }

@@ -125,9 +125,15 @@ void addSelectionAndShow(std::vector<Entry>& t) {
     // Centred 80 right of and 150 below the chosen picture's centre: a badge small enough to
     // leave the picture's name readable.
     t.push_back(png("characters/select.png", 90, 90, pSelect));
-    // Show scene: food markers give anchors only (centre = corner + 60, 60), function buttons
-    // fit the 140 / 150 step of their column, the bottom buttons share the menu cell size.
-    t.push_back(png("show/%d.png", 120, 120, pShowMarker, 0, 1, 3));
+    // Show scene: a food's marker gives only its anchor (corner + half its size). The sizes
+    // stand each dish, scaled into the girl's layer, on the tray she holds (its surface near
+    // y 757, x 108 to 292 in her coordinates) on every device class: the dishes' lowest parts
+    // (cup 196, lower bread 265, glass 279 on their pages) end 629, 622 and 640 above the markers'
+    // corners' y plus half a marker. Function buttons fit the 140 / 150 step of their column,
+    // the bottom buttons share the menu cell size.
+    t.push_back(png("show/1.png", 200, 272, pShowMarker, 1)); // sandwich
+    t.push_back(png("show/2.png", 200, 244, pShowMarker, 2)); // ice cream
+    t.push_back(png("show/3.png", 200, 262, pShowMarker, 3)); // tea
     t.push_back(png("show/func/%d.png", 110, 130, pShowFunc, 0, 1, 3));
     t.push_back(png("show/home.png", 100, 100, pMenuButton, 8));
     t.push_back(png("show/camera.png", 100, 100, pMenuButton, 30));

@@ -849,7 +849,7 @@ void pShowMarker(cairo_t* cr, const Job& j) {
     cairo_set_dash(cr, dash, 2, 0);
     line(cr, kPlum, 4, 0.6);
     cairo_set_dash(cr, nullptr, 0, 0);
-    text(cr, std::to_string(j.i), w / 2, h / 2, h * 0.4, kPlum);
+    text(cr, std::to_string(j.e->arg), w / 2, h / 2, std::min(w, h) * 0.4, kPlum);
 }
 
 void pShowFunc(cairo_t* cr, const Job& j) {

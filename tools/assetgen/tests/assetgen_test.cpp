@@ -311,6 +311,42 @@ TEST(PhotoLogo, EndsInsideThePhoto) {
     }
 }
 
+TEST(Layouts, TheShowScenesDishesStandOnTheTrayTheGirlHolds) {
+    // Each page (canvas-sized, scaled about its centre) is placed at its marker's centre minus the
+    // device's offset, in the girl's coordinates; its dish must stand on the tray's surface
+    // (y kLH.y + 15, within a few units) inside the tray's ends (x 200 +- 92).
+    struct Device {
+        double w, h, k, dx, dy;
+        double markerY[3]; // tea, sandwich, ice cream
+    } devices[] = {
+        {640, 960, 0.85, 30, 12, {690, 670, 680}},
+        {640, 1136, 0.85, 30, -15, {680, 660, 660}},
+        {768, 1024, 1, 15, 0, {690, 670, 680}},
+    };
+    struct Dish {
+        const char* marker;
+        double markerX, scale;
+        double left, right, bottom; // the dish on its page: leftmost and rightmost x, lowest y
+    } dishes[] = {
+        {"show/3.png", 90, 0.2, 136, 490, 196},   // cup, teapot
+        {"show/1.png", 130, 0.2, 164, 476, 265},  // meat, lower bread
+        {"show/2.png", 170, 0.16, 170, 470, 279}, // glass
+    };
+    const double surface = body::kLH.y + 15;
+    for (const Device& d : devices)
+        for (int i = 0; i < 3; ++i) {
+            const Dish& f = dishes[i];
+            const Entry* m = findEntry(f.marker);
+            ASSERT_NE(m, nullptr) << f.marker;
+            const double s = f.scale * d.k;
+            const double cx = f.markerX + m->w / 2.0 - d.dx, cy = d.markerY[i] + m->h / 2.0 - d.dy;
+            SCOPED_TRACE(std::string(f.marker) + " on a " + std::to_string(int(d.w)) + " x " + std::to_string(int(d.h)));
+            EXPECT_NEAR(cy + (f.bottom - d.h / 2) * s, surface, 8);
+            EXPECT_GE(cx + (f.left - d.w / 2) * s, 200 - 92);
+            EXPECT_LE(cx + (f.right - d.w / 2) * s, 200 + 92);
+        }
+}
+
 TEST(Layouts, PicturesFitWhereTheyAreLaidOut) {
     // (image, lower-left corner, the area it must stay inside): corners are the layouts'.
     struct Case {
