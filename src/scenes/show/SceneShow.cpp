@@ -1,11 +1,11 @@
 #include "scenes/show/SceneShow.h"
 
 #include "app/ConfigSounds.h"
-#include "app/Global.h"
-#include "app/SceneRegistry.h"
 #include "app/config_preload.h"
 #include "engine/Log.h"
+#include "framework/SceneRegistry.h"
 #include "game/GlobalObj.h"
+#include "native/Global.h"
 
 using namespace eng;
 
