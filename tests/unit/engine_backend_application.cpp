@@ -32,8 +32,10 @@ class FakeWindow : public Backend {
         ow = w;
         oh = h;
     }
-    void present(const Texture& frame) override {
+    std::vector<FrameDamage::Box> lastChanged;
+    void present(const Texture& frame, const std::vector<FrameDamage::Box>& changed) override {
         ++presented;
+        lastChanged = changed;
         lastW = frame.getPixelsWide();
         lastH = frame.getPixelsHigh();
         lastPixels.assign(frame.data(), frame.data() + size_t(frame.stride() / 4) * size_t(lastH));

@@ -68,16 +68,25 @@ void Application::compose() {
             log("[engine] cannot allocate a %dx%d frame", w, h);
             return;
         }
+        damage_.invalidate();
     }
     auto& d = Director::getInstance();
+    // A lost or exposed window and a new scene are recomposed whole; otherwise only where the
+    // drawing differs from the last frame.
+    if (invalid_ || d.getSceneChangeCount() != sceneChanges_) damage_.invalidate();
+    sceneChanges_ = d.getSceneChangeCount();
     {
         Renderer r(*frame_);
+        r.trackDamage(&damage_);
+        Renderer::Batch batch(r);
         r.clear(Color4B{0, 0, 0, 255}); // the letterbox bars
         d.drawScene(r, d.designToTarget(w, h));
     }
     ++composed_;
     invalid_ = false;
-    backend_->present(*frame_);
+    if (damage_.rects().empty()) return; // the window already shows this picture
+    ++presented_;
+    backend_->present(*frame_, damage_.rects());
 }
 
 bool Application::runFrame() {

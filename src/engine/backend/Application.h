@@ -6,6 +6,7 @@
 #include "engine/Ref.h"
 #include "engine/Texture.h"
 #include "engine/backend/Backend.h"
+#include "engine/render/Renderer.h"
 
 namespace eng::backend {
 
@@ -45,7 +46,12 @@ class Application : public InputSink {
     Backend& getBackend() { return *backend_; }
     bool isRealTime() const { return realTime_; }
     bool isInBackground() const { return background_; }
+    // Frames whose scene was drawn (idle ones are not); of these, the ones that changed pixels
+    // were presented.
     unsigned long composedFrames() const { return composed_; }
+    unsigned long presentedFrames() const { return presented_; }
+    // What the last composed frame recomposed and presented.
+    const FrameDamage& lastDamage() const { return damage_; }
     const Texture* lastFrame() const { return frame_.get(); }
 
     // InputSink
@@ -66,7 +72,9 @@ class Application : public InputSink {
     bool quit_ = false, invalid_ = true, background_ = false;
     int status_ = 0;
     Ref<Texture> frame_;
-    unsigned long composed_ = 0;
+    FrameDamage damage_;
+    unsigned long sceneChanges_ = 0;
+    unsigned long composed_ = 0, presented_ = 0;
     double nextDeadline_ = 0; // steady-clock seconds; pacing only, never game time
 };
 
