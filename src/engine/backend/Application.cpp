@@ -84,6 +84,8 @@ void Application::compose() {
     }
     ++composed_;
     invalid_ = false;
+    recomposedPixels_ += damage_.area();
+    framePixels_ += uint64_t(w) * uint64_t(h);
     if (damage_.rects().empty()) return; // the window already shows this picture
     ++presented_;
     backend_->present(*frame_, damage_.rects());

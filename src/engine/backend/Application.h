@@ -50,6 +50,8 @@ class Application : public InputSink {
     // were presented.
     unsigned long composedFrames() const { return composed_; }
     unsigned long presentedFrames() const { return presented_; }
+    // Share of the pixels of the composed frames that were recomposed (0..1).
+    double recomposedShare() const { return framePixels_ > 0 ? double(recomposedPixels_) / double(framePixels_) : 0; }
     // What the last composed frame recomposed and presented.
     const FrameDamage& lastDamage() const { return damage_; }
     const Texture* lastFrame() const { return frame_.get(); }
@@ -75,6 +77,7 @@ class Application : public InputSink {
     FrameDamage damage_;
     unsigned long sceneChanges_ = 0;
     unsigned long composed_ = 0, presented_ = 0;
+    uint64_t recomposedPixels_ = 0, framePixels_ = 0;
     double nextDeadline_ = 0; // steady-clock seconds; pacing only, never game time
 };
 
