@@ -159,7 +159,17 @@ class DamageTest : public RenderTest {
                 if (kept->pixelAt(x, y) != full->pixelAt(x, y) && differ++ == 0) fx = x, fy = y;
         EXPECT_EQ(differ, 0) << what << ": first at (" << fx << ", " << fy << ")";
     }
-    Node* child(size_t i) const { return scene->getChildren()[i].get(); }
+    // The kept frame against one composed with every rasterisation made afresh (the full frames
+    // above share the cache, so a rasterisation updated in place wrongly would be in both).
+    void fresh(const std::string& what) {
+        Renderer::clearCache();
+        auto full = Texture::create(kW, kH);
+        compose(*full, nullptr);
+        int differ = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) differ += kept->pixelAt(x, y) != full->pixelAt(x, y);
+        EXPECT_EQ(differ, 0) << what;
+    }
     Ref<Scene> scene;
     std::vector<Ref<Node>> keep;
     Ref<Texture> kept;
@@ -261,6 +271,39 @@ TEST_F(DamageTest, ParticlesCutByTheDamageComeOutAsInAFullFrame) {
         probe->setPosition(50 + 2.5f * i, 150);
         frame("probe step " + std::to_string(i));
         EXPECT_LT(damage.area(), size_t(6 * 80));
+    }
+}
+
+TEST_F(DamageTest, APaintedCanvasRecomposesOnlyAroundEachDab) {
+    // Shown as it is (blitted) and scaled (a rasterisation updated where the texels changed).
+    for (float scale : {1.f, 1.6f}) {
+        SCOPED_TRACE(scale);
+        auto canvas = RenderTexture::create(80, 60);
+        canvas->clear(0.2f, 0.4f, 0.9f, 0.8f);
+        canvas->setPosition(100, 150);
+        canvas->setScale(scale);
+        scene->addChild(canvas, 8);
+        auto dab = Sprite::createWithTexture(solid(5, 5, 0xc0ff2020u));
+        frame("canvas shown");
+        for (int i = 0; i < 12; ++i) {
+            canvas->begin();
+            dab->setPosition(8.f + 6.f * i, 10.f + 3.5f * i);
+            canvas->visitInto(dab.get());
+            canvas->end();
+            frame("dab " + std::to_string(i));
+            ASSERT_FALSE(damage.rects().empty());
+            // The first change is compared whole; from then on only a dab's neighbourhood.
+            if (i > 0) EXPECT_LT(damage.area(), size_t((5 + 4) * scale + 4) * size_t((5 + 4) * scale + 4));
+        }
+        // A dab over the canvas's edge reaches its padded border.
+        canvas->begin();
+        dab->setPosition(0, 30);
+        canvas->visitInto(dab.get());
+        canvas->end();
+        frame("dab over the edge");
+        fresh("after the dabs");
+        canvas->removeFromParent();
+        frame("canvas gone");
     }
 }
 

@@ -77,6 +77,16 @@ class DamagedScenes : public SceneTest {
             share += double(d.area()) / (double(w) * h);
         }
     }
+    // The kept frame against one composed with every rasterisation made afresh (the frames
+    // compared above share the cache with it).
+    void fresh() {
+        const Texture* kept = app->lastFrame();
+        ASSERT_NE(kept, nullptr);
+        Renderer::clearCache();
+        auto full = app->renderImage(kept->getPixelsWide(), kept->getPixelsHigh());
+        ASSERT_NE(full, nullptr);
+        EXPECT_EQ(std::memcmp(kept->data(), full->data(), kept->bytes()), 0) << "after " << checked << " frames";
+    }
     void play(float s) {
         for (int i = 0; i < int(s * 60 + 0.5f); ++i) frame();
     }
@@ -97,6 +107,7 @@ TEST_F(DamagedScenes, HomePulsesStarsAndThePressOfPlayOnATablet) {
     play(1);
     EXPECT_GT(partial, checked / 2);
     EXPECT_LT(meanPartialShare(), 0.25) << "pulses and stars are a small part of the picture";
+    fresh();
 }
 
 TEST_F(DamagedScenes, AChoiceAndAPopupOverTheSelection) {
@@ -114,10 +125,11 @@ TEST_F(DamagedScenes, AChoiceAndAPopupOverTheSelection) {
     popup->removeFromParent();
     play(0.5f);
     EXPECT_GT(partial, 0);
+    fresh();
 }
 
-TEST_F(DamagedScenes, APaintingDragAndAScrolledBenchOverTheHomeScene) {
-    open(640, 1136);
+TEST_F(DamagedScenes, APaintingDragAndAScrolledBenchOverTheHomeSceneOnATablet) {
+    open(1536, 2048);
     auto home = HomeScene::create();
     Director::getInstance().runScene(home);
     play(0.5f);
@@ -146,6 +158,7 @@ TEST_F(DamagedScenes, APaintingDragAndAScrolledBenchOverTheHomeScene) {
     play(0.3f);
     EXPECT_GT(canvas->getPercentageTransparent(), 0.f);
     EXPECT_LT(canvas->getPercentageTransparent(), 1.f) << "the drag painted";
+    fresh();
 
     auto bench = BenchLayer::create(400, 200, 3);
     bench->setPosition(120, 120);
@@ -159,6 +172,7 @@ TEST_F(DamagedScenes, APaintingDragAndAScrolledBenchOverTheHomeScene) {
     bench->setContentOffsetInDuration({-800, 0}, 0.3f);
     play(0.5f);
     EXPECT_GT(partial, checked / 2);
+    fresh();
 }
 
 } // namespace

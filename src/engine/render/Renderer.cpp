@@ -46,6 +46,9 @@ struct CacheEntry {
     int w = 0, h = 0;
     uint64_t lastUsed = 0;
     uint64_t serial = 0; // names this rasterisation in frame signatures
+    // Updated in place from the rasterisation named derivedFrom, inside changed (entry pixels).
+    uint64_t derivedFrom = 0;
+    int changed[4] = {0, 0, 0, 0};
     CacheEntry() = default;
     CacheEntry(const CacheEntry&) = delete;
     CacheEntry& operator=(const CacheEntry&) = delete;
@@ -54,8 +57,22 @@ struct CacheEntry {
     }
 };
 
+// What a node's texture held when the node last drew, for textures that change while they are
+// shown (a canvas being painted): the texels that changed are found by comparison, whoever wrote
+// them, so only their part of the picture is rasterised and recomposed again.
+struct TexelHistory {
+    const Texture* tex = nullptr;
+    int rect[4] = {0, 0, 0, 0};
+    uint64_t version = 0;       // the content last seen (and held in copy, once it changed)
+    std::vector<uint32_t> copy; // the source rectangle's texels at that version
+    uint64_t from = 0;          // the version before it, 0 when unknown
+    int changed[4] = {0, 0, 0, 0}; // texels that differ between the two (source-rectangle coordinates)
+    uint64_t lastUsed = 0;
+};
+
 struct Cache {
     std::unordered_map<const void*, std::unique_ptr<CacheEntry>> entries;
+    std::unordered_map<const void*, TexelHistory> history;
     uint64_t generation = 0;
     uint64_t builds = 0;
     int depth = 0; // renderers alive
@@ -64,6 +81,45 @@ struct Cache {
 Cache& cache() {
     static Cache c;
     return c;
+}
+
+// Brings the node's history up to the texture's version; the history when it knows which
+// texels changed from the version before, null otherwise.
+const TexelHistory* texelChange(const void* node, const Texture& tex, int sx, int sy, int sw, int sh) {
+    Cache& c = cache();
+    TexelHistory& h = c.history[node];
+    h.lastUsed = c.generation;
+    const uint64_t v = tex.getVersion();
+    if (h.tex != &tex || h.rect[0] != sx || h.rect[1] != sy || h.rect[2] != sw || h.rect[3] != sh) {
+        h = TexelHistory{&tex, {sx, sy, sw, sh}, v, {}, 0, {0, 0, 0, 0}, c.generation};
+        return nullptr;
+    }
+    if (h.version == v) return h.from ? &h : nullptr;
+    const size_t stride = size_t(tex.getPixelsWide());
+    const uint32_t* px = tex.data() + size_t(sy) * stride + size_t(sx);
+    if (h.copy.empty()) {
+        // The first change seen: from now on the texture is compared.
+        h.copy.resize(size_t(sw) * size_t(sh));
+        for (int y = 0; y < sh; ++y) std::copy(px + size_t(y) * stride, px + size_t(y) * stride + size_t(sw), &h.copy[size_t(y) * size_t(sw)]);
+        h.version = v;
+        h.from = 0;
+        return nullptr;
+    }
+    int x0 = sw, y0 = sh, x1 = 0, y1 = 0;
+    for (int y = 0; y < sh; ++y) {
+        const uint32_t* row = px + size_t(y) * stride;
+        uint32_t* old = &h.copy[size_t(y) * size_t(sw)];
+        if (std::equal(row, row + sw, old)) continue;
+        int a = 0, b = sw;
+        while (row[a] == old[a]) ++a;
+        while (row[b - 1] == old[b - 1]) --b;
+        std::copy(row + a, row + b, old + a);
+        x0 = std::min(x0, a), x1 = std::max(x1, b), y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+    }
+    h.from = h.version;
+    h.version = v;
+    h.changed[0] = x0, h.changed[1] = y0, h.changed[2] = std::max(x0, x1), h.changed[3] = std::max(y0, y1);
+    return &h;
 }
 
 pixman_op_t opFor(BlendFunc b) {
@@ -696,10 +752,17 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
     source.version = tex.getVersion();
     source.rect[0] = sx, source.rect[1] = sy, source.rect[2] = sw, source.rect[3] = sh;
     source.smooth = tex.isSmooth();
+    const TexelHistory* hist = cacheKey && recording_ ? texelChange(cacheKey, tex, sx, sy, sw, sh) : nullptr;
 
     if (std::fabs(m.a - 1) < kEps && std::fabs(m.d - 1) < kEps && std::fabs(m.b) < kEps && std::fabs(m.c) < kEps) {
         long dx = std::lround(m.tx), dy = std::lround(m.ty);
         if (dx >= k.x1 || dy >= k.y1 || dx + sw <= k.x0 || dy + sh <= k.y0) return;
+        if (hist) {
+            source.derivedFrom = hist->from;
+            const int* t = hist->changed;
+            source.changed[0] = int(dx) + t[0], source.changed[1] = int(dy) + t[1];
+            source.changed[2] = int(dx) + t[2], source.changed[3] = int(dy) + t[3];
+        }
         compositeTinted(op, tex.image(), sx, sy, int(dx), int(dy), sw, sh, s.color, s.opacity, source);
         return;
     }
@@ -780,6 +843,45 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
 
     Cache& c = cache();
     auto& slot = c.entries[cacheKey];
+    CacheKey before = key;
+    if (hist) before.version = hist->from;
+    // Only the texels that changed since the entry was made: that part is rasterised again in
+    // place (unless this batch already drew the entry and still reads it).
+    if (slot && hist && slot->key == before && slot->lastUsed != c.generation) {
+        CacheEntry& e = *slot;
+        AffineTransform toEntry = local;
+        toEntry.tx -= float(e.ox);
+        toEntry.ty -= float(e.oy);
+        // Bilinear samples reach one texel beyond a changed one; at the texture's edge the
+        // padding repeats it beyond the quad's anti-aliased border.
+        const int* t = hist->changed;
+        float tx0 = t[0] - 1.f, ty0 = t[1] - 1.f, tx1 = t[2] + 1.f, ty1 = t[3] + 1.f;
+        if (tx0 <= 0) tx0 = -4;
+        if (ty0 <= 0) ty0 = -4;
+        if (tx1 >= float(sw)) tx1 = float(sw) + 4;
+        if (ty1 >= float(sh)) ty1 = float(sh) + 4;
+        Bounds db = quadBounds(toEntry * AffineTransform{1, 0, 0, 1, tx0, ty0}, tx1 - tx0, ty1 - ty0);
+        Clip d = intersect({int(std::floor(db.x0)) - 1, int(std::floor(db.y0)) - 1, int(std::ceil(db.x1)) + 1,
+                            int(std::ceil(db.y1)) + 1},
+                           {0, 0, e.w, e.h});
+        if (t[2] > t[0] && t[3] > t[1] && !d.empty()) {
+            pixman_box32_t box{d.x0, d.y0, d.x1, d.y1};
+            pixman_color_t none{0, 0, 0, 0};
+            pixman_image_fill_boxes(PIXMAN_OP_SRC, e.image, &none, 1, &box);
+            pixman_region32_t region;
+            pixman_region32_init_rect(&region, d.x0, d.y0, unsigned(d.x1 - d.x0), unsigned(d.y1 - d.y0));
+            pixman_image_set_clip_region32(e.image, &region);
+            pixman_region32_fini(&region);
+            rasterise(view, sw, sh, toEntry, e.image);
+            pixman_image_set_clip_region32(e.image, nullptr);
+        } else {
+            d = {0, 0, 0, 0};
+        }
+        e.derivedFrom = e.serial;
+        e.serial = ++c.builds;
+        e.changed[0] = d.x0, e.changed[1] = d.y0, e.changed[2] = d.x1, e.changed[3] = d.y1;
+        e.key = key;
+    }
     if (!slot || !(slot->key == key)) {
         auto e = std::make_unique<CacheEntry>();
         Bounds lb = quadBounds(local, float(sw), float(sh));
@@ -808,6 +910,11 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
     if (dx >= k.x1 || dy >= k.y1 || dx + e.w <= k.x0 || dy + e.h <= k.y0) return;
     DrawSignature cached;
     cached.rasterisation = e.serial;
+    if (e.derivedFrom) {
+        cached.derivedFrom = e.derivedFrom;
+        cached.changed[0] = int(dx) + e.changed[0], cached.changed[1] = int(dy) + e.changed[1];
+        cached.changed[2] = int(dx) + e.changed[2], cached.changed[3] = int(dy) + e.changed[3];
+    }
     compositeTinted(op, e.image, 0, 0, int(dx), int(dy), e.w, e.h, s.color, s.opacity, cached);
 }
 
@@ -820,9 +927,18 @@ void Renderer::trimCache() {
         else
             ++it;
     }
+    for (auto it = c.history.begin(); it != c.history.end();) {
+        if (it->second.lastUsed + kMaxAge < c.generation)
+            it = c.history.erase(it);
+        else
+            ++it;
+    }
 }
 
-void Renderer::clearCache() { cache().entries.clear(); }
+void Renderer::clearCache() {
+    cache().entries.clear();
+    cache().history.clear();
+}
 
 size_t Renderer::cacheEntryCount() { return cache().entries.size(); }
 
@@ -849,6 +965,14 @@ FrameDamage::Box hull(const FrameDamage::Box& a, const FrameDamage::Box& b) {
     return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 double boxArea(const FrameDamage::Box& b) { return double(b.x1 - b.x0) * double(b.y1 - b.y0); }
+// b draws a's source after a change confined to b's changed box, and is a otherwise.
+bool derives(const DrawSignature& a, const DrawSignature& b) {
+    if (!b.derivedFrom || b.derivedFrom != (a.rasterisation ? a.rasterisation : a.version)) return false;
+    DrawSignature x = b;
+    x.rasterisation = a.rasterisation, x.version = a.version, x.derivedFrom = a.derivedFrom;
+    std::copy(a.changed, a.changed + 4, x.changed);
+    return x == a;
+}
 } // namespace
 
 void FrameDamage::add(Box b) {
@@ -903,6 +1027,12 @@ void FrameDamage::update(std::vector<DrawSignature>&& frame, int width, int heig
         size_t i = 0, j = 0;
         while (i < a.size() && j < b.size()) {
             if (a[i] == b[j]) {
+                ++i, ++j;
+                continue;
+            }
+            if (derives(a[i], b[j])) {
+                const DrawSignature& g = b[j];
+                add(intersect(Box{g.changed[0], g.changed[1], g.changed[2], g.changed[3]}, boxOf(g)));
                 ++i, ++j;
                 continue;
             }

@@ -47,6 +47,10 @@ struct DrawSignature {
     uint16_t color[4] = {0, 0, 0, 0}; // a fill's or a solid source's colour
     uint16_t mask[4] = {0, 0, 0, 0};  // a solid mask's colour
     uint32_t factor[4] = {0, 0, 0, 0};
+    // The source came from the one drawn before (a version, or a rasterisation) by a change that
+    // reaches no pixel outside this box (target pixels): the rest shows what it showed.
+    uint64_t derivedFrom = 0;
+    int changed[4] = {0, 0, 0, 0};
     bool operator==(const DrawSignature&) const = default;
 };
 
