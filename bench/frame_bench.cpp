@@ -339,7 +339,7 @@ enum Change { kDrag, kPulse, kSparkles, kPaint };
 void BM_DamageFrame(benchmark::State& state) {
     Size fs = frameOf(state);
     auto change = Change(state.range(2));
-    Renderer::setBandCount(4);
+    Renderer::setBandCount(unsigned(state.range(3)));
     RefScene s(fs, false);
     auto& d = Director::getInstance();
     Size vis = d.getVisibleSize();
@@ -448,11 +448,12 @@ void BM_DamageFrame(benchmark::State& state) {
     state.counters["full_ms"] = f * 1e3;
     state.counters["x_full"] = f > 0 ? p / f : 0;
     state.counters["damaged_share"] = share / double(partial.size());
-    state.counters["builds"] = double(Renderer::cacheBuildCount() - builds0) / double(partial.size());
+    state.counters["rasterisations"] = double(Renderer::cacheBuildCount() - builds0) / double(partial.size());
     Renderer::setBandCount(0);
 }
-// Third argument: 0 a dragged 150 x 150 tool, 1 a pulsing button, 2 sparkles, 3 a painting drag.
-BENCHMARK(BM_DamageFrame)->ArgsProduct({{1536}, {2048}, {kDrag, kPulse, kSparkles, kPaint}})->UseManualTime()
+// Third argument: 0 a dragged 150 x 150 tool, 1 a pulsing button, 2 sparkles, 3 a painting drag;
+// fourth: threads.
+BENCHMARK(BM_DamageFrame)->ArgsProduct({{1536}, {2048}, {kDrag, kPulse, kSparkles, kPaint}, {1, 4}})->UseManualTime()
     ->Unit(benchmark::kMillisecond)->Iterations(121);
 
 } // namespace

@@ -148,7 +148,7 @@ class Renderer {
 class FrameDamage {
   public:
     using Box = Renderer::Clip;
-    static constexpr size_t kMaxRects = 8;
+    static constexpr size_t kMaxRects = 16;
     // Past this share of the target the whole target is recomposed (one pass is cheaper).
     static constexpr double kFullShare = 0.6;
 
