@@ -50,6 +50,8 @@ class Application : public InputSink {
     // were presented.
     unsigned long composedFrames() const { return composed_; }
     unsigned long presentedFrames() const { return presented_; }
+    // Of these, the ones recomposed whole (first frame, new scene, resized or exposed window).
+    unsigned long wholeFrames() const { return whole_; }
     // Share of the pixels of the composed frames that were recomposed (0..1).
     double recomposedShare() const { return framePixels_ > 0 ? double(recomposedPixels_) / double(framePixels_) : 0; }
     // What the last composed frame recomposed and presented.
@@ -69,6 +71,8 @@ class Application : public InputSink {
 
   private:
     void compose();
+    // The running scene into the target, letterboxed; only where it changed when damage is given.
+    static void draw(Texture& target, FrameDamage* damage);
     std::unique_ptr<Backend> backend_;
     bool realTime_;
     bool quit_ = false, invalid_ = true, background_ = false;
@@ -76,7 +80,7 @@ class Application : public InputSink {
     Ref<Texture> frame_;
     FrameDamage damage_;
     unsigned long sceneChanges_ = 0;
-    unsigned long composed_ = 0, presented_ = 0;
+    unsigned long composed_ = 0, presented_ = 0, whole_ = 0;
     uint64_t recomposedPixels_ = 0, framePixels_ = 0;
     double nextDeadline_ = 0; // steady-clock seconds; pacing only, never game time
 };

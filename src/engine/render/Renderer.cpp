@@ -100,7 +100,10 @@ const TexelHistory* texelChange(const void* node, const Texture& tex, int sx, in
     if (h.copy.empty()) {
         // The first change seen: from now on the texture is compared.
         h.copy.resize(size_t(sw) * size_t(sh));
-        for (int y = 0; y < sh; ++y) std::copy(px + size_t(y) * stride, px + size_t(y) * stride + size_t(sw), &h.copy[size_t(y) * size_t(sw)]);
+        for (int y = 0; y < sh; ++y) {
+            const uint32_t* row = px + size_t(y) * stride;
+            std::copy(row, row + sw, &h.copy[size_t(y) * size_t(sw)]);
+        }
         h.version = v;
         h.from = 0;
         return nullptr;
