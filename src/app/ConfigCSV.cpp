@@ -18,7 +18,7 @@ std::optional<eng::Vec2> asPair(const std::optional<ConfigCSV::Number>& n) {
 } // namespace
 
 std::shared_ptr<ConfigCSV> ConfigCSV::create(const std::string& path) {
-    auto data = Utils::getFileData(path);
+    auto data = Utils::getFileData(path, kMaxFileBytes);
     if (!data) {
         G::log("ConfigCSV: cannot read file %s", path.c_str());
         std::shared_ptr<ConfigCSV> csv(new ConfigCSV);

@@ -25,8 +25,12 @@ class ConfigCSV {
     // A single number, or a list when the value holds any other count of fields.
     using Number = std::variant<double, std::vector<double>>;
 
-    // Reads the file through the resource search paths. A missing file gives a reader without
-    // rows; a malformed line is reported through the top-level error handler and the rows
+    // The configuration is a few hundred bytes; a file a thousand times larger is refused
+    // rather than parsed for seconds.
+    static constexpr size_t kMaxFileBytes = 256u << 10;
+
+    // Reads the file through the resource search paths. A missing or oversized file gives a
+    // reader without rows; a malformed line is reported through the top-level error handler and the rows
     // before it are kept.
     static std::shared_ptr<ConfigCSV> create(const std::string& path);
     // Same rules on text already in memory; malformed lines are handled as in create.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include "engine/Log.h"
 
@@ -50,9 +51,16 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     return isFile(full) ? full : std::string();
 }
 
-std::optional<std::string> FileUtils::getContents(const std::string& name) const {
+std::optional<std::string> FileUtils::getContents(const std::string& name, size_t maxBytes) const {
     std::string full = fullPathForFilename(name);
     if (full.empty()) return std::nullopt;
+    std::error_code ec;
+    auto size = fs::file_size(full, ec);
+    if (!ec && size > maxBytes) {
+        log("[engine] %s is %llu bytes, more than the %llu such a file may have; not read", name.c_str(),
+            (unsigned long long)size, (unsigned long long)maxBytes);
+        return std::nullopt;
+    }
     std::ifstream in(full, std::ios::binary);
     if (!in) return std::nullopt;
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -84,9 +92,25 @@ void FileUtils::setWritablePath(const std::string& path) {
     if (!writable_.empty() && writable_.back() != '/') writable_ += '/';
 }
 
+bool FileUtils::isResourceName(const std::string& name) {
+    if (name.empty() || name.front() == '/') return false;
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7f || c == '\\') return false;
+    size_t begin = 0;
+    while (begin <= name.size()) {
+        size_t end = name.find('/', begin);
+        if (end == std::string::npos) end = name.size();
+        std::string_view seg(name.data() + begin, end - begin);
+        if (seg == "." || seg == "..") return false;
+        begin = end + 1;
+    }
+    return true;
+}
+
 std::string FileUtils::nameBeside(const std::string& fullPathOfReferrer, const std::string& name) const {
+    if (!isResourceName(name)) return {};
     auto slash = fullPathOfReferrer.find_last_of('/');
-    if (slash == std::string::npos || name.empty() || name[0] == '/') return name;
+    if (slash == std::string::npos) return name;
     std::string beside = fullPathOfReferrer.substr(0, slash + 1) + name;
     return isFileExist(beside) ? beside : name;
 }

@@ -1,5 +1,7 @@
 #pragma once
 // Resource lookup through ordered search paths under a resource root, and the writable folder.
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,11 +23,16 @@ class FileUtils {
     // then the root itself. Empty when not found.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
-    // Whole file; nothing when missing or unreadable.
-    std::optional<std::string> getContents(const std::string& name) const;
+    // Whole file; nothing when missing, unreadable or larger than maxBytes (logged): a hostile
+    // file must not cost time and memory without bound.
+    std::optional<std::string> getContents(const std::string& name, size_t maxBytes = SIZE_MAX) const;
     // A file another one refers to (a particle texture, a sheet's image): the name beside that
-    // file when it exists there, else the name itself for the search paths.
+    // file when it exists there, else the name itself for the search paths. A name that could
+    // leave the resource tree (see isResourceName) gives "".
     std::string nameBeside(const std::string& fullPathOfReferrer, const std::string& name) const;
+    // A name read from a resource file may only point into the resource tree: relative, no "."
+    // or ".." segment, no backslash, no control character.
+    static bool isResourceName(const std::string& name);
 
     // Writable folder (XDG data dir of the game, created on demand), with a trailing '/'.
     std::string getWritablePath();

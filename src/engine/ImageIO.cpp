@@ -12,8 +12,9 @@ namespace eng::imageio {
 
 namespace {
 
-// As large as a texture may be.
-constexpr uint64_t kMaxDecodedPixels = 8192ull * 8192ull;
+// As large as a decoded picture may be: 16 times the largest picture of the game (a 1136 x 1136
+// background), so a hostile file declaring a huge size is refused before it costs gigabytes.
+constexpr uint64_t kMaxDecodedPixels = 4096ull * 4096ull;
 
 struct ByteReader {
     const uint8_t* data;

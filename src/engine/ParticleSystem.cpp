@@ -34,7 +34,9 @@ Color4F readColor(const plist::Dict& d, const std::string& prefix) {
 
 float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
 
-Ref<Texture> textureFromEmbeddedData(const std::string& base64) {
+} // namespace
+
+Ref<Texture> ParticleSystem::textureFromEmbeddedData(const std::string& base64) {
     auto raw = plist::decodeBase64(base64);
     if (!raw || raw->empty()) return nullptr;
     std::vector<uint8_t> png;
@@ -49,6 +51,8 @@ Ref<Texture> textureFromEmbeddedData(const std::string& base64) {
     }
     return Texture::createFromPngData(png.data(), png.size());
 }
+
+namespace {
 
 // Whole-number keys (emitter type, GL blend factors) as files write them; values no int can hold
 // read as the fallback instead of overflowing the conversion.
@@ -134,7 +138,7 @@ Ref<ParticleSystem> ParticleSystem::create(const std::string& file) {
         log("[engine] particle file not found: %s", file.c_str());
         return nullptr;
     }
-    auto bytes = fu.getContents(full);
+    auto bytes = fu.getContents(full, plist::kMaxFileBytes);
     std::string why;
     std::optional<plist::Value> doc;
     if (bytes) doc = plist::parse(*bytes, &why);
@@ -152,7 +156,11 @@ Ref<ParticleSystem> ParticleSystem::create(const std::string& file) {
     std::string texName = plist::string(*dict, "textureFileName");
     if (!texName.empty()) {
         std::string name = fu.nameBeside(full, texName);
-        if (fu.isFileExist(name)) tex = TextureCache::getInstance().addImage(name);
+        if (name.empty())
+            log("[engine] particle file %s: texture name %s points outside the resources; ignored", file.c_str(),
+                texName.c_str());
+        else if (fu.isFileExist(name))
+            tex = TextureCache::getInstance().addImage(name);
     }
     if (!tex) {
         std::string data = plist::string(*dict, "textureImageData");

@@ -64,6 +64,9 @@ class ParticleSystem : public Node {
     static Ref<ParticleSystem> create(const std::string& plistFile);
     // An emitter configured in code; a default round texture until one is set.
     static Ref<ParticleSystem> createWithConfig(const ParticleConfig& cfg, const Ref<Texture>& tex = nullptr);
+    // The texture a description carries in "textureImageData": base64 of a gzip'd, zlib'd or bare
+    // PNG. Null when it does not decode.
+    static Ref<Texture> textureFromEmbeddedData(const std::string& base64);
     ~ParticleSystem() override;
 
     // Starts emitting again from a clean state (living particles removed).

@@ -40,10 +40,15 @@ std::optional<Value> parse(std::string_view xml, std::string* error = nullptr);
 double number(const Dict& d, const std::string& key, double fallback = 0);
 std::string string(const Dict& d, const std::string& key, const std::string& fallback = "");
 
+// Limits no real resource comes near (descriptions are a few kilobytes, embedded textures tens
+// of kilobytes); a hostile file is refused instead of costing time and memory without bound.
+inline constexpr size_t kMaxFileBytes = 1u << 20;
+inline constexpr size_t kMaxInflatedBytes = 8u << 20;
+
 // Base64 (whitespace ignored); nothing on characters outside the alphabet.
 std::optional<std::vector<uint8_t>> decodeBase64(std::string_view text);
 // Inflates gzip or zlib streams (detected from the header); nothing when corrupt or larger
 // than maxOutput.
-std::optional<std::vector<uint8_t>> inflate(const std::vector<uint8_t>& data, size_t maxOutput = 64u << 20);
+std::optional<std::vector<uint8_t>> inflate(const std::vector<uint8_t>& data, size_t maxOutput = kMaxInflatedBytes);
 
 } // namespace eng::plist

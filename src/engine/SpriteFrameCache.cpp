@@ -171,7 +171,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& file) {
     }
     std::string why;
     std::optional<plist::Value> doc;
-    if (auto bytes = fu.getContents(full))
+    if (auto bytes = fu.getContents(full, plist::kMaxFileBytes))
         doc = plist::parse(*bytes, &why);
     else
         why = "cannot read the file";
@@ -188,10 +188,18 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& file) {
     if (auto it = root->find("metadata"); it != root->end() && it->second.dict())
         image = plist::string(*it->second.dict(), "textureFileName");
     if (image.empty()) {
-        auto dot = file.rfind('.');
-        image = (dot == std::string::npos ? file : file.substr(0, dot)) + ".png";
+        // Beside the description, so its own folder is not part of the name.
+        std::string base = full.substr(full.find_last_of('/') + 1);
+        auto dot = base.rfind('.');
+        image = (dot == std::string::npos ? base : base.substr(0, dot)) + ".png";
     }
-    Ref<Texture> sheet = TextureCache::getInstance().addImage(fu.nameBeside(full, image));
+    std::string imageName = fu.nameBeside(full, image);
+    if (imageName.empty()) {
+        log("[engine] sprite sheet %s: image name %s points outside the resources; refused", file.c_str(),
+            image.c_str());
+        return false;
+    }
+    Ref<Texture> sheet = TextureCache::getInstance().addImage(imageName);
     if (!sheet) {
         log("[engine] sprite sheet %s: its image %s cannot be used", file.c_str(), image.c_str());
         return false;

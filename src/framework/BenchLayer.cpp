@@ -8,13 +8,17 @@ using namespace eng;
 
 Ref<BenchLayer> BenchLayer::create(float width, float height, int pages) {
     Ref<BenchLayer> b(new BenchLayer);
-    b->setContentSize(Size(width, height));
-    b->paginated = true;
-    b->pages = std::max(1, pages);
-    b->setupScroll();
-    if (b->scrollView) b->scrollView->setClippingToBounds(false);
-    b->toolPages_.resize(size_t(b->pages));
+    b->initBench(width, height, pages);
     return b;
+}
+
+void BenchLayer::initBench(float width, float height, int pageCount) {
+    setContentSize(Size(width, height));
+    paginated = true;
+    pages = std::max(1, pageCount);
+    setupScroll();
+    if (scrollView) scrollView->setClippingToBounds(false);
+    toolPages_.assign(size_t(pages), {});
 }
 
 void BenchLayer::addTool(const Ref<ToolLayer>& tool, int tag, int page, float x, float y, int z,

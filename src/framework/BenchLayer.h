@@ -15,9 +15,9 @@ class BenchLayer : public ScrollLayer {
     static eng::Ref<BenchLayer> create(float width, float height, int pages);
 
     // (x, y): lower-left corner of the tool within its page; the shadow's corner defaults to it.
-    void addTool(const eng::Ref<ToolLayer>& tool, int tag, int page, float x, float y, int z,
-                 const SpriteSource& shadow = {}, std::optional<float> shadowX = {},
-                 std::optional<float> shadowY = {});
+    virtual void addTool(const eng::Ref<ToolLayer>& tool, int tag, int page, float x, float y, int z,
+                         const SpriteSource& shadow = {}, std::optional<float> shadowX = {},
+                         std::optional<float> shadowY = {});
     // The index-th tool of a page, from 1; null beyond the last.
     ToolLayer* getTool(int page, int index) const;
     // The container child with that tag.
@@ -27,6 +27,8 @@ class BenchLayer : public ScrollLayer {
 
   protected:
     BenchLayer() = default;
+    // The steps of create on a bench made by a derived class.
+    void initBench(float width, float height, int pages);
     // The container owns the tools; a page counts only those still in it. The references
     // keep a removed tool's address from being reused by another tool while it is listed.
     std::vector<std::vector<eng::Ref<ToolLayer>>> toolPages_;

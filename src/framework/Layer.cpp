@@ -106,6 +106,9 @@ bool Layer::onTouch(TouchPhase phase, float x, float y) {
         return false;
     }
     Ref<Layer> keep(this);
+    // Suspended, the layer takes no new touch; a touch already in progress is finished as usual
+    // so that its holders get their priorities back.
+    if (phase == TouchPhase::Began && dispatchSuspended_ > 0) return false;
     if (phase == TouchPhase::Began) {
         if (touchHasBegan) {
             if (g_touchIntercepted) onTouch(TouchPhase::Ended, x, y);
@@ -191,9 +194,19 @@ void Layer::removeFromTouchResponders(Layer* layer) {
     touchResponders_.erase(it);
     layer->isTouchEnabled = false;
     layer->touchDispatcher_ = nullptr;
+    layer->dropHolderPriority();
 }
 
-void Layer::removeAllTouchResponders() { touchResponders_.clear(); }
+void Layer::removeAllTouchResponders() {
+    auto removed = std::move(touchResponders_);
+    touchResponders_.clear();
+    for (Layer* r : removed) r->dropHolderPriority();
+}
+
+void Layer::dropHolderPriority() {
+    // Added again later, a holder's priority would make it take every touch without a hit test.
+    if (touchPriority_ == MAX_TOUCH_PRIORITY) touchPriority_ = oldTouchPriority;
+}
 
 void Layer::setTouchPriority(int priority) {
     if (priority == touchPriority_) return;
@@ -230,6 +243,11 @@ void Layer::enableTouchDispatching(bool on) {
     }
 }
 
+void Layer::suspendTouchDispatch() { ++dispatchSuspended_; }
+void Layer::resumeTouchDispatch() {
+    if (dispatchSuspended_ > 0) --dispatchSuspended_;
+}
+
 void Layer::setGlobalTouchIntercepted(bool flag) { g_touchIntercepted = flag; }
 bool Layer::isGlobalTouchIntercepted() { return g_touchIntercepted; }
 
@@ -259,15 +277,15 @@ Action* Layer::runActionSafe(const Ref<FiniteTimeAction>& action) {
         if (safeSavedTouch_) isTouchEnabled = *safeSavedTouch_;
         safeSavedTouch_.reset();
     }
-    auto save = CallFunc::create([this] {
-        safeSavedTouch_ = isTouchEnabled;
-        isTouchEnabled = false;
-    });
+    // Off at once, not at the sequence's first step: the input of this frame is dispatched
+    // before the next action update, and a touch in between would grab the layer again.
+    safeSavedTouch_ = isTouchEnabled;
+    isTouchEnabled = false;
     auto restore = CallFunc::create([this] {
         if (safeSavedTouch_) isTouchEnabled = *safeSavedTouch_;
         safeSavedTouch_.reset();
     });
-    safeAction_ = Sequence::make(save, action, restore);
+    safeAction_ = Sequence::make(action, restore);
     return runAction(safeAction_);
 }
 

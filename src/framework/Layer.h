@@ -114,11 +114,16 @@ class Layer : public eng::Node {
 
     // --- platform input and other operations ----------------------------------------------
     void enableTouchDispatching(bool on);
+    // While suspended (each suspend undone by one resume) the layer refuses every new touch, so
+    // nothing under it takes one; a touch already in progress goes on to its end.
+    void suspendTouchDispatch();
+    void resumeTouchDispatch();
+    bool isTouchDispatchSuspended() const { return dispatchSuspended_ > 0; }
     void layout(const std::vector<LayoutEntry>& entries);
     static void setGlobalTouchIntercepted(bool flag);
     static bool isGlobalTouchIntercepted();
     void enableKeypadHandling(bool on);
-    // Runs an action during which the layer cannot become a touch holder.
+    // Runs an action during which the layer cannot become a touch holder, from this moment on.
     eng::Action* runActionSafe(const eng::Ref<eng::FiniteTimeAction>& action);
     // Sets isTouchEnabled so that a running safe action does not undo it when it ends: while
     // one runs, the value becomes the one that action gives back.
@@ -150,6 +155,9 @@ class Layer : public eng::Node {
     unsigned long responderSeq_ = 0; // when it was last registered: the later comes first
 
   private:
+    // A responder taken off a list while it holds a touch gets its old priority back.
+    void dropHolderPriority();
+    int dispatchSuspended_ = 0;
     void dispatchEvent(eng::TouchPhase phase, float x, float y);
     eng::Ref<eng::Action> safeAction_;
     std::optional<bool> safeSavedTouch_;

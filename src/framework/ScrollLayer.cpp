@@ -47,6 +47,14 @@ void ScrollLayer::setupScroll() {
     else if (direction == SCROLL_DIRECTION_HORIZONTAL) containerSize = Size(pages * s.width, s.height);
     else containerSize = Size(s.width, pages * s.height);
     container->setContentSize(containerSize);
+    if (paginated) setContentOffset(pageOffset(currentPage));
+}
+
+Vec2 ScrollLayer::pageOffset(int page) const {
+    const float L = pageLength();
+    // Vertical pages lie one above the other with page 1 on top.
+    if (direction == SCROLL_DIRECTION_HORIZONTAL) return Vec2(-L * (page - 1), getContentOffset().y);
+    return Vec2(getContentOffset().x, -L * (pages - page));
 }
 
 Vec2 ScrollLayer::getContentOffset() const { return scrollView ? scrollView->getContentOffset() : Vec2(); }
@@ -82,6 +90,7 @@ bool ScrollLayer::setAttribute(const std::string& name, const AttributeValue& v)
     if (name == "currentPage") return assignAttribute(name, v, currentPage);
     if (name == "paginated") return assignAttribute(name, v, paginated);
     if (name == "paginateFactor") return assignAttribute(name, v, paginateFactor);
+    if (name == "enableContainerMoving") return assignAttribute(name, v, enableContainerMoving);
     return Layer::setAttribute(name, v);
 }
 
@@ -171,7 +180,7 @@ void ScrollLayer::onTouchMoved(float x, float y) {
             // Too small to start scrolling.
         } else {
             isScrollMoving = true;
-            if (allowed) setContentOffset(proposed);
+            if (allowed && enableContainerMoving) setContentOffset(proposed);
         }
     }
     lastPoint = q;
@@ -185,22 +194,20 @@ void ScrollLayer::endGesture(float x, float y, bool cancelled) {
     isScrollTouched = false;
     isScrollMoving = false;
     isScrollEnded = true;
-    if (untouchScrollOnToolPickup || !hasContainerItemTouched()) {
+    if (enableContainerMoving && (untouchScrollOnToolPickup || !hasContainerItemTouched())) {
         const float L = pageLength();
         float d = along(r - touchPoint);
         if (paginated) {
             int oldPage = currentPage;
             if (!untouchScrollOnToolPickup && !cancelled && std::fabs(d) >= L * paginateFactor) {
-                if (d < 0) {
-                    currentPage = std::min(pages, currentPage + 1);
-                    playFrameworkEffect("sfx/common/swipe left.mp3");
-                } else {
-                    currentPage = std::max(1, currentPage - 1);
-                    playFrameworkEffect("sfx/common/swipe right.mp3");
-                }
+                // The finger pulls the next page in: from the right, or from below (page 1 on top).
+                bool next = direction == SCROLL_DIRECTION_HORIZONTAL ? d < 0 : d > 0;
+                currentPage = next ? std::min(pages, currentPage + 1) : std::max(1, currentPage - 1);
+                playFrameworkEffect(d < 0 ? "sfx/common/swipe left.mp3" : "sfx/common/swipe right.mp3");
             }
-            Vec2 target = direction == SCROLL_DIRECTION_HORIZONTAL ? Vec2(-L * (currentPage - 1), touchOffset.y)
-                                                                   : Vec2(touchOffset.x, -L * (currentPage - 1));
+            Vec2 target = pageOffset(currentPage);
+            if (direction == SCROLL_DIRECTION_HORIZONTAL) target.y = touchOffset.y;
+            else target.x = touchOffset.x;
             setContentOffsetInDuration(target, SCROLL_MOVE_DURATION);
             if (currentPage != oldPage && onPagingDone) onPagingDone(this, currentPage, oldPage);
         } else {
@@ -227,7 +234,7 @@ void ScrollLayer::endGesture(float x, float y, bool cancelled) {
     if (toolTouched && !hasContainerItemTouched()) {
         Ref<Layer> tool = toolTouched;
         Utils::sharedUtils().setColorDim(tool.get(), false);
-        if (!cancelled && totalMoveDistance <= SCROLL_STATIC_TOOL_CLICK_MOVE_THRESHOLD()) {
+        if (!cancelled && totalMoveDistance <= clickMoveThreshold()) {
             tool->onTouch(TouchPhase::Began, x, y);
             tool->onTouch(TouchPhase::Ended, x, y);
         }

@@ -27,6 +27,9 @@ class ScrollLayer : public Layer {
     int pages = 1;
     int currentPage = 1;
     float paginateFactor = 0.125f;
+    // Off: the finger never moves the container (no scrolling, no page turn, no snap), while
+    // clicks and the pick-up across the direction work as ever.
+    bool enableContainerMoving = true;
     bool isScrollTouched = false, isScrollMoving = false, isScrollEnded = true;
     eng::Ref<eng::ScrollView> scrollView;
     eng::Ref<Layer> container;
@@ -39,7 +42,8 @@ class ScrollLayer : public Layer {
     bool untouchScrollOnToolPickup = false;
     std::function<void(ScrollLayer*, int newPage, int oldPage)> onPagingDone;
 
-    // Completes the layer after its size, pages, paginated and direction are set.
+    // Completes the layer after its size, pages, paginated and direction are set; a paginated
+    // layer then shows currentPage.
     void setupScroll();
     bool hasContainerItemTouched() const;
     void touchContainer(float x, float y);
@@ -48,6 +52,9 @@ class ScrollLayer : public Layer {
     void setContentOffset(eng::Vec2 offset);
     void setContentOffsetInDuration(eng::Vec2 offset, float duration);
     float pageLength() const;
+    // The content offset that shows a page: pages side by side from the left, or one above
+    // the other with page 1 on top. The other coordinate is the current one.
+    eng::Vec2 pageOffset(int page) const;
     // The container's size as it stands (callers enlarge it as they add items).
     eng::Size currentContainerSize() const;
 
@@ -61,5 +68,7 @@ class ScrollLayer : public Layer {
     ScrollLayer();
     float along(eng::Vec2 v) const { return direction == SCROLL_DIRECTION_HORIZONTAL ? v.x : v.y; }
     float across(eng::Vec2 v) const { return direction == SCROLL_DIRECTION_HORIZONTAL ? v.y : v.x; }
+    // How far the finger may travel along the direction for a release to click the touched item.
+    virtual float clickMoveThreshold() const { return SCROLL_STATIC_TOOL_CLICK_MOVE_THRESHOLD(); }
     void endGesture(float x, float y, bool cancelled = false);
 };

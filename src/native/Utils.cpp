@@ -41,12 +41,27 @@ UrlLauncher& launcher() {
     return l;
 }
 
-// The sprite whose picture stands for the node: the node itself, else its first sprite child.
-eng::Sprite* pictureOf(eng::Node* node) {
-    if (auto* s = dynamic_cast<eng::Sprite*>(node)) return s;
+// Whether a sprite's picture has a covered pixel at a world point.
+bool opaqueAt(eng::Sprite* s, eng::Vec2 world) {
+    if (!s->getTexture()) return false;
+    eng::Vec2 p = s->convertToNodeSpace(world);
+    eng::Size cs = s->getContentSize();
+    if (p.x < 0 || p.y < 0 || p.x >= cs.width || p.y >= cs.height) return false;
+    eng::Rect r = s->getTextureRect();
+    float u = s->isFlippedX() ? cs.width - p.x : p.x;
+    float v = s->isFlippedY() ? p.y : cs.height - p.y; // texture rows run downwards
+    float sx = cs.width > 0 ? r.size.width / cs.width : 1, sy = cs.height > 0 ? r.size.height / cs.height : 1;
+    int px = int(r.origin.x + u * sx), py = int(r.origin.y + v * sy);
+    return s->getTexture()->alphaAt(px, py) != 0;
+}
+
+// The node's picture as it is drawn: every visible sprite of its subtree (a hidden node hides
+// its children too).
+bool subtreeOpaqueAt(eng::Node* node, eng::Vec2 world) {
+    if (auto* s = dynamic_cast<eng::Sprite*>(node); s && opaqueAt(s, world)) return true;
     for (auto& c : node->getChildren())
-        if (auto* s = dynamic_cast<eng::Sprite*>(c.get())) return s;
-    return nullptr;
+        if (c->isVisible() && subtreeOpaqueAt(c.get(), world)) return true;
+    return false;
 }
 
 bool spawnLauncher(const std::string& program, const std::string& url) {
@@ -194,22 +209,13 @@ bool isFileExist(const std::string& nameOrPath) {
     return eng::FileUtils::getInstance().isFileExist(nameOrPath);
 }
 
-std::optional<std::string> getFileData(const std::string& name) { return eng::FileUtils::getInstance().getContents(name); }
+std::optional<std::string> getFileData(const std::string& name, size_t maxBytes) {
+    return eng::FileUtils::getInstance().getContents(name, maxBytes);
+}
 
 bool transparentHitTest(eng::Node* node, eng::Vec2 p) {
     if (!node) return true;
-    eng::Sprite* s = pictureOf(node);
-    if (!s || !s->getTexture()) return true;
-    // Into the sprite's own space when the picture is a child.
-    if (s != node) p = s->convertToNodeSpace(node->convertToWorldSpace(p));
-    eng::Size cs = s->getContentSize();
-    if (p.x < 0 || p.y < 0 || p.x >= cs.width || p.y >= cs.height) return true;
-    eng::Rect r = s->getTextureRect();
-    float u = s->isFlippedX() ? cs.width - p.x : p.x;
-    float v = s->isFlippedY() ? p.y : cs.height - p.y; // texture rows run downwards
-    float sx = cs.width > 0 ? r.size.width / cs.width : 1, sy = cs.height > 0 ? r.size.height / cs.height : 1;
-    int px = int(r.origin.x + u * sx), py = int(r.origin.y + v * sy);
-    return s->getTexture()->alphaAt(px, py) == 0;
+    return !subtreeOpaqueAt(node, node->convertToWorldSpace(p));
 }
 
 void pauseGame() {

@@ -1,5 +1,6 @@
 #pragma once
 // The native utilities bridge as the desktop build provides it.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,9 +13,10 @@ namespace Utils {
 // A bare name on the resource search paths, or a full path (in the writable folder).
 bool isFileExist(const std::string& nameOrPath);
 // Whole file found on the resource search paths; nothing when missing.
-std::optional<std::string> getFileData(const std::string& name);
-// True when the node's picture (its sprite texture, or the sprite child that shows it) is
-// transparent at the point given in the node's own coordinates.
+std::optional<std::string> getFileData(const std::string& name, size_t maxBytes = SIZE_MAX);
+// True when the node's picture as it is drawn (the node itself when it is a sprite and every
+// visible sprite among its descendants) is transparent at the point given in the node's own
+// coordinates.
 bool transparentHitTest(eng::Node* node, eng::Vec2 pointInNode);
 void pauseGame();
 void resumeGame();

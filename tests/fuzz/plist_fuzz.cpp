@@ -1,11 +1,13 @@
-// libFuzzer target for particle files and sprite sheets: any bytes must parse or fail cleanly;
-// whatever parses is walked completely, decoded (embedded texture included), run as an emitter
-// and drawn, and cut into sprite frames whose sprites are drawn.
-#include <algorithm>
+// libFuzzer target for particle files and sprite sheets, through the entry points the game uses:
+// the bytes become a description file in a resource folder, read by ParticleSystem::create and
+// SpriteFrameCache::addSpriteFramesWithFile (lookup, size limit, texture names kept inside the
+// resources, embedded textures); whatever loads is run as an emitter and drawn, and cut into
+// sprites that are drawn.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "FuzzResources.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
@@ -13,6 +15,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "engine/render/Renderer.h"
 
 using namespace eng;
@@ -29,56 +32,46 @@ void walk(const plist::Value& v, int depth) {
         for (auto& child : *a) walk(child, depth + 1);
 }
 
-void run(const plist::Dict& dict) {
-    ParticleConfig cfg;
-    if (!ParticleSystem::parseConfig(dict, cfg)) return;
-    // Bounded so one input stays fast; the parser itself already refuses absurd budgets.
-    cfg.totalParticles = std::min(cfg.totalParticles, 300u);
-    Ref<Texture> tex;
-    std::string data = plist::string(dict, "textureImageData");
-    if (!data.empty())
-        if (auto raw = plist::decodeBase64(data)) {
-            auto png = plist::inflate(*raw, 1u << 20);
-            const auto& bytes = png ? *png : *raw;
-            tex = Texture::createFromPngData(bytes.data(), bytes.size());
-        }
-    auto scene = Scene::create();
-    Director::getInstance().runScene(scene);
-    auto ps = ParticleSystem::createWithConfig(cfg, tex);
-    ps->setPosition(32, 32);
-    scene->addChild(ps);
-    auto target = Texture::create(64, 64);
-    for (int i = 0; i < 20; ++i) {
+void drawFrames(const Ref<Scene>& scene, int frames, int size) {
+    auto target = Texture::create(size, size);
+    for (int i = 0; i < frames; ++i) {
         Director::getInstance().step(1.f / 30);
-        if (i % 5 == 4) {
+        if (i % 5 == frames % 5) {
             Renderer r(*target);
-            Director::getInstance().drawScene(r, AffineTransform{1, 0, 0, -1, 0, 64});
+            Director::getInstance().drawScene(r, AffineTransform{1, 0, 0, -1, 0, float(size)});
         }
     }
+    (void)scene;
+}
+
+void runEmitter(const FuzzResources& res, const std::string& file) {
+    auto ps = ParticleSystem::create(file);
+    if (!ps) return;
+    res.checkInside(ps->getTexture());
+    // Bounded so one input stays fast; the reader itself refuses absurd budgets.
+    if (ps->getTotalParticles() > 300) ps->setTotalParticles(300);
+    auto scene = Scene::create();
+    Director::getInstance().runScene(scene);
+    ps->setPosition(32, 32);
+    scene->addChild(ps);
+    drawFrames(scene, 20, 64);
     ps->stopSystem();
     ps->resetSystem();
 }
 
-void cutFrames(const plist::Dict& dict) {
-    static Ref<Texture> sheet = [] {
-        auto t = Texture::create(32, 32);
-        t->fill(Color4B{200, 100, 50, 255});
-        return t;
-    }();
+void cutFrames(const FuzzResources& res, const std::string& file, const plist::Dict* dict) {
     auto& cache = SpriteFrameCache::getInstance();
-    if (!cache.addSpriteFramesWithDictionary(dict, sheet, "fuzz")) return;
+    if (!cache.addSpriteFramesWithFile(file) || !dict) return;
     auto scene = Scene::create();
     Director::getInstance().runScene(scene);
-    if (auto it = dict.find("frames"); it != dict.end() && it->second.dict())
+    if (auto it = dict->find("frames"); it != dict->end() && it->second.dict())
         for (auto& [name, v] : *it->second.dict())
             if (auto s = Sprite::createWithSpriteFrameName(name)) {
+                res.checkInside(s->getTexture());
                 s->setPosition(16, 16);
                 scene->addChild(s);
             }
-    Director::getInstance().step(1.f / 30);
-    auto target = Texture::create(32, 32);
-    Renderer r(*target);
-    Director::getInstance().drawScene(r, AffineTransform{1, 0, 0, -1, 0, 32});
+    drawFrames(scene, 1, 32);
     cache.removeSpriteFrames();
 }
 
@@ -86,17 +79,18 @@ void cutFrames(const plist::Dict& dict) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (setLogToStderr(false), Renderer::setBandCount(1), true);
+    static FuzzResources res;
     (void)quiet;
+    std::string file = res.write("fuzz.plist", data, size);
     std::string text(reinterpret_cast<const char*>(data), size);
-    std::string why;
-    auto doc = plist::parse(text, &why);
-    if (!doc) return 0;
-    walk(*doc, 0);
-    if (const plist::Dict* d = doc->dict()) {
-        run(*d);
-        cutFrames(*d);
-    }
+    auto doc = plist::parse(text);
+    const plist::Dict* dict = doc ? doc->dict() : nullptr;
+    if (doc) walk(*doc, 0);
+    if (dict) ParticleSystem::textureFromEmbeddedData(plist::string(*dict, "textureImageData"));
+    runEmitter(res, file);
+    cutFrames(res, file, dict);
     Director::reset();
+    TextureCache::getInstance().removeAllTextures();
     Renderer::clearCache();
     return 0;
 }

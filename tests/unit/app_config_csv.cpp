@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "app/ConfigCSV.h"
 #include "app_support.h"
@@ -200,6 +204,24 @@ TEST_F(AppConfigCSVFile, BadFilesAreSurvived) {
         EXPECT_EQ(lines.hasPrefix("ERROR: ConfigCSV: "), c.errorLogged) << c.file;
         EXPECT_TRUE(lines.hasPrefix("ConfigCSV: CSV parsed in ")) << c.file;
     }
+}
+
+TEST_F(AppConfigCSVFile, AFileFarLargerThanAConfigurationIsRefusedUnread) {
+    namespace fs = std::filesystem;
+    fs::path file = fs::temp_directory_path() / ("cafe-big-csv-" + std::to_string(::getpid()) + ".csv");
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "key,small,tall,tablet\nappstore id,42\n";
+        out << std::string(ConfigCSV::kMaxFileBytes, '\n');
+    }
+    LogCapture lines;
+    auto csv = ConfigCSV::create(file.string());
+    fs::remove(file);
+    ASSERT_TRUE(csv);
+    EXPECT_TRUE(csv->_csvtable.empty());
+    EXPECT_FALSE(csv->string("appstore id"));
+    EXPECT_TRUE(lines.has("ConfigCSV: cannot read file " + file.string()));
+    EXPECT_TRUE(lines.hasPrefix("[engine] " + file.string() + " is "));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The monkey: random play that is the same for the same seed and stays inside the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +25,8 @@ struct Session {
 };
 
 // Plays the monkey on a fresh scene whose full-screen listener takes every touch.
-Session play(unsigned seed, unsigned events, unsigned long endAtFrame = 0) {
+Session play(unsigned seed, unsigned events, unsigned long endAtFrame = 0, MonkeyGuide guide = nullptr,
+             std::vector<std::string>* scenes = nullptr) {
     Director::reset();
     auto& d = Director::getInstance();
     d.setFrameSize({200, 300});
@@ -52,9 +54,10 @@ Session play(unsigned seed, unsigned events, unsigned long endAtFrame = 0) {
     });
     {
         Application app(std::make_unique<HeadlessBackend>(), false);
-        Monkey m(app, seed);
+        Monkey m(app, seed, std::move(guide));
         s.complete = m.run(events);
         s.sent = m.sent();
+        if (scenes) *scenes = m.scenesReached();
         s.frames = d.getFrameCount();
     }
     Director::reset();
@@ -97,6 +100,57 @@ TEST(Monkey, StopsWhenTheGameEnds) {
     EXPECT_LT(s.sent, 5000u);
     EXPECT_GE(s.frames, 50ul);
     EXPECT_LT(s.frames, 70ul);
+}
+
+// A guide names the scene and offers its controls: part of the events go there, the rest stay
+// blind; every new scene is logged once per entry and counted once in the summary.
+TEST(Monkey, AGuideLeadsPartOfThePlayOntoTheControlsAndNamesTheScenes) {
+    std::vector<std::string> lines;
+    int id = addLogObserver([&](const std::string& l) { lines.push_back(l); });
+    int asked = 0;
+    auto guide = [&asked] {
+        ++asked;
+        MonkeyView v;
+        v.scene = asked <= 100 ? "first" : asked <= 200 ? "second" : "first";
+        v.moves.push_back({MonkeyMove::Kind::Tap, {50, 60}, {}});
+        v.moves.push_back({MonkeyMove::Kind::Drag, {150, 250}, {100, 100}});
+        return v;
+    };
+    std::vector<std::string> scenes;
+    Session s = play(5, 300, 0, guide, &scenes);
+    removeLogObserver(id);
+    ASSERT_TRUE(s.complete);
+    int onButton = count(s.journal, " began 50.000,60.000"), onTool = count(s.journal, " began 150.000,250.000");
+    EXPECT_GT(onButton, 30);
+    EXPECT_GT(onTool, 30);
+    EXPECT_LT(onButton + onTool, 250) << "blind input goes on beside the guided";
+    EXPECT_TRUE(s.allInside) << "scattered drag ends stay on the screen";
+    EXPECT_EQ(scenes, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "[monkey] scene second after 100 events"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "[monkey] scene first after 200 events"), 1);
+    EXPECT_EQ(lines.back(), "[monkey] summary: 300 events sent, 2 scenes reached: first second");
+    // Guided play is as repeatable as blind play.
+    asked = 0;
+    EXPECT_EQ(play(5, 300, 0, guide).journal, s.journal);
+}
+
+// While a question that random input could answer the wrong way is up, only the guide's moves
+// are made (here: the key that answers it "Cancel").
+TEST(Monkey, OnlyTheGuidesMovesWhileItSaysRandomInputWouldDoHarm) {
+    auto guide = [] {
+        MonkeyView v;
+        v.scene = "question";
+        v.onlyMoves = true;
+        MonkeyMove cancel;
+        cancel.kind = MonkeyMove::Kind::Key;
+        cancel.key = KeyCode::Back;
+        v.moves.push_back(cancel);
+        return v;
+    };
+    Session s = play(9, 200, 0, guide);
+    ASSERT_TRUE(s.complete);
+    EXPECT_EQ(count(s.journal, " began "), 0);
+    EXPECT_EQ(count(s.journal, " key 0"), 200);
 }
 
 } // namespace

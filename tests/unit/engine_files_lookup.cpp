@@ -9,6 +9,7 @@
 
 #include <zlib.h>
 
+#include "engine/ImageIO.h"
 #include "engine_render_fixture.h"
 
 using namespace eng;
@@ -201,6 +202,38 @@ TEST_F(FilesTest, DecodedPixelsArePremultipliedArgbRowsTopDown) {
     EXPECT_EQ(q->pixelAt(0, 1), kBlue);
     EXPECT_EQ(q->pixelAt(2, 1), 0x80808080u);
     EXPECT_EQ(q->pixelAt(3, 1), kClear);
+}
+
+TEST(ResourceNames, OnlyNamesThatStayInsideTheTreeAreResourceNames) {
+    const struct {
+        const char* name;
+        bool ok;
+    } cases[] = {
+        {"dot.png", true},           {"particles/dot.png", true}, {"a..b/c.png", true},
+        {"", false},                 {"/etc/passwd", false},      {"../../etc/passwd", false},
+        {"a/../../b.png", false},    {"./dot.png", false},        {"a/./b.png", false},
+        {"a/..", false},             {"..\\x.png", false},        {"bad\nname.png", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FileUtils::isResourceName(c.name), c.ok) << c.name;
+}
+
+TEST_F(FilesTest, FilesLargerThanTheReadersLimitAreNotRead) {
+    write("first/ten.txt", std::string(10, 'x'));
+    auto& fu = FileUtils::getInstance();
+    EXPECT_EQ(fu.getContents("ten.txt", 10).value_or(""), std::string(10, 'x'));
+    EXPECT_FALSE(fu.getContents("ten.txt", 9));
+    EXPECT_EQ(countLines("[engine] ten.txt is 10 bytes, more than the 9 such a file may have; not read"), 1);
+}
+
+TEST_F(FilesTest, ReadablePicturesLargerThanTheDecodeLimitAreRefused) {
+    // A real, valid picture just over 4096 x 4096: it compresses to little, but decoded it
+    // would cost 64 MB and more.
+    const int w = 4097, h = 4096;
+    std::vector<uint32_t> px(size_t(w) * h, 0xff336699u);
+    ASSERT_TRUE(imageio::writePng((root / "first/big.png").string(), px.data(), w, h, w * 4));
+    px.clear();
+    px.shrink_to_fit();
+    EXPECT_FALSE(TextureCache::getInstance().addImage("big.png"));
 }
 
 TEST_F(FilesTest, ImagesDeclaringHugeSizesAreRefusedBeforeDecoding) {

@@ -2,7 +2,12 @@
 // determinism, failures and drawing.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -324,6 +329,35 @@ TEST_F(ParticleTest, MissingOrBrokenFilesGiveNullAndTheirLogLine) {
         EXPECT_FALSE(ParticleSystem::create(c.file)) << c.file;
         EXPECT_TRUE(logged(c.line)) << c.file;
     }
+}
+
+// A description names its texture; the name may not lead out of the resources, even to a
+// picture that exists there.
+TEST_F(ParticleTest, TextureNamesLeavingTheResourcesAreIgnored) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("cafe-particle-names-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "particles");
+    fs::copy_file(std::string(CAFE_TEST_DATA) + "/particles/dot.png", dir / "outside.png",
+                  fs::copy_options::overwrite_existing);
+    std::ifstream in(std::string(CAFE_TEST_DATA) + "/particles/gravity.plist");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string names[] = {"../outside.png", (dir / "outside.png").string()};
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        std::string own = text;
+        own.replace(own.find("dot.png"), 7, name);
+        std::string file = (dir / "particles/escape.plist").string();
+        std::ofstream(file, std::ios::trunc) << own;
+        lines_.clear();
+        auto ps = ParticleSystem::create(file);
+        ASSERT_TRUE(ps);
+        ASSERT_TRUE(ps->getTexture());
+        EXPECT_EQ(ps->getTexture()->getPath(), "") << "not a picture read from a file";
+        EXPECT_TRUE(logged("[engine] particle file " + file + ": texture name " + name +
+                           " points outside the resources; ignored"));
+        EXPECT_EQ(TextureCache::getInstance().getTextureCount(), 0u);
+    }
+    fs::remove_all(dir);
 }
 
 TEST_F(ParticleTest, MissingTextureFallsBackToRoundDots) {

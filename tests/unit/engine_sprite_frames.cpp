@@ -161,7 +161,7 @@ TEST_F(SpriteFramesTest, UnusableSheetsAndFramesAreLoggedAndSkipped) {
         const char* name;
         std::string text;
         bool loads;
-        const char* line;
+        std::string line;
     } cases[] = {
         {"not xml", "frames?", false, "[engine] sprite sheet unreadable: bad.plist"},
         {"no frames", "<plist><dict><key>x</key><integer>1</integer></dict></plist>", false,
@@ -188,6 +188,16 @@ TEST_F(SpriteFramesTest, UnusableSheetsAndFramesAreLoggedAndSkipped) {
          true, "[engine] sprite sheet bad.plist: frame big skipped (rectangle outside the sheet image)"},
         {"frame not a dictionary", sheet("<key>big</key><integer>3</integer>", meta), true,
          "[engine] sprite sheet bad.plist: frame big skipped (not a dictionary)"},
+        // Both pictures exist: only the names keep them out.
+        {"image above the resources",
+         sheet("", "<key>format</key><integer>2</integer><key>textureFileName</key><string>../sheets/sheet.png</string>"),
+         false, "[engine] sprite sheet bad.plist: image name ../sheets/sheet.png points outside the resources; refused"},
+        {"image by absolute path",
+         sheet("", "<key>format</key><integer>2</integer><key>textureFileName</key><string>" +
+                       (root / "sheets/sheet.png").string() + "</string>"),
+         false,
+         ("[engine] sprite sheet bad.plist: image name " + (root / "sheets/sheet.png").string() +
+          " points outside the resources; refused")},
     };
     auto& cache = SpriteFrameCache::getInstance();
     for (const auto& c : cases) {

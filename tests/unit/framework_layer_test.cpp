@@ -466,3 +466,111 @@ TEST_F(LayerTest, NodeEventsReachTheOverridableOperations) {
 }
 
 } // namespace
+
+namespace {
+
+// A strict layer is hit where its picture is drawn: any visible sprite of its subtree.
+TEST_F(LayerTest, StrictHitTestLooksAtEveryVisibleSpriteOfTheSubtree) {
+    auto root = box(0, 0, 960, 640);
+    scene->addChild(root);
+    // A girl drawn by child layers only: a 100 x 100 layer with two nested sprite layers, the
+    // head at its top left and the body at its bottom right.
+    auto girl = responder(root.get(), 100, 100, 100, 100, 1, "girl");
+    girl->touchThroughTransparentStrict = true;
+    auto head = SpriteLayer::create(fwtest::solidSprite(40, 40));
+    head->setPosition(20, 80);
+    girl->addChild(head);
+    auto body = Layer::create();
+    body->setContentSize(Size(50, 50));
+    body->setPosition(50, 0);
+    girl->addChild(body);
+    auto bodyPicture = SpriteLayer::create(fwtest::solidSprite(50, 50));
+    bodyPicture->setPosition(25, 25);
+    body->addChild(bodyPicture);
+    // A button showing its second picture: the first sprite child is hidden and covers other pixels.
+    auto button = responder(root.get(), 400, 100, 100, 100, 1, "button");
+    button->touchThroughTransparentStrict = true;
+    auto hidden = fwtest::solidSprite(50, 100);
+    hidden->setPosition(25, 50);
+    hidden->setVisible(false);
+    button->addChild(hidden);
+    auto shown = fwtest::solidSprite(50, 100);
+    shown->setPosition(75, 50);
+    button->addChild(shown);
+
+    struct Case {
+        const char* what;
+        Layer* layer;
+        Vec2 p;
+        bool hit;
+    };
+    for (Case c : {Case{"head", girl.get(), {115, 185}, true}, Case{"body, a grandchild", girl.get(), {175, 120}, true},
+                   Case{"between head and body", girl.get(), {115, 115}, false},
+                   Case{"shown picture", button.get(), {480, 150}, true},
+                   Case{"under the hidden picture only", button.get(), {420, 150}, false}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.layer->touchHit(c.p.x, c.p.y), c.hit);
+    }
+    // Hiding the body layer hides its picture from the test too.
+    body->setVisible(false);
+    EXPECT_FALSE(girl->touchHit(175, 120));
+}
+
+TEST_F(LayerTest, ASuspendedDispatchTakesNoNewTouchButFinishesTheOneInProgress) {
+    auto root = box(0, 0, 960, 640);
+    scene->addChild(root);
+    auto a = responder(root.get(), 0, 0, 100, 100, 1, "a");
+    int ends = 0;
+    a->touchEndedHandler = [&](Layer*, float, float) { ++ends; };
+    root->touchBeganHandler = [this](Layer*, float, float) { journal.push_back("root"); };
+
+    EXPECT_TRUE(root->onTouch(TP::Began, 50, 50));
+    root->suspendTouchDispatch();
+    root->onTouch(TP::Ended, 50, 50);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(a->getTouchPriority(), 1);
+    for (Vec2 p : {Vec2(50, 50), Vec2(500, 500)}) {
+        EXPECT_FALSE(root->onTouch(TP::Began, p.x, p.y));
+        root->onTouch(TP::Ended, p.x, p.y);
+    }
+    EXPECT_EQ(journal, (std::vector<std::string>{"a"}));
+    // Suspended twice, resumed twice.
+    root->suspendTouchDispatch();
+    root->resumeTouchDispatch();
+    EXPECT_TRUE(root->isTouchDispatchSuspended());
+    root->resumeTouchDispatch();
+    root->resumeTouchDispatch(); // one too many changes nothing
+    EXPECT_FALSE(root->isTouchDispatchSuspended());
+    EXPECT_TRUE(root->onTouch(TP::Began, 50, 50));
+    root->onTouch(TP::Ended, 50, 50);
+    root->suspendTouchDispatch();
+    root->resumeTouchDispatch();
+    EXPECT_TRUE(root->onTouch(TP::Began, 500, 500));
+    EXPECT_EQ(journal, (std::vector<std::string>{"a", "a", "root"}));
+}
+
+TEST_F(LayerTest, AResponderRemovedWhileItHoldsATouchGetsItsPriorityBack) {
+    for (bool all : {false, true}) {
+        SCOPED_TRACE(all ? "all removed" : "one removed");
+        journal.clear();
+        auto root = box(0, 0, 960, 640);
+        scene->addChild(root);
+        auto holder = responder(root.get(), 0, 0, 100, 100, 3, "holder");
+        auto other = responder(root.get(), 200, 200, 100, 100, 1, "other");
+        root->onTouch(TP::Began, 50, 50);
+        ASSERT_EQ(holder->getTouchPriority(), MAX_TOUCH_PRIORITY);
+        if (all) root->removeAllTouchResponders();
+        else root->removeFromTouchResponders(holder.get());
+        EXPECT_EQ(holder->getTouchPriority(), 3);
+        root->onTouch(TP::Ended, 50, 50);
+        // Added again, it is tried by its hit test like any other.
+        root->addToTouchResponders(holder.get());
+        root->addToTouchResponders(other.get());
+        root->onTouch(TP::Began, 250, 250);
+        root->onTouch(TP::Ended, 250, 250);
+        EXPECT_EQ(journal, (std::vector<std::string>{"holder", "other"}));
+        root->removeFromParent();
+    }
+}
+
+} // namespace

@@ -346,3 +346,98 @@ TEST_F(FreeScrollTest, HorizontalListSnapsToItsEnds) {
 }
 
 } // namespace
+
+namespace {
+
+// A vertical three-page bench of 100 x 200, page 1 on top, lower-left at the origin; a tool that
+// cannot be picked up at (10, 20) of page 1 and one that can at (10, 120) of page 1.
+class VerticalPagingTest : public FrameworkTest {
+  protected:
+    void SetUp() override {
+        FrameworkTest::SetUp();
+        root = box(0, 0, 960, 640);
+        scene->addChild(root);
+        bench = BenchLayer::create(100, 200, 3);
+        bench->direction = SCROLL_DIRECTION_VERTICAL;
+        bench->setupScroll();
+        bench->setPosition(50, 100);
+        root->addChild(bench);
+        root->addToTouchResponders(bench.get());
+        bench->onPagingDone = [this](ScrollLayer*, int now, int before) { pagings.push_back({now, before}); };
+        for (auto [place, y, canPickUp] : {std::tuple{1, 20.f, false}, std::tuple{2, 120.f, true}}) {
+            auto t = ToolLayer::create(fwtest::solidSprite(40, 40), {{"canPickUp", canPickUp}});
+            const int tag = 100 + place;
+            t->addTouchBeganAction([this, tag](ToolLayer*, float, float) { began.push_back(tag); });
+            bench->addTool(t, tag, 1, 10, 0, 1);
+            // Page 1 is the top of the container.
+            t->setPosition(30, 400 + y + 20);
+            tools.push_back(t);
+        }
+    }
+    void gesture(std::vector<Vec2> pts) {
+        root->onTouch(TP::Began, pts.front().x, pts.front().y);
+        for (size_t i = 1; i < pts.size(); ++i) root->onTouch(TP::Moved, pts[i].x, pts[i].y);
+        root->onTouch(TP::Ended, pts.back().x, pts.back().y);
+        frames(15);
+    }
+    float offsetY() const { return bench->getContentOffset().y; }
+
+    Ref<Layer> root;
+    Ref<BenchLayer> bench;
+    std::vector<Ref<ToolLayer>> tools;
+    std::vector<std::pair<int, int>> pagings;
+    std::vector<int> began;
+};
+
+TEST_F(VerticalPagingTest, PageOneIsOnTopAndAnUpwardSwipeBringsTheNextPage) {
+    EXPECT_FLOAT_EQ(offsetY(), -400); // set up on page 1
+    struct Case {
+        float dy;
+        int page;
+        const char* sound;
+    } cases[] = {{25, 2, "sfx/common/swipe right.mp3"}, {80, 3, "sfx/common/swipe right.mp3"},
+                 {24, 3, nullptr},                     {-25, 2, "sfx/common/swipe left.mp3"},
+                 {-25, 1, "sfx/common/swipe left.mp3"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dy);
+        auto* audio = dynamic_cast<NullAudioEngine*>(&AudioEngine::getInstance());
+        audio->clearCalls();
+        gesture({{90, 100}, {90, 100 + c.dy / 2}, {90, 100 + c.dy}});
+        EXPECT_EQ(bench->currentPage, c.page);
+        EXPECT_FLOAT_EQ(offsetY(), -200.f * (3 - c.page));
+        EXPECT_EQ(playedEffects(), c.sound ? std::vector<std::string>{c.sound} : std::vector<std::string>{});
+    }
+    EXPECT_EQ(pagings, (std::vector<std::pair<int, int>>{{2, 1}, {3, 2}, {2, 3}, {1, 2}}));
+}
+
+TEST_F(VerticalPagingTest, WithoutContainerMovingDragsMoveNothingButClicksAndPickUpsWork) {
+    bench->enableContainerMoving = false;
+    // A long drag and a swipe: no scrolling, no page turn, no snap, no sound.
+    root->onTouch(TP::Began, 90, 100);
+    root->onTouch(TP::Moved, 90, 190);
+    EXPECT_FLOAT_EQ(offsetY(), -400);
+    root->onTouch(TP::Ended, 90, 190);
+    frames(15);
+    EXPECT_FLOAT_EQ(offsetY(), -400);
+    EXPECT_EQ(bench->currentPage, 1);
+    EXPECT_TRUE(playedEffects().empty());
+    // A tap on the fixed button clicks it.
+    gesture({{30, 40}, {30, 45}});
+    EXPECT_EQ(began, (std::vector<int>{101}));
+    // A sideways drag from the gap beside the fixed button takes it, and the page stays.
+    gesture({{80, 40}, {20, 42}});
+    EXPECT_EQ(began, (std::vector<int>{101, 101}));
+    EXPECT_FLOAT_EQ(offsetY(), -400);
+    EXPECT_EQ(tools[0]->getPosition(), Vec2(30, 440));
+    // The movable one is picked up and follows the finger; the container stays.
+    root->onTouch(TP::Began, 30, 140);
+    root->onTouch(TP::Moved, 70, 142);
+    root->onTouch(TP::Moved, 300, 300);
+    EXPECT_EQ(tools[1]->getTouchPriority(), MAX_TOUCH_PRIORITY);
+    root->onTouch(TP::Ended, 300, 300);
+    frames(15);
+    EXPECT_FLOAT_EQ(offsetY(), -400);
+    EXPECT_TRUE(pagings.empty());
+}
+
+} // namespace

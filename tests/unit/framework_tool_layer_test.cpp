@@ -208,3 +208,26 @@ TEST_F(ToolOnBenchTest, AToolThatCannotBePickedUpKeepsItsShadow) {
 }
 
 } // namespace
+
+namespace {
+
+// The input of a frame is dispatched before its actions run: a release and a new touch on the
+// same spot in one frame find the tool already on its way back.
+TEST_F(ToolLayerTest, AToolReleasedAndTouchedAgainInOneFrameIsNotGrabbedAgain) {
+    auto t = tool();
+    int grabs = 0;
+    t->addTouchBeganAction([&](ToolLayer*, float, float) { ++grabs; });
+    root->onTouch(TP::Began, 300, 300);
+    root->onTouch(TP::Moved, 600, 500);
+    root->onTouch(TP::Ended, 600, 500);
+    EXPECT_FALSE(t->isTouchEnabled);
+    root->onTouch(TP::Began, 600, 500);
+    root->onTouch(TP::Moved, 650, 520);
+    root->onTouch(TP::Ended, 650, 520);
+    EXPECT_EQ(grabs, 1);
+    frames(15);
+    EXPECT_EQ(t->getPosition(), Vec2(300, 300));
+    EXPECT_TRUE(t->isTouchEnabled);
+}
+
+} // namespace

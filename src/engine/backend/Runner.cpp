@@ -118,7 +118,7 @@ int run(int argc, const char* const* argv, const RunHooks& hooks) {
             status = driver.runFile(opts.script);
         } else if (opts.monkeyEvents) {
             // Running out of game early (it quit) is no failure; a crash is.
-            Monkey(app, opts.seed).run(*opts.monkeyEvents);
+            Monkey(app, opts.seed, hooks.monkeyGuide).run(*opts.monkeyEvents);
         } else if (opts.frames || opts.seconds) {
             unsigned long n = opts.frames ? *opts.frames : ScriptParser::framesFor(*opts.seconds);
             app.runFrames(n);

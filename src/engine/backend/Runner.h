@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/backend/Application.h"
+#include "engine/backend/Monkey.h"
 #include "engine/backend/Options.h"
 
 namespace eng::backend {
@@ -18,6 +19,8 @@ struct RunHooks {
     std::function<void(const RunOptions&)> configure;
     // Builds and runs the first scene; the hooks on app (background / foreground) may be set here.
     std::function<void(Application&, const RunOptions&)> start;
+    // What a monkey run may aim at (the game's controls) and the name of the running scene.
+    MonkeyGuide monkeyGuide;
 };
 
 // Exit status: 0 success, 1 failure (script, no display, start-up), 2 bad command line.
