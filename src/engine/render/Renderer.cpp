@@ -592,7 +592,12 @@ void Renderer::flush() {
     for (const Clip& b : boxes)
         for (int y = b.y0; y < b.y1; y = (y / kStrip + 1) * kStrip)
             strips.push_back({b.x0, y, b.x1, std::min(b.y1, (y / kStrip + 1) * kStrip)});
-    unsigned n = std::min(bandCount(), unsigned(strips.size()));
+    // Waking a helper costs about as much as composing a strip's worth of a busy picture: a small
+    // damage is composed by fewer threads.
+    constexpr size_t kPixelsPerThread = 1 << 17;
+    size_t area = 0;
+    for (const Clip& b : strips) area += size_t(b.x1 - b.x0) * size_t(b.y1 - b.y0);
+    unsigned n = std::min({bandCount(), unsigned(strips.size()), unsigned(area / kPixelsPerThread + 1)});
     std::atomic<size_t> next{0};
     auto worker = [&] {
         for (size_t i; (i = next.fetch_add(1)) < strips.size();) part(strips[i]);
