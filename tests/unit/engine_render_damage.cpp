@@ -1,5 +1,7 @@
 // Damage: a frame recomposes only where its drawing differs from the last one, and the picture
 // is the one a full recomposition gives.
+#include <pixman.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +21,15 @@ DrawSignature op(Box b, int tag = 0) {
     s.clip[0] = b.x0, s.clip[1] = b.y0, s.clip[2] = b.x1, s.clip[3] = b.y1;
     s.dx = tag;
     return s;
+}
+
+// A frame's drawing: the clear of the whole target first, as the application's frames begin.
+std::vector<DrawSignature> frameOf(int w, int h, std::vector<DrawSignature> ops) {
+    DrawSignature clear = op({0, 0, w, h});
+    clear.kind = DrawSignature::Fill;
+    clear.op = PIXMAN_OP_SRC;
+    ops.insert(ops.begin(), clear);
+    return ops;
 }
 
 bool covers(const std::vector<Box>& rects, Box b) {
@@ -42,7 +53,7 @@ bool disjoint(const std::vector<Box>& rects) {
 
 TEST(FrameDamageTest, TheFirstFrameAndANewSizeAreWholeThenOnlyDifferencesCount) {
     FrameDamage d;
-    std::vector<DrawSignature> frame{op({0, 0, 100, 100}), op({10, 10, 20, 20})};
+    auto frame = frameOf(100, 100, {op({10, 10, 20, 20})});
     d.update(std::vector<DrawSignature>(frame), 100, 100);
     ASSERT_EQ(d.rects().size(), 1u);
     EXPECT_TRUE(d.wasFull());
@@ -50,12 +61,17 @@ TEST(FrameDamageTest, TheFirstFrameAndANewSizeAreWholeThenOnlyDifferencesCount) 
     d.update(std::vector<DrawSignature>(frame), 100, 100);
     EXPECT_TRUE(d.rects().empty()) << "the same drawing: nothing to recompose";
     EXPECT_FALSE(d.wasFull());
-    d.update(std::vector<DrawSignature>(frame), 120, 100);
+    d.update(frameOf(120, 100, {op({10, 10, 20, 20})}), 120, 100);
     EXPECT_TRUE(d.wasFull()) << "another size";
     d.invalidate();
-    d.update(std::vector<DrawSignature>(frame), 120, 100);
+    d.update(frameOf(120, 100, {op({10, 10, 20, 20})}), 120, 100);
     EXPECT_TRUE(d.wasFull()) << "invalidated";
     EXPECT_EQ(d.area(), 12000u);
+    // Drawing that does not begin by replacing every pixel would build on the last frame's.
+    std::vector<DrawSignature> over{op({0, 0, 120, 100}), op({10, 10, 20, 20})};
+    d.update(std::vector<DrawSignature>(over), 120, 100);
+    d.update(std::vector<DrawSignature>(over), 120, 100);
+    EXPECT_TRUE(d.wasFull()) << "no clear first";
 }
 
 TEST(FrameDamageTest, ChangedOperationsDamageTheirOldAndNewBoxesOnly) {
@@ -79,8 +95,8 @@ TEST(FrameDamageTest, ChangedOperationsDamageTheirOldAndNewBoxesOnly) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         FrameDamage d;
-        d.update(std::vector<DrawSignature>(k.before), 400, 400);
-        d.update(std::vector<DrawSignature>(k.after), 400, 400);
+        d.update(frameOf(400, 400, k.before), 400, 400);
+        d.update(frameOf(400, 400, k.after), 400, 400);
         EXPECT_FALSE(d.wasFull());
         EXPECT_FALSE(d.rects().empty());
         for (const Box& box : k.damaged) EXPECT_TRUE(covers(d.rects(), box));
@@ -91,7 +107,7 @@ TEST(FrameDamageTest, ChangedOperationsDamageTheirOldAndNewBoxesOnly) {
 
 TEST(FrameDamageTest, ManyChangesStayAShortListAndALargeShareIsWhole) {
     FrameDamage d;
-    std::vector<DrawSignature> before{op({0, 0, 1000, 1000})}, after = before;
+    std::vector<DrawSignature> before = frameOf(1000, 1000, {op({0, 0, 1000, 1000})}), after = before;
     std::vector<Box> sparks;
     for (int i = 0; i < 40; ++i) {
         Box s{(i * 97) % 950, (i * 389) % 950, 0, 0};

@@ -1025,7 +1025,12 @@ void FrameDamage::merge() {
 // their colour.
 void FrameDamage::update(std::vector<DrawSignature>&& frame, int width, int height) {
     rects_.clear();
-    full_ = !seen_ || width != w_ || height != h_;
+    // A recomposed rectangle starts from the last frame's pixels: only a drawing that first
+    // replaces every pixel (a clear) comes out the same as when drawn afresh.
+    const bool replacesAll = !frame.empty() && frame[0].kind == DrawSignature::Fill && frame[0].op == PIXMAN_OP_SRC &&
+                             frame[0].clip[0] <= 0 && frame[0].clip[1] <= 0 && frame[0].clip[2] >= width &&
+                             frame[0].clip[3] >= height;
+    full_ = !seen_ || width != w_ || height != h_ || !replacesAll;
     w_ = width, h_ = height;
     if (!full_) {
         const auto& a = previous_;

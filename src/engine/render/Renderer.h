@@ -86,8 +86,9 @@ class Renderer {
     Texture& target() { return target_; }
 
     // The next outermost batch recomposes only where its drawing differs from the frame the
-    // damage last saw on this target (everything when it saw none, or another size); the
-    // rectangles it recomposed are left in the damage. Null: every pixel, as without it.
+    // damage last saw on this target (everything when it saw none, or another size, or when the
+    // drawing does not begin by clearing every pixel); the rectangles it recomposed are left in
+    // the damage. Null: every pixel, as without it.
     void trackDamage(FrameDamage* damage) { damage_ = damage; }
 
     // While a batch is open, drawing is recorded and then composed in horizontal bands on
