@@ -28,7 +28,14 @@ FileUtils& FileUtils::getInstance() {
     return f;
 }
 
-void FileUtils::setResourceRoot(const std::string& root) { root_ = root.empty() ? "." : root; }
+void FileUtils::setResourceRoot(const std::string& root) {
+    // Kept absolute so that full paths are: one handed back to a lookup (a particle file's
+    // texture beside it) names the same file, whatever the working folder.
+    const std::string given = root.empty() ? "." : root;
+    std::error_code ec;
+    fs::path p = fs::absolute(given, ec);
+    root_ = ec ? given : p.lexically_normal().string();
+}
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
     if (front)

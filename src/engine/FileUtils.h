@@ -12,7 +12,8 @@ class FileUtils {
   public:
     static FileUtils& getInstance();
 
-    // Root that relative search paths and names are resolved against (default: current folder).
+    // Root that relative search paths and names are resolved against (default: current folder);
+    // a relative root is taken from the current folder when it is set.
     void setResourceRoot(const std::string& root);
     const std::string& getResourceRoot() const { return root_; }
     void addSearchPath(const std::string& path, bool front = false);

@@ -97,6 +97,16 @@ TEST_F(ParticleTest, ReadsGravityModeFile) {
     EXPECT_EQ(ps->getTexture()->getPixelsWide(), 8);
 }
 
+TEST_F(ParticleTest, AResourceRootRelativeToTheWorkingFolderFindsTheFileAndItsTexture) {
+    namespace fs = std::filesystem;
+    FileUtils::getInstance().setResourceRoot(fs::relative(CAFE_TEST_DATA, fs::current_path()).string());
+    auto ps = ParticleSystem::create("particles/gravity.plist");
+    ASSERT_TRUE(ps);
+    EXPECT_EQ(ps->getTotalParticles(), 20u);
+    ASSERT_NE(ps->getTexture(), nullptr);
+    EXPECT_EQ(ps->getTexture()->getPixelsWide(), 8);
+}
+
 TEST_F(ParticleTest, ReadsRadiusModeFileWithEmbeddedTexture) {
     auto ps = ParticleSystem::create("particles/radius.plist");
     ASSERT_TRUE(ps);
