@@ -11,6 +11,8 @@
 // painting drag) composed the way a window composes them, recomposing only where they differ
 // from the frame before, side by side with the full recomposition of the same frames.
 #include <benchmark/benchmark.h>
+
+#include "bench_support.h"
 #include <cairo.h>
 
 #include <algorithm>
@@ -30,22 +32,13 @@
 #include "engine/render/Renderer.h"
 
 using namespace eng;
+using namespace benchsupport;
 
 namespace {
 
 constexpr float kDt = 1.f / 60;
 constexpr Size kDesign{768, 1024};
 constexpr int kSamples = 41; // odd: the median is one sample
-
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
-}
 
 // Opaque art with a soft diagonal gradient and some texture noise.
 Ref<Texture> background(int w, int h) {
@@ -142,14 +135,6 @@ struct RefScene {
         Director::reset();
     }
 };
-
-// The application's compose: letterbox bars, then the scene at the target's size.
-void compose(Texture& frame) {
-    auto& d = Director::getInstance();
-    Renderer r(frame);
-    r.clear(Color4B{0, 0, 0, 255});
-    d.drawScene(r, d.designToTarget(frame.getPixelsWide(), frame.getPixelsHigh()));
-}
 
 // The naive way: every quad transformed and filtered by cairo, every frame, nothing cached.
 struct NaiveCairo {

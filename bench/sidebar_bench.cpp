@@ -9,6 +9,8 @@
 // The counters give the medians in ms against a 60 Hz frame (16 ms).
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "game/config_sidebar.h"
 
 using namespace eng;
+using namespace benchsupport;
 
 namespace {
 
@@ -32,16 +35,6 @@ constexpr int kSamples = 41; // odd: the median is one sample
 constexpr double kFrameBudgetMs = 16;
 constexpr const char* kIcons = "dress/icons/dress-up/%d.png";      // 24 icons
 constexpr const char* kOtherIcons = "dress/icons/earrings/%d.png"; // 15 icons
-
-using Clock = std::chrono::steady_clock;
-double seconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
-}
 
 struct TabletScene {
     Ref<Scene> scene;
@@ -89,13 +82,6 @@ struct TabletScene {
             {.iconFormat = format, .first = 1, .last = last, .handler = [](Layer*, float, float) {}});
     }
 };
-
-void compose(Texture& frame) {
-    auto& d = Director::getInstance();
-    Renderer r(frame);
-    r.clear(Color4B{0, 0, 0, 255});
-    d.drawScene(r, d.designToTarget(frame.getPixelsWide(), frame.getPixelsHigh()));
-}
 
 void report(benchmark::State& state, const std::vector<double>& times) {
     const double m = median(times) * 1e3;

@@ -1,11 +1,14 @@
 #include "app/DeviceOptions.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/ConfigSounds.h"
+#include "app/Global.h"
+#include "native/HttpClient.h"
 #include "native/Utils.h"
 
 namespace G {
@@ -45,13 +48,16 @@ void addDeviceOptions(eng::backend::OptionParser& parser, DeviceOptions& out) {
                      oneOf({"desktop", "main", "android"}, [&out](const std::string& v) { out.target = v; }));
     parser.addOption("more-games-url", "URL", "address of the cross-promotion list (http or https; empty by default)",
                      [&out](const std::string& v, std::string& err) {
-                         if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0) {
+                         if (!http::hasWebScheme(v)) {
                              err = "expects an http:// or https:// address";
                              return false;
                          }
                          out.moreGamesURL = v;
                          return true;
                      });
+    parser.addOption("parental-gate", "on|off",
+                     "a grown-up's check before a link leaves the game (default: on for main and android, off for desktop)",
+                     oneOf({"on", "off"}, [&out](const std::string& v) { out.parentalGate = v == "on"; }));
     parser.addOption("ad-fill", "yes|no", "simulated ad network (--target main|android): whether requests are filled (default yes)",
                      oneOf({"yes", "no"}, [&out](const std::string& v) { out.ads.fill = v == "yes"; }));
     parser.addOption("ad-delay", "SECONDS", "simulated ad network: delay from a full-screen request to its showing (default 1.2)",
@@ -83,6 +89,12 @@ eng::TargetPlatform targetPlatform(const DeviceOptions& o, eng::Size frame) {
     return lo > 0 && hi / lo < 1.4f ? eng::TargetPlatform::IPad : eng::TargetPlatform::IPhone;
 }
 
+std::string albumBaseIn(const std::string& dataDir) {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::absolute(dataDir, ec);
+    return ((ec ? std::filesystem::path(dataDir) : base) / "Pictures").lexically_normal().string();
+}
+
 eng::Size applyDeviceOptions(const DeviceOptions& o, const eng::backend::RunOptions& run) {
     auto& d = eng::Director::getInstance();
     if (run.frameSize) d.setFrameSize(*run.frameSize);
@@ -91,6 +103,9 @@ eng::Size applyDeviceOptions(const DeviceOptions& o, const eng::backend::RunOpti
     const eng::Size frame = d.getFrameSize();
     d.setTargetPlatform(targetPlatform(o, frame));
     if (!o.moreGamesURL.empty()) Utils::setMoreGamesURL(o.moreGamesURL);
+    parentalGateSetting = o.parentalGate;
+    // A run given its own data folder keeps its photos there too, never in the user's album.
+    if (!run.dataDir.empty()) Utils::setPhotosAlbumBase(albumBaseIn(run.dataDir));
     return frame;
 }
 

@@ -16,10 +16,12 @@ struct DeviceOptions {
     bool landscape = false; // of the named device, or of the small phone when none is named
     std::string target = "desktop";
     std::string moreGamesURL;
+    std::optional<bool> parentalGate; // --parental-gate on|off; unset: by the variant
     ads::SimulatedAdNetwork::Settings ads;
 };
 
-// Registers --device, --landscape, --target, --more-games-url, --ad-fill and --ad-delay.
+// Registers --device, --landscape, --target, --more-games-url, --parental-gate, --ad-fill and
+// --ad-delay.
 void addDeviceOptions(eng::backend::OptionParser& parser, DeviceOptions& out);
 
 // Frame in pixels of a device class ("small", "tall", "tablet"); nothing for another name.
@@ -28,8 +30,10 @@ std::optional<eng::Size> deviceFrame(const std::string& device, bool landscape);
 // for a tablet, or for a frame of about 4:3 when no class was chosen), Android.
 eng::TargetPlatform targetPlatform(const DeviceOptions& o, eng::Size frame);
 
+// Where the photo album lies for a run given a data folder: its "Pictures" folder.
+std::string albumBaseIn(const std::string& dataDir);
 // Puts the choice into the Director (frame unless --frame was given, platform) and the
-// bridges' settings. Returns the frame that is used.
+// bridges' settings (a --data-dir holds the photo album too). Returns the frame that is used.
 eng::Size applyDeviceOptions(const DeviceOptions& o, const eng::backend::RunOptions& run);
 
 // Monkey and script runs replay: the game's own random numbers start from the run's seed, so

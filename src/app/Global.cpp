@@ -27,6 +27,9 @@ bool isHomeInit = true;
 std::string AppStoreID;
 bool ADLoadingCall = false;
 std::function<void()> ADLoadingCallFunc;
+std::optional<bool> parentalGateSetting;
+
+bool parentalGateOn() { return parentalGateSetting.value_or(!isDesktop); }
 
 const char* deviceClassLabel() { return iOSValue("iphone4", "iphone5", "ipad"); }
 
@@ -94,6 +97,7 @@ void resetProfile() {
     AppStoreID.clear();
     ADLoadingCall = false;
     ADLoadingCallFunc = nullptr;
+    parentalGateSetting.reset();
 }
 
 void TRACKBACK(const std::string& error) {

@@ -2,6 +2,7 @@
 // Application-wide values (the device profile, canvas, session-wide flags) and the debug log.
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/Log.h"
@@ -27,6 +28,10 @@ extern bool isHomeInit;
 extern std::string AppStoreID;
 extern bool ADLoadingCall;
 extern std::function<void()> ADLoadingCallFunc;
+// A grown-up's check stands before every link that leaves the game. Unset, it is on for the
+// main and Android variants and off for the desktop preview.
+extern std::optional<bool> parentalGateSetting;
+bool parentalGateOn();
 
 // Device-class value choice: small / tall / tablet, and phone / tablet.
 template <class T> T iOSValue(T small, T tall, T tablet) {

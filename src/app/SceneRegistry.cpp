@@ -38,7 +38,10 @@ eng::Ref<eng::Scene> createScene(const std::string& name) {
         G::log("scene not registered: %s", name.c_str());
         return nullptr;
     }
-    return makeScene(it->second);
+    eng::Ref<eng::Scene> scene = makeScene(it->second);
+    // Logs and the monkey tell scenes by it.
+    if (scene && scene->getName().empty()) scene->setName(name);
+    return scene;
 }
 
 eng::Ref<eng::Scene> makeScene(const SceneFactory& factory) {

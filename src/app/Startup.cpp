@@ -115,6 +115,8 @@ void startupSteps() {
         AppStoreID = configString("appstore id");
     }
 
+    // Sound is on at every start, at the default volumes (before the first scene's music).
+    soundMute(false);
     loadResources(config_preload::get("global"));
     loadResources(config_preload::get("home"));
 

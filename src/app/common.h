@@ -55,9 +55,10 @@ void createMoreGamesData();
 } // namespace G
 
 std::string modelImg(const std::string& prefix, double number);
-// The entry at a 0-based index; an index outside the list is logged and gives an empty value.
+// The entry at an index counted from 1, as the game's lists are numbered (1 is the first);
+// an index outside 1 .. size is logged and gives an empty value.
 template <class T> T modelImgInArray(const std::vector<T>& list, size_t index) {
-    if (index < list.size()) return list[index];
+    if (index >= 1 && index <= list.size()) return list[index - 1];
     G::log("modelImgInArray: no entry %zu in a list of %zu", index, list.size());
     return T{};
 }

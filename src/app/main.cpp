@@ -2,22 +2,33 @@
 #include <cstdio>
 
 #include "app/DeviceOptions.h"
+#include "app/GameInfo.h"
+#include "app/MonkeyGuide.h"
 #include "app/SceneRegistry.h"
 #include "app/Startup.h"
 #include "app/common.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/backend/Runner.h"
 #include "engine/backend/ScriptDriver.h"
 #include "engine/backend/TestScene.h"
+#include "native/HttpClient.h"
 #include "native/MainLoop.h"
 #include "native/ScriptCommands.h"
+#include "native/Utils.h"
 
 int main(int argc, char** argv) {
     static G::DeviceOptions device;
     eng::backend::RunHooks hooks;
     hooks.addOptions = [](eng::backend::OptionParser& p) { G::addDeviceOptions(p, device); };
-    hooks.configure = [](const eng::backend::RunOptions& run) { G::applyDeviceOptions(device, run); };
+    hooks.version = G::kVersion;
+    hooks.configure = [](const eng::backend::RunOptions& run) {
+        // Without --resources: the tree installed with the program, or the build tree's.
+        if (run.resources.empty())
+            if (std::string root = G::defaultResourceRoot(); !root.empty()) eng::FileUtils::getInstance().setResourceRoot(root);
+        G::applyDeviceOptions(device, run);
+    };
     hooks.start = [](eng::backend::Application& app, const eng::backend::RunOptions& run) {
         if (!run.scene.empty() && run.scene != "engine_test" && resolveSceneName(run.scene).empty()) {
             eng::log("unknown scene \"%s\": no scene is registered under that name", run.scene.c_str());
@@ -26,6 +37,13 @@ int main(int argc, char** argv) {
             return;
         }
         G::seedReplayRandomness(run);
+        http::removeLeftoverParts();
+        // A scripted or random run taps links out too; no browser opens on the machine running it.
+        if (run.simulated() && !run.window)
+            Utils::setUrlLauncher([](const std::string&, const std::string& url) {
+                eng::log("openURL: not opened in a simulated run: %s", url.c_str());
+                return true;
+            });
         // Transfers and native answers go on while the game is paused (an interstitial is up).
         app.onFrame = [] { mainloop::pumpNative(); };
         G::loadCommonServices();
@@ -54,5 +72,9 @@ int main(int argc, char** argv) {
             return "";
         });
     };
-    return eng::backend::run(argc, argv, hooks);
+    hooks.monkeyGuide = G::monkeyView;
+    const int status = eng::backend::run(argc, argv, hooks);
+    // Downloads still under way leave nothing behind.
+    http::shutdown();
+    return status;
 }

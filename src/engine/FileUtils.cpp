@@ -28,14 +28,22 @@ FileUtils& FileUtils::getInstance() {
     return f;
 }
 
-void FileUtils::setResourceRoot(const std::string& root) {
-    // Kept absolute so that full paths are: one handed back to a lookup (a particle file's
-    // texture beside it) names the same file, whatever the working folder.
-    const std::string given = root.empty() ? "." : root;
+namespace {
+// Resolved against the current folder once: every full path handed out is then absolute, and a
+// name already resolved (a file found, the texture beside a particle file) resolves to itself.
+std::string absolute(const std::string& path) {
     std::error_code ec;
-    fs::path p = fs::absolute(given, ec);
-    root_ = ec ? given : p.lexically_normal().string();
+    fs::path p = fs::absolute(path.empty() ? fs::path(".") : fs::path(path), ec);
+    if (ec) return path.empty() ? "." : path;
+    std::string out = p.lexically_normal().string();
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
 }
+} // namespace
+
+FileUtils::FileUtils() : root_(absolute(".")) {}
+
+void FileUtils::setResourceRoot(const std::string& root) { root_ = absolute(root); }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
     if (front)
@@ -95,7 +103,7 @@ std::string FileUtils::getWritablePath() {
 }
 
 void FileUtils::setWritablePath(const std::string& path) {
-    writable_ = path;
+    writable_ = path.empty() ? path : absolute(path);
     if (!writable_.empty() && writable_.back() != '/') writable_ += '/';
 }
 

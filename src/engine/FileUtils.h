@@ -12,8 +12,8 @@ class FileUtils {
   public:
     static FileUtils& getInstance();
 
-    // Root that relative search paths and names are resolved against (default: current folder);
-    // a relative root is taken from the current folder when it is set.
+    // Root that relative search paths and names are resolved against (default: current folder).
+    // A relative root is taken from the current folder at once.
     void setResourceRoot(const std::string& root);
     const std::string& getResourceRoot() const { return root_; }
     void addSearchPath(const std::string& path, bool front = false);
@@ -37,10 +37,11 @@ class FileUtils {
 
     // Writable folder (XDG data dir of the game, created on demand), with a trailing '/'.
     std::string getWritablePath();
-    void setWritablePath(const std::string& path); // tests and --data-dir
+    void setWritablePath(const std::string& path); // tests and --data-dir; relative: from the current folder
 
   private:
-    std::string root_ = ".";
+    FileUtils();
+    std::string root_;
     std::vector<std::string> paths_;
     std::string writable_;
 };

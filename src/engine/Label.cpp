@@ -36,13 +36,23 @@ const std::set<std::string>& knownFamilies() {
     return names;
 }
 
-// Families are checked once; the log line appears once per missing name for the whole run.
-std::string resolveFamily(const std::string& family) {
-    if (family.empty()) return Label::fallbackFamily();
-    if (Label::hasFontFamily(family)) return family;
-    static std::set<std::string> reported;
-    if (reported.insert(family).second) log("[engine] font not found: %s, using fallback", family.c_str());
-    return Label::fallbackFamily();
+// Families are checked once; the log line appears once per missing name for the whole run. The
+// style words of the name ("Bold") are kept on the fallback family too.
+std::string resolveFamily(const std::string& font) {
+    if (font.empty()) return Label::fallbackFamily();
+    PangoFontDescription* desc = pango_font_description_from_string(font.c_str());
+    const char* family = pango_font_description_get_family(desc);
+    std::string out = font;
+    if (!family || !Label::hasFontFamily(family)) {
+        static std::set<std::string> reported;
+        if (reported.insert(font).second) log("[engine] font not found: %s, using fallback", font.c_str());
+        pango_font_description_set_family(desc, Label::fallbackFamily());
+        char* text = pango_font_description_to_string(desc);
+        out = text;
+        g_free(text);
+    }
+    pango_font_description_free(desc);
+    return out;
 }
 
 float currentScale() {
@@ -128,8 +138,7 @@ void Label::render() {
     cairo_font_options_destroy(fo);
 
     PangoLayout* layout = pango_layout_new(ctx);
-    PangoFontDescription* desc = pango_font_description_new();
-    pango_font_description_set_family(desc, resolvedFamily_.c_str());
+    PangoFontDescription* desc = pango_font_description_from_string(resolvedFamily_.c_str());
     pango_font_description_set_absolute_size(desc, double(fontSize_) * s * PANGO_SCALE);
     pango_layout_set_font_description(layout, desc);
     pango_font_description_free(desc);

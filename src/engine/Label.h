@@ -1,6 +1,7 @@
 #pragma once
 // Text drawn with pango into a texture, shown like a sprite. The text is rendered white and
-// tinted by the node colour, so colour changes never re-render.
+// tinted by the node colour, so colour changes never re-render. A font is named as pango names
+// one: a family, then optional style words ("DejaVu Sans Bold").
 #include <string>
 
 #include "engine/Sprite.h"
@@ -60,7 +61,7 @@ class Label : public Sprite {
     void render();
     std::string text_;
     std::string family_;
-    std::string resolvedFamily_;
+    std::string resolvedFamily_; // the font as pango reads it, family known or the fallback
     float fontSize_ = 12;
     Size box_;
     TextHAlignment hAlign_ = TextHAlignment::LEFT;

@@ -15,8 +15,6 @@ uint64_t nextVersion() {
     static uint64_t counter = 0;
     return ++counter;
 }
-// Larger textures are refused rather than risking a failed allocation on bad input.
-constexpr long long kMaxPixels = 8192LL * 8192LL;
 } // namespace
 
 Texture::Texture(int w, int h) : width_(w), height_(h), pixels_(size_t(w) * size_t(h), 0u), version_(nextVersion()) {

@@ -14,6 +14,9 @@ namespace eng {
 
 class Texture : public RefCounted {
   public:
+    // Larger textures are refused rather than risking a failed allocation on bad input; a frame
+    // (and a photo) is one texture, so no frame may be larger either.
+    static constexpr long long kMaxPixels = 8192LL * 8192LL;
     // Transparent texture of the given pixel size (null when the size is not positive or huge).
     static Ref<Texture> create(int width, int height);
     // Decodes a PNG file or PNG bytes; null when missing or corrupt. These do not log: callers

@@ -88,10 +88,12 @@ void ButtonLayer::onTouchAnimation() {
     }
     touchAnimating_ = true;
     float sx = getScaleX(), sy = getScaleY();
-    bool click = clickHandler && !doClickHandlerOnTouchEnded;
+    clickAtAnimationEnd_ = clickHandler && !doClickHandlerOnTouchEnded;
     runAction(Sequence::make(ScaleTo::create(0.1f, sx * 1.2f, sy * 1.2f), ScaleTo::create(0.1f, sx, sy),
-                             CallFunc::create([this, click] {
+                             CallFunc::create([this] {
                                  Ref<ButtonLayer> keep(this);
+                                 const bool click = clickAtAnimationEnd_;
+                                 clickAtAnimationEnd_ = false;
                                  if (click && clickHandler) clickHandler(this);
                                  touchAnimating_ = false;
                              })));
@@ -110,6 +112,10 @@ bool ButtonLayer::onTouchBegan(float x, float y) {
 
 void ButtonLayer::onTouchEnded(float x, float y) {
     Ref<ButtonLayer> keep(this);
+    // A cancelled touch clicks nothing, not even the press's click still to come; a finger
+    // lifted outside the button does not click it.
+    if (touchCancelled_) clickAtAnimationEnd_ = false;
+    const bool click = doClickHandlerOnTouchEnded && clickHandler && !touchCancelled_ && hitBoxContains(x, y);
     if (enableAutoState) setState("normal");
     if (minClickInterval > 0) {
         // A restoring move (a dragged button's safe action) may end on either side of the
@@ -119,7 +125,7 @@ void ButtonLayer::onTouchEnded(float x, float y) {
                      "ButtonLayer.minClickInterval");
     }
     if (dimOnPress) Utils::sharedUtils().setColorDim(this, false);
-    if (doClickHandlerOnTouchEnded && clickHandler) clickHandler(this);
+    if (click && clickHandler) clickHandler(this);
     SpriteLayer::onTouchEnded(x, y);
 }
 

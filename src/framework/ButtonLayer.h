@@ -49,4 +49,5 @@ class ButtonLayer : public SpriteLayer {
     std::map<std::string, eng::Ref<eng::Sprite>> stateSprites_;
     std::string state_;
     bool touchAnimating_ = false;
+    bool clickAtAnimationEnd_ = false; // the running animation ends with the press's click
 };

@@ -81,13 +81,17 @@ Layer* Layer::getTouchDispatcher() const {
 
 // --- hit test and dispatch ------------------------------------------------------------
 
-bool Layer::touchHit(float x, float y) {
-    if (!isTouchEnabled || !isVisible()) return false;
+bool Layer::hitBoxContains(float x, float y) const {
     Size s = getContentSize();
     float w = s.width * touchHitScaleX, h = s.height * touchHitScaleY;
     Rect box(-(w - s.width) / 2 + moveTouchOffset.x, -(h - s.height) / 2 + moveTouchOffset.y, w, h);
+    return box.containsPoint(convertToNodeSpace(Vec2(x, y)));
+}
+
+bool Layer::touchHit(float x, float y) {
+    if (!isTouchEnabled || !isVisible()) return false;
+    if (!hitBoxContains(x, y)) return false;
     Vec2 p = convertToNodeSpace(Vec2(x, y));
-    if (!box.containsPoint(p)) return false;
     if (touchThroughTransparentStrict) {
         eng::log("+++++ touchThroughTransparentStrict +++++");
         return !Utils::transparentHitTest(this, p);
@@ -153,7 +157,11 @@ bool Layer::onTouch(TouchPhase phase, float x, float y) {
     switch (phase) {
     case TouchPhase::Began: return onTouchBegan(x, y) ? true : refuse();
     case TouchPhase::Moved: onTouchMoved(x, y); return true;
-    default: onTouchEnded(x, y); return true;
+    default:
+        touchCancelled_ = phase == TouchPhase::Cancelled;
+        onTouchEnded(x, y);
+        touchCancelled_ = false;
+        return true;
     }
 }
 
@@ -259,7 +267,7 @@ void Layer::enableKeypadHandling(bool on) {
         keyListenerId_ = d.addKeyListener(this, [](KeyCode k) {
             if (k != KeyCode::Back) return;
             Utils::sharedUtils().startAlertView(
-                "", "Are you sure you want to quit the game? Your current progress will be lost.", "Yes", "Cancel",
+                "", kQuitQuestion, "Yes", "Cancel",
                 [](const std::string& answer) {
                     if (answer == "alertViewYes") Director::getInstance().end();
                 });

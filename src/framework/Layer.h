@@ -19,6 +19,10 @@
 class Layer;
 class ButtonLayer;
 
+// What the Android back key asks before the game ends.
+inline constexpr const char* kQuitQuestion =
+    "Are you sure you want to quit the game? Your current progress will be lost.";
+
 // The priority that marks the touch holder of a layer's responder list.
 inline constexpr int MAX_TOUCH_PRIORITY = 99999999;
 
@@ -96,6 +100,9 @@ class Layer : public eng::Node {
 
     // --- touch operations (world coordinates) -------------------------------------------
     virtual bool touchHit(float x, float y);
+    // Whether a world point lies in the hit box (content box, hit scales and offset), whatever
+    // the layer's touch state.
+    bool hitBoxContains(float x, float y) const;
     virtual bool onTouch(eng::TouchPhase phase, float x, float y);
     virtual bool onTouchBegan(float x, float y);
     virtual void onTouchMoved(float x, float y);
@@ -149,6 +156,8 @@ class Layer : public eng::Node {
     // Gives a class's own sprite from a layout entry to the child (sprite and button layers).
     virtual void applyLayoutSprite(const eng::Ref<eng::Sprite>& sprite) { (void)sprite; }
 
+    // True while onTouchEnded runs for a cancelled touch (the finger did not lift).
+    bool touchCancelled_ = false;
     int touchPriority_ = 0;
     std::vector<Layer*> touchResponders_; // not owning: the scene graph owns them
     Layer* touchDispatcher_ = nullptr;

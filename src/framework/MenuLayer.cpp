@@ -70,14 +70,25 @@ Layer* MenuLayer::showPopup(const PopupBuilder& make) {
     return G::showPopup(make, parent, needHideBannerAdOnPopup);
 }
 
+void MenuLayer::changeScene(std::function<void()> leave, float delay) {
+    if (!leave) return;
+    if (leaveScene) {
+        leaveScene(std::move(leave), delay);
+        return;
+    }
+    if (delay <= 0) leave();
+    else runAction(Sequence::make(DelayTime::create(delay), CallFunc::create(std::move(leave))));
+}
+
 void MenuLayer::sharedOnForward(MenuLayer* menu) {
     if (!menu || !menu->nextSceneCreateFunc) return;
-    Director::getInstance().replaceScene(makeLoadingScene({}, menu->nextSceneCreateFunc));
+    menu->changeScene([next = menu->nextSceneCreateFunc] { Director::getInstance().replaceScene(makeLoadingScene({}, next)); });
 }
 
 void MenuLayer::sharedOnBackward(MenuLayer* menu) {
     if (!menu || !menu->previousSceneCreateFunc) return;
-    Director::getInstance().replaceScene(makeLoadingScene({}, menu->previousSceneCreateFunc));
+    menu->changeScene(
+        [previous = menu->previousSceneCreateFunc] { Director::getInstance().replaceScene(makeLoadingScene({}, previous)); });
 }
 
 Ref<RenderTexture> MenuLayer::makeScreenshot(Node* layer) {
@@ -123,19 +134,22 @@ void MenuLayer::sharedOnRateUs(MenuLayer* menu) {
 
 void MenuLayer::sharedOnHome(MenuLayer* menu) {
     if (!menu || !menu->homeSceneCreateFunc) return;
+    // A scene on its way out would take the question with it before it could be answered.
+    if (menu->isSceneLeaving()) return;
     // The alert holds the menu until it answers; a menu that has left the scene by then does nothing.
     Ref<MenuLayer> keep(menu);
     Utils::sharedUtils().startAlertView(
         "", "Are you sure you want to return to the main menu? Your current progress will be lost.", "Yes",
         "Cancel", [keep](const std::string& answer) {
-            if (!keep->isRunning()) return;
+            if (!keep->isRunning() || answer != "alertViewYes") return;
             MenuLayer* m = keep.get();
-            m->runAction(Sequence::make(DelayTime::create(0.2f), CallFunc::create([m, answer] {
-                                            if (answer != "alertViewYes") return;
-                                            auto& d = Director::getInstance();
-                                            for (int i = 1; i < m->sceneStackDepth; ++i) d.popScene();
-                                            d.replaceScene(makeLoadingScene({}, m->homeSceneCreateFunc, "CBCP"));
-                                        })));
+            m->changeScene(
+                [m] {
+                    auto& d = Director::getInstance();
+                    for (int i = 1; i < m->sceneStackDepth; ++i) d.popScene();
+                    d.replaceScene(makeLoadingScene({}, m->homeSceneCreateFunc, "CBCP"));
+                },
+                0.2f);
         });
 }
 

@@ -49,6 +49,15 @@ class MenuLayer : public Layer {
     SceneFactory homeSceneCreateFunc;
     SceneFactory nextSceneCreateFunc, previousSceneCreateFunc;
 
+    // --- set by the scene that holds the menu: its one-change-at-a-time guard ----------------
+    // leaveScene runs `leave` (which replaces the running scene) `delay` seconds later, unless the
+    // scene is already being left; sceneIsLeaving says whether it is, and then no question is
+    // asked. Without them the menu changes the scene itself, after a delay run on the menu.
+    std::function<void(std::function<void()> leave, float delay)> leaveScene;
+    std::function<bool()> sceneIsLeaving;
+    void changeScene(std::function<void()> leave, float delay = 0);
+    bool isSceneLeaving() const { return sceneIsLeaving && sceneIsLeaving(); }
+
     // --- handlers: start as the shared ones; a scene assigns its own -------------------------
     Handler onForward = &MenuLayer::sharedOnForward;
     Handler onBackward = &MenuLayer::sharedOnBackward;

@@ -66,12 +66,15 @@ void ModelDataEntry::hide() {
     eng::log("\t[%s]:\t hide()--->show=%s\n", name.c_str(), boolText(show));
 }
 
-std::string ModelDataEntry::getImage() const {
-    // The pattern is data (the food maker builds its own), so it is substituted, never used as
-    // a printf format.
+std::string fillImageNumber(const std::string& format, int number) {
     std::string image = format;
     auto at = image.find("%d");
-    if (at != std::string::npos) image.replace(at, 2, std::to_string(index));
+    if (at != std::string::npos) image.replace(at, 2, std::to_string(number));
+    return image;
+}
+
+std::string ModelDataEntry::getImage() const {
+    const std::string image = fillImageNumber(format, index);
     eng::log("\t[%s]:\t getImage()--->image=%s\n", name.c_str(), image.c_str());
     return image;
 }

@@ -24,6 +24,10 @@ struct ModelDataEntry {
 
 using ModelData = std::map<std::string, ModelDataEntry>;
 
+// An image name pattern with its "%d" replaced by the number (a pattern without one is the
+// name itself). Patterns are data, so they are substituted, never used as printf formats.
+std::string fillImageNumber(const std::string& format, int number);
+
 class GameDatas {
   public:
     int m_modelID1 = 1;

@@ -132,10 +132,13 @@ Ref<LayerMenuSec> SceneLayerMain::initMenu() {
         if (!benchNextPage()) leaveForward();
     };
     if (settings.hasReset) menu->onReset = [this](MenuLayer*) { confirmReset(); };
+    menu->leaveScene = [this](std::function<void()> go, float delay) { leave(std::move(go), delay); };
+    menu->sceneIsLeaving = [this] { return leaving_; };
     return menu;
 }
 
 void SceneLayerMain::confirmReset() {
+    if (leaving_) return; // the question would leave with the scene
     Ref<SceneLayerMain> keep(this);
     Utils::sharedUtils().startAlertView(
         "Reset", "Are you sure you want to reset and start over?", "Yes", "Cancel", [keep](const std::string& answer) {
@@ -154,14 +157,16 @@ void SceneLayerMain::changeScene(SceneFactory next, const PreloadList& preload, 
         eng::log("SceneLayerMain.changeScene: no next scene");
         return;
     }
+    leave([next, preload, adCode] { Director::getInstance().replaceScene(makeLoadingScene(preload, next, adCode)); },
+          delay);
+}
+
+void SceneLayerMain::leave(std::function<void()> go, float delay) {
     if (leaving_) {
         eng::log("SceneLayerMain.changeScene: the scene is already being left");
         return;
     }
     leaving_ = true;
-    auto go = [next, preload, adCode] {
-        Director::getInstance().replaceScene(makeLoadingScene(preload, next, adCode));
-    };
     if (delay <= 0) go();
     else runAction(Sequence::make(DelayTime::create(delay), CallFunc::create(go)));
 }

@@ -112,6 +112,8 @@ class SceneLayerMain : public Layer {
     // while one is under way (two arrows pressed within the delay leave once, by the first).
     void changeScene(SceneFactory next, const PreloadList& preload = {}, const std::string& adCode = "",
                      float delay = 0);
+    // The guard itself: `leave` replaces the running scene; the menu's own changes (home) come here.
+    void leave(std::function<void()> go, float delay);
     bool isLeaving() const { return leaving_; }
     // The home scene's creation function (through the scene registry).
     static SceneFactory homeSceneFactory();

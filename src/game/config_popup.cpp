@@ -1,16 +1,24 @@
 #include "game/config_popup.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "app/ConfigSounds.h"
 #include "app/GameScene.h"
 #include "app/Global.h"
 #include "app/Startup.h"
 #include "app/common.h"
+#include "app/loading/AdRequest.h"
 #include "app/loading/AdRetry.h"
 #include "engine/ColorLayer.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/Sprite.h"
 #include "framework/ButtonLayer.h"
+#include "game/MoreGamesData.h"
+#include "game/MoreGamesUI.h"
+#include "game/config_sidebar.h"
 #include "native/AdsPopupManager.h"
 #include "native/Utils.h"
 
@@ -74,7 +82,15 @@ class ResumeLoadingLayer : public SpriteLayer {
         return l;
     }
     std::function<void()> onLeave;
+    // It covers the screen: while it stands it takes every new touch, nothing beneath does.
+    void onEnter() override {
+        SpriteLayer::onEnter();
+        Director::getInstance().pushModal(this);
+        enableTouchDispatching(true);
+    }
     void onExit() override {
+        enableTouchDispatching(false);
+        Director::getInstance().popModal(this);
         SpriteLayer::onExit();
         if (!onLeave) return;
         auto leave = std::move(onLeave);
@@ -136,11 +152,13 @@ Ref<Layer> createRateUs(MenuLayer::CloseFunc close) {
                 });
     placeButton(panel.get(), folder + "rate.png", at.rate.x, at.rate.y, 3, "sfx/common/bottom icon click.mp3",
                 kRateButtonName, [](ButtonLayer* b) {
-                    b->runAction(Sequence::make(DelayTime::create(0.2f), CallFunc::create([] {
-                                                    if (G::isAndroid)
-                                                        Utils::rateUsGP();
-                                                    else
-                                                        Utils::sharedUtils().openURL(reviewUrl());
+                    b->runAction(Sequence::make(DelayTime::create(0.2f), CallFunc::create([b] {
+                                                    leaveGame(b, [] {
+                                                        if (G::isAndroid)
+                                                            Utils::rateUsGP();
+                                                        else
+                                                            Utils::sharedUtils().openURL(reviewUrl());
+                                                    });
                                                 })));
                 });
     return backdrop;
@@ -210,6 +228,260 @@ Ref<Layer> createSaveImage(const Ref<RenderTexture>& screenshot, MenuLayer::Clos
     return backdrop;
 }
 
+namespace {
+
+// Bottom-left corner of the More Games close button on its background.
+Vec2 moreGamesClosePlace() {
+    if (G::isOrientationLandscape) return {G::iOSValue2(18.f, -13.f), G::iOSValue2(485.f, 500.f)};
+    return {G::iOSValue2(10.f, 60.f), G::iOSValue2(795.f, 925.f)};
+}
+
+Size moreGamesListSize() {
+    if (G::isOrientationLandscape) return {G::iOSValue2(639.f, 717.f), G::iOSValue2(430.f, 500.f)};
+    return {G::iOSValue2(520.f, 588.f), G::iOSValue2(700.f, 830.f)};
+}
+
+// Only http and https leave the game; anything else a list sends is logged and dropped.
+bool isLinkOut(const std::string& address, const char* what) {
+    if (Utils::isOpenableURL(address)) return true;
+    eng::log("More Games: the %s \"%s\" is no http or https address; it is ignored", what, address.c_str());
+    return false;
+}
+
+// One game of the list: entry picture, icon under its overlay, name, and the "free" button,
+// which a tap on the entry clicks when it lies on the button.
+Ref<SpriteLayer> moreGamesEntry(const std::string& art, const MoreGamesData::Entry& game,
+                                ButtonLayer*& freeButton) {
+    Ref<SpriteLayer> entry = spriteLayer(art + "entry.png");
+    const Size es = entry->getContentSize();
+
+    // Icons are drawn for the entry; one taller than its band is shown smaller, never past it.
+    Ref<Sprite> icon = game.iconFile.empty() ? nullptr : Sprite::create(game.iconFile);
+    Size is = icon ? icon->getContentSize() : Size();
+    if (!icon) eng::log("config_popup.createMoreGames: no icon picture for game %d", game.position);
+    const float band = es.height - 40;
+    const float fit = is.height > band && is.height > 0 ? band / is.height : 1;
+    is = Size(is.width * fit, is.height * fit);
+    const Vec2 iconCorner(20, es.height - is.height - 20);
+    const Vec2 iconCentre = iconCorner + Vec2(is.width / 2, is.height / 2);
+    if (icon) {
+        icon->setScale(fit);
+        icon->setPosition(iconCentre);
+        entry->addChild(icon, 1);
+    }
+    if (Ref<Sprite> overlay = Sprite::create(MoreGamesButton::kOverlayImage)) {
+        const Size os = overlay->getContentSize();
+        if (icon && os.width > 0 && os.height > 0)
+            overlay->setScale(is.width / os.width, is.height / os.height);
+        overlay->setPosition(iconCentre);
+        overlay->setVisible(bool(icon));
+        entry->addChild(overlay, 2);
+    }
+
+    Ref<Label> name = Label::create(game.name, "Helvetica", 32, Size(es.width - is.width - 60, 96),
+                                    TextHAlignment::LEFT, TextVAlignment::TOP);
+    name->setColor(Color3B{0, 0, 0});
+    name->setAnchorPoint({0, 0});
+    name->setPosition(iconCorner.x + is.width + 20, iconCorner.y + is.height - 96);
+    entry->addChild(name, 3);
+
+    // A child of the entry, not a responder: the list hands taps to the entry.
+    Ref<ButtonLayer> button = ButtonLayer::create(art + "free.png");
+    if (!button->getSprite()) {
+        eng::log("config_popup: no image \"%s\"", (art + "free.png").c_str());
+        button->setContentSize(Size(kMissingButtonSize, kMissingButtonSize / 2));
+    }
+    const Size bs = button->getContentSize();
+    button->setPosition(es.width - bs.width - 20 + bs.width / 2, 20 + bs.height / 2);
+    button->touchSound = "sfx/common/bottom icon click.mp3";
+    button->setName(kFreeButtonName);
+    button->clickHandler = [game](ButtonLayer* b) {
+        eng::log("button %d clicked", game.position);
+        if (!game.clickCallback.empty() && isLinkOut(game.clickCallback, "click callback")) {
+            auto request = Utils::HttpRequest::create();
+            request->httpGet(game.clickCallback,
+                             [request](int, const std::string&, const std::string&) { request->release(); });
+        }
+        if (!game.url.empty() && isLinkOut(game.url, "store link")) {
+            const std::string url = game.url;
+            b->runAction(Sequence::make(DelayTime::create(0.2f), CallFunc::create([b, url] {
+                                            leaveGame(b, [url] { Utils::sharedUtils().openURL(url); });
+                                        })));
+        }
+    };
+    entry->addChild(button, 4);
+    freeButton = button.get();
+    return entry;
+}
+
+const char* const kNumberWords[10] = {"zero", "one", "two",   "three", "four",
+                                      "five", "six", "seven", "eight", "nine"};
+
+// What the open check asks and how far the player got.
+struct GateState {
+    std::array<int, 3> asked{};
+    int done = 0;
+    bool over = false;
+};
+
+class GateLayer : public SpriteLayer {
+  public:
+    static Ref<GateLayer> create() {
+        Ref<GateLayer> l(new GateLayer);
+        l->setContentSize(G::canvasSize);
+        l->setName(kGateName);
+        return l;
+    }
+    std::shared_ptr<GateState> state = std::make_shared<GateState>();
+
+  private:
+    GateLayer() = default;
+};
+
+} // namespace
+
+Ref<Layer> createMoreGames(MenuLayer::CloseFunc close, std::shared_ptr<MoreGamesData> data) {
+    Ref<SpriteLayer> backdrop = createDimBackdrop();
+    const std::string folder =
+        std::string("moregames/") + G::brandCode() + (G::isOrientationLandscape ? "/landscape/" : "/");
+    const std::string art = folder + G::iOSValue2<std::string>("iphone/", "ipad/");
+    Ref<SpriteLayer> bg = spriteLayer(art + "bg.png");
+    bg->setPosition(G::canvasSize.width / 2, G::canvasSize.height / 2);
+    backdrop->addChild(bg, 1, kMoreGamesBackgroundTag);
+    backdrop->addToTouchResponders(bg.get());
+    const Size bgs = bg->getContentSize();
+
+    const Vec2 at = moreGamesClosePlace();
+    ButtonLayer* closeButton =
+        placeButton(bg.get(), "moregames/close.png", at.x, at.y, 2, "sfx/common/share close.mp3",
+                    kCloseButtonName, [close](ButtonLayer*) {
+                        if (close) close();
+                    });
+    closeButton->setTag(kMoreGamesCloseTag);
+    closeButton->setTouchPriority(10);
+
+    const std::vector<MoreGamesData::Entry> games =
+        data ? data->entries() : std::vector<MoreGamesData::Entry>{};
+    if (games.empty()) {
+        Ref<Label> soon = Label::create("Coming Soon...", "Marker Felt", G::iOSValue2(70.f, 90.f));
+        soon->setColor(Color3B{255, 255, 255});
+        soon->setPosition(bgs.width / 2, bgs.height / 2);
+        soon->setName(kComingSoonName);
+        bg->addChild(soon, 2);
+        return backdrop;
+    }
+
+    const Size ls = moreGamesListSize();
+    Ref<SidebarIconList> list = config_sidebar::createSidebar(ls.width, ls.height, 0, 30, true, true);
+    list->setName(kMoreGamesListName);
+    // From the last game to the first: each lands above the earlier ones.
+    for (auto it = games.rbegin(); it != games.rend(); ++it) {
+        ButtonLayer* freeButton = nullptr;
+        Ref<SpriteLayer> entry = moreGamesEntry(art, *it, freeButton);
+        list->addSubLayer(entry, it->position, [freeButton](Layer*, float x, float y) {
+            freeButton->isTouchEnabled = true;
+            if (!freeButton->touchHit(x, y)) return;
+            freeButton->onTouchBegan(x, y);
+            freeButton->onTouchEnded(x, y);
+        });
+    }
+    const Vec2 shift = G::isOrientationLandscape ? Vec2(0, 0) : Vec2(0, 10);
+    const Vec2 a = list->getAnchorPoint();
+    list->setPosition(bgs.width / 2 + ls.width * (a.x - 0.5f) + shift.x,
+                      bgs.height / 2 + ls.height * (a.y - 0.5f) + shift.y);
+    bg->addChild(list, 1);
+    bg->addToTouchResponders(list.get());
+    return backdrop;
+}
+
+Ref<Layer> createParentalGate(MenuLayer::CloseFunc close, std::function<void()> passed) {
+    Ref<GateLayer> gate = GateLayer::create();
+    gate->addChild(ColorLayer::create(Color4B{0, 0, 0, 153}, G::canvasSize.width, G::canvasSize.height),
+                   -100);
+    std::shared_ptr<GateState> st = gate->state;
+    // Three different numbers: no number is tapped twice, so a drummed key never passes.
+    for (int k = 0; k < 3; ++k) {
+        int n = 0;
+        do
+            n = ConfigSounds::randomIndex(9);
+        while (std::find(st->asked.begin(), st->asked.begin() + k, n) != st->asked.begin() + k);
+        st->asked[size_t(k)] = n;
+    }
+    eng::log("parental gate: asks for %d, %d, %d", st->asked[0], st->asked[1], st->asked[2]);
+    auto refuse = [st, close] {
+        if (st->over) return;
+        st->over = true;
+        eng::log("parental gate: refused");
+        if (close) close();
+    };
+    // Anything beside the panel is a refusal too.
+    gate->touchEndedHandler = [refuse](Layer*, float, float) { refuse(); };
+
+    Ref<SpriteLayer> panel = spriteLayer("menu/gate/bg.png");
+    panel->setName(kGatePanelName);
+    panel->setPosition(G::canvasSize.width / 2, G::canvasSize.height / 2);
+    gate->addChild(panel, 2);
+    gate->addToTouchResponders(panel.get());
+    const Size ps = panel->getContentSize();
+
+    const std::string prompt = std::string("Tap the numbers\n") + kNumberWords[st->asked[0]] + ", " +
+                               kNumberWords[st->asked[1]] + ", " + kNumberWords[st->asked[2]];
+    Ref<Label> text = Label::create(prompt, "Marker Felt", 36, Size(ps.width - 60, 0), TextHAlignment::CENTER,
+                                    TextVAlignment::TOP);
+    text->setColor(Color3B{120, 60, 110});
+    text->setAnchorPoint({0.5f, 1});
+    text->setPosition(ps.width / 2, ps.height - 110);
+    text->setName(kGatePromptName);
+    panel->addChild(text, 1);
+
+    // Keys 1 to 9 as on a phone's keypad, 100 wide with 24 between them.
+    constexpr float kKey = 100, kGap = 24, kBottom = 40;
+    for (int n = 1; n <= 9; ++n) {
+        const int row = (n - 1) / 3, column = (n - 1) % 3; // row 0 at the top
+        const float x = ps.width / 2 + float(column - 1) * (kKey + kGap) - kKey / 2;
+        const float y = kBottom + float(2 - row) * (kKey + kGap);
+        ButtonLayer* key =
+            placeButton(panel.get(), "menu/gate/" + std::to_string(n) + ".png", x, y, 2,
+                        "sfx/common/menu-item-click.mp3", "", [st, n, refuse, close, passed](ButtonLayer*) {
+                            if (st->over) return;
+                            if (st->asked[size_t(st->done)] != n) return refuse();
+                            if (++st->done < 3) return;
+                            st->over = true;
+                            eng::log("parental gate: passed");
+                            if (close) close();
+                            if (passed) passed();
+                        });
+        key->setTag(n);
+        key->doClickHandlerOnTouchEnded = true;
+    }
+    placeButton(panel.get(), "moregames/close.png", -15, ps.height - 55, 3, "sfx/common/share close.mp3",
+                kCloseButtonName, [refuse](ButtonLayer*) { refuse(); });
+    return gate;
+}
+
+std::array<int, 3> parentalGateNumbers(Layer* gate) {
+    auto* g = dynamic_cast<GateLayer*>(gate);
+    return g ? g->state->asked : std::array<int, 3>{};
+}
+
+void leaveGame(Node* from, std::function<void()> open) {
+    if (!open) return;
+    if (!G::parentalGateOn()) {
+        open();
+        return;
+    }
+    G::showPopup([open](std::function<void()> close) { return createParentalGate(std::move(close), open); },
+                 topLayerOf(from), false);
+}
+
+Layer* topLayerOf(Node* node) {
+    // Nodes that are no layers (a scroll view's clipping window) are climbed over too.
+    Layer* top = dynamic_cast<Layer*>(node);
+    for (Node* n = node ? node->getParent() : nullptr; n; n = n->getParent())
+        if (auto* l = dynamic_cast<Layer*>(n)) top = l;
+    return top;
+}
+
 void createResumeLoading(const std::string& adCode) {
     Scene* scene = Director::getInstance().getRunningScene();
     if (!scene) {
@@ -244,10 +516,7 @@ void createResumeLoading(const std::string& adCode) {
         ads.hideBannerAd();
         st->bannerHidden = true;
     }
-    if (adCode == "CBCP")
-        st->adCall = [] { ads::AdsPopupManager::sharedManager().showInterstitialCrossPromote(); };
-    else if (adCode == "FULLAD")
-        st->adCall = [] { ads::AdsPopupManager::sharedManager().showInterstitial(); };
+    st->adCall = adrequest::forCode(adCode);
     if (st->adCall)
         popup->runAction(Sequence::make(DelayTime::create(kResumeAdDelay), CallFunc::create([st] {
                                             if (!st->ended) st->adCall();
@@ -296,8 +565,10 @@ void createResumeLoading(const std::string& adCode) {
     G::ADLoadingCall = true;
     G::ADLoadingCallFunc = [st] { st->end(); };
 
+    // Joins the scene's own handler (a loading scene waiting for its interstitial): both hear.
     if (auto* handler = runningSceneAdHandler()) {
-        *handler = [st](const std::string& event) {
+        *handler = [st, scenes = std::move(*handler)](const std::string& event) {
+            if (scenes) scenes(event);
             if (event == "interstitialDidShow")
                 st->shown = true;
             else if (event == "interstitialDidDismiss")

@@ -1,11 +1,17 @@
 #pragma once
-// The game's popups: rate us, the photo popup and the resume-loading screen. The first two are
-// builders for the popup host (they get its close operation and answer the popup layer).
+// The game's popups: rate us, the photo popup, the resume-loading screen, More Games and the
+// grown-up's check before a link out. All but the resume screen are builders for the popup host
+// (they get its close operation and answer the popup layer).
+#include <array>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/RenderTexture.h"
 #include "framework/MenuLayer.h"
 #include "framework/SpriteLayer.h"
+
+class MoreGamesData;
 
 namespace config_popup {
 
@@ -33,6 +39,26 @@ eng::Ref<Layer> createSaveImage(const eng::Ref<eng::RenderTexture>& screenshot, 
 // code ("FULLAD" or "CBCP"; any other code ends the screen at the first tick).
 void createResumeLoading(const std::string& adCode);
 
+// The More Games popup: background by orientation, brand and device, a close button, and the
+// promoted games in an icon list from the first at the top ("Coming Soon..." without any).
+// An entry's "free" button requests the game's click callback and, 0.2 s later, opens its link
+// through the grown-up's check.
+eng::Ref<Layer> createMoreGames(MenuLayer::CloseFunc close, std::shared_ptr<MoreGamesData> data);
+
+// The grown-up's check: three numbers asked in words, to be tapped in order on a keypad of
+// 1 to 9. The third right key closes it and calls passed; a wrong key, the close button or a
+// tap beside the panel closes it with nothing else done.
+eng::Ref<Layer> createParentalGate(MenuLayer::CloseFunc close, std::function<void()> passed);
+// The numbers the open check asks for, in order (tests and the script driver's logs).
+std::array<int, 3> parentalGateNumbers(Layer* gate);
+// Runs open, a link that leaves the game, behind the grown-up's check when it is on (over the
+// topmost layer of from's scene), at once when it is off.
+void leaveGame(eng::Node* from, std::function<void()> open);
+
+// The topmost layer of node's scene, the last layer met climbing from node to the scene.
+// Popups opened from deep inside a scene go there, above everything of it.
+Layer* topLayerOf(eng::Node* node);
+
 // Prefix of the store's review page; the store id is appended directly.
 void setReviewUrlPrefix(std::string prefix);
 const std::string& reviewUrlPrefix();
@@ -47,5 +73,14 @@ inline constexpr const char* kPanelName = "popup.panel";
 inline constexpr const char* kFrameName = "popup.frame";
 inline constexpr const char* kPhotoName = "popup.photo";
 inline constexpr const char* kPhotoHolderName = "popup.photoHolder";
+inline constexpr int kMoreGamesBackgroundTag = 1;
+inline constexpr int kMoreGamesCloseTag = 2;
+inline constexpr const char* kMoreGamesListName = "popup.moreGames.list";
+inline constexpr const char* kComingSoonName = "popup.moreGames.comingSoon";
+inline constexpr const char* kFreeButtonName = "popup.moreGames.free";
+inline constexpr const char* kGateName = "popup.gate";
+inline constexpr const char* kGatePromptName = "popup.gate.prompt";
+// The keys of the check carry their number as tag, on the panel.
+inline constexpr const char* kGatePanelName = "popup.gate.panel";
 
 } // namespace config_popup

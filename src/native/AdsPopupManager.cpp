@@ -121,7 +121,7 @@ class AdView : public overlay::ModalView {
         }
     }
     void addText(const std::string& text, float size, float x, float y) {
-        if (auto l = eng::Label::create(text, "Sans Bold", size)) {
+        if (auto l = eng::Label::create(text, overlay::kBoldFont, size)) {
             l->setPosition(x, y);
             addChild(l, 2);
         }
@@ -129,7 +129,7 @@ class AdView : public overlay::ModalView {
     void addButton(const std::string& text, eng::Vec2 at, eng::Size size) {
         auto b = overlay::Panel::create(size, eng::Color4B{230, 230, 230, 255});
         b->setPosition(at);
-        if (auto l = eng::Label::create(text, "Sans Bold", 30)) {
+        if (auto l = eng::Label::create(text, overlay::kBoldFont, 30)) {
             l->setColor(eng::Color3B{30, 30, 30});
             l->setPosition(size.width / 2, size.height / 2);
             b->addChild(l);

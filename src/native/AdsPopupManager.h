@@ -21,6 +21,9 @@ class AdsPopupManager {
     virtual void showInterstitial() = 0;
     virtual void showInterstitialCrossPromote() = 0;
     virtual void showNewsBlast() = 0;
+    // Whether a full-screen request can ever come to show (and send "interstitialDidShow").
+    // Screens that would wait for one do not wait for a bridge that cannot show it.
+    virtual bool canShowFullScreenAds() { return true; }
 
     // The manager in place (placeholder, simulated network, or a test double).
     static AdsPopupManager& sharedManager();
@@ -44,6 +47,7 @@ class DesktopAdsPlaceholder : public AdsPopupManager {
     void showInterstitial() override {}
     void showInterstitialCrossPromote() override {}
     void showNewsBlast() override {}
+    bool canShowFullScreenAds() override { return false; }
 };
 
 // A device's ad network, simulated in the window: a banner at the top of the canvas,

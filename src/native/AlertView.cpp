@@ -1,6 +1,7 @@
 #include "native/AlertView.h"
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "engine/Director.h"
@@ -28,6 +29,7 @@ class AlertNode : public overlay::ModalView {
                                       const std::string& cancel, std::function<void(const std::string&)> answer) {
         eng::Ref<AlertNode> a(new AlertNode);
         a->answer_ = std::move(answer);
+        a->message_ = message;
         overlay::mark(a.get());
         a->build(title, message, yes, cancel);
         return a;
@@ -56,6 +58,8 @@ class AlertNode : public overlay::ModalView {
         if (answer) mainloop::post([answer = std::move(answer), result] { answer(result); });
     }
 
+    const std::string& message() const { return message_; }
+
   private:
     AlertNode() = default;
 
@@ -75,24 +79,28 @@ class AlertNode : public overlay::ModalView {
         addChild(Panel::create(vis, eng::Color4B{0, 0, 0, 110}), 0);
 
         const float w = std::min(vis.width * 0.8f, 560.f), pad = 24, buttonH = 64;
-        auto titleLabel = eng::Label::create(title, "Sans Bold", 30, eng::Size(w - 2 * pad, 0),
-                                             eng::TextHAlignment::CENTER);
-        auto messageLabel = eng::Label::create(message, "Sans", 24, eng::Size(w - 2 * pad, 0),
-                                               eng::TextHAlignment::CENTER);
-        float th = titleLabel ? titleLabel->getContentSize().height : 0;
-        float mh = messageLabel ? messageLabel->getContentSize().height : 0;
-        const float h = pad + th + pad / 2 + mh + pad + buttonH + pad;
+        // As a dialog lays them out: the bold title, the message under it, the buttons at the
+        // bottom; a text that is empty takes no room (an alert without a title starts with its
+        // message).
+        std::vector<eng::Ref<eng::Label>> texts;
+        for (auto [text, font, size] : {std::tuple{&title, overlay::kBoldFont, 30.f}, {&message, overlay::kFont, 24.f}}) {
+            if (text->empty()) continue;
+            if (auto l = eng::Label::create(*text, font, size, eng::Size(w - 2 * pad, 0), eng::TextHAlignment::CENTER))
+                texts.push_back(l);
+        }
+        float textH = 0;
+        for (size_t i = 0; i < texts.size(); ++i) textH += (i ? pad / 2 : 0) + texts[i]->getContentSize().height;
+        const float h = pad + textH + (texts.empty() ? 0 : pad) + buttonH + pad;
         panel_ = Panel::create(eng::Size(w, h), eng::Color4B{245, 245, 245, 255});
         panel_->setPosition((vis.width - w) / 2, (vis.height - h) / 2);
         addChild(panel_, 1);
-        auto place = [&](const eng::Ref<eng::Label>& l, float topY) {
-            if (!l) return;
+        float top = h - pad;
+        for (auto& l : texts) {
             l->setColor(eng::Color3B{40, 40, 40});
-            l->setPosition(w / 2, topY - l->getContentSize().height / 2);
+            l->setPosition(w / 2, top - l->getContentSize().height / 2);
             panel_->addChild(l, 1);
-        };
-        place(titleLabel, h - pad);
-        place(messageLabel, h - pad - th - pad / 2);
+            top -= l->getContentSize().height + pad / 2;
+        }
 
         const int n = twoButtons_ ? 2 : 1;
         const float bw = (w - pad * (n + 1)) / n;
@@ -102,7 +110,7 @@ class AlertNode : public overlay::ModalView {
                                                                   : eng::Color4B{180, 180, 180, 255});
             b->setPosition(pad + i * (bw + pad), pad);
             b->setTag(i == 0 ? 1 : 2);
-            auto l = eng::Label::create(labels[i], "Sans Bold", 26);
+            auto l = eng::Label::create(labels[i], overlay::kBoldFont, 26);
             if (l) {
                 l->setPosition(bw / 2, buttonH / 2);
                 b->addChild(l);
@@ -114,6 +122,7 @@ class AlertNode : public overlay::ModalView {
 
 
     std::function<void(const std::string&)> answer_;
+    std::string message_;
     eng::Ref<Panel> panel_;
     bool twoButtons_ = true, done_ = false;
 };
@@ -139,6 +148,8 @@ void showAlert(const std::string& title, const std::string& message, const std::
 bool isShowing() { return !stack().empty(); }
 
 eng::Node* topAlert() { return stack().empty() ? nullptr : stack().back(); }
+
+std::string topMessage() { return stack().empty() ? std::string() : stack().back()->message(); }
 
 bool answerTop(bool yes) {
     if (stack().empty()) return false;

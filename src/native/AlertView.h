@@ -19,6 +19,8 @@ void showAlert(const std::string& title, const std::string& message, const std::
 bool isShowing();
 // The topmost dialog's node (tests look at its children), or null.
 eng::Node* topAlert();
+// The topmost dialog's message, or "" when none is up.
+std::string topMessage();
 // Chooses a button of the topmost dialog as the player would; false when none is up.
 bool answerTop(bool yes);
 

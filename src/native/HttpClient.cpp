@@ -2,8 +2,15 @@
 
 #include <curl/curl.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -62,6 +69,29 @@ size_t onHeader(char* data, size_t size, size_t n, void* user) {
     return len;
 }
 
+constexpr const char* kPartMark = ".part";
+
+std::string partName(const std::string& fileName, long pid, unsigned long serial) {
+    return "." + fileName + kPartMark + std::to_string(pid) + "-" + std::to_string(serial);
+}
+
+// The process that wrote a temporary file, from its name; 0 for a name of the older form
+// ".NAME.partN", -1 for a name that is no temporary file.
+long partOwner(const std::string& name) {
+    const size_t mark = name.rfind(kPartMark);
+    if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 2) return -1;
+    const std::string tail = name.substr(mark + std::strlen(kPartMark));
+    const size_t dash = tail.find('-');
+    auto digits = [](const std::string& d) {
+        return !d.empty() && d.size() < 19 && d.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (dash == std::string::npos) return digits(tail) ? 0 : -1;
+    if (!digits(tail.substr(0, dash)) || !digits(tail.substr(dash + 1))) return -1;
+    return std::stol(tail.substr(0, dash));
+}
+
+bool processAlive(long pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); }
+
 class Client {
   public:
     Client() {
@@ -75,7 +105,7 @@ class Client {
             eng::log("http: request refused (%s): %s", why, url.c_str());
             queued_.push_back({std::move(cb), 0, "", ""});
         };
-        if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) return fail("only http and https");
+        if (!hasWebScheme(url)) return fail("only http and https");
         auto t = std::make_unique<Transfer>();
         t->url = url;
         t->cb = std::move(cb);
@@ -88,7 +118,7 @@ class Client {
             }
             std::string dir = eng::FileUtils::getInstance().getWritablePath();
             t->finalPath = dir + fileName;
-            t->tmpPath = dir + "." + fileName + ".part" + std::to_string(++serial_);
+            t->tmpPath = dir + partName(fileName, ::getpid(), ++serial_);
             t->file = fopen(t->tmpPath.c_str(), "wb");
             if (!t->file) {
                 cb = std::move(t->cb);
@@ -155,6 +185,17 @@ class Client {
 
     size_t pending() const { return active_.size() + queued_.size(); }
 
+    void shutdown() {
+        for (auto& t : active_) {
+            curl_multi_remove_handle(multi_, t->easy);
+            curl_easy_cleanup(t->easy);
+            discardFile(*t);
+        }
+        if (!active_.empty()) eng::log("http: %zu transfer(s) dropped at shutdown", active_.size());
+        active_.clear();
+        queued_.clear();
+    }
+
   private:
     void ensurePump() {
         mainloop::addFrameWork("http", [this] { pump(); });
@@ -218,9 +259,13 @@ class Client {
 };
 
 // Never destroyed: the scheduler may hold the pump until the very end of the run.
+Client*& instance() {
+    static Client* c = nullptr;
+    return c;
+}
 Client& client() {
-    static Client* c = new Client;
-    return *c;
+    if (!instance()) instance() = new Client;
+    return *instance();
 }
 
 } // namespace
@@ -228,6 +273,17 @@ Client& client() {
 Settings& settings() {
     static Settings s;
     return s;
+}
+
+bool hasWebScheme(const std::string& url) {
+    auto starts = [&url](const char* scheme) {
+        const size_t n = std::strlen(scheme);
+        if (url.size() < n) return false;
+        for (size_t i = 0; i < n; ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+        return true;
+    };
+    return starts("http://") || starts("https://");
 }
 
 bool isSafeFileName(const std::string& name) {
@@ -240,6 +296,25 @@ bool isSafeFileName(const std::string& name) {
 
 void get(const std::string& url, Callback cb, bool toFile, const std::string& fileName) {
     client().start(url, std::move(cb), toFile, fileName);
+}
+
+void shutdown() {
+    if (instance()) instance()->shutdown();
+}
+
+int removeLeftoverParts() {
+    namespace fs = std::filesystem;
+    const fs::path dir = eng::FileUtils::getInstance().getWritablePath();
+    std::error_code ec;
+    int removed = 0;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const long owner = partOwner(name);
+        if (owner < 0 || processAlive(owner) || !it->is_regular_file(ec)) continue;
+        if (fs::remove(it->path(), ec)) ++removed;
+    }
+    if (removed) eng::log("http: removed %d partial download(s) left by an earlier run", removed);
+    return removed;
 }
 
 void pump() { client().pump(); }

@@ -8,6 +8,10 @@
 
 namespace overlay {
 
+// Fonts of the native views: families the game installs with it (fonts-dejavu-core).
+inline constexpr const char* kFont = "DejaVu Sans";
+inline constexpr const char* kBoldFont = "DejaVu Sans Bold";
+
 class Panel : public eng::Node {
   public:
     static eng::Ref<Panel> create(eng::Size size, eng::Color4B fill) {

@@ -256,10 +256,7 @@ std::string photosAlbumFolder() {
 void setPhotosAlbumBase(std::string folder) { albumBaseOverride() = std::move(folder); }
 
 bool isOpenableURL(const std::string& url) {
-    auto lower = url.substr(0, 8);
-    for (auto& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-    bool scheme = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
-    if (!scheme) return false;
+    if (!http::hasWebScheme(url)) return false;
     // Control characters never belong in an address handed to another program.
     for (unsigned char c : url)
         if (c < 0x20 || c == 0x7f) return false;

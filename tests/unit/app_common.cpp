@@ -246,9 +246,13 @@ TEST_F(CommonServices, SmallHelpers) {
 
     EXPECT_EQ(modelImg("makeup/model/model", 2), "makeup/model/model2.png");
     EXPECT_EQ(modelImg("p", 12), "p12.png");
-    EXPECT_EQ(modelImgInArray(std::vector<std::string>{"a", "b", "c"}, 1), "b");
-    EXPECT_EQ(modelImgInArray(std::vector<std::string>{"a", "b", "c"}, 3), "");
-    EXPECT_TRUE(log.has("modelImgInArray: no entry 3 in a list of 3"));
+    // Counted from 1, as the lists of the game are.
+    const std::vector<std::string> abc{"a", "b", "c"};
+    const std::pair<size_t, const char*> entries[] = {{1, "a"}, {2, "b"}, {3, "c"}, {0, ""}, {4, ""}};
+    for (auto [index, entry] : entries) EXPECT_EQ(modelImgInArray(abc, index), entry) << index;
+    EXPECT_TRUE(log.has("modelImgInArray: no entry 0 in a list of 3"));
+    EXPECT_TRUE(log.has("modelImgInArray: no entry 4 in a list of 3"));
+    EXPECT_EQ(modelImgInArray(std::vector<int>{}, 1), 0);
 
     struct SplitCase {
         const char* text;

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/ConfigSounds.h"
 #include "app/DeviceOptions.h"
+#include "app/GameInfo.h"
 #include "app_support.h"
 #include "native/Utils.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -17,36 +20,42 @@ class DeviceOptionsTest : public AppTest {
   protected:
     void TearDown() override {
         Utils::setMoreGamesURL("");
+        Utils::setPhotosAlbumBase(testenv::albumBase());
         ads::AdsPopupManager::install(nullptr);
         AppTest::TearDown();
     }
 };
 
-TEST_F(DeviceOptionsTest, ChoicesGiveFramePlatformAndDeviceClass) {
+TEST_F(DeviceOptionsTest, ChoicesGiveFramePlatformDeviceClassAndTheParentalGate) {
     struct Case {
         std::vector<std::string> args;
         eng::Size frame;
         TargetPlatform platform;
         const char* label;
         bool landscape;
+        bool parentalGate;
     };
     const Case cases[] = {
         // without a device: a small phone, in portrait unless asked otherwise
-        {{}, {640, 960}, TargetPlatform::Desktop, "iphone4", false},
-        {{"--landscape"}, {960, 640}, TargetPlatform::Desktop, "iphone4", true},
-        {{"--device", "small"}, {640, 960}, TargetPlatform::Desktop, "iphone4", false},
-        {{"--device", "tall", "--landscape"}, {1136, 640}, TargetPlatform::Desktop, "iphone5", true},
-        {{"--device=tablet"}, {1536, 2048}, TargetPlatform::Desktop, "ipad", false},
-        {{"--device", "tablet", "--landscape", "--target", "main"}, {2048, 1536}, TargetPlatform::IPad, "ipad", true},
-        {{"--device", "tall", "--target", "main"}, {640, 1136}, TargetPlatform::IPhone, "iphone5", false},
-        {{"--device", "small", "--target", "main"}, {640, 960}, TargetPlatform::IPhone, "iphone4", false},
-        {{"--device", "tablet", "--target", "android"}, {1536, 2048}, TargetPlatform::Android, "iphone5", false},
+        {{}, {640, 960}, TargetPlatform::Desktop, "iphone4", false, false},
+        {{"--landscape"}, {960, 640}, TargetPlatform::Desktop, "iphone4", true, false},
+        {{"--device", "small"}, {640, 960}, TargetPlatform::Desktop, "iphone4", false, false},
+        {{"--device", "tall", "--landscape"}, {1136, 640}, TargetPlatform::Desktop, "iphone5", true, false},
+        {{"--device=tablet"}, {1536, 2048}, TargetPlatform::Desktop, "ipad", false, false},
+        {{"--device", "tablet", "--landscape", "--target", "main"}, {2048, 1536}, TargetPlatform::IPad, "ipad", true, true},
+        {{"--device", "tall", "--target", "main"}, {640, 1136}, TargetPlatform::IPhone, "iphone5", false, true},
+        {{"--device", "small", "--target", "main"}, {640, 960}, TargetPlatform::IPhone, "iphone4", false, true},
+        {{"--device", "tablet", "--target", "android"}, {1536, 2048}, TargetPlatform::Android, "iphone5", false, true},
         // any frame: the desktop preview only knows the exact device frames
-        {{"--frame", "800x600"}, {800, 600}, TargetPlatform::Desktop, "iphone4", true},
-        {{"--frame", "800x600", "--target", "main"}, {800, 600}, TargetPlatform::IPad, "ipad", true},
-        {{"--frame", "750x1334", "--target", "main"}, {750, 1334}, TargetPlatform::IPhone, "iphone4", false},
+        {{"--frame", "800x600"}, {800, 600}, TargetPlatform::Desktop, "iphone4", true, false},
+        {{"--frame", "800x600", "--target", "main"}, {800, 600}, TargetPlatform::IPad, "ipad", true, true},
+        {{"--frame", "750x1334", "--target", "main"}, {750, 1334}, TargetPlatform::IPhone, "iphone4", false, true},
         // --frame wins over --device
-        {{"--device", "tall", "--frame", "2048x1536"}, {2048, 1536}, TargetPlatform::Desktop, "ipad", true},
+        {{"--device", "tall", "--frame", "2048x1536"}, {2048, 1536}, TargetPlatform::Desktop, "ipad", true, false},
+        // the grown-up's check: on for the device variants unless the option says otherwise
+        {{"--parental-gate", "on"}, {640, 960}, TargetPlatform::Desktop, "iphone4", false, true},
+        {{"--target", "main", "--parental-gate", "off"}, {640, 960}, TargetPlatform::IPhone, "iphone4", false, false},
+        {{"--target", "android", "--parental-gate=off"}, {640, 960}, TargetPlatform::Android, "iphone5", false, false},
     };
     for (const Case& c : cases) {
         std::string joined;
@@ -65,7 +74,10 @@ TEST_F(DeviceOptionsTest, ChoicesGiveFramePlatformAndDeviceClass) {
         G::computeDeviceProfile();
         EXPECT_STREQ(G::deviceClassLabel(), c.label);
         EXPECT_EQ(G::isOrientationLandscape, c.landscape);
+        EXPECT_EQ(G::parentalGateOn(), c.parentalGate);
     }
+    G::resetProfile();
+    EXPECT_FALSE(G::parentalGateSetting.has_value()) << "a fresh start forgets the check's setting";
 }
 
 TEST_F(DeviceOptionsTest, BadValuesAreRefusedWithAReason) {
@@ -78,6 +90,7 @@ TEST_F(DeviceOptionsTest, BadValuesAreRefusedWithAReason) {
         {{"--target", "ios"}, "expects desktop, main or android"},
         {{"--more-games-url", "ftp://x/list"}, "http"},
         {{"--ad-fill", "maybe"}, "expects yes or no"},
+        {{"--parental-gate", "yes"}, "expects on or off"},
         {{"--ad-delay", "-1"}, "seconds"},
         {{"--ad-delay", "soon"}, "seconds"},
         {{"--device"}, "device"},
@@ -115,8 +128,32 @@ TEST_F(DeviceOptionsTest, BridgeSettingsAndTheAdvertisingOfTheTarget) {
     EXPECT_EQ(desktop.moreGamesURL, "") << "empty by default";
     // --help lists the device options.
     const std::string usage = p.usage("sweetcafe");
-    for (const char* name : {"--device", "--landscape", "--target", "--more-games-url", "--ad-fill", "--ad-delay"})
+    for (const char* name :
+         {"--device", "--landscape", "--target", "--more-games-url", "--parental-gate", "--ad-fill", "--ad-delay"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
+}
+
+TEST_F(DeviceOptionsTest, ADataFolderHoldsThePhotoAlbumToo) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string album; // empty: the album stays where it was
+    };
+    const std::string cwd = std::filesystem::current_path().string();
+    const Case cases[] = {
+        {{"--data-dir", "/tmp/cafe-run"}, std::string("/tmp/cafe-run/Pictures/") + G::kGameName},
+        {{"--data-dir=runs/one/"}, cwd + "/runs/one/Pictures/" + G::kGameName},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "no data folder" : c.args[0]);
+        Utils::setPhotosAlbumBase("/before");
+        G::DeviceOptions o;
+        Parser p;
+        G::addDeviceOptions(p, o);
+        ASSERT_EQ(p.parse(c.args), Parser::Result::Run);
+        G::applyDeviceOptions(o, p.options());
+        EXPECT_EQ(Utils::photosAlbumFolder(), c.album.empty() ? std::string("/before/") + G::kGameName : c.album);
+    }
 }
 
 // A seed replays one session: monkey and script runs start the game's random picks from it.

@@ -182,6 +182,21 @@ TEST_F(AppLoadingScene, AnAdvertisementThatNeverShowsIsWaitedForAtMostOnceOrTwic
     }
 }
 
+TEST_F(AppLoadingScene, ABridgeThatCannotShowFullScreenAdsIsNotWaitedFor) {
+    // The desktop preview's placeholder: every ad code finishes as a change without one.
+    ads::AdsPopupManager::install(std::make_unique<ads::DesktopAdsPlaceholder>());
+    for (const char* code : {"CBCP", "FULLAD"}) {
+        SCOPED_TRACE(code);
+        LogCapture log;
+        auto next = GameScene::create();
+        LoadingLayer* layer = enterLoading(code, next)->layer();
+        EXPECT_FALSE(layer->hasAdRequest());
+        EXPECT_NEAR(runUntil(next.get()), 0.9, 0.05);
+        EXPECT_FALSE(adretry::isUsed()) << "the run's retry stays for a bridge that can show";
+        EXPECT_TRUE(log.has("loading screen: the advertising bridge shows no full-screen advertisement; not waiting for one"));
+    }
+}
+
 TEST_F(AppLoadingScene, OneRetryPerRunIsSharedByLoadingScreens) {
     auto first = GameScene::create();
     enterLoading("FULLAD", first);

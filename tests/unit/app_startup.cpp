@@ -13,6 +13,7 @@
 #include "app/loading/AdRetry.h"
 #include "app_support.h"
 #include "engine/FileUtils.h"
+#include "engine/audio/AudioEngine.h"
 #include "framework/Layer.h"
 #include "native/AdsPopupManager.h"
 #include "native/Analytics.h"
@@ -159,6 +160,25 @@ TEST_F(StartupTest, ProfileLinesInOrderThenConfigurationPreloadsAndFirstScene) {
     G::onApplicationDidFinishLaunching();
     EXPECT_TRUE(analytics::isStarted());
     EXPECT_TRUE(log.has("analytics: started with key \"FLURRY\""));
+}
+
+TEST_F(StartupTest, SoundStartsOnAtTheDefaultVolumesBeforeTheFirstScene) {
+    auto& audio = eng::AudioEngine::getInstance();
+    audio.setBackgroundMusicVolume(1);
+    audio.setEffectsVolume(0.3f);
+    G::isSoundMute = true; // left from an earlier run of the routine
+    float musicAtFirstScene = -1;
+    G::setFirstScene([&] {
+        musicAtFirstScene = audio.getBackgroundMusicVolume();
+        auto s = GameScene::create();
+        s->addChild(Layer::create());
+        return eng::Ref<eng::Scene>(s);
+    });
+    ASSERT_TRUE(start({640, 960}, eng::TargetPlatform::Desktop));
+    EXPECT_FLOAT_EQ(musicAtFirstScene, G::defaultMusicVolume);
+    EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 0.6f);
+    EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 1.f);
+    EXPECT_FALSE(G::isSoundMute);
 }
 
 TEST_F(StartupTest, VariantsAndDeviceClassesTakeTheirValues) {

@@ -206,19 +206,45 @@ TEST_F(SdlInputTest, KeysBecomeBackMenuAndEnter) {
     EXPECT_EQ(sink.kinds(), (std::vector<std::string>{"inval"}));
 }
 
-TEST_F(SdlInputTest, MinimiseAndFocusSendTheApplicationToTheBackgroundAndBack) {
+TEST_F(SdlInputTest, MinimiseAndHideSendTheApplicationToTheBackgroundFocusDoesNot) {
+    // Another window taking the focus: the game stays in the foreground, only the press ends.
     send(mouseButton(SDL_MOUSEBUTTONDOWN, 500, 500));
     send(mouseMotion(600, 500));
     send(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)); // the running touch is cancelled where it was
     send(mouseButton(SDL_MOUSEBUTTONUP, 600, 500)); // its release belongs to no touch
+    send(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    ASSERT_EQ(sink.kinds(), (std::vector<std::string>{"began", "moved", "cancelled", "inval"}));
+    EXPECT_NEAR(sink.events[2].p.x, 576, 0.01f);
+
+    struct Case {
+        const char* name;
+        std::vector<Uint32> events;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"minimised and restored", {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}, {"bg", "fg", "inval"}},
+        {"hidden and shown", {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN}, {"bg", "fg", "inval"}},
+        // Focus changes while minimised change nothing.
+        {"focus while minimised",
+         {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_RESTORED},
+         {"bg", "inval", "fg", "inval"}},
+        // Back only when neither minimised nor hidden.
+        {"minimised, then hidden",
+         {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_SHOWN},
+         {"bg", "inval", "fg", "inval"}},
+        {"focus alone", {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST}, {"inval"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink.events.clear();
+        for (Uint32 ev : c.events) send(windowEvent(ev));
+        EXPECT_EQ(sink.kinds(), c.want);
+        EXPECT_FALSE(input.isMinimised());
+        send(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    }
     send(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
     EXPECT_TRUE(input.isMinimised());
-    send(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)); // still minimised: stays in the background
     send(windowEvent(SDL_WINDOWEVENT_RESTORED));
-    EXPECT_FALSE(input.isMinimised());
-    ASSERT_EQ(sink.kinds(),
-              (std::vector<std::string>{"began", "moved", "cancelled", "bg", "bg", "inval", "fg", "inval"}));
-    EXPECT_NEAR(sink.events[2].p.x, 576, 0.01f);
 
     sink.events.clear();
     SDL_Event reset{};

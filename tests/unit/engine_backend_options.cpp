@@ -81,6 +81,9 @@ TEST(OptionParser, RejectsBadCommandLinesWithAReason) {
         {{"--frame", "768"}, "expects WIDTHxHEIGHT"},
         {{"--frame", "0x100"}, "expects WIDTHxHEIGHT"},
         {{"--frame", "100000x100"}, "expects WIDTHxHEIGHT"},
+        // What the renderer cannot allocate is refused here, not frame after frame.
+        {{"--frame", "10000x10000"}, "--frame '10000x10000': a frame that large cannot be drawn: at most 67108864 pixels"},
+        {{"--frame", "8193x8192"}, "cannot be drawn"},
         {{"--scene", ""}, "needs a non-empty value"},
         {{"--headless", "--window"}, "--headless and --window exclude each other"},
         {{"--script", "s", "--monkey", "5"}, "--script and --monkey exclude each other"},
@@ -90,6 +93,11 @@ TEST(OptionParser, RejectsBadCommandLinesWithAReason) {
         EXPECT_EQ(p.parse(c.args), OptionParser::Result::Error) << testing::PrintToString(c.args);
         EXPECT_NE(p.error().find(c.message), std::string::npos)
             << testing::PrintToString(c.args) << " gave: " << p.error();
+    }
+    // The largest frames that can be drawn are accepted.
+    for (const char* frame : {"8192x8192", "16384x4096"}) {
+        OptionParser p;
+        EXPECT_EQ(p.parse(Args{"--frame", frame}), OptionParser::Result::Run) << frame << ": " << p.error();
     }
 }
 
@@ -124,6 +132,9 @@ TEST(OptionParser, ApplicationOptionsJoinTheParserAndTheHelp) {
 TEST(OptionParser, HelpWinsOverTheRestOfTheLine) {
     OptionParser p;
     EXPECT_EQ(p.parse(Args{"--frames", "2", "--help"}), OptionParser::Result::Help);
+    OptionParser v;
+    EXPECT_EQ(v.parse(Args{"--version"}), OptionParser::Result::Version);
+    EXPECT_NE(v.usage("sweetcafe").find("--version"), std::string::npos);
 }
 
 TEST(OptionValues, StrictNumbersAndSizes) {

@@ -162,6 +162,20 @@ TEST_F(LabelTest, MissingFontFallsBackAndSaysSoOnce) {
     EXPECT_TRUE(lines_.empty());
 }
 
+TEST_F(LabelTest, AFontNameMayCarryStyleWords) {
+    auto regular = Label::create("Welcome back", "DejaVu Sans", 30);
+    auto bold = Label::create("Welcome back", "DejaVu Sans Bold", 30);
+    // A missing family keeps the style on the fallback family.
+    auto fallbackBold = Label::create("Welcome back", "No Such Font 7731 Bold", 30);
+    auto fallback = Label::create("Welcome back", "No Such Font 7731", 30);
+    ASSERT_TRUE(regular && bold && fallbackBold && fallback);
+    EXPECT_EQ(countLines("[engine] font not found: DejaVu Sans Bold, using fallback"), 0);
+    EXPECT_EQ(countLines("[engine] font not found: No Such Font 7731 Bold, using fallback"), 1);
+    EXPECT_GT(bold->getContentSize().width, regular->getContentSize().width + 5) << "bold glyphs are wider";
+    EXPECT_GT(fallbackBold->getContentSize().width, fallback->getContentSize().width + 5);
+    EXPECT_EQ(bold->getSystemFontName(), "DejaVu Sans Bold");
+}
+
 TEST_F(LabelTest, EmptyAndInvalidTextDoNotBreak) {
     auto l = Label::create("", "Sans", 20);
     ASSERT_TRUE(l);

@@ -97,14 +97,20 @@ TEST_F(ParticleTest, ReadsGravityModeFile) {
     EXPECT_EQ(ps->getTexture()->getPixelsWide(), 8);
 }
 
-TEST_F(ParticleTest, AResourceRootRelativeToTheWorkingFolderFindsTheFileAndItsTexture) {
-    namespace fs = std::filesystem;
-    FileUtils::getInstance().setResourceRoot(fs::relative(CAFE_TEST_DATA, fs::current_path()).string());
-    auto ps = ParticleSystem::create("particles/gravity.plist");
-    ASSERT_TRUE(ps);
-    EXPECT_EQ(ps->getTotalParticles(), 20u);
-    ASSERT_NE(ps->getTexture(), nullptr);
+TEST_F(ParticleTest, ARelativeResourceRootFindsTheFileAndItsTexture) {
+    auto& fu = FileUtils::getInstance();
+    const std::filesystem::path rel = std::filesystem::relative(CAFE_TEST_DATA, std::filesystem::current_path());
+    ASSERT_TRUE(rel.is_relative());
+    fu.setResourceRoot(rel.string());
+    fu.setSearchPaths({"particles"});
+    auto ps = load("gravity.plist");
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->getTexture(), nullptr) << "the texture beside the file";
     EXPECT_EQ(ps->getTexture()->getPixelsWide(), 8);
+    const std::string full = fu.fullPathForFilename("gravity.plist");
+    EXPECT_EQ(full.front(), '/');
+    EXPECT_EQ(fu.fullPathForFilename(full), full) << "a resolved path resolves to itself";
+    EXPECT_TRUE(fu.getContents(full));
 }
 
 TEST_F(ParticleTest, ReadsRadiusModeFileWithEmbeddedTexture) {

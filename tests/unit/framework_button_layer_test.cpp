@@ -81,16 +81,45 @@ TEST_F(ButtonLayerTest, PressAndReleaseRunInTheirOrder) {
     EXPECT_EQ(b->getColor(), Color3B::WHITE);
 }
 
-TEST_F(ButtonLayerTest, ClickOnReleaseComesAfterStateAndDimming) {
-    auto b = button(fwtest::solidSprite(100, 50));
-    b->enableAutoState = true;
-    b->doClickHandlerOnTouchEnded = true;
-    ASSERT_TRUE(root->onTouch(TP::Began, 200, 200));
-    // Lifted far outside the button: it still clicks.
-    root->onTouch(TP::Moved, 900, 600);
-    root->onTouch(TP::Ended, 900, 600);
+TEST_F(ButtonLayerTest, ClickOnReleaseOnlyForAFingerLiftedOnTheButton) {
+    struct Case {
+        const char* name;
+        TP last;
+        Vec2 at;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"lifted on it: after state and dimming", TP::Ended, {240, 220}, {"dim", "undim", "click:normal"}},
+        {"slid off and lifted outside", TP::Ended, {900, 600}, {"dim", "undim"}},
+        {"cancelled on it", TP::Cancelled, {200, 200}, {"dim", "undim"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        journal.clear();
+        root->removeAllChildren();
+        root->removeAllTouchResponders();
+        auto b = button(fwtest::solidSprite(100, 50));
+        b->enableAutoState = true;
+        b->doClickHandlerOnTouchEnded = true;
+        ASSERT_TRUE(root->onTouch(TP::Began, 200, 200));
+        root->onTouch(TP::Moved, c.at.x, c.at.y);
+        root->onTouch(c.last, c.at.x, c.at.y);
+        frames(15);
+        EXPECT_EQ(journal, c.want);
+    }
+}
+
+TEST_F(ButtonLayerTest, ACancelledTouchDropsTheClickItsAnimationWouldMake) {
+    auto b = button();
+    root->onTouch(TP::Began, 200, 200);
+    frames(3);
+    root->onTouch(TP::Cancelled, 200, 200);
     frames(15);
-    EXPECT_EQ(journal, (std::vector<std::string>{"dim", "undim", "click:normal"}));
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "click:normal"), 0);
+    EXPECT_FALSE(b->isTouchAnimating());
+    tap(); // the next touch clicks as usual
+    frames(15);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "click:normal"), 1);
 }
 
 TEST_F(ButtonLayerTest, DefaultButtonClicksAtTheEndOfItsAnimation) {

@@ -15,10 +15,6 @@ class MenuBar : public MenuTest {
         MenuTest::SetUp();
         menuArt();
     }
-    void TearDown() override {
-        LayerMenuSec::setMoreGamesButtonFactory(nullptr);
-        MenuTest::TearDown();
-    }
     // Runs a scene whose root dispatches touches to the bar at priority 20, like a scene's root.
     Ref<LayerMenuSec> runBar(const std::string& type) {
         auto bar = LayerMenuSec::create(type);
@@ -135,6 +131,7 @@ TEST_F(MenuBar, HomeButtonTopEdgeSitsOnTheTopLine) {
 
 TEST_F(MenuBar, ShowMenuLeavesTheMoreGamesCellToTheCrossPromotionButton) {
     useDevice(640, 960);
+    LayerMenuSec::setMoreGamesButtonFactory(nullptr);
     auto without = LayerMenuSec::create(LayerMenuSec::SHOW_MENU);
     EXPECT_EQ(without->getItem(MenuLayer::typeMorePage), nullptr);
     EXPECT_TRUE(logHas("no More Games button maker"));

@@ -3,6 +3,7 @@
 // solid pictures written for the case, and recording doubles of the two native bridges.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -20,12 +21,28 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioEngine.h"
 #include "framework/Layer.h"
+#include "game/LayerMenuSec.h"
+#include "game/config_popup.h"
 #include "native/AdsPopupManager.h"
 #include "native/Utils.h"
 
 namespace menutest {
 
 constexpr float kFrame = 1.f / 60;
+
+// The first node of the tree under n with that name, or null.
+inline eng::Node* findNamed(eng::Node* n, const std::string& name) {
+    if (!n) return nullptr;
+    if (n->getName() == name) return n;
+    for (auto& c : n->getChildren())
+        if (eng::Node* f = findNamed(c.get(), name)) return f;
+    return nullptr;
+}
+// The centre of a node's box in world coordinates.
+inline eng::Vec2 centreOf(eng::Node* n) {
+    eng::Size s = n->getContentSize();
+    return n->convertToWorldSpace({s.width / 2, s.height / 2});
+}
 
 struct Alert {
     std::string title, message, yes, cancel;
@@ -106,9 +123,13 @@ class MenuTest : public ::testing::Test {
         eng::TextureCache::getInstance().removeAllTextures();
         Utils::installSharedUtils(std::make_unique<FakeUtils>(&alerts, &boxes, &urls, &albumSaves));
         ads::AdsPopupManager::install(std::make_unique<FakeAds>(&ads));
+        // Cases may replace the cross-promotion module's button maker; the next case gets it back.
+        savedMoreGamesFactory = LayerMenuSec::getMoreGamesButtonFactory();
     }
     void TearDown() override {
+        holder = rootLayer = nullptr;
         eng::Director::reset();
+        LayerMenuSec::setMoreGamesButtonFactory(savedMoreGamesFactory);
         eng::TextureCache::getInstance().removeAllTextures();
         Utils::installSharedUtils(nullptr);
         ads::AdsPopupManager::install(nullptr);
@@ -135,6 +156,47 @@ class MenuTest : public ::testing::Test {
         std::filesystem::create_directories(path.parent_path());
         std::vector<uint32_t> px(size_t(w) * h, argb);
         ASSERT_TRUE(eng::imageio::writePng(path.string(), px.data(), w, h, w * 4)) << name;
+    }
+    // A running scene whose root dispatches touches and holds a plain layer (as a scene's
+    // background layer holds its buttons); the parent for what a case adds.
+    Layer* runScene() {
+        auto scene = GameScene::create();
+        rootLayer = Layer::create();
+        scene->addChild(rootLayer);
+        rootLayer->enableTouchDispatching(true);
+        holder = Layer::create();
+        rootLayer->addChild(holder);
+        rootLayer->addToTouchResponders(holder.get());
+        eng::Director::getInstance().runScene(scene);
+        frames(1);
+        return holder.get();
+    }
+    // The grown-up's check: panel, keys and close button.
+    void gateArt() {
+        picture("menu/gate/bg.png", 500, 600, 0xffffeeeeu);
+        for (int n = 1; n <= 9; ++n) picture("menu/gate/" + std::to_string(n) + ".png", 100, 100, 0xff8080ffu);
+        picture("moregames/close.png", 70, 70, 0xff000000u);
+    }
+    // The check on screen, or null.
+    Layer* openGate() const {
+        return dynamic_cast<Layer*>(findNamed(eng::Director::getInstance().getRunningScene(), config_popup::kGateName));
+    }
+    // Taps the keys of the open check: its numbers in order, or a wrong key first. False
+    // without a check on screen.
+    bool answerGate(bool right) {
+        Layer* gate = openGate();
+        if (!gate) return false;
+        const std::array<int, 3> asked = config_popup::parentalGateNumbers(gate);
+        eng::Node* panel = findNamed(gate, config_popup::kGatePanelName);
+        for (int k = 0; k < 3; ++k) {
+            int key = asked[size_t(k)];
+            if (!right) key = key % 9 + 1; // the asked numbers differ, so this one is wrong
+            tap(centreOf(panel->getChildByTag(key)));
+            frames(2);
+            if (!right) break;
+        }
+        seconds(0.3f);
+        return true;
     }
     // The menu bar's art: a cell of 80 x 90 so that width and height cannot be mixed up.
     void menuArt() {
@@ -181,6 +243,8 @@ class MenuTest : public ::testing::Test {
     std::vector<std::string> urls;
     std::vector<std::pair<std::string, std::function<void(const std::string&)>>> albumSaves;
     FakeAds::State ads;
+    LayerMenuSec::MoreGamesButtonFactory savedMoreGamesFactory;
+    eng::Ref<Layer> rootLayer, holder; // of runScene
 };
 
 } // namespace menutest

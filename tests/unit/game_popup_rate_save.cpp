@@ -14,18 +14,12 @@
 
 using namespace eng;
 using menutest::MenuTest;
+using menutest::centreOf;
+using menutest::findNamed;
 using testjpeg::Jpeg;
 using testjpeg::readJpeg;
 
 namespace {
-
-Node* findNamed(Node* n, const std::string& name) {
-    if (!n) return nullptr;
-    if (n->getName() == name) return n;
-    for (auto& c : n->getChildren())
-        if (Node* f = findNamed(c.get(), name)) return f;
-    return nullptr;
-}
 
 bool near(std::array<int, 3> c, int r, int g, int b) {
     return std::abs(c[0] - r) < 40 && std::abs(c[1] - g) < 40 && std::abs(c[2] - b) < 40;
@@ -48,6 +42,7 @@ class Popup : public MenuTest {
         picture("menu/share/1.png", 60, 60, 0xffffffffu);
         picture("menu/share/2.png", 120, 60, 0xffffffffu);
         picture("menu/share/logo.png", 200, 100, 0xffff0000u);
+        gateArt();
     }
     void TearDown() override {
         if (root_) root_ = nullptr;
@@ -72,10 +67,6 @@ class Popup : public MenuTest {
         for (auto& c : root_->getChildren())
             if (c.get() == p) return true;
         return false;
-    }
-    static Vec2 centreOf(Node* n) {
-        Size s = n->getContentSize();
-        return n->convertToWorldSpace({s.width / 2, s.height / 2});
     }
     static Vec2 cornerOf(Node* n) {
         return n->getPosition() - Vec2(n->getContentSize().width / 2, n->getContentSize().height / 2);
@@ -161,6 +152,72 @@ TEST_F(Popup, RateButtonOpensTheReviewPageEachTimeAndOnlyCloseCloses) {
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "sfx/common/bottom icon click.mp3"), sounds.end());
 }
 
+TEST_F(Popup, OnAWindowTallerThanTheCanvasPopupsSitOnItAndNothingBeneathTakesATouch) {
+    // Canvas 640 x 960 with its corner at (0, 520) of a 640 x 2000 window.
+    useDevice(640, 2000);
+    ASSERT_EQ(G::canvasOrigin, Vec2(0, 520));
+    struct Case {
+        const char* name;
+        int button;            // the show menu's button that opens it
+        const char* corner;    // a part whose lower-left corner is given in canvas coordinates
+        Vec2 cornerOnCanvas;
+    };
+    const Case cases[] = {
+        {"rate us", MenuLayer::typeRateUs, config_popup::kCloseButtonName, {70 + 0, 130 + 649}},
+        {"photo", MenuLayer::typeCamera, config_popup::kFrameName, {24, 23}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runRoot();
+        auto screenshotLayer = Layer::create();
+        MenuLayer::Attributes attrs;
+        attrs.screenshotLayer = screenshotLayer;
+        auto bar = LayerMenuSec::create(LayerMenuSec::SHOW_MENU, attrs);
+        root_->addChild(bar, 1000);
+        root_->addToTouchResponders(bar.get());
+        bar->setTouchPriority(20);
+        // A layer as large as the window beneath, as the home scene's girl layer is.
+        int beneath = 0;
+        auto under = Layer::create();
+        under->touchBeganHandler = [&beneath](Layer*, float, float) { ++beneath; };
+        root_->addChild(under, 1);
+        root_->addToTouchResponders(under.get());
+        under->setTouchPriority(10);
+        int backs = 0, homes = 0;
+        bar->onBackward = [&backs](MenuLayer*) { ++backs; };
+        bar->onHome = [&homes](MenuLayer*) { ++homes; };
+        tap(centreOf(bar->getItem(c.button)));
+        seconds(1.2f);
+        Layer* popup = dynamic_cast<Layer*>(root_->getChildren().back().get());
+        ASSERT_NE(popup, nullptr);
+        ASSERT_EQ(popup->getLocalZOrder(), G::kPopupZOrder);
+        EXPECT_EQ(centreOf(popup), G::canvasCenter);
+        Node* part = findNamed(popup, c.corner);
+        ASSERT_NE(part, nullptr);
+        const Vec2 corner = part->convertToWorldSpace({0, 0});
+        // The rate-us panel (500 x 700) is centred on the canvas: its corner at (70, 130).
+        EXPECT_NEAR(corner.x, G::canvasOrigin.x + c.cornerOnCanvas.x, 0.01);
+        EXPECT_NEAR(corner.y, G::canvasOrigin.y + c.cornerOnCanvas.y, 0.01);
+        // The arrows and home under the backdrop, and the bands above and below the canvas.
+        for (Vec2 p : {centreOf(bar->getItem(MenuLayer::typeBackward)), centreOf(bar->getItem(MenuLayer::typeHome)),
+                       Vec2(320, 1900), Vec2(320, 100)}) {
+            tap(p);
+            seconds(1.2f);
+        }
+        EXPECT_EQ(backs, 0);
+        EXPECT_EQ(homes, 0);
+        EXPECT_EQ(beneath, 0);
+        EXPECT_TRUE(isOpen(popup));
+        tap(centreOf(findNamed(popup, config_popup::kCloseButtonName)));
+        seconds(0.5f);
+        EXPECT_FALSE(isOpen(popup));
+        // Closed, the menu takes its touches again.
+        tap(centreOf(bar->getItem(MenuLayer::typeBackward)));
+        EXPECT_EQ(backs, 1);
+        seconds(1.2f);
+    }
+}
+
 TEST_F(Popup, RateOnAndroidAsksTheBridgeForTheStorePage) {
     useDevice(640, 1136, TargetPlatform::Android);
     G::AppStoreID = "424242";
@@ -168,6 +225,8 @@ TEST_F(Popup, RateOnAndroidAsksTheBridgeForTheStorePage) {
     Layer* popup = open([](std::function<void()> close) { return config_popup::createRateUs(close); });
     tap(centreOf(findNamed(popup, config_popup::kRateButtonName)));
     seconds(0.5f);
+    EXPECT_TRUE(urls.empty()) << "a device variant asks a grown-up first";
+    ASSERT_TRUE(answerGate(true));
     ASSERT_EQ(urls.size(), 1u);
     EXPECT_EQ(urls[0].rfind(Utils::rateUsURL(), 0), 0u);
     EXPECT_EQ(urls[0].find("424242"), std::string::npos);

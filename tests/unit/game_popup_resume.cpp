@@ -1,6 +1,7 @@
 // The resume-loading screen: its interstitial request, the wait with its one retry per run,
 // the banner it hides and brings back, and its ending by the start-up.
 #include "app/Startup.h"
+#include "app/loading/LoadingScene.h"
 #include "app/common.h"
 #include "game/config_popup.h"
 #include "game_menu_fixture.h"
@@ -112,6 +113,16 @@ TEST_F(Resume, AnotherAdCodeEndsAtTheFirstTickWithoutARequest) {
     EXPECT_EQ(adCalls("showInterstitial") + adCalls("showInterstitialCrossPromote"), 0);
 }
 
+TEST_F(Resume, ABridgeThatCannotShowFullScreenAdsEndsTheScreenAtTheFirstTick) {
+    ads::AdsPopupManager::install(std::make_unique<ads::DesktopAdsPlaceholder>());
+    config_popup::createResumeLoading("FULLAD");
+    EXPECT_TRUE(isUp());
+    seconds(0.12f);
+    EXPECT_FALSE(isUp());
+    EXPECT_FALSE(G::ADLoadingCall);
+    EXPECT_FALSE(adretry::isUsed());
+}
+
 TEST_F(Resume, NoBannerShowingIsNeverShownAgain) {
     ads.banner = false;
     adretry::tryUse();
@@ -138,6 +149,48 @@ TEST_F(Resume, TheStartUpEndsTheScreenThroughTheGlobalAndANewOneCanStart) {
     G::ADLoadingCallFunc();
     G::ADLoadingCallFunc(); // twice is harmless
     EXPECT_FALSE(isUp());
+}
+
+TEST_F(Resume, TheScreenSwallowsEveryTouchWhileItStands) {
+    auto* rootLayer = dynamic_cast<Layer*>(scene->getChildren().front().get());
+    ASSERT_NE(rootLayer, nullptr);
+    int reached = 0;
+    rootLayer->touchBeganHandler = [&reached](Layer*, float, float) { ++reached; };
+    rootLayer->enableTouchDispatching(true);
+    tap(Vec2(320, 480));
+    ASSERT_EQ(reached, 1);
+    adretry::tryUse();
+    config_popup::createResumeLoading("FULLAD");
+    for (Vec2 p : {Vec2(320, 480), Vec2(5, 5), Vec2(600, 900)}) {
+        tap(p);
+        seconds(0.5f);
+    }
+    EXPECT_EQ(reached, 1);
+    seconds(3);
+    ASSERT_FALSE(isUp());
+    tap(Vec2(320, 480));
+    EXPECT_EQ(reached, 2) << "ended, the scene takes touches again";
+}
+
+TEST_F(Resume, OverALoadingSceneBothHearTheAdvertisingEvents) {
+    installLoadingScene(buildLoadingFolder());
+    auto next = GameScene::create();
+    Ref<Scene> made = makeLoadingScene({}, [next] { return Ref<Scene>(next); }, "FULLAD");
+    auto* loading = dynamic_cast<LoadingScene*>(made.get());
+    ASSERT_NE(loading, nullptr);
+    Director::getInstance().replaceScene(made);
+    frames(2);
+    config_popup::createResumeLoading("FULLAD");
+    ASSERT_NE(made->getChildByTag(config_popup::kResumeLoadingTag), nullptr);
+    seconds(1.6f);
+    adEvent("interstitialDidShow");
+    EXPECT_TRUE(loading->layer()->isAdShown());
+    seconds(0.15f);
+    EXPECT_EQ(made->getChildByTag(config_popup::kResumeLoadingTag), nullptr);
+    EXPECT_FALSE(G::ADLoadingCall);
+    seconds(0.6f);
+    EXPECT_EQ(Director::getInstance().getRunningScene(), next.get()) << "the loading scene did not wait its full time";
+    installLoadingScene("");
 }
 
 TEST_F(Resume, AndroidUsesItsOwnPicture) {

@@ -13,6 +13,7 @@
 #include "app_support.h"
 #include "engine/ColorLayer.h"
 #include "engine/FileUtils.h"
+#include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "engine/render/Renderer.h"
@@ -22,7 +23,9 @@
 #include "native/AdsPopupManager.h"
 #include "native/AlertView.h"
 #include "native/Overlay.h"
+#include "native/Panel.h"
 #include "native/Utils.h"
+#include "test_environment.h"
 
 namespace fs = std::filesystem;
 using eng::Director;
@@ -45,7 +48,7 @@ class NativeBridge : public AppTest {
     void TearDown() override {
         ads::AdsPopupManager::install(nullptr);
         Utils::setUrlLauncher(nullptr);
-        Utils::setPhotosAlbumBase("");
+        Utils::setPhotosAlbumBase(testenv::albumBase());
         eng::AudioEngine::install(nullptr);
         AppTest::TearDown();
     }
@@ -171,6 +174,56 @@ TEST_F(NativeBridge, ADialogDimsTheWholeSceneBehindItsBox) {
     alerts::answerTop(false);
 }
 
+// The texts of the topmost dialog's box, top to bottom, and the box.
+struct DialogTexts {
+    eng::Node* box = nullptr;
+    std::vector<eng::Label*> labels; // title and message, not the buttons' labels
+    float buttonsTop = 0;
+};
+DialogTexts dialogTexts() {
+    DialogTexts out;
+    eng::Node* a = alerts::topAlert();
+    if (!a) return out;
+    for (auto& c : a->getChildren())
+        if (!c->getChildren().empty()) out.box = c.get();
+    if (!out.box) return out;
+    for (auto& c : out.box->getChildren()) {
+        if (auto* l = dynamic_cast<eng::Label*>(c.get())) out.labels.push_back(l);
+        else out.buttonsTop = std::max(out.buttonsTop, c->getPositionY() + c->getContentSize().height);
+    }
+    std::sort(out.labels.begin(), out.labels.end(), [](auto* x, auto* y) { return x->getPositionY() > y->getPositionY(); });
+    return out;
+}
+float topOf(eng::Node* n) { return n->getPositionY() + n->getContentSize().height / 2; }
+float bottomOf(eng::Node* n) { return n->getPositionY() - n->getContentSize().height / 2; }
+
+TEST_F(NativeBridge, ADialogLaysOutItsTitleAndMessageAsADialogDoesInAnInstalledFont) {
+    // Without a title the message starts at the top, as far from it as from the buttons.
+    Utils::sharedUtils().startAlertView("", "Are you sure you want to return to the main menu?", "Yes", "Cancel", nullptr);
+    frame();
+    DialogTexts d = dialogTexts();
+    ASSERT_NE(d.box, nullptr);
+    ASSERT_EQ(d.labels.size(), 1u);
+    const float h = d.box->getContentSize().height;
+    const float above = h - topOf(d.labels[0]), below = bottomOf(d.labels[0]) - d.buttonsTop;
+    EXPECT_GT(above, 0);
+    EXPECT_NEAR(above, below, 0.5f) << "no empty title band above the message";
+    alerts::answerTop(false);
+    // With a title: the bold title at the top, the message under it, closer to it than to the top.
+    Utils::sharedUtils().startAlertView("Reset", "Are you sure you want to reset and start over?", "Yes", "Cancel", nullptr);
+    frame();
+    d = dialogTexts();
+    ASSERT_EQ(d.labels.size(), 2u);
+    EXPECT_EQ(d.labels[0]->getString(), "Reset");
+    EXPECT_EQ(d.labels[0]->getSystemFontName(), overlay::kBoldFont);
+    const float gap = bottomOf(d.labels[0]) - topOf(d.labels[1]);
+    EXPECT_GT(gap, 0);
+    EXPECT_LT(gap, d.box->getContentSize().height - topOf(d.labels[0]));
+    EXPECT_NEAR(d.box->getContentSize().height - topOf(d.labels[0]), bottomOf(d.labels[1]) - d.buttonsTop, 0.5f);
+    alerts::answerTop(false);
+    for (auto& line : log.lines) EXPECT_EQ(line.find("font not found"), std::string::npos) << line;
+}
+
 TEST_F(NativeBridge, AnAlertWithoutARunningSceneIsAnsweredAsDismissed) {
     Director::reset();
     std::vector<std::string> answers;
@@ -233,6 +286,7 @@ TEST_F(NativeBridge, PhotosGoIntoTheGamesAlbumFolderUnderUniqueNames) {
     const std::string savedCfg = oldCfg ? oldCfg : "", savedHome = oldHome ? oldHome : "";
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     setenv("HOME", (dir / "home").c_str(), 1);
+    Utils::setPhotosAlbumBase(""); // the XDG folder itself (the suite keeps its own album)
     EXPECT_EQ(Utils::photosAlbumFolder(), (dir / "home/Bilder/Sweet Cafe").string());
     // Without the file: ~/Pictures.
     fs::remove(dir / "config/user-dirs.dirs");

@@ -3,16 +3,16 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -25,102 +25,13 @@
 #include "native/HttpClient.h"
 #include "native/MainLoop.h"
 #include "native/Utils.h"
+#include "native_http_fixture.h"
 
 namespace fs = std::filesystem;
+using httptest::Route;
+using httptest::TinyServer;
 
 namespace {
-
-// One canned answer per path; "slow" answers send their headers and then stall.
-struct Route {
-    int status = 200;
-    std::string body;
-    std::vector<std::string> headers;
-    int stallMs = 0;
-};
-
-class TinyServer {
-  public:
-    explicit TinyServer(std::map<std::string, Route> routes) : routes_(std::move(routes)) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 16) != 0) return;
-        socklen_t len = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        loop_ = std::thread([this] { acceptLoop(); });
-    }
-    ~TinyServer() {
-        stop_ = true;
-        if (loop_.joinable()) loop_.join();
-        for (auto& t : workers_) t.join();
-        if (fd_ >= 0) ::close(fd_);
-    }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-    int port() const { return port_; }
-    std::vector<std::string> paths() {
-        std::lock_guard<std::mutex> g(m_);
-        return seen_;
-    }
-
-  private:
-    void acceptLoop() {
-        while (!stop_) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            int c = ::accept(fd_, nullptr, nullptr);
-            if (c < 0) continue;
-            workers_.emplace_back([this, c] { serve(c); });
-        }
-    }
-    void serve(int c) {
-        std::string req;
-        char buf[4096];
-        while (req.find("\r\n\r\n") == std::string::npos) {
-            pollfd p{c, POLLIN, 0};
-            if (::poll(&p, 1, 2000) <= 0) break;
-            ssize_t n = ::recv(c, buf, sizeof buf, 0);
-            if (n <= 0) break;
-            req.append(buf, size_t(n));
-        }
-        const size_t sp1 = req.find(' '), sp2 = req.find(' ', sp1 + 1);
-        const std::string path = sp1 == std::string::npos ? "" : req.substr(sp1 + 1, sp2 - sp1 - 1);
-        {
-            std::lock_guard<std::mutex> g(m_);
-            seen_.push_back(path);
-        }
-        auto it = routes_.find(path.substr(0, path.find('?')));
-        Route r = it != routes_.end() ? it->second : Route{404, "no such path", {}, 0};
-        std::string head = "HTTP/1.1 " + std::to_string(r.status) + " X\r\nContent-Length: " +
-                           std::to_string(r.body.size()) + "\r\nConnection: close\r\n";
-        for (auto& h : r.headers) head += h + "\r\n";
-        head += "\r\n";
-        send(c, head);
-        for (int waited = 0; waited < r.stallMs && !stop_; waited += 10)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!stop_) send(c, r.body);
-        ::close(c);
-    }
-    static void send(int c, const std::string& s) {
-        size_t off = 0;
-        while (off < s.size()) {
-            ssize_t n = ::send(c, s.data() + off, s.size() - off, MSG_NOSIGNAL);
-            if (n <= 0) return;
-            off += size_t(n);
-        }
-    }
-    std::map<std::string, Route> routes_;
-    int fd_ = -1, port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread loop_;
-    std::vector<std::thread> workers_;
-    std::mutex m_;
-    std::vector<std::string> seen_;
-};
 
 struct Answer {
     int status = -1;
@@ -192,6 +103,22 @@ TEST_F(NativeHttp, AnswersStatusHeadersAndBody) {
     EXPECT_EQ(b.body, "nope");
     EXPECT_TRUE(files().empty());
     EXPECT_EQ(server.paths(), (std::vector<std::string>{"/list?x=1&format=json", "/gone"}));
+}
+
+TEST_F(NativeHttp, SchemesAreCaseInsensitive) {
+    const std::pair<const char*, bool> schemes[] = {
+        {"http://a", true}, {"HTTP://a", true}, {"HtTpS://a", true}, {"https://a", true},
+        {"httpx://a", false}, {"http:/a", false}, {"ftp://a", false}, {"HTTP", false}, {"", false},
+    };
+    for (auto [url, web] : schemes) EXPECT_EQ(http::hasWebScheme(url), web) << url;
+    TinyServer server({{"/list", {200, "ok", {}, 0}}});
+    const std::string rest = server.url("/list").substr(4); // "://127.0.0.1:port/list"
+    for (const char* scheme : {"HTTP", "Http"}) {
+        SCOPED_TRACE(scheme);
+        Answer a = get(scheme + rest);
+        EXPECT_EQ(a.status, 200);
+        EXPECT_EQ(a.body, "ok");
+    }
 }
 
 TEST_F(NativeHttp, ToFileWritesInsideTheWritableFolderOnly) {
@@ -295,6 +222,41 @@ TEST_F(NativeHttp, AFailedDownloadKeepsAnEarlierFileOfTheSameName) {
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(data, "v1");
     EXPECT_EQ(files(), std::vector<std::string>{"writable/icon.png"});
+}
+
+TEST_F(NativeHttp, ShutdownDropsTransfersUnderWayWithTheirPartialFiles) {
+    TinyServer server({{"/slow", {200, "late", {}, 3000}}});
+    bool answered = false;
+    http::get(server.url("/slow"), [&](int, const std::string&, const std::string&) { answered = true; }, true,
+              "icon.png");
+    for (int i = 0; i < 10; ++i) http::pumpWait(10);
+    ASSERT_EQ(files().size(), 1u);
+    EXPECT_EQ(files()[0].rfind("writable/.icon.png.part", 0), 0u) << files()[0];
+    http::shutdown();
+    EXPECT_TRUE(files().empty());
+    EXPECT_EQ(http::pendingCount(), 0u);
+    for (int i = 0; i < 10; ++i) http::pumpWait(10);
+    EXPECT_FALSE(answered) << "the run has ended: nobody is left to answer";
+}
+
+TEST_F(NativeHttp, PartialFilesOfEndedRunsAreRemovedAtStart) {
+    // A process that has ended: its pid names no running program now.
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    const fs::path w = dir / "writable";
+    const std::string mine = ".b.png.part" + std::to_string(::getpid()) + "-2";
+    for (const std::string& name : {std::string(".a.png.part3"), ".a.png.part" + std::to_string(ended) + "-1", mine,
+                                    std::string("icon.png"), std::string("notes.part"), std::string(".x.part1-"),
+                                    std::string(".keep")})
+        std::ofstream(w / name) << "x";
+    EXPECT_EQ(http::removeLeftoverParts(), 2);
+    std::vector<std::string> left = files();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"writable/" + mine, "writable/.keep", "writable/.x.part1-",
+                                              "writable/icon.png", "writable/notes.part"}))
+        << "a running program's part file, and files that are none, stay";
 }
 
 TEST_F(NativeHttp, TheFrameLoopDeliversAnswers) {

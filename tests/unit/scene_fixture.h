@@ -10,6 +10,7 @@
 #include "app/loading/LoadingScene.h"
 #include "game/GameDatas.h"
 #include "game/GlobalObj.h"
+#include "game/PlaySkeleton.h"
 #include "game_menu_fixture.h"
 
 namespace scenetest {
@@ -24,8 +25,8 @@ class SceneTest : public menutest::MenuTest {
             getGlobalInstance().setFoodShowById(i, false);
         menuArt();
         sceneArt();
-        setLoadingScene([this](const PreloadList&, SceneFactory next, const std::string& adCode) {
-            loads.push_back({adCode, next});
+        setLoadingScene([this](const PreloadList& preload, SceneFactory next, const std::string& adCode) {
+            loads.push_back({adCode, next, preload});
             auto s = GameScene::create();
             s->setName("loading");
             return eng::Ref<eng::Scene>(s);
@@ -107,9 +108,31 @@ class SceneTest : public menutest::MenuTest {
         return std::find(e.begin(), e.end(), effect) != e.end();
     }
 
+    // Play scenes: the bench turned to the page by the arrows' page turns, the button tapped,
+    // past the bench's click interval.
+    void pressBench(PlayLayerMain* r, int page, int slot) {
+        while (r->bench()->currentPage < page) r->benchNextPage(), seconds(0.3f);
+        while (r->bench()->currentPage > page) r->benchBackPage(), seconds(0.3f);
+        tap(worldCentre(r->bench()->getTool(page, slot)));
+        seconds(1.05f);
+    }
+    static Layer* sidebarIcon(PlayLayerMain* r, int tag) {
+        return dynamic_cast<Layer*>(r->sidebar()->container->getChildByTag(tag));
+    }
+    // An icon of the open sidebar tapped, scrolled into the view first when it lies off it.
+    void pickIcon(PlayLayerMain* r, int tag) {
+        Layer* i = sidebarIcon(r, tag);
+        ASSERT_NE(i, nullptr) << tag;
+        const float y = worldCentre(i).y, h = G::canvasSize.height;
+        if (y < 100 || y > h - 100) r->sidebar()->setContentOffset(r->sidebar()->getContentOffset() + eng::Vec2(0, h / 2 - y));
+        tap(worldCentre(i));
+        frames(10);
+    }
+
     struct Load {
         std::string adCode;
         SceneFactory next;
+        PreloadList preload;
     };
     std::vector<Load> loads;
     std::vector<std::string> fakeScenes;

@@ -16,10 +16,6 @@ namespace {
 
 class Home : public SceneTest {
   protected:
-    void TearDown() override {
-        LayerMenuSec::setMoreGamesButtonFactory(nullptr);
-        SceneTest::TearDown();
-    }
     Ref<HomeScene> runHome() {
         auto s = HomeScene::create();
         s->setName("home");

@@ -137,6 +137,52 @@ TEST_F(Selection, ATouchBesideThePicturesDoesNothing) {
     EXPECT_TRUE(alerts.empty());
 }
 
+TEST_F(Selection, OnlyATapOnACardsOwnPixelsChoosesIt) {
+    // Cards drawn inside a transparent margin of 40: a tap there lies in the button's box but
+    // not on the card.
+    const auto margined = [this](const std::string& name) {
+        const int w = 328, h = 422, m = 40;
+        std::vector<uint32_t> px(size_t(w) * h, 0);
+        for (int y = m; y < h - m; ++y)
+            for (int x = m; x < w - m; ++x)
+                px[size_t(y) * w + x] = 0xffc080a0u;
+        auto path = root / name;
+        std::filesystem::create_directories(path.parent_path());
+        ASSERT_TRUE(eng::imageio::writePng(path.string(), px.data(), w, h, w * 4));
+    };
+    for (int i = 1; i <= 3; ++i) {
+        margined("characters/func/" + std::to_string(i) + ".png");
+        margined("characters/model/m" + std::to_string(i) + ".png");
+    }
+    struct Case {
+        bool model;
+        int tag;
+    };
+    for (Case c : {Case{false, sel_func::imgMakeup}, Case{false, sel_func::imgSpa}, Case{true, sel_model::imgModel2}}) {
+        SCOPED_TRACE(c.tag);
+        getGlobalInstance().initGame();
+        getGlobalInstance().setFuncID(GlobalObj::funcMakeup);
+        getGameDatasInstance().setModelID1(1);
+        Ref<Scene> s = c.model ? Ref<Scene>(runScene<SelModelScene>()) : Ref<Scene>(runScene<SelFuncScene>());
+        auto* main = c.model ? static_cast<selection::SelectionMain*>(dynamic_cast<SelModelScene*>(s.get())->layerMain())
+                             : dynamic_cast<SelFuncScene*>(s.get())->layerMain();
+        ButtonLayer* card = main->choiceLayer()->button(c.tag);
+        ASSERT_NE(card, nullptr);
+        // The left margin, half-way up, and the lower-left corner.
+        for (Vec2 margin : {Vec2(15, 211), Vec2(10, 10)}) {
+            tap(world(card, margin));
+            seconds(0.25f);
+        }
+        EXPECT_FALSE(main->choiceLayer()->marker()->isVisible());
+        EXPECT_FALSE(shown(menu(main), MenuLayer::typeForward));
+        seconds(1);
+        tap(world(card, {164, 211}));
+        seconds(0.25f);
+        EXPECT_TRUE(main->choiceLayer()->marker()->isVisible());
+        EXPECT_TRUE(shown(menu(main), MenuLayer::typeForward));
+    }
+}
+
 TEST_F(Selection, TheLastFunctionChoiceCountsAndTheMarkerFollowsIt) {
     auto s = runScene<SelFuncScene>();
     auto* root = s->layerMain();
@@ -326,16 +372,20 @@ TEST_F(Selection, ThePlaySceneTable) {
 }
 
 TEST_F(Selection, ForwardToAnUnregisteredPlaySceneLogsAndStays) {
-    // A registered name the game does not have: the forward arrow must not leave for it.
-    getGlobalInstance().setFuncID(GlobalObj::funcMakeup);
+    // A play scene the game does not have yet: the forward arrow must not leave for it.
+    int func = 0;
+    for (int f : {GlobalObj::funcSpa, GlobalObj::funcMakeup, GlobalObj::funcDress})
+        if (!func && !isSceneRegistered(*sel_model::sceneForFunc(f))) func = f;
+    if (!func) GTEST_SKIP() << "every play scene is registered";
+    const std::string scene = *sel_model::sceneForFunc(func);
+    getGlobalInstance().setFuncID(func);
     auto s = runScene<SelModelScene>();
     choose(s->layerMain(), sel_model::imgModel2);
-    if (isSceneRegistered("scene_makeup")) GTEST_SKIP() << "the makeup scene is registered";
     tapMenu(s->layerMain(), MenuLayer::typeForward);
     seconds(0.5f);
     EXPECT_TRUE(loads.empty());
     EXPECT_EQ(runningName(), "selection");
-    EXPECT_TRUE(logHas("SelModelScene: scene_makeup is not registered yet; staying"));
+    EXPECT_TRUE(logHas("SelModelScene: " + scene + " is not registered yet; staying"));
 }
 
 TEST_F(Selection, ForwardWithoutAFunctionLogsAndStays) {
@@ -364,6 +414,37 @@ TEST_F(Selection, HomeButtonAsksAndYesGoesHome) {
     EXPECT_EQ(loads[0].adCode, "CBCP");
     Ref<Scene> next = loads[0].next();
     EXPECT_NE(dynamic_cast<HomeScene*>(next.get()), nullptr);
+}
+
+TEST_F(Selection, HomeAndTheArrowsShareTheOneChangeOfScene) {
+    int sel_model = 0;
+    fakeScene("scene_sel_model", &sel_model);
+    // "Yes" to the home question, then forward before the answer's 0.2 s ran out: home only.
+    {
+        auto s = runScene<SelFuncScene>();
+        choose(s->layerMain(), sel_func::imgDress);
+        tapMenu(s->layerMain(), MenuLayer::typeHome);
+        ASSERT_EQ(alerts.size(), 1u);
+        alerts[0].answer("alertViewYes");
+        frames(2);
+        tapMenu(s->layerMain(), MenuLayer::typeForward);
+        seconds(0.5f);
+        ASSERT_EQ(loads.size(), 1u);
+        EXPECT_EQ(loads[0].adCode, "CBCP");
+        EXPECT_NE(dynamic_cast<HomeScene*>(loads[0].next().get()), nullptr);
+    }
+    // Back, then home within back's 0.25 s: the question is not asked, the scene goes back.
+    loads.clear();
+    alerts.clear();
+    {
+        auto s = runScene<SelModelScene>();
+        tapMenu(s->layerMain(), MenuLayer::typeBackward);
+        tapMenu(s->layerMain(), MenuLayer::typeHome);
+        EXPECT_TRUE(alerts.empty());
+        seconds(0.5f);
+        ASSERT_EQ(loads.size(), 1u);
+        EXPECT_NE(dynamic_cast<SelFuncScene*>(loads[0].next().get()), nullptr);
+    }
 }
 
 TEST_F(Selection, MissingArtIsLoggedAndTheScenesStillWork) {

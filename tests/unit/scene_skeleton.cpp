@@ -153,6 +153,15 @@ TEST_F(Skeleton, ResetAsksAndYesResetsTwoTenthsLater) {
     EXPECT_EQ(r->resets, 1);
 }
 
+TEST_F(Skeleton, NoQuestionIsAskedOnceTheSceneIsBeingLeft) {
+    TestRoot* r = runRoot();
+    r->changeScene([] { return Ref<Scene>(GameScene::create()); }, {}, "", 0.25f);
+    for (int type : {MenuLayer::typeReset, MenuLayer::typeHome}) tapMenu(r, type);
+    EXPECT_TRUE(alerts.empty());
+    seconds(0.5f);
+    EXPECT_EQ(loads.size(), 1u);
+}
+
 TEST_F(Skeleton, SidebarHidesTheBannerOnlyWhenOneWasShowingAtEntry) {
     TestRoot* r = runRoot(); // the skeleton shows the banner on entry; the fake keeps it
     ASSERT_TRUE(r->m_needShowBannerAd);

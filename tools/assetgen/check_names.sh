@@ -51,21 +51,29 @@ for script in "$src"/tests/e2e/*.script; do
   first=$(head -n1 "$script")
   args=""
   [[ $first =~ ^#[[:space:]]*args:(.*)$ ]] && args=${BASH_REMATCH[1]}
+  # Scripts that need the cross-promotion list run beside its server, as their CTest does.
+  server=""
+  sed -n 2p "$script" | grep -qE '^#[[:space:]]*list server' && server="--list-server"
   n=$((n + 1))
-  echo "$n --script $script $args" >>"$runs"
+  echo "$n $server --script $script $args" >>"$runs"
 done
 
 run_one() {
   local id=$1
   shift
+  local runner=()
+  if [ "${1:-}" = "--list-server" ]; then
+    shift
+    runner=(python3 "$src/tests/e2e/list_server.py")
+  fi
   cd "$work" || return
   # shellcheck disable=SC2068
-  timeout 120 "$game" --headless --resources "$res" --data-dir "$work/data$id" --log "$work/log$id" $@ \
+  timeout 120 "${runner[@]}" "$game" --headless --resources "$res" --data-dir "$work/data$id" --log "$work/log$id" $@ \
     >"$work/out$id" 2>&1
   echo "$? $*" >"$work/rc$id"
 }
 export -f run_one
-export game res work
+export game res work src
 xargs -P "$jobs" -L 1 bash -c 'run_one "$@"' _ <"$runs"
 
 missing="$work/missing.txt"

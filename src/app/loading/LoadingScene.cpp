@@ -2,6 +2,7 @@
 
 #include "app/Global.h"
 #include "app/common.h"
+#include "app/loading/AdRequest.h"
 #include "app/loading/AdRetry.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
@@ -112,14 +113,12 @@ void LoadingLayer::onEnter() {
     enableTouchDispatching(true);
     auto& ads = ads::AdsPopupManager::sharedManager();
     ads.hideBannerAd();
-    if (adCode_ == "CBCP") {
-        adRequest_ = [] { ads::AdsPopupManager::sharedManager().showInterstitialCrossPromote(); };
-    } else if (adCode_ == "FULLAD") {
-        adRequest_ = [] { ads::AdsPopupManager::sharedManager().showInterstitial(); };
-        log("===================");
-    } else if (!adCode_.empty()) {
+    if (adCode_ == "FULLAD") log("===================");
+    if (!adCode_.empty() && !adrequest::isAdCode(adCode_))
         log("loading screen: unknown ad code \"%s\", no advertisement requested", adCode_.c_str());
-    }
+    adRequest_ = adrequest::forCode(adCode_);
+    if (!adRequest_ && adrequest::isAdCode(adCode_))
+        log("loading screen: the advertising bridge shows no full-screen advertisement; not waiting for one");
     if (adRequest_) {
         auto request = Sequence::make(DelayTime::create(kAdRequestDelay), CallFunc::create([this] { adRequest_(); }));
         request->setTag(kAdRequestActionTag);
@@ -197,6 +196,7 @@ void LoadingLayer::replaceWithNext() {
 Ref<LoadingScene> LoadingScene::create(const LoadingVariant& variant, PreloadList preload, SceneFactory next,
                                        const std::string& adCode) {
     Ref<LoadingScene> s(new LoadingScene);
+    s->setName(kLoadingSceneName);
     auto layer = LoadingLayer::create(variant, std::move(preload), std::move(next), adCode);
     s->layer_ = layer.get();
     s->addChild(layer);

@@ -70,6 +70,9 @@ class LoadingLayer : public Layer {
     int remainingTicks_ = kTicksPerWait;
 };
 
+// The loading scene's node name (logs and the monkey tell scenes by name).
+inline constexpr const char* kLoadingSceneName = "loading";
+
 class LoadingScene : public GameScene {
   public:
     static eng::Ref<LoadingScene> create(const LoadingVariant& variant, PreloadList preload, SceneFactory next,

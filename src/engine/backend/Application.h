@@ -19,7 +19,7 @@ class Application : public InputSink {
     Application(std::unique_ptr<Backend> backend, bool realTime);
     ~Application() override;
 
-    // The application's lifecycle hooks (window minimised / focus lost, and back).
+    // The application's lifecycle hooks (window minimised or hidden, and back).
     std::function<void()> onEnterBackground, onEnterForeground;
     // Called every frame before the Director's step, paused or not: the platform's own work
     // (network, native answers) goes on while the game is paused.

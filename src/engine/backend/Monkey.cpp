@@ -10,7 +10,7 @@ namespace eng::backend {
 namespace {
 // Share of events that follow the guide when it offers moves; the rest stay blind, which is
 // where the unexpected input comes from.
-constexpr unsigned kGuidedPercent = 45;
+constexpr unsigned kGuidedPercent = 60;
 // How far a dragged tool's path may end from the point the guide gave.
 constexpr float kDragScatter = 90;
 } // namespace

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/Texture.h"
+
 namespace eng::backend {
 
 bool RunOptions::wantsWindow() const {
@@ -104,11 +106,16 @@ OptionParser::OptionParser() {
                   o.seconds = d;
                   return true;
               });
-    addOption("frame", "WxH", "frame size in pixels (the device's screen)",
+    addOption("frame", "WxH", "frame size in pixels (the device's screen), at most 8192x8192 pixels in all",
               [&o](const std::string& v, std::string& err) {
                   Size s;
                   if (!parseSize(v, s)) {
                       err = "expects WIDTHxHEIGHT in pixels, e.g. 768x1024";
+                      return false;
+                  }
+                  if ((long long)s.width * (long long)s.height > Texture::kMaxPixels) {
+                      err = "a frame that large cannot be drawn: at most " + std::to_string(Texture::kMaxPixels) +
+                            " pixels (8192x8192)";
                       return false;
                   }
                   o.frameSize = s;
@@ -116,11 +123,12 @@ OptionParser::OptionParser() {
               });
     addOption("resources", "DIR", "resource root the game's files are looked up in", text(o.resources));
     addOption("log", "FILE", "also write the debug log to FILE", text(o.logFile));
-    addOption("data-dir", "DIR", "writable folder (photos, downloaded files)", text(o.dataDir));
+    addOption("data-dir", "DIR", "writable folder (the photo file, downloads) holding the photo album too (DIR/Pictures)", text(o.dataDir));
     addOption("scene", "NAME", "start the scene registered as NAME (\"engine_test\": the engine's test scene)",
               text(o.scene));
     addOption("mute", "", "no sound (a window otherwise plays through the sound device)", flag(o.mute));
     addOption("help", "", "list the options and exit", flag(o.help));
+    addOption("version", "", "print the version and exit", flag(o.version));
 }
 
 void OptionParser::addOption(const std::string& name, const std::string& argName, const std::string& help,
@@ -184,6 +192,7 @@ OptionParser::Result OptionParser::parse(const std::vector<std::string>& args) {
         }
     }
     if (opts_.help) return Result::Help;
+    if (opts_.version) return Result::Version;
     if (opts_.headless && opts_.window) {
         error_ = "--headless and --window exclude each other";
         return Result::Error;
@@ -203,10 +212,11 @@ std::string OptionParser::usage(const std::string& program) const {
         std::string left = "--" + o.name + (o.argName.empty() ? "" : " " + o.argName);
         out += "  " + left + std::string(width + 4 - (left.size() - 2), ' ') + o.help + "\n";
     };
-    // The application's options join the engine's; --help closes the list.
+    // The application's options join the engine's; --help and --version close the list.
     for (auto& o : options_)
-        if (o.name != "help") line(o);
-    if (const Option* h = find("help")) line(*h);
+        if (o.name != "help" && o.name != "version") line(o);
+    for (const char* last : {"help", "version"})
+        if (const Option* h = find(last)) line(*h);
     return out;
 }
 

@@ -28,6 +28,7 @@ struct RunOptions {
     std::string scene;
     bool mute = false; // no sound device even in a window
     bool help = false;
+    bool version = false;
 
     // Whether this run opens a window (otherwise it renders into memory).
     bool wantsWindow() const;
@@ -44,7 +45,7 @@ class OptionParser {
     // name without the leading dashes; argName empty for a flag (handler gets "").
     void addOption(const std::string& name, const std::string& argName, const std::string& help, Handler handler);
 
-    enum class Result { Run, Help, Error };
+    enum class Result { Run, Help, Version, Error };
     // Accepts "--name value" and "--name=value". On Error the message is in error().
     // argv[0] is the program name; the vector holds the arguments only (no program name).
     Result parse(int argc, const char* const* argv);

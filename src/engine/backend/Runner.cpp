@@ -51,6 +51,9 @@ int run(int argc, const char* const* argv, const RunHooks& hooks) {
         std::fputs(parser.usage(hooks.program).c_str(), stdout);
         std::fputs(scriptHelp().c_str(), stdout);
         return 0;
+    case OptionParser::Result::Version:
+        std::printf("%s %s\n", hooks.program.c_str(), hooks.version.empty() ? "(no version)" : hooks.version.c_str());
+        return 0;
     case OptionParser::Result::Error:
         std::fprintf(stderr, "%s: %s\n\n%s", hooks.program.c_str(), parser.error().c_str(),
                      parser.usage(hooks.program).c_str());

@@ -13,6 +13,7 @@ namespace eng::backend {
 struct RunHooks {
     std::string program = "sweetcafe";
     std::string title = "Sweet Cafe";
+    std::string version; // printed by --version after the program's name
     // Registers the application's own options (listed by --help too).
     std::function<void(OptionParser&)> addOptions;
     // Called after the options are applied, before the window opens (device profile, frame size).

@@ -108,23 +108,28 @@ SdlInput::Request SdlInput::handle(const SDL_Event& e, const Metrics& m, InputSi
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimised_ = true;
-            else focused_ = false;
+        case SDL_WINDOWEVENT_HIDDEN: {
+            const bool wasBackground = minimised_ || hidden_;
+            (e.window.event == SDL_WINDOWEVENT_MINIMIZED ? minimised_ : hidden_) = true;
             cancelTouch(sink);
-            sink.enterBackground();
+            if (!wasBackground) sink.enterBackground();
             break;
+        }
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            if (e.window.event == SDL_WINDOWEVENT_RESTORED) minimised_ = false;
-            else focused_ = true;
-            if (!minimised_ && focused_) sink.enterForeground();
+        case SDL_WINDOWEVENT_SHOWN: {
+            const bool wasBackground = minimised_ || hidden_;
+            (e.window.event == SDL_WINDOWEVENT_RESTORED ? minimised_ : hidden_) = false;
+            if (wasBackground && !minimised_ && !hidden_) sink.enterForeground();
             sink.invalidate();
             break;
+        }
+        // Another window taking the focus leaves the game on screen: no background. A press
+        // in progress cannot end here, though.
+        case SDL_WINDOWEVENT_FOCUS_LOST: cancelTouch(sink); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: sink.invalidate(); break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_SHOWN: sink.invalidate(); break;
+        case SDL_WINDOWEVENT_RESIZED: sink.invalidate(); break;
         default: break;
         }
         break;

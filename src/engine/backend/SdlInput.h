@@ -2,7 +2,8 @@
 // Turns SDL events into the game's input: mouse button 1 and fingers become one single-touch
 // stream in design coordinates (letterboxed, bottom-left origin); the mouse events SDL makes up
 // from touches are dropped so a tap counts once; Escape / AC Back, Menu and Return become keys;
-// minimising or losing focus sends the application to the background. Kept apart from the
+// minimising or hiding the window sends the application to the background (losing the focus
+// does not: the game stays on screen). Kept apart from the
 // window so that it runs on hand-made events.
 #include "engine/backend/Backend.h"
 
@@ -35,7 +36,7 @@ class SdlInput {
     enum class Source { None, Mouse, Finger } source_ = Source::None;
     long long finger_ = 0;
     Vec2 last_; // design point of the pointer's last event
-    bool minimised_ = false, focused_ = true;
+    bool minimised_ = false, hidden_ = false;
 };
 
 } // namespace eng::backend

@@ -55,6 +55,9 @@ void ChoiceLayer::build(const std::vector<Choice>& choices) {
                                       .touch = 1,
                                       .attributes = {
                                           {"minClickInterval", double(kChoiceClickInterval)},
+                                          // The pictures' margins are transparent and overlap
+                                          // the neighbouring cards: only the card itself is hit.
+                                          {"touchThroughTransparentStrict", true},
                                           {"clickHandler", ClickHandler([this, voice, value](ButtonLayer* b) {
                                                if (!voice.empty())
                                                    AudioEngine::getInstance().playEffect(voice);
@@ -74,9 +77,11 @@ void ChoiceLayer::build(const std::vector<Choice>& choices) {
     layout(entries);
     ButtonLayer::setClassDefaultTouchSound("");
     // A button whose picture is missing takes the nominal picture's box, so that it does not
-    // cover the whole window and swallow the other choices' touches.
+    // cover the whole window and swallow the other choices' touches; having no pixels to test,
+    // it is hit anywhere in that box.
     for (const Choice& c : choices)
         if (ButtonLayer* b = button(c.tag); b && !b->getSprite()) {
+            b->touchThroughTransparentStrict = false;
             b->setContentSize(Size(2 * kHalfPictureWidth, kPictureHeight));
             b->setPosition(c.x + kHalfPictureWidth, c.y + kPictureHeight / 2);
         }

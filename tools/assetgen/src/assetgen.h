@@ -57,6 +57,9 @@ std::vector<Job> allJobs();
 // Draws one image job into a fresh transparent surface (w*zoom x h*zoom).
 cairo_surface_t* render(const Job& job);
 
+// The game's name as its title, loading screens and photo logo show it.
+inline constexpr const char* kTitleName = "Sweet Cafe";
+
 // Sound recipes; each writes a WAV file through external tools.
 bool makeSound(const Job& job, const std::string& wavPath, const std::string& tmpDir);
 // The spoken text of a voice file name ("sfx/sel/1 - Choose your girl.mp3" -> "Choose your girl").

@@ -2,6 +2,8 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+
 namespace ag {
 
 Rgb hsv(double h, double s, double v) {
@@ -128,18 +130,56 @@ void radialBlob(cairo_t* cr, double cx, double cy, double rx, double ry, Rgb c, 
     cairo_restore(cr);
 }
 
-void text(cairo_t* cr, const std::string& s, double x, double y, double size, Rgb c, bool bold, int align,
-          double outline, Rgb outlineColor) {
+namespace {
+
+TextBoxes* g_textBoxes = nullptr;
+
+PangoLayout* textLayout(cairo_t* cr, const std::string& s, double size, bool bold) {
     PangoLayout* layout = pango_cairo_create_layout(cr);
     PangoFontDescription* fd = pango_font_description_from_string(bold ? "DejaVu Sans Bold" : "DejaVu Sans");
     pango_font_description_set_absolute_size(fd, size * PANGO_SCALE);
     pango_layout_set_font_description(layout, fd);
+    pango_font_description_free(fd);
     pango_layout_set_text(layout, s.c_str(), -1);
+    return layout;
+}
+
+void noteTextBox(cairo_t* cr, double outline) {
+    double x0, y0, x1, y1;
+    cairo_fill_extents(cr, &x0, &y0, &x1, &y1);
+    x0 -= outline / 2, y0 -= outline / 2, x1 += outline / 2, y1 += outline / 2;
+    InkBox b{1e18, 1e18, -1e18, -1e18};
+    for (double x : {x0, x1})
+        for (double y : {y0, y1}) {
+            double dx = x, dy = y;
+            cairo_user_to_device(cr, &dx, &dy);
+            b = {std::min(b.x0, dx), std::min(b.y0, dy), std::max(b.x1, dx), std::max(b.y1, dy)};
+        }
+    g_textBoxes->boxes.push_back(b);
+}
+
+} // namespace
+
+TextBoxes::TextBoxes() { g_textBoxes = this; }
+TextBoxes::~TextBoxes() { g_textBoxes = nullptr; }
+
+double textWidth(cairo_t* cr, const std::string& s, double size, bool bold) {
+    PangoLayout* layout = textLayout(cr, s, size, bold);
+    int tw, th;
+    pango_layout_get_pixel_size(layout, &tw, &th);
+    g_object_unref(layout);
+    return tw;
+}
+
+void text(cairo_t* cr, const std::string& s, double x, double y, double size, Rgb c, bool bold, int align,
+          double outline, Rgb outlineColor) {
+    PangoLayout* layout = textLayout(cr, s, size, bold);
     int tw, th;
     pango_layout_get_pixel_size(layout, &tw, &th);
     double ox = align == 0 ? x - tw / 2.0 : x;
     cairo_move_to(cr, ox, y - th / 2.0);
     pango_cairo_layout_path(cr, layout);
+    if (g_textBoxes) noteTextBox(cr, outline);
     if (outline > 0) {
         set(cr, outlineColor);
         cairo_set_line_width(cr, outline);
@@ -148,7 +188,6 @@ void text(cairo_t* cr, const std::string& s, double x, double y, double size, Rg
     }
     set(cr, c);
     cairo_fill(cr);
-    pango_font_description_free(fd);
     g_object_unref(layout);
 }
 

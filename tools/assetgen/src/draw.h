@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ag {
 
@@ -42,6 +43,22 @@ void radialBlob(cairo_t* cr, double cx, double cy, double rx, double ry, Rgb c, 
 // Text in screen space (y down), centred on (x, y) when align is 0, left-aligned when -1.
 void text(cairo_t* cr, const std::string& s, double x, double y, double size, Rgb c, bool bold = true,
           int align = 0, double outline = 0, Rgb outlineColor = {1, 1, 1});
+
+// Width of text() as it would be drawn.
+double textWidth(cairo_t* cr, const std::string& s, double size, bool bold = true);
+
+// While one lives, text() notes the device-space box of every text it draws (outline included),
+// so that checks can measure where a picture's words lie. One at a time.
+struct InkBox {
+    double x0, y0, x1, y1;
+};
+class TextBoxes {
+  public:
+    TextBoxes();
+    ~TextBoxes();
+    TextBoxes(const TextBoxes&) = delete;
+    std::vector<InkBox> boxes;
+};
 
 // Rounded pastel tile used by icons and buttons.
 void tile(cairo_t* cr, double w, double h, Rgb c, double r = 18);

@@ -187,7 +187,10 @@ void pBottom(cairo_t* cr, const Job& j) {
     const int kind = leggings(i) ? 5 : i % 5; // 0 trousers, 1 shorts, 2 mini, 3 knee skirt, 4 long skirt
     auto X = [](int s, double x) { return s < 0 ? x : 2 * kCX - x; };
     if (kind == 0 || kind == 1 || kind == 5) {
-        parts.push_back([g](cairo_t* cr) { torso(cr, g, 596, 515, hw(596) + g, 0); });
+        // Shorts cover the hips down to the crotch: their legs start too narrow to hide the
+        // underwear's sides there.
+        const double seat = kind == 1 ? 470 : 515;
+        parts.push_back([g, seat](cairo_t* cr) { torso(cr, g, 596, seat, hw(596) + g, 0); });
         for (int s : {-1, 1}) {
             const bool flare = kind == 0 && i % 2 == 1;
             if (kind == 1)

@@ -463,7 +463,8 @@ void drawBiscuit(cairo_t* cr, int i, bool front) {
     if (front)
         biscuitShape(cr, i, 404, 774, 456, 890, 24);
     else
-        biscuitShape(cr, i, 226, 674, 100, 826, 32);
+        // Steep enough that its end stays clear of the bench and the menu on phones.
+        biscuitShape(cr, i, 220, 676, 186, 822, 28);
 }
 
 void pGlass(cairo_t* cr, const Job&) { drawGlass(cr); }

@@ -19,36 +19,36 @@ void fitRegion(cairo_t* cr, double x0, double y0, double x1, double y1, double b
 } // namespace
 
 void pGirlCard(cairo_t* cr, const Job& j) {
-    // The selection layout lets the third picture overlap the lower edge of the first two by
-    // about 32 units on the small phone and the tablet; the card keeps clear of that band.
-    const double W = j.e->w, H = j.e->h - 36;
+    // The third girl stands below the other two.
     const int girl = std::clamp(j.i, 1, 3);
+    const CardFrame f = selectionCard(girl == 3);
     const Rgb tint = hex(kTints[girl - 1]);
-    tile(cr, W, H, tint, 26);
+    // tile() outlines a box 4 inside its size with a 5 wide line: its ink fills the frame.
     cairo_save(cr);
-    roundRect(cr, 9, 9, W - 18, H - 18, 22);
+    cairo_translate(cr, f.x - 1.5, f.y - 1.5);
+    tile(cr, f.w + 3, f.h + 3, tint, 26);
+    cairo_restore(cr);
+    cairo_save(cr);
+    roundRect(cr, f.x + 6, f.y + 6, f.w - 12, f.h - 12, 22);
     cairo_clip(cr);
-    radialBlob(cr, W / 2, H * 0.42, W * 0.46, H * 0.4, {1, 1, 1}, 0.7);
+    radialBlob(cr, f.x + f.w / 2, f.y + f.h * 0.55, f.w * 0.46, f.h * 0.4, {1, 1, 1}, 0.7);
     for (int k = 0; k < 7; ++k) {
-        star(cr, 24 + (W - 48) * rnd(girl * 31, k), 24 + (H - 120) * rnd(girl * 17, k), 7, 3, 5, 0.3 * k);
+        star(cr, f.x + 20 + (f.w - 40) * rnd(girl * 31, k), f.y + 70 + (f.h - 100) * rnd(girl * 17, k), 7, 3, 5,
+             0.3 * k);
         fill(cr, {1, 1, 1}, 0.8);
     }
+    // Under the name ribbon: the bust down to the card's lower edge, or the whole girl.
     cairo_save(cr);
     if (j.e->arg == 0) {
-        fitRegion(cr, 40, 110, 732, 850, 14, 10, W - 28, H - 14);
+        fitRegion(cr, 40, 110, 732, 850, f.x + 6, f.y + 62, f.w - 12, f.h - 68);
         drawBust(cr, girl);
     } else {
-        fitRegion(cr, 168, 88, 576, 900, 14, 12, W - 28, H - 70);
+        fitRegion(cr, 168, 88, 576, 900, f.x + 6, f.y + 62, f.w - 12, f.h - 74);
         drawFullGirl(cr, girl, 0);
     }
     cairo_restore(cr);
     cairo_restore(cr);
-    // Name ribbon.
-    roundRect(cr, 34, H - 62, W - 68, 44, 22);
-    set(cr, {1, 1, 1}, 0.92);
-    cairo_fill_preserve(cr);
-    line(cr, darker(tint, 0.75), 3);
-    text(cr, kNames[girl - 1], W / 2, H - 40, 26, darker(tint, 0.45), true);
+    cardName(cr, f, kNames[girl - 1], darker(tint, 0.45), darker(tint, 0.75));
 }
 
 void pMakeupIcon(cairo_t* cr, const Job& j) {

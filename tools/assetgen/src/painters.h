@@ -17,9 +17,11 @@ void pHomeBg(cairo_t*, const Job&);
 void pLoading(cairo_t*, const Job&);
 void pLoadingBar(cairo_t*, const Job&);
 void pResume(cairo_t*, const Job&);
+void pAppIcon(cairo_t*, const Job&); // the desktop launcher's icon (installed, not read by the game)
 void pMenuButton(cairo_t*, const Job&);
 void pMenuDress(cairo_t*, const Job&);
 void pRatePanel(cairo_t*, const Job&);
+void pGate(cairo_t*, const Job&); // the grown-up check's panel (number 0) and keys 1..9
 void pPillButton(cairo_t*, const Job&);
 void pShareFrame(cairo_t*, const Job&);
 void pLogo(cairo_t*, const Job&);
@@ -37,6 +39,34 @@ void pParticleTex(cairo_t*, const Job&);
 void pPencil(cairo_t*, const Job&);    // makeup and hair sub-tools
 void pLipstickTool(cairo_t*, const Job&);
 void pSauceBottle(cairo_t*, const Job&);
+
+// The part of a 328 x 422 selection picture its card is drawn in (pixels, y down). The layouts
+// overlap the three pictures, hang the upper two near the menu buttons and, in landscape, stand
+// all three side by side: each card keeps inside a margin of its picture, 20 points below the
+// buttons and 10 from the screen's edges and its neighbours, the upper pair at the top of their
+// pictures and the lower card at the bottom of its own.
+struct CardFrame {
+    double x, y, w, h;
+};
+inline CardFrame selectionCard(bool lower) { return {42, lower ? 68.0 : 40.0, 244, 348}; }
+// The card's name on a ribbon along its top edge, clear of the corner where the selection
+// tick lands.
+void cardName(cairo_t* cr, const CardFrame& f, const char* name, Rgb ink, Rgb edge);
+
+// The trio of the home picture (600 x 900 pixels, y down), in drawing order, the last in front:
+// each girl at full length, her centre line at x and her soles (dress units y 88) at y, dress
+// units scaled by `scale`. The layouts put Play to the right of the picture's middle in portrait
+// and the title over its upper part in landscape, the sound and More Games buttons along its
+// lower edge: the girls stand in a row in its lower left, each a step nearer than the one on her
+// left so that her raised hand stays under her neighbour's chin, their faces between the buttons
+// and the title.
+struct TrioPlace {
+    int girl;
+    double x, y, scale;
+};
+extern const TrioPlace kHomeTrio[3];
+// Maps dress units onto a place of the home picture.
+void toTrioPlace(cairo_t* cr, const TrioPlace& p);
 
 // Pictures of the tools, shared by the bench buttons (small, on a tile) and the sub-tools.
 enum class ToolPic { Eye = 1, Pencil, Palette, Liner, Mascara, Compact, Lipstick, Comb, Dye, Brush, BlushBrush, Earring };

@@ -103,9 +103,8 @@ Values describe(int k) {
         colour(v, "finishColor", lighter(c[k - 2], 0.3), 0);
         break;
     }
-    default: { // dress blink: a short shower of sparkles over the girl
+    default: { // dress blink: sparkles over the girl for as long as the scene lets them run
         const bool tablet = k == 7;
-        v["duration"] = 0.6;
         v["maxParticles"] = tablet ? 90 : 70;
         v["particleLifespan"] = 0.9;
         v["particleLifespanVariance"] = 0.3;

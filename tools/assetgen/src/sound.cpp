@@ -104,9 +104,11 @@ std::string voiceText(const std::string& name) {
             out += ' ';
         out += c;
     }
-    // Words the file names spell loosely are said as meant; "laughing" is a laugh.
+    // Words the file names spell loosely are said as meant; "laughing" is a laugh. The home
+    // title's file carries another name for the game: its voice says the one the title shows.
     const std::pair<const char*, const char*> spoken[] = {
-        {" u ", " you "}, {"gorgious", "gorgeous"}, {"Vow,", "Wow, "}, {"thats", "that's"}, {"laughing", "Ha ha ha ha!"}};
+        {" u ", " you "},       {"gorgious", "gorgeous"}, {"Vow,", "Wow, "},
+        {"thats", "that's"},    {"laughing", "Ha ha ha ha!"}, {"Marvolet", kTitleName}};
     for (const auto& [from, to] : spoken)
         for (size_t p = 0; (p = out.find(from, p)) != std::string::npos; p += std::strlen(to)) out.replace(p, std::strlen(from), to);
     const size_t b = out.find_first_not_of(' '), e = out.find_last_not_of(' ');

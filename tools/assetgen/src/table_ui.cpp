@@ -89,6 +89,7 @@ void addScreens(std::vector<Entry>& t) {
         t.push_back(png(keep(std::string("menu/loadingbg/ios/") + kDevices[d].tag + ".png"), kDevices[d].h,
                         kDevices[d].h, pResume, d));
     t.push_back(png("menu/loadingbg/android/i5.png", 1136, 1136, pResume, 11));
+    t.push_back(png("icon/sweet-cafe.png", 256, 256, pAppIcon));
 }
 
 void addMenus(std::vector<Entry>& t) {
@@ -105,6 +106,10 @@ void addMenus(std::vector<Entry>& t) {
         t.push_back(png(keep(dir + "close.png"), 70, 70, pPillButton, b * 10 + 0));
         t.push_back(png(keep(dir + "rate.png"), 190, 70, pPillButton, b * 10 + 1));
     }
+    // The grown-up's check before a link out: a panel that fits the landscape canvas's 640
+    // height, and nine number keys in a 3 x 3 block on it.
+    t.push_back(png("menu/gate/bg.png", 500, 600, pGate));
+    t.push_back(png("menu/gate/%d.png", 100, 100, pGate, 0, 1, 9));
     // Photo popup: frames per device class, save and close buttons, logo.
     const int fw[3] = {592, 534, 708}, fh[3] = {900, 957, 967};
     for (int d = 0; d < 3; ++d)
@@ -140,9 +145,10 @@ void addSelectionAndShow(std::vector<Entry>& t) {
                                         (tab ? "ipad/" : "iphone/");
                 const int arg = b * 100 + o * 10 + tab;
                 const int bw = o ? (tab ? 940 : 880) : (tab ? 700 : 600);
-                const int bh = o ? (tab ? 580 : 560) : (tab ? 1000 : 870);
+                const int bh = o ? (tab ? 600 : 560) : (tab ? 1000 : 870);
                 t.push_back(png(keep(dir + "bg.png"), bw, bh, pMgPanel, arg));
-                t.push_back(png(keep(dir + "entry.png"), tab ? 600 : 520, tab ? 160 : 140, pMgPanel, arg + 1000));
+                // Entries fit the narrowest list that holds them: 520 on phones, 588 on tablets.
+                t.push_back(png(keep(dir + "entry.png"), tab ? 560 : 520, tab ? 160 : 140, pMgPanel, arg + 1000));
                 t.push_back(png(keep(dir + "free.png"), tab ? 140 : 120, tab ? 64 : 56, pPillButton, 4));
             }
 }

@@ -528,28 +528,25 @@ void pTitle(cairo_t* cr, const Job& j) {
     fillVGrad(cr, 40, hex(0xfff2f8), h - 40, hex(0xffd0e4));
     roundRect(cr, 30, 40, w - 60, h - 80, 60);
     line(cr, kPink, 8);
-    text(cr, "Sweet Cafe", w / 2 + 45, h / 2 - 4, 76, hex(0xe8457f), true, 0, 14, {1, 1, 1});
+    text(cr, kTitleName, w / 2 + 45, h / 2 - 4, 76, hex(0xe8457f), true, 0, 14, {1, 1, 1});
     cupcake(cr, 90, h / 2 + 10, 0.9, hex(0xffb0d0));
     screenHeart(cr, w - 60, 44, 26);
     fill(cr, hex(0xff5a8a));
 }
 
-void pHomeModel(cairo_t* cr, const Job& j) {
-    // The three girls of the café, the first in front: full length in their default outfits.
-    const double w = j.e->w, h = j.e->h;
-    struct Place {
-        int girl;
-        double x, bottom, height;
-    };
-    const Place places[3] = {{2, w * 0.25, h * 0.93, h * 0.8}, {3, w * 0.75, h * 0.93, h * 0.8}, {1, w * 0.5, h, h * 0.95}};
-    // The dress girl's figure spans (168, 88) to (576, 900) in her own units (y up).
-    const double gx0 = 168, gy0 = 88, gx1 = 576, gy1 = 900;
-    for (const Place& p : places) {
-        const double sc = p.height / (gy1 - gy0);
+const TrioPlace kHomeTrio[3] = {{2, 85, 912, 0.6}, {1, 165, 932, 0.6}, {3, 245, 952, 0.6}};
+
+void toTrioPlace(cairo_t* cr, const TrioPlace& p) {
+    cairo_translate(cr, p.x, p.y);
+    cairo_scale(cr, p.scale, -p.scale);
+    cairo_translate(cr, -body::kCX, -88);
+}
+
+void pHomeModel(cairo_t* cr, const Job&) {
+    // The three girls of the café in their default outfits, the first in front.
+    for (const TrioPlace& p : kHomeTrio) {
         cairo_save(cr);
-        cairo_translate(cr, p.x - (gx1 - gx0) * sc / 2, p.bottom);
-        cairo_scale(cr, sc, -sc);
-        cairo_translate(cr, -gx0, -gy0);
+        toTrioPlace(cr, p);
         drawFullGirl(cr, p.girl, 0);
         cairo_restore(cr);
     }
@@ -578,7 +575,7 @@ void pLoading(cairo_t* cr, const Job& j) {
         teacup(cr, w / 2, h * 0.42, 2.2 * s, hex(0xffb0d0));
     else
         cupcake(cr, w / 2, h * 0.45, 1.6 * s, hex(0xffc0dc));
-    text(cr, "Sweet Cafe", w / 2, h * 0.18, 70 * s, {1, 1, 1}, true, 0, 10 * s, darker(c, 0.7));
+    text(cr, kTitleName, w / 2, h * 0.18, 70 * s, {1, 1, 1}, true, 0, 10 * s, darker(c, 0.7));
     text(cr, "Loading...", w / 2, h * 0.68, 40 * s, {1, 1, 1}, true, 0, 6 * s, darker(c, 0.7));
 }
 
@@ -614,6 +611,17 @@ void pResume(cairo_t* cr, const Job& j) {
     teacup(cr, c, c - 10, 1.8 * w / 640, hex(0xffffff));
     text(cr, "Welcome back!", c, c - w * 0.34, 56 * w / 640, {1, 1, 1}, true, 0, 8, darker(col, 0.7));
     text(cr, "Loading...", c, c + w * 0.3, 40 * w / 640, {1, 1, 1}, true, 0, 6, darker(col, 0.7));
+}
+
+void pAppIcon(cairo_t* cr, const Job& j) {
+    // The desktop's launcher icon: the café's tea and cupcake on a pink rounded tile.
+    const double S = j.e->w, u = S / 256;
+    roundRect(cr, 8 * u, 8 * u, S - 16 * u, S - 16 * u, 48 * u);
+    fillVGrad(cr, 8 * u, hex(0xffd6e8), S - 8 * u, hex(0xff8fb8));
+    roundRect(cr, 8 * u, 8 * u, S - 16 * u, S - 16 * u, 48 * u);
+    line(cr, {1, 1, 1}, 8 * u);
+    teacup(cr, S * 0.31, S * 0.62, 0.85 * u, hex(0x9fd8ff));
+    cupcake(cr, S * 0.71, S * 0.55, 0.85 * u, hex(0xfff2f8));
 }
 
 void pMenuButton(cairo_t* cr, const Job& j) {
@@ -715,6 +723,22 @@ void pRatePanel(cairo_t* cr, const Job& j) {
     text(cr, "Tell us with five stars!", w / 2, h * 0.7, std::min(30.0, w / 18), darker(c, 0.6), false);
 }
 
+void pGate(cairo_t* cr, const Job& j) {
+    const double w = j.e->w, h = j.e->h;
+    if (j.i > 0) { // a number key
+        roundButton(cr, w, h, itemColor(j.i * 3, 0.55, 0.95));
+        const char digit[2] = {char('0' + j.i % 10), 0};
+        text(cr, digit, w / 2, h / 2, h * 0.5, {1, 1, 1}, true, 0, 4, {0.25, 0.2, 0.35});
+        return;
+    }
+    // The panel: a title on top; the prompt and the keys are laid over the rest.
+    roundRect(cr, 10, 10, w - 20, h - 20, 40);
+    fillVGrad(cr, 10, hex(0xfff6fb), h - 10, hex(0xffd9ea));
+    roundRect(cr, 10, 10, w - 20, h - 20, 40);
+    line(cr, kPink, 8);
+    text(cr, "For grown-ups", w / 2, 66, 40, kPink, true, 0, 6, {1, 1, 1});
+}
+
 void pPillButton(cairo_t* cr, const Job& j) {
     const double w = j.e->w, h = j.e->h;
     const int kind = j.e->arg % 10;
@@ -759,8 +783,8 @@ void pShareFrame(cairo_t* cr, const Job& j) {
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     // Under the photo, left of where the save button lies: a caption with hearts.
     const double stripMid = (top + ph + 6 + h) / 2;
-    text(cr, "My Sweet Cafe", left + pw * 0.3, stripMid, std::min(30.0, (h - top - ph) * 0.4), hex(0xe8457f), true, 0, 5,
-         {1, 1, 1});
+    text(cr, std::string("My ") + kTitleName, left + pw * 0.3, stripMid, std::min(30.0, (h - top - ph) * 0.4),
+         hex(0xe8457f), true, 0, 5, {1, 1, 1});
     screenHeart(cr, left + 14, stripMid, 10);
     fill(cr, hex(0xff5a8a));
 }
@@ -771,25 +795,41 @@ void pLogo(cairo_t* cr, const Job& j) {
     const double w = j.e->w - 50, h = j.e->h;
     roundRect(cr, 4, 4, w - 8, h - 8, h / 2 - 4);
     fill(cr, {1, 1, 1}, 0.85);
-    text(cr, "Sweet Cafe", w / 2 + 24, h / 2, h * 0.3, hex(0xe8457f), true, 0, 6, {1, 1, 1});
-    screenHeart(cr, 40, h / 2, 20);
+    // The heart, a gap and the name, centred together inside the badge's round ends; the name
+    // shrinks when the three would not fit.
+    const double heartR = 20, heartW = 2.4 * heartR, gap = 12, inner = w - h * 0.3;
+    double size = h * 0.3, tw = textWidth(cr, kTitleName, size);
+    if (heartW + gap + tw > inner) {
+        size *= (inner - heartW - gap) / tw;
+        tw = textWidth(cr, kTitleName, size);
+    }
+    const double x0 = (w - heartW - gap - tw) / 2;
+    screenHeart(cr, x0 + heartW / 2, h / 2, heartR);
     fill(cr, hex(0xff5a8a));
+    text(cr, kTitleName, x0 + heartW + gap, h / 2, size, hex(0xe8457f), true, -1, 6, {1, 1, 1});
+}
+
+void cardName(cairo_t* cr, const CardFrame& f, const char* name, Rgb ink, Rgb edge) {
+    const double x = f.x + 14, y = f.y + 14, w = f.w - 28, h = 44;
+    roundRect(cr, x, y, w, h, h / 2);
+    set(cr, {1, 1, 1}, 0.92);
+    cairo_fill_preserve(cr);
+    line(cr, edge, 3);
+    double size = 28;
+    if (const double tw = textWidth(cr, name, size); tw > w - 24) size *= (w - 24) / tw;
+    text(cr, name, x + w / 2, y + h / 2, size, ink);
 }
 
 void pFuncCard(cairo_t* cr, const Job& j) {
-    // The layout places the three 328 x 422 pictures so that their canvases overlap; the card
-    // itself keeps to the part no other card covers: the lower part for the food maker, which
-    // stands below the other two, the upper part for makeup and dress-up.
-    const double w = j.e->w, h = j.e->h, ch = 340, top = j.i == 1 ? h - ch : 0;
+    // The food maker stands below the other two.
+    const CardFrame f = selectionCard(j.i == 1);
     const Rgb c = j.i == 1 ? hex(0xffc48a) : j.i == 2 ? hex(0xff9ec8) : hex(0x9fdcc8);
-    roundRect(cr, 18, top + 6, w - 36, ch - 12, 36);
-    fillVGrad(cr, top, lighter(c, 0.6), top + ch, c);
-    roundRect(cr, 18, top + 6, w - 36, ch - 12, 36);
+    roundRect(cr, f.x + 5, f.y + 5, f.w - 10, f.h - 10, 32);
+    fillVGrad(cr, f.y, lighter(c, 0.6), f.y + f.h, c);
+    roundRect(cr, f.x + 5, f.y + 5, f.w - 10, f.h - 10, 32);
     line(cr, {1, 1, 1}, 10);
-    functionPicture(cr, j.i, w / 2, top + ch * 0.42, 1.1);
-    roundRect(cr, 40, top + ch - 86, w - 80, 58, 29);
-    fill(cr, {1, 1, 1}, 0.9);
-    text(cr, functionName(j.i), w / 2, top + ch - 57, 30, darker(c, 0.55));
+    cardName(cr, f, functionName(j.i), darker(c, 0.55), lighter(c, 0.2));
+    functionPicture(cr, j.i, f.x + f.w / 2, f.y + 58 + (f.h - 58) * 0.46, 1.05);
 }
 
 void pSelect(cairo_t* cr, const Job& j) {
@@ -849,7 +889,12 @@ void pMgPanel(cairo_t* cr, const Job& j) {
     fillVGrad(cr, 10, lighter(c, 0.6), h - 10, lighter(c, 0.2));
     roundRect(cr, 10, 10, w - 20, h - 20, 40);
     line(cr, {1, 1, 1}, 8);
-    text(cr, "More Games", w / 2, 64, 52, {1, 1, 1}, true, 0, 8, darker(c, 0.6));
+    // The title stays in the band the popup leaves above its list (centred, portrait lists
+    // raised by 10): 430 / 500 high in landscape, 700 / 830 in portrait.
+    const bool landscape = (j.e->arg / 10) % 10 == 1, tablet = j.e->arg % 10 == 1;
+    const double listH = landscape ? (tablet ? 500 : 430) : (tablet ? 830 : 700);
+    const double band = (h - listH) / 2 - (landscape ? 0 : 10) - 10; // inside the rim
+    text(cr, "More Games", w / 2, 10 + band / 2, std::min(52.0, band * 0.75), {1, 1, 1}, true, 0, 8, darker(c, 0.6));
 }
 
 } // namespace ag

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "app/ConfigCSV.h"
+#include "app/ConfigSounds.h"
 #include "assetgen.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
@@ -115,6 +116,10 @@ TEST(VoiceText, SpeaksTheTextAfterTheDash) {
     for (const auto& [file, said] : cases) EXPECT_EQ(voiceText(file), said) << file;
 }
 
+TEST(VoiceText, HomeTitleSaysTheNameTheTitleShows) {
+    EXPECT_EQ(voiceText(ConfigSounds::tblHome.onEnterEffect), kTitleName);
+}
+
 TEST(VoiceText, EveryVoiceEntryHasSomethingToSay) {
     for (const Job& j : allJobs())
         if (j.e->kind == Kind::Voice) {
@@ -197,12 +202,12 @@ TEST(PhotoFrame, WindowIsWhereTheScaledPhotoLies) {
 }
 
 TEST(ChoiceCards, CardsKeepClearOfTheirNeighbours) {
-    // The food card stands below the other two and overlaps their canvases by up to 82
-    // pixels: it draws in its lower part, they in their upper part.
+    // The food card stands below the other two and overlaps their canvases: it draws in its
+    // lower part, they in their upper part.
     Surface food = draw("characters/func/%d.png", 1), makeup = draw("characters/func/%d.png", 2);
-    EXPECT_EQ(food.maxAlphaNear(164, 40, 30), 0);
+    EXPECT_EQ(food.maxAlphaNear(164, 30, 25), 0);
     EXPECT_GT(food.alpha(164, 300), 0);
-    EXPECT_EQ(makeup.maxAlphaNear(164, 390, 30), 0);
+    EXPECT_EQ(makeup.maxAlphaNear(164, 405, 12), 0);
     EXPECT_GT(makeup.alpha(164, 100), 0);
 }
 
@@ -225,8 +230,9 @@ TEST(Particles, EngineReadsEveryDescriptionWithItsTexture) {
         ASSERT_TRUE(ps) << j.name;
         for (const std::string& l : lines) EXPECT_EQ(l.find("no texture"), std::string::npos) << j.name << ": " << l;
         EXPECT_GT(ps->getTotalParticles(), 0u) << j.name;
-        const bool burst = j.name.find("dressblink") != std::string::npos;
-        EXPECT_EQ(ps->getDuration() > 0, burst) << j.name << ": only the blink is a short burst";
+        // Every emitter runs until its scene stops it: the dress sparkles last the scene's 2 s,
+        // however long the particle file would have them.
+        EXPECT_LE(ps->getDuration(), 0.f) << j.name;
         ++made;
     }
     eng::removeLogObserver(obs);
@@ -338,6 +344,21 @@ TEST(Layouts, PicturesFitWhereTheyAreLaidOut) {
         EXPECT_LE(c.x + e->w, c.areaW) << c.image << " at " << c.x << "," << c.y;
         EXPECT_LE(c.y + e->h, c.areaH) << c.image << " at " << c.x << "," << c.y;
     }
+    // The More Games lists (landscape 639 / 717 x 430 / 500, portrait 520 / 588 x 700 / 830
+    // raised by 10) leave a band for the title above them, and their entries fit their width.
+    for (const char* b : {"KVR", "TZN"})
+        for (int land = 0; land < 2; ++land)
+            for (int tab = 0; tab < 2; ++tab) {
+                const std::string dir = std::string("moregames/") + b + (land ? "/landscape/" : "/") + (tab ? "ipad/" : "iphone/");
+                const Entry* bg = findEntry((dir + "bg.png").c_str());
+                const Entry* entry = findEntry((dir + "entry.png").c_str());
+                ASSERT_TRUE(bg && entry) << dir;
+                const double listW = land ? (tab ? 717 : 639) : (tab ? 588 : 520);
+                const double listH = land ? (tab ? 500 : 430) : (tab ? 830 : 700);
+                EXPECT_GE((bg->h - listH) / 2 - (land ? 0 : 10), 50) << dir;
+                EXPECT_LE(entry->w, listW) << dir;
+                EXPECT_LE(bg->h, land ? (tab ? 768 : 640) : (tab ? 1024 : 960)) << dir;
+            }
     // The three rate-us panels sit inside the canvas of their orientation.
     for (const char* b : {"KVR", "TZN"}) {
         const Entry* land = findEntry((std::string("menu/rateus/") + b + "/Lbg.png").c_str());

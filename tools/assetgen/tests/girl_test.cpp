@@ -270,12 +270,14 @@ TEST(GirlArt, NeighbouringNumbersLookDifferent) {
 }
 
 TEST(GirlArt, SelectionPicturesKeepClearOfTheOverlap) {
-    // The third picture overlaps the lower edge of the first two by about 32 units.
+    // The third picture, below the other two, overlaps their lower edge by about 32 units: they
+    // keep their lowest rows clear, it keeps its highest.
     for (const char* p : {"characters/model/m%d.png", "characters/model/d%d.png"})
         for (int g = 1; g <= 3; ++g) {
             Pic card(p, g);
             int solid = 0;
-            for (int y = card.h() - 34; y < card.h(); ++y)
+            const int from = g == 3 ? 0 : card.h() - 34;
+            for (int y = from; y < from + 34; ++y)
                 for (int x = 0; x < card.w(); ++x) solid += card.alpha(x, y) > 0;
             EXPECT_EQ(solid, 0) << p << " " << g;
             EXPECT_EQ(card.alpha(card.w() / 2, card.h() / 2), 255) << p << " " << g;

@@ -1,0 +1,96 @@
+// The dress scene on a tablet (frame 1536 x 2048, canvas 768 x 1024) over the generated art:
+//  - a frame while the hair-colour brush is dragged over the hair and paints (one touch move, one
+//    step, one composition), against a full recomposition of the same frame;
+//  - a frame of the 2 s sparkle that follows a choice of clothes, against an idle frame;
+//  - the scene's creation: made, run and its first frame composed, with the textures already in
+//    the cache and with an emptied cache.
+// Times are per-iteration medians (manual time); the counters give them and their ratios.
+#include <benchmark/benchmark.h>
+
+#include "bench_support.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/ParticleSystem.h"
+#include "engine/TextureCache.h"
+#include "scenes/dress/SceneDress.h"
+
+using namespace eng;
+using namespace benchsupport;
+
+namespace {
+
+// The scene entered, past the bench's scan-through.
+dress::LayerMain* enteredScene() {
+    Ref<DressScene> s = DressScene::create();
+    Director::getInstance().runScene(s);
+    steps(40);
+    return s->layerMain();
+}
+
+void BM_DressHairPaintingFrame(benchmark::State& state) {
+    tabletDevice();
+    dress::LayerMain* r = enteredScene();
+    tap(centreOf(r->bench()->getTool(1, 2)));
+    steps(70);
+    tap(centreOf(r->sidebar()->container->getChildByTag(3)));
+    steps(10);
+    ToolLayer* brush = r->bench()->getSubTool(1, 2);
+    ScratchLayer* hair = r->model()->hairLayer();
+    const Size hs = hair->getContentSize();
+    // Back and forth over the crown of the hair, 2 units a move.
+    paintingFrames(
+        state, brush, hair,
+        [&](int i) { return hair->convertToWorldSpace({12 + float(std::abs((i % 100) - 50)) * 2, hs.height * 0.85f}); },
+        "hair_transparent");
+    Renderer::clearCache();
+    Director::reset();
+}
+BENCHMARK(BM_DressHairPaintingFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// Frames while the sparkles run (a shoe chosen every 2 s, so they always run), against idle frames
+// of the same scene with nothing changing.
+void BM_DressSparkleFrame(benchmark::State& state) {
+    tabletDevice();
+    dress::LayerMain* r = enteredScene();
+    auto frame = Texture::create(1536, 2048);
+    auto& d = Director::getInstance();
+    compose(*frame);
+    std::vector<double> sparkling, idle;
+    int i = 0;
+    for (auto _ : state) {
+        if (i++ % 120 == 0) r->chooseImage(dress::Shoes, 1 + (i / 120) % 15);
+        auto t0 = Clock::now();
+        d.step(kDt);
+        compose(*frame);
+        auto t1 = Clock::now();
+        sparkling.push_back(seconds(t0, t1));
+        state.SetIterationTime(seconds(t0, t1));
+    }
+    r->m_emitter->stopSystem();
+    steps(120); // the last sparkles fade
+    for (int k = 0; k < 60; ++k) {
+        auto t0 = Clock::now();
+        d.step(kDt);
+        if (d.needsRedraw()) compose(*frame);
+        idle.push_back(seconds(t0, Clock::now()));
+    }
+    const double s = median(sparkling), f = median(idle);
+    state.counters["sparkle_frame_ms"] = s * 1e3;
+    state.counters["idle_frame_ms"] = f * 1e3;
+    state.counters["particles"] = r->m_emitter->getTotalParticles();
+    Renderer::clearCache();
+    Director::reset();
+}
+BENCHMARK(BM_DressSparkleFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(240);
+
+// Made, run and composed once; cold: the texture cache emptied before each creation.
+void BM_DressSceneCreation(benchmark::State& state) {
+    sceneCreation(state, [] { return Ref<Scene>(DressScene::create()); });
+}
+BENCHMARK(BM_DressSceneCreation)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+BENCHMARK_MAIN();
