@@ -876,12 +876,29 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
             pixman_box32_t box{d.x0, d.y0, d.x1, d.y1};
             pixman_color_t none{0, 0, 0, 0};
             pixman_image_fill_boxes(PIXMAN_OP_SRC, e.image, &none, 1, &box);
-            pixman_region32_t region;
-            pixman_region32_init_rect(&region, d.x0, d.y0, unsigned(d.x1 - d.x0), unsigned(d.y1 - d.y0));
-            pixman_image_set_clip_region32(e.image, &region);
-            pixman_region32_fini(&region);
-            rasterise(view, sw, sh, toEntry, e.image);
-            pixman_image_set_clip_region32(e.image, nullptr);
+            // Well inside the quad the coverage is whole, and the quad's edges need not be
+            // rasterised again (over a large canvas that costs more than the dab).
+            const AffineTransform back = toEntry.inverse();
+            auto inside = [&](float x, float y) {
+                Vec2 q = back.apply({x, y});
+                return q.x >= 0 && q.y >= 0 && q.x <= float(sw) && q.y <= float(sh);
+            };
+            const float m = 2; // pixels: anti-aliasing reaches one
+            const float x0 = float(d.x0) - m, y0 = float(d.y0) - m, x1 = float(d.x1) + m, y1 = float(d.y1) + m;
+            if (inside(x0, y0) && inside(x1, y0) && inside(x0, y1) && inside(x1, y1)) {
+                pixman_transform_t pt = toPixman(back);
+                pixman_image_set_transform(view, &pt);
+                pixman_image_set_repeat(view, PIXMAN_REPEAT_PAD);
+                pixman_image_composite32(PIXMAN_OP_OVER, view, nullptr, e.image, d.x0, d.y0, 0, 0, d.x0, d.y0,
+                                         d.x1 - d.x0, d.y1 - d.y0);
+            } else {
+                pixman_region32_t region;
+                pixman_region32_init_rect(&region, d.x0, d.y0, unsigned(d.x1 - d.x0), unsigned(d.y1 - d.y0));
+                pixman_image_set_clip_region32(e.image, &region);
+                pixman_region32_fini(&region);
+                rasterise(view, sw, sh, toEntry, e.image);
+                pixman_image_set_clip_region32(e.image, nullptr);
+            }
         } else {
             d = {0, 0, 0, 0};
         }
