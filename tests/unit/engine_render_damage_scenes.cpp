@@ -14,6 +14,7 @@
 #include "game/config_popup.h"
 #include "scene_fixture.h"
 #include "scenes/home/SceneHome.h"
+#include "scenes/makeup/SceneMakeup.h"
 #include "scenes/sel_func/SceneSelFunc.h"
 
 using namespace eng;
@@ -171,6 +172,44 @@ TEST_F(DamagedScenes, APaintingDragAndAScrolledBenchOverTheHomeSceneOnATablet) {
     play(0.6f);
     bench->setContentOffsetInDuration({-800, 0}, 0.3f);
     play(0.5f);
+    EXPECT_GT(partial, checked / 2);
+    fresh();
+}
+
+TEST_F(DamagedScenes, LipstickCarriedAndPaintedOverTheLipsInTheMakeupSceneOnATablet) {
+    open(1536, 2048);
+    Ref<MakeupScene> scene = MakeupScene::create();
+    Director::getInstance().runScene(scene);
+    play(0.7f);
+    makeup::LayerMain* r = scene->layerMain();
+    r->benchNextPage();
+    play(0.3f);
+    tap(worldCentre(r->bench()->getTool(2, 2)));
+    play(1.2f);
+    tap(worldCentre(r->sidebar()->container->getChildByTag(7)));
+    play(0.2f);
+    ToolLayer* lipstick = r->bench()->getSubTool(2, 2);
+    ScratchLayer* lips = r->model()->scratchLayer(makeup::Lips);
+    ASSERT_TRUE(lipstick && lips);
+    const Vec2 grab = lipstick->getPosition();
+    const Vec2 tip = lipstick->convertToWorldSpace(lipstick->toolPointLocal);
+    auto& d = Director::getInstance();
+    d.dispatchTouch(TouchPhase::Began, grab);
+    frame();
+    // Carried over the picture first, then back and forth along the lips.
+    for (int i = 0; i < 30; ++i) {
+        d.dispatchTouch(TouchPhase::Moved, grab + (Vec2(100 + 8.f * i, 330) - tip));
+        frame();
+    }
+    const Size ls = lips->getContentSize();
+    for (int i = 0; i < 60; ++i) {
+        Vec2 at = lips->convertToWorldSpace({10 + float(std::abs((i % 40) - 20)) * 4, ls.height / 2});
+        d.dispatchTouch(TouchPhase::Moved, grab + (at - tip));
+        frame();
+    }
+    d.dispatchTouch(TouchPhase::Ended, grab);
+    play(0.5f);
+    EXPECT_LT(lips->getPercentageTransparent(), 1.f) << "the lips were painted";
     EXPECT_GT(partial, checked / 2);
     fresh();
 }
