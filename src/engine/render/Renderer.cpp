@@ -820,7 +820,6 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
                     cmd.sig.add = sm->add;
                     std::copy(sm->inv, sm->inv + 6, cmd.sig.xf);
                     std::copy(sm->factor, sm->factor + 4, cmd.sig.factor);
-                    cmd.sig.sx = sm->originX;
                     cmd.sampling = std::move(sm);
                     record(std::move(cmd));
                 } else {

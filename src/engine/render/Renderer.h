@@ -23,9 +23,10 @@ namespace eng {
 
 class FrameDamage;
 
-// What one recorded drawing operation puts on the target, told in values (never in addresses
-// that a later allocation could reuse): two equal signatures draw the same pixels inside the
-// same clip box, so a frame whose list equals the last one's shows the same picture.
+// What one recorded drawing operation puts on the target, told in values (a texture's address
+// only beside its version, which no other content ever has): two equal signatures draw the same
+// pixels inside the same clip box, so a frame whose list equals the last one's shows the same
+// picture.
 struct DrawSignature {
     enum Kind : uint8_t { Fill, Composite, Sampled };
     enum MaskKind : uint8_t { NoMask, SolidMask, ComponentMask, CoverMask };
