@@ -41,6 +41,20 @@ inline void compose(eng::Texture& frame) {
     d.drawScene(r, d.designToTarget(frame.getPixelsWide(), frame.getPixelsHigh()));
 }
 
+// The window's compose: the frame kept from the last one and recomposed only where it changed.
+inline void composeDamaged(eng::Texture& frame, eng::FrameDamage& damage) {
+    auto& d = eng::Director::getInstance();
+    eng::Renderer r(frame);
+    r.trackDamage(&damage);
+    eng::Renderer::Batch batch(r);
+    r.clear(eng::Color4B{0, 0, 0, 255});
+    d.drawScene(r, d.designToTarget(frame.getPixelsWide(), frame.getPixelsHigh()));
+}
+
+inline double share(const eng::FrameDamage& damage, const eng::Texture& frame) {
+    return double(damage.area()) / (double(frame.getPixelsWide()) * frame.getPixelsHigh());
+}
+
 inline constexpr float kDt = 1.f / 60;
 
 // A tablet (frame 1536 x 2048, canvas 768 x 1024) over the generated resource tree, log quiet.
@@ -74,29 +88,34 @@ inline void tap(eng::Vec2 p) {
 }
 
 // Frames of a painting stroke on a tablet frame: the tool, picked up where it waits, is moved so
-// that its tip stands at tipAt(i) for the i-th iteration (a touch move, one step, one composition),
-// each against a full recomposition of the same frame. Counters: both medians, their ratio and the
+// that its tip stands at tipAt(i) for the i-th iteration (a touch move, one step, one composition
+// the window's way, recomposing only where the frame changed), each against a full recomposition
+// of the same frame. Counters: both medians, their ratio, the damaged share of the frame and the
 // layer's transparent share under the given name.
 inline void paintingFrames(benchmark::State& state, ToolLayer* tool, ScratchLayer* layer,
                            const std::function<eng::Vec2(int)>& tipAt, const std::string& shareCounter) {
-    auto frame = eng::Texture::create(1536, 2048);
+    auto frame = eng::Texture::create(1536, 2048), whole = eng::Texture::create(1536, 2048);
+    eng::FrameDamage damage;
     auto& d = eng::Director::getInstance();
+    composeDamaged(*frame, damage);
     const eng::Vec2 grab = tool->getPosition();
     const eng::Vec2 tip = tool->convertToWorldSpace(tool->toolPointLocal);
     d.dispatchTouch(eng::TouchPhase::Began, grab);
     std::vector<double> painting, full;
+    double damaged = 0;
     int i = 0;
     for (auto _ : state) {
         const eng::Vec2 at = tipAt(i++);
         auto t0 = Clock::now();
         d.dispatchTouch(eng::TouchPhase::Moved, grab + (at - tip));
         d.step(kDt);
-        compose(*frame);
+        composeDamaged(*frame, damage);
         auto t1 = Clock::now();
-        compose(*frame);
+        compose(*whole);
         auto t2 = Clock::now();
         painting.push_back(seconds(t0, t1));
         full.push_back(seconds(t1, t2));
+        damaged += share(damage, *frame);
         state.SetIterationTime(seconds(t0, t1));
     }
     d.dispatchTouch(eng::TouchPhase::Ended, grab);
@@ -104,6 +123,7 @@ inline void paintingFrames(benchmark::State& state, ToolLayer* tool, ScratchLaye
     state.counters["painting_frame_ms"] = p * 1e3;
     state.counters["full_recompose_ms"] = f * 1e3;
     state.counters["x_full"] = f > 0 ? p / f : 0;
+    state.counters["damaged_share"] = painting.empty() ? 0 : damaged / double(painting.size());
     state.counters[shareCounter] = layer->getPercentageTransparent();
 }
 

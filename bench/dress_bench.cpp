@@ -1,7 +1,8 @@
 // The dress scene on a tablet (frame 1536 x 2048, canvas 768 x 1024) over the generated art:
 //  - a frame while the hair-colour brush is dragged over the hair and paints (one touch move, one
-//    step, one composition), against a full recomposition of the same frame;
-//  - a frame of the 2 s sparkle that follows a choice of clothes, against an idle frame;
+//    step, one composition where the frame changed), against a full recomposition of the same frame;
+//  - a frame of the 2 s sparkle that follows a choice of clothes, composed only where it changed,
+//    against a full recomposition and an idle frame;
 //  - the scene's creation: made, run and its first frame composed, with the textures already in
 //    the cache and with an emptied cache.
 // Times are per-iteration medians (manual time); the counters give them and their ratios.
@@ -49,25 +50,36 @@ void BM_DressHairPaintingFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DressHairPaintingFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
-// Frames while the sparkles run (a shoe chosen every 2 s, so they always run), against idle frames
-// of the same scene with nothing changing.
+// Frames while the sparkles run (a shoe chosen every 2 s, so they always run), composed the
+// window's way (only where they changed), against full recompositions of the same frames and idle
+// frames of the same scene with nothing changing.
 void BM_DressSparkleFrame(benchmark::State& state) {
     tabletDevice();
     dress::LayerMain* r = enteredScene();
-    auto frame = Texture::create(1536, 2048);
+    auto frame = Texture::create(1536, 2048), whole = Texture::create(1536, 2048);
+    FrameDamage damage;
     auto& d = Director::getInstance();
-    compose(*frame);
-    std::vector<double> sparkling, idle;
+    composeDamaged(*frame, damage);
+    std::vector<double> sparkling, full, idle;
+    double damaged = 0;
     int i = 0;
     for (auto _ : state) {
         if (i++ % 120 == 0) r->chooseImage(dress::Shoes, 1 + (i / 120) % 15);
         auto t0 = Clock::now();
         d.step(kDt);
-        compose(*frame);
+        composeDamaged(*frame, damage);
         auto t1 = Clock::now();
+        compose(*whole);
+        auto t2 = Clock::now();
         sparkling.push_back(seconds(t0, t1));
+        full.push_back(seconds(t1, t2));
+        damaged += share(damage, *frame);
         state.SetIterationTime(seconds(t0, t1));
     }
+    const double fullMedian = median(full);
+    state.counters["full_recompose_ms"] = fullMedian * 1e3;
+    state.counters["x_full"] = fullMedian > 0 ? median(sparkling) / fullMedian : 0;
+    state.counters["damaged_share"] = damaged / double(sparkling.size());
     r->m_emitter->stopSystem();
     steps(120); // the last sparkles fade
     for (int k = 0; k < 60; ++k) {

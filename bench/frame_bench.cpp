@@ -6,6 +6,10 @@
 // transformed from scratch every frame) and one frame is copied with memcpy; the counters give
 // the compositor's median against both. An idle frame (nothing changed) is measured against a
 // full one.
+//
+// Damage: frames in which only a little changes (a dragged tool, a pulsing button, sparkles, a
+// painting drag) composed the way a window composes them, recomposing only where they differ
+// from the frame before, side by side with the full recomposition of the same frames.
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
@@ -20,7 +24,9 @@
 
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Action.h"
 #include "engine/ParticleSystem.h"
+#include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "engine/render/Renderer.h"
@@ -309,6 +315,131 @@ void BM_IdleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleFrame)->Args({768, 1024})->Args({1536, 2048})->UseManualTime()->Unit(benchmark::kMicrosecond)
     ->Iterations(1000);
+
+// What changes between the frames of a damage case.
+enum Change { kDrag, kPulse, kSparkles, kPaint };
+
+// Frame by frame: the change, then the frame composed with its damage into the kept frame, and
+// the same frame composed whole into another; medians of both.
+void BM_DamageFrame(benchmark::State& state) {
+    Size fs = frameOf(state);
+    auto change = Change(state.range(2));
+    Renderer::setBandCount(unsigned(state.range(3)));
+    RefScene s(fs, false);
+    auto& d = Director::getInstance();
+    Size vis = d.getVisibleSize();
+    const int w = int(fs.width), h = int(fs.height);
+    Ref<Sprite> tool, button;
+    Ref<ParticleSystem> sparkles;
+    Ref<RenderTexture> canvas;
+    Ref<Sprite> dab;
+    Vec2 at{200, 300};
+    switch (change) {
+    case kDrag:
+    case kPaint:
+        tool = Sprite::createWithTexture(item(150, 150, 99));
+        tool->setPosition(at);
+        s.scene->addChild(tool, 20);
+        if (change == kPaint) {
+            // A canvas as large as a face, shown at the design scale, painted with round dabs.
+            canvas = RenderTexture::create(600, 600);
+            canvas->setPosition(vis.width / 2, vis.height / 2);
+            s.scene->addChild(canvas, 15);
+            dab = Sprite::createWithTexture(item(40, 40, 5));
+        }
+        break;
+    case kPulse: {
+        button = Sprite::createWithTexture(item(230, 230, 17));
+        button->setPosition(563, 315);
+        button->setScale(0.8f);
+        s.scene->addChild(button, 20);
+        button->runAction(RepeatForever::create(Sequence::make(ScaleTo::create(0.7f, 0.7f), DelayTime::create(0.01f),
+                                                               ScaleTo::create(0.8f, 0.8f), DelayTime::create(0.01f))));
+        break;
+    }
+    case kSparkles: {
+        // Stars twinkling over the whole picture, a few at a time.
+        ParticleConfig cfg;
+        cfg.totalParticles = 30;
+        cfg.emissionRate = 10;
+        cfg.life = 2;
+        cfg.lifeVar = 1;
+        cfg.speed = 10;
+        cfg.angleVar = 180;
+        cfg.startSize = 30;
+        cfg.startSizeVar = 15;
+        cfg.endSize = 5;
+        cfg.startSpinVar = 180;
+        cfg.posVar = {vis.width / 2, vis.height / 2};
+        cfg.startColor = {1, 1, 1, 1};
+        cfg.endColor = {1, 1, 1, 0};
+        cfg.blend = BlendFunc::ADDITIVE;
+        sparkles = ParticleSystem::createWithConfig(cfg);
+        sparkles->setPosition(vis.width / 2, vis.height / 2);
+        s.scene->addChild(sparkles, 20);
+        for (int i = 0; i < 180; ++i) d.step(kDt);
+        break;
+    }
+    }
+    auto kept = Texture::create(w, h), whole = Texture::create(w, h);
+    FrameDamage damage;
+    auto composeInto = [&](Texture& target, FrameDamage* dmg) {
+        Renderer r(target);
+        r.trackDamage(dmg);
+        Renderer::Batch batch(r);
+        r.clear(Color4B{0, 0, 0, 255});
+        d.drawScene(r, d.designToTarget(w, h));
+    };
+    int frameNo = 0;
+    auto next = [&] {
+        ++frameNo;
+        if (tool) {
+            // Back and forth over the picture, a few units per frame like a finger; a finger in a
+            // window is at whole pixels, and the frame is composed at the window's size.
+            float t = float(frameNo % 120) / 120.f;
+            float k = t < 0.5f ? t * 2 : 2 - t * 2;
+            const float px = d.getVisibleSize().width / fs.width;
+            at = Vec2(std::round((150 + 450 * k) / px) * px, std::round((250 + 500 * k) / px) * px);
+            tool->setPosition(at);
+        }
+        if (canvas) {
+            canvas->begin();
+            dab->setPosition(at - canvas->getPosition() + Vec2(300, 300));
+            canvas->visitInto(dab.get());
+            canvas->end();
+        }
+        d.step(kDt);
+    };
+    composeInto(*kept, &damage);
+    composeInto(*whole, nullptr);
+    std::vector<double> partial, full;
+    double share = 0;
+    uint64_t builds0 = Renderer::cacheBuildCount();
+    for (auto _ : state) {
+        next();
+        auto t0 = Clock::now();
+        composeInto(*kept, &damage);
+        auto t1 = Clock::now();
+        composeInto(*whole, nullptr);
+        auto t2 = Clock::now();
+        state.SetIterationTime(seconds(t0, t1));
+        partial.push_back(seconds(t0, t1));
+        full.push_back(seconds(t1, t2));
+        share += double(damage.area()) / (double(w) * h);
+    }
+    if (std::memcmp(kept->data(), whole->data(), kept->bytes()) != 0) state.SkipWithError("frames differ");
+    double p = median(partial), f = median(full);
+    state.counters["damage_ms"] = p * 1e3;
+    state.counters["full_ms"] = f * 1e3;
+    state.counters["x_full"] = f > 0 ? p / f : 0;
+    state.counters["damaged_share"] = share / double(partial.size());
+    state.counters["rasterisations"] = double(Renderer::cacheBuildCount() - builds0) / double(partial.size());
+    Renderer::setBandCount(0);
+}
+// Third argument: 0 a dragged 150 x 150 tool, 1 a pulsing button, 2 sparkles, 3 a painting drag;
+// fourth: threads.
+BENCHMARK(BM_DamageFrame)->ArgsProduct({{1536}, {2048}, {kDrag, kPulse, kSparkles, kPaint}, {1, 4}})->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(121);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The makeup scene on a tablet (frame 1536 x 2048, canvas 768 x 1024) over the generated art:
 //  - a frame while the lipstick is dragged across the lips and paints (one touch move, one step,
-//    one composition), against a full recomposition of the same frame with nothing changed;
+//    one composition where the frame changed), against a full recomposition of the same frame;
+//  - the same with the lipstick only carried, far from the lips;
 //  - the scene's creation: made, run and its first frame composed, with the textures already in
 //    the cache and with an emptied cache.
 // Times are per-iteration medians (manual time); the counters give both and their ratio.
@@ -56,6 +57,21 @@ void BM_MakeupPaintingFrame(benchmark::State& state) {
     Director::reset();
 }
 BENCHMARK(BM_MakeupPaintingFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// Only the tool moves: the lipstick carried back and forth across the picture's lower left, far
+// from the lips (its strokes land on no layer).
+void BM_MakeupDragFrame(benchmark::State& state) {
+    tabletDevice();
+    makeup::LayerMain* r = sceneWithLipstick();
+    ToolLayer* lipstick = r->bench()->getSubTool(2, 2);
+    ScratchLayer* lips = r->model()->scratchLayer(makeup::Lips);
+    paintingFrames(
+        state, lipstick, lips, [](int i) { return Vec2(60 + float(std::abs((i % 120) - 60)) * 4, 330); },
+        "lips_transparent");
+    Renderer::clearCache();
+    Director::reset();
+}
+BENCHMARK(BM_MakeupDragFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // Made, run and composed once; cold: the texture cache emptied before each creation.
 void BM_MakeupSceneCreation(benchmark::State& state) {

@@ -111,6 +111,7 @@ void Director::setNextScene() {
         next->onEnter();
         next->onEnterTransitionDidFinish();
     }
+    ++sceneChanges_;
     dirty_ = true;
 }
 

@@ -32,6 +32,8 @@ class Director {
     void popScene();
     Scene* getRunningScene() const { return running_.get(); }
     size_t sceneStackDepth() const { return stack_.size(); }
+    // Times the running scene was changed (a window recomposes whole after each).
+    unsigned long getSceneChangeCount() const { return sceneChanges_; }
     void end() { ended_ = true; }
     bool hasEnded() const { return ended_; }
 
@@ -112,7 +114,7 @@ class Director {
     Size frame_{960, 640}, design_{960, 640};
     TargetPlatform platform_ = TargetPlatform::Desktop;
     double totalTime_ = 0;
-    unsigned long frames_ = 0;
+    unsigned long frames_ = 0, sceneChanges_ = 0;
     std::vector<Listener> listeners_;
     int nextListener_ = 1;
     int touchOwner_ = 0;

@@ -1,6 +1,7 @@
 // The frame loop: idle frames, letterboxed composition at the drawable size, lifecycle events.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <string>
@@ -32,8 +33,10 @@ class FakeWindow : public Backend {
         ow = w;
         oh = h;
     }
-    void present(const Texture& frame) override {
+    std::vector<FrameDamage::Box> lastChanged;
+    void present(const Texture& frame, const std::vector<FrameDamage::Box>& changed) override {
         ++presented;
+        lastChanged = changed;
         lastW = frame.getPixelsWide();
         lastH = frame.getPixelsHigh();
         lastPixels.assign(frame.data(), frame.data() + size_t(frame.stride() / 4) * size_t(lastH));
@@ -81,6 +84,45 @@ TEST_F(ApplicationTest, IdleFramesAreNotRecomposed) {
     app_->runFrames(3);
     EXPECT_EQ(app_->composedFrames(), before + 1);
     EXPECT_EQ(Director::getInstance().getFrameCount(), 33ul); // time ran on throughout
+}
+
+TEST_F(ApplicationTest, OnlyChangedRectanglesArePresentedAndAnUnchangedFrameNotAtAll) {
+    auto dot = ColorLayer::create(Color4B{250, 0, 0, 255}, 10, 10);
+    dot->setPosition(20, 20);
+    scene_->addChild(dot);
+    app_->runFrame();
+    ASSERT_EQ(window_->presented, 1);
+    ASSERT_EQ(window_->lastChanged.size(), 1u);
+    EXPECT_EQ(window_->lastChanged[0].x1 - window_->lastChanged[0].x0, 300) << "the first frame is whole";
+    // Redrawn with nothing changed: composed, not presented.
+    Director::getInstance().setNeedsRedraw();
+    app_->runFrame();
+    EXPECT_EQ(app_->composedFrames(), 2u);
+    EXPECT_EQ(window_->presented, 1);
+    // The dot moves 30 units right: its old and new squares (bars 50 pixels wide on the left).
+    dot->setPosition(50, 20);
+    app_->runFrame();
+    ASSERT_EQ(window_->presented, 2);
+    size_t area = 0;
+    for (const auto& b : window_->lastChanged) {
+        area += size_t(b.x1 - b.x0) * size_t(b.y1 - b.y0);
+        EXPECT_GE(b.x0, 50 + 20);
+        EXPECT_LE(b.x1, 50 + 60);
+        EXPECT_GE(b.y0, 100 - 30);
+        EXPECT_LE(b.y1, 100 - 20);
+    }
+    EXPECT_EQ(area, 200u);
+    EXPECT_EQ(window_->pixel(50 + 25, 75), 0xff00c800u) << "the old square shows the layer again";
+    EXPECT_EQ(window_->pixel(50 + 55, 75), 0xfffa0000u);
+    // A new scene and an exposed window are whole again.
+    for (auto whole : std::vector<std::function<void()>>{
+             [&] { Director::getInstance().replaceScene(Scene::create()); }, [&] { app_->invalidate(); }}) {
+        whole();
+        app_->runFrame();
+        ASSERT_EQ(window_->lastChanged.size(), 1u);
+        EXPECT_EQ(window_->lastChanged[0].x1 - window_->lastChanged[0].x0, 300);
+        EXPECT_EQ(window_->lastChanged[0].y1 - window_->lastChanged[0].y0, 100);
+    }
 }
 
 TEST_F(ApplicationTest, FramesAreComposedAtTheDrawableSizeWithBars) {

@@ -285,4 +285,22 @@ TEST(SdlWindow, TheFirstWindowFitsTheScreenWithTheFramesAspect) {
     }
 }
 
+TEST(SdlWindow, ARendererThatDrawsInSoftwareLosesToTheWindowSurface) {
+    struct Case {
+        const char* renderer;
+        const char* gl;
+        bool software;
+    } cases[] = {
+        {"software", "", true},
+        {"opengl", "llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"opengles2", "softpipe", true},
+        {"opengl", "Mesa DRI Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"opengl", "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+        {"opengl", "", false}, // the string could not be read: trust the renderer
+        {"direct3d11", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SdlBackend::drawsInSoftware(c.renderer, c.gl), c.software) << c.renderer << " / " << c.gl;
+}
+
 } // namespace

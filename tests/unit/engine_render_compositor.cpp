@@ -377,51 +377,6 @@ TEST_F(CompositorTest, DegenerateInputsDrawNothingAndDoNotCrash) {
 
 // A scene touching every drawing path: translated, scaled, rotated and tinted sprites, fills
 // straight and rotated, a clipped scroll view and additive particles.
-Ref<Scene> busyScene(std::vector<Ref<Node>>& keep) {
-    auto scene = Scene::create();
-    auto bg = ColorLayer::create(Color4B{20, 40, 60, 255}, 200, 300);
-    scene->addChild(bg);
-    for (int i = 0; i < 12; ++i) {
-        auto s = Sprite::createWithTexture(textureOf(3, 2, {kRed, kGreen, kBlue, 0x80808080u, kClear, 0xff102030u}));
-        s->setScale(6 + i);
-        s->setRotation(i % 3 == 0 ? 0.f : 17.f * i);
-        s->setPosition(15 + 14 * i, 20 + 22 * i);
-        if (i % 4 == 1) s->setColor(Color3B{200, 90, 30});
-        if (i % 5 == 2) s->setOpacity(140);
-        scene->addChild(s, i % 3);
-    }
-    auto bar = ColorLayer::create(Color4B{250, 250, 0, 200}, 150, 12);
-    bar->setPosition(30, 140);
-    bar->setRotation(-25);
-    scene->addChild(bar, 4);
-    auto view = ScrollView::create({120, 90});
-    view->setPosition(40, 180);
-    auto inside = Sprite::createWithTexture(solid(10, 10, kGreen));
-    inside->setScale(20);
-    view->getContainer()->addChild(inside);
-    scene->addChild(view, 5);
-    ParticleConfig cfg;
-    cfg.totalParticles = 60;
-    cfg.emissionRate = 60;
-    cfg.life = 2;
-    cfg.speed = 60;
-    cfg.angleVar = 180;
-    cfg.startSize = 18;
-    cfg.startSpinVar = 90;
-    cfg.startColor = {1, 0.5f, 0.2f, 0.8f};
-    cfg.endColor = {0.2f, 0.5f, 1, 0.4f};
-    cfg.blend = BlendFunc::ADDITIVE;
-    auto ps = ParticleSystem::createWithConfig(cfg);
-    ps->setPosition(100, 150);
-    scene->addChild(ps, 6);
-    keep.push_back(ps);
-    // A straight fill over everything, after sprites were composed (a dialog's backdrop).
-    auto veil = ColorLayer::create(Color4B{0, 0, 0, 100}, 180, 260);
-    veil->setPosition(10, 20);
-    scene->addChild(veil, 7);
-    return scene;
-}
-
 TEST_F(CompositorTest, FramesComposedInStripsMatchDrawingAtOnce) {
     auto& d = Director::getInstance();
     d.setDesignResolutionSize({200, 300});

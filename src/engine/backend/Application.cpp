@@ -58,6 +58,15 @@ void Application::enterForeground() {
     if (onEnterForeground) onEnterForeground();
 }
 
+void Application::draw(Texture& target, FrameDamage* damage) {
+    auto& d = Director::getInstance();
+    Renderer r(target);
+    r.trackDamage(damage);
+    Renderer::Batch batch(r);
+    r.clear(Color4B{0, 0, 0, 255}); // the letterbox bars
+    d.drawScene(r, d.designToTarget(target.getPixelsWide(), target.getPixelsHigh()));
+}
+
 void Application::compose() {
     int w = 0, h = 0;
     backend_->drawableSize(w, h);
@@ -68,16 +77,22 @@ void Application::compose() {
             log("[engine] cannot allocate a %dx%d frame", w, h);
             return;
         }
+        damage_.invalidate();
     }
     auto& d = Director::getInstance();
-    {
-        Renderer r(*frame_);
-        r.clear(Color4B{0, 0, 0, 255}); // the letterbox bars
-        d.drawScene(r, d.designToTarget(w, h));
-    }
+    // A lost or exposed window and a new scene are recomposed whole; otherwise only where the
+    // drawing differs from the last frame.
+    if (invalid_ || d.getSceneChangeCount() != sceneChanges_) damage_.invalidate();
+    sceneChanges_ = d.getSceneChangeCount();
+    draw(*frame_, &damage_);
     ++composed_;
     invalid_ = false;
-    backend_->present(*frame_);
+    recomposedPixels_ += damage_.area();
+    whole_ += damage_.wasFull();
+    framePixels_ += uint64_t(w) * uint64_t(h);
+    if (damage_.rects().empty()) return; // the window already shows this picture
+    ++presented_;
+    backend_->present(*frame_, damage_.rects());
 }
 
 bool Application::runFrame() {
@@ -112,14 +127,9 @@ void Application::runUntilQuit() {
 Ref<Texture> Application::renderImage(int width, int height) {
     auto img = Texture::create(width, height);
     if (!img) return nullptr;
-    auto& d = Director::getInstance();
-    {
-        Renderer r(*img);
-        r.clear(Color4B{0, 0, 0, 255});
-        d.drawScene(r, d.designToTarget(width, height));
-    }
+    draw(*img, nullptr);
     // That draw did not reach the window: it still needs the current frame.
-    d.setNeedsRedraw();
+    Director::getInstance().setNeedsRedraw();
     return img;
 }
 

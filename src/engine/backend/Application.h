@@ -6,6 +6,7 @@
 #include "engine/Ref.h"
 #include "engine/Texture.h"
 #include "engine/backend/Backend.h"
+#include "engine/render/Renderer.h"
 
 namespace eng::backend {
 
@@ -45,7 +46,16 @@ class Application : public InputSink {
     Backend& getBackend() { return *backend_; }
     bool isRealTime() const { return realTime_; }
     bool isInBackground() const { return background_; }
+    // Frames whose scene was drawn (idle ones are not); of these, the ones that changed pixels
+    // were presented.
     unsigned long composedFrames() const { return composed_; }
+    unsigned long presentedFrames() const { return presented_; }
+    // Of these, the ones recomposed whole (first frame, new scene, resized or exposed window).
+    unsigned long wholeFrames() const { return whole_; }
+    // Share of the pixels of the composed frames that were recomposed (0..1).
+    double recomposedShare() const { return framePixels_ > 0 ? double(recomposedPixels_) / double(framePixels_) : 0; }
+    // What the last composed frame recomposed and presented.
+    const FrameDamage& lastDamage() const { return damage_; }
     const Texture* lastFrame() const { return frame_.get(); }
 
     // InputSink
@@ -61,12 +71,17 @@ class Application : public InputSink {
 
   private:
     void compose();
+    // The running scene into the target, letterboxed; only where it changed when damage is given.
+    static void draw(Texture& target, FrameDamage* damage);
     std::unique_ptr<Backend> backend_;
     bool realTime_;
     bool quit_ = false, invalid_ = true, background_ = false;
     int status_ = 0;
     Ref<Texture> frame_;
-    unsigned long composed_ = 0;
+    FrameDamage damage_;
+    unsigned long sceneChanges_ = 0;
+    unsigned long composed_ = 0, presented_ = 0, whole_ = 0;
+    uint64_t recomposedPixels_ = 0, framePixels_ = 0;
     double nextDeadline_ = 0; // steady-clock seconds; pacing only, never game time
 };
 

@@ -2,8 +2,11 @@
 // Where frames go and where input comes from: a window (SDL) or memory (headless).
 #include <functional>
 
+#include <vector>
+
 #include "engine/Input.h"
 #include "engine/Texture.h"
+#include "engine/render/Renderer.h"
 
 namespace eng::backend {
 
@@ -28,7 +31,9 @@ class Backend {
     virtual void pollEvents(InputSink& sink) = 0;
     // Pixel size frames are composed at.
     virtual void drawableSize(int& w, int& h) = 0;
-    virtual void present(const Texture& frame) = 0;
+    // Shows the frame, of which only the boxes changed since the last one presented (the whole
+    // frame after a resize or a lost window). Never called for a frame in which nothing changed.
+    virtual void present(const Texture& frame, const std::vector<FrameDamage::Box>& changed) = 0;
 };
 
 // Renders into memory at the frame size (no input of its own; scripts and the monkey feed it).
@@ -37,7 +42,7 @@ class HeadlessBackend : public Backend {
     bool isWindow() const override { return false; }
     void pollEvents(InputSink&) override {}
     void drawableSize(int& w, int& h) override;
-    void present(const Texture& frame) override { ++presented_; (void)frame; }
+    void present(const Texture&, const std::vector<FrameDamage::Box>&) override { ++presented_; }
     unsigned long presentedFrames() const { return presented_; }
 
   private:

@@ -125,7 +125,9 @@ int run(int argc, const char* const* argv, const RunHooks& hooks) {
         } else if (opts.frames || opts.seconds) {
             unsigned long n = opts.frames ? *opts.frames : ScriptParser::framesFor(*opts.seconds);
             app.runFrames(n);
-            log("[engine] ran %lu frames (%lu composed)", d.getFrameCount(), app.composedFrames());
+            log("[engine] ran %lu frames (%lu composed, %lu presented, %lu whole, %.1f%% of their pixels recomposed)",
+                d.getFrameCount(), app.composedFrames(), app.presentedFrames(), app.wholeFrames(),
+                app.recomposedShare() * 100);
         } else {
             app.runUntilQuit();
         }

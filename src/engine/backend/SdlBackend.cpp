@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -46,15 +47,70 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const std::string& title, std::stri
         return nullptr;
     }
     SDL_SetWindowMinimumSize(b->window_, 64, 64);
-    b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!b->renderer_) {
-        error = std::string("cannot create a renderer: ") + SDL_GetError();
-        return nullptr;
-    }
+    if (!b->choosePresentPath(error)) return nullptr;
     log("[engine] window %dx%d for a %.0fx%.0f frame (scale %.3f, video driver %s)", w, h, fw, fh, scale,
         SDL_GetCurrentVideoDriver());
     return b;
+}
+
+bool SdlBackend::drawsInSoftware(const std::string& rendererName, const std::string& glRenderer) {
+    if (rendererName == "software") return true;
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SwiftShader"})
+        if (glRenderer.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+namespace {
+// The renderer string of the OpenGL context an OpenGL renderer just made current ("" otherwise).
+std::string currentGlRenderer(const char* rendererName) {
+    if (SDL_strncmp(rendererName, "opengl", 6) != 0) return "";
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned kGlRenderer = 0x1F01;
+    const unsigned char* s = get ? get(kGlRenderer) : nullptr;
+    return s ? reinterpret_cast<const char*>(s) : "";
+}
+bool hintAsksForAcceleration() {
+    const char* h = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    return h && *h && *h != '0' && SDL_strcasecmp(h, "false") != 0 && SDL_strcasecmp(h, "software") != 0;
+}
+} // namespace
+
+bool SdlBackend::choosePresentPath(std::string& error) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    std::string name = "none", gl;
+    if (renderer_) {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) name = info.name;
+        gl = currentGlRenderer(name.c_str());
+    }
+    std::string described = name + (gl.empty() ? "" : " (" + gl + ")");
+    if (renderer_ && (!drawsInSoftware(name, gl) || hintAsksForAcceleration())) {
+        path_ = PresentPath::StreamingTexture;
+        log("[engine] present: streaming texture of the %s renderer", described.c_str());
+        return true;
+    }
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    // The window's own pixels, without SDL putting a renderer behind them again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_GetWindowSurface(window_)) {
+        path_ = PresentPath::WindowSurface;
+        log("[engine] present: window surface (the only renderer, %s, draws in software)", described.c_str());
+        return true;
+    }
+    log("[engine] present: no window surface (%s); falling back to a renderer", SDL_GetError());
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        error = std::string("cannot create a renderer: ") + SDL_GetError();
+        return false;
+    }
+    path_ = PresentPath::StreamingTexture;
+    SDL_RendererInfo info;
+    log("[engine] present: streaming texture of the %s renderer",
+        SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "?");
+    return true;
 }
 
 float SdlBackend::initialWindowSize(Size frame, int usableW, int usableH, int& w, int& h) {
@@ -80,11 +136,21 @@ SdlBackend::~SdlBackend() {
 void SdlBackend::drawableSize(int& w, int& h) {
     w = h = 0;
     if (input_.isMinimised()) return;
+    if (path_ == PresentPath::WindowSurface) {
+        if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) w = surface->w, h = surface->h;
+        return;
+    }
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
 }
 
-void SdlBackend::present(const Texture& frame) {
+void SdlBackend::present(const Texture& frame, const std::vector<FrameDamage::Box>& changed) {
+    if (path_ == PresentPath::WindowSurface) presentSurface(frame, changed);
+    else presentTexture(frame, changed);
+}
+
+void SdlBackend::presentTexture(const Texture& frame, const std::vector<FrameDamage::Box>& changed) {
     int w = frame.getPixelsWide(), h = frame.getPixelsHigh();
+    bool fresh = false;
     if (!texture_ || texW_ != w || texH_ != h) {
         if (texture_) SDL_DestroyTexture(texture_);
         // The frame is opaque (bars cleared black), so premultiplied ARGB shows as is.
@@ -95,11 +161,54 @@ void SdlBackend::present(const Texture& frame) {
             log("[engine] cannot create a %dx%d window texture: %s", w, h, SDL_GetError());
             return;
         }
+        fresh = true;
     }
-    SDL_UpdateTexture(texture_, nullptr, frame.data(), frame.stride());
+    if (fresh) {
+        SDL_UpdateTexture(texture_, nullptr, frame.data(), frame.stride());
+    } else {
+        for (const auto& b : changed) {
+            SDL_Rect r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+            SDL_UpdateTexture(texture_, &r, frame.data() + size_t(b.y0) * size_t(w) + size_t(b.x0), frame.stride());
+        }
+    }
+    // The back buffer holds nothing after a present: the whole texture is drawn again (on the GPU).
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::presentSurface(const Texture& frame, const std::vector<FrameDamage::Box>& changed) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) {
+        log("[engine] the window surface is gone: %s", SDL_GetError());
+        return;
+    }
+    const int w = std::min(surface->w, frame.getPixelsWide()), h = std::min(surface->h, frame.getPixelsHigh());
+    // A surface of another size (resized since the frame was composed) gets the whole frame.
+    std::vector<FrameDamage::Box> whole{{0, 0, w, h}};
+    const auto& boxes = surface->w == frame.getPixelsWide() && surface->h == frame.getPixelsHigh() ? changed : whole;
+    const uint32_t fmt = surface->format->format;
+    // The frame is opaque: for a surface that ignores alpha its rows are the surface's rows.
+    const bool same = fmt == SDL_PIXELFORMAT_ARGB8888 || fmt == SDL_PIXELFORMAT_RGB888;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    std::vector<SDL_Rect> rects;
+    for (const auto& b0 : boxes) {
+        FrameDamage::Box b{std::max(0, b0.x0), std::max(0, b0.y0), std::min(w, b0.x1), std::min(h, b0.y1)};
+        if (b.empty()) continue;
+        const uint32_t* src = frame.data() + size_t(b.y0) * size_t(frame.getPixelsWide()) + size_t(b.x0);
+        auto* dst = static_cast<uint8_t*>(surface->pixels) + size_t(b.y0) * size_t(surface->pitch) +
+                    size_t(b.x0) * surface->format->BytesPerPixel;
+        if (same) {
+            for (int y = b.y0; y < b.y1; ++y, src += frame.getPixelsWide(), dst += surface->pitch)
+                std::memcpy(dst, src, size_t(b.x1 - b.x0) * 4);
+        } else {
+            SDL_ConvertPixels(b.x1 - b.x0, b.y1 - b.y0, SDL_PIXELFORMAT_ARGB8888, src, frame.stride(), fmt, dst,
+                              surface->pitch);
+        }
+        rects.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
 }
 
 void SdlBackend::toggleFullscreen() {
@@ -110,7 +219,11 @@ void SdlBackend::toggleFullscreen() {
 SdlInput::Metrics SdlBackend::metrics() {
     SdlInput::Metrics m;
     SDL_GetWindowSize(window_, &m.windowW, &m.windowH);
-    if (SDL_GetRendererOutputSize(renderer_, &m.drawableW, &m.drawableH) != 0) {
+    m.drawableW = m.windowW;
+    m.drawableH = m.windowH;
+    if (path_ == PresentPath::WindowSurface) {
+        if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) m.drawableW = surface->w, m.drawableH = surface->h;
+    } else if (SDL_GetRendererOutputSize(renderer_, &m.drawableW, &m.drawableH) != 0) {
         m.drawableW = m.windowW;
         m.drawableH = m.windowH;
     }

@@ -3,6 +3,7 @@
 // fingers form one single-touch stream; Escape / AC Back and the Menu key become keys.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/backend/Backend.h"
 #include "engine/backend/SdlInput.h"
@@ -24,7 +25,17 @@ class SdlBackend : public Backend {
     bool isWindow() const override { return true; }
     void pollEvents(InputSink& sink) override;
     void drawableSize(int& w, int& h) override;
-    void present(const Texture& frame) override;
+    void present(const Texture& frame, const std::vector<FrameDamage::Box>& changed) override;
+
+    // How frames reach the window: uploaded into a streaming texture of an accelerated renderer,
+    // or copied into the window's own surface when the only renderer draws in software (a
+    // software OpenGL costs more than the whole composition).
+    enum class PresentPath { StreamingTexture, WindowSurface };
+    PresentPath presentPath() const { return path_; }
+    // The rule: a renderer that is software (by name, or an OpenGL whose renderer string names a
+    // software rasteriser) loses to the window surface, unless the framebuffer acceleration hint
+    // asks for it.
+    static bool drawsInSoftware(const std::string& rendererName, const std::string& glRenderer);
 
     void toggleFullscreen();
 
@@ -35,6 +46,11 @@ class SdlBackend : public Backend {
   private:
     SdlBackend() = default;
     SdlInput::Metrics metrics();
+    // Sets up the present path (and the renderer it needs); false, with why, when none works.
+    bool choosePresentPath(std::string& error);
+    void presentTexture(const Texture& frame, const std::vector<FrameDamage::Box>& changed);
+    void presentSurface(const Texture& frame, const std::vector<FrameDamage::Box>& changed);
+    PresentPath path_ = PresentPath::StreamingTexture;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

@@ -45,6 +45,10 @@ struct CacheEntry {
     int ox = 0, oy = 0; // offset of the image from the integer part of the translation
     int w = 0, h = 0;
     uint64_t lastUsed = 0;
+    uint64_t serial = 0; // names this rasterisation in frame signatures
+    // Updated in place from the rasterisation named derivedFrom, inside changed (entry pixels).
+    uint64_t derivedFrom = 0;
+    int changed[4] = {0, 0, 0, 0};
     CacheEntry() = default;
     CacheEntry(const CacheEntry&) = delete;
     CacheEntry& operator=(const CacheEntry&) = delete;
@@ -53,8 +57,22 @@ struct CacheEntry {
     }
 };
 
+// What a node's texture held when the node last drew, for textures that change while they are
+// shown (a canvas being painted): the texels that changed are found by comparison, whoever wrote
+// them, so only their part of the picture is rasterised and recomposed again.
+struct TexelHistory {
+    const Texture* tex = nullptr;
+    int rect[4] = {0, 0, 0, 0};
+    uint64_t version = 0;       // the content last seen (and held in copy, once it changed)
+    std::vector<uint32_t> copy; // the source rectangle's texels at that version
+    uint64_t from = 0;          // the version before it, 0 when unknown
+    int changed[4] = {0, 0, 0, 0}; // texels that differ between the two (source-rectangle coordinates)
+    uint64_t lastUsed = 0;
+};
+
 struct Cache {
     std::unordered_map<const void*, std::unique_ptr<CacheEntry>> entries;
+    std::unordered_map<const void*, TexelHistory> history;
     uint64_t generation = 0;
     uint64_t builds = 0;
     int depth = 0; // renderers alive
@@ -63,6 +81,48 @@ struct Cache {
 Cache& cache() {
     static Cache c;
     return c;
+}
+
+// Brings the node's history up to the texture's version; the history when it knows which
+// texels changed from the version before, null otherwise.
+const TexelHistory* texelChange(const void* node, const Texture& tex, int sx, int sy, int sw, int sh) {
+    Cache& c = cache();
+    TexelHistory& h = c.history[node];
+    h.lastUsed = c.generation;
+    const uint64_t v = tex.getVersion();
+    if (h.tex != &tex || h.rect[0] != sx || h.rect[1] != sy || h.rect[2] != sw || h.rect[3] != sh) {
+        h = TexelHistory{&tex, {sx, sy, sw, sh}, v, {}, 0, {0, 0, 0, 0}, c.generation};
+        return nullptr;
+    }
+    if (h.version == v) return h.from ? &h : nullptr;
+    const size_t stride = size_t(tex.getPixelsWide());
+    const uint32_t* px = tex.data() + size_t(sy) * stride + size_t(sx);
+    if (h.copy.empty()) {
+        // The first change seen: from now on the texture is compared.
+        h.copy.resize(size_t(sw) * size_t(sh));
+        for (int y = 0; y < sh; ++y) {
+            const uint32_t* row = px + size_t(y) * stride;
+            std::copy(row, row + sw, &h.copy[size_t(y) * size_t(sw)]);
+        }
+        h.version = v;
+        h.from = 0;
+        return nullptr;
+    }
+    int x0 = sw, y0 = sh, x1 = 0, y1 = 0;
+    for (int y = 0; y < sh; ++y) {
+        const uint32_t* row = px + size_t(y) * stride;
+        uint32_t* old = &h.copy[size_t(y) * size_t(sw)];
+        if (std::equal(row, row + sw, old)) continue;
+        int a = 0, b = sw;
+        while (row[a] == old[a]) ++a;
+        while (row[b - 1] == old[b - 1]) --b;
+        std::copy(row + a, row + b, old + a);
+        x0 = std::min(x0, a), x1 = std::max(x1, b), y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+    }
+    h.from = h.version;
+    h.version = v;
+    h.changed[0] = x0, h.changed[1] = y0, h.changed[2] = std::max(x0, x1), h.changed[3] = std::max(y0, y1);
+    return &h;
 }
 
 pixman_op_t opFor(BlendFunc b) {
@@ -90,10 +150,13 @@ struct Mask {
 };
 
 // Solid mask of the given premultiplied colour; componentAlpha lets each channel scale on its own.
-void makeMask(Mask& m, float r, float g, float b, float a, bool componentAlpha) {
+// The signature of the drawing it masks learns the colour.
+void makeMask(Mask& m, DrawSignature& sig, float r, float g, float b, float a, bool componentAlpha) {
     pixman_color_t c{to16(r), to16(g), to16(b), to16(a)};
     m.image = pixman_image_create_solid_fill(&c);
     if (componentAlpha) pixman_image_set_component_alpha(m.image, 1);
+    sig.maskKind = componentAlpha ? DrawSignature::ComponentMask : DrawSignature::SolidMask;
+    sig.mask[0] = c.red, sig.mask[1] = c.green, sig.mask[2] = c.blue, sig.mask[3] = c.alpha;
 }
 
 bool isWhite(Color3B c) { return c.r == 255 && c.g == 255 && c.b == 255; }
@@ -149,6 +212,11 @@ void rasterise(pixman_image_t* view, int sw, int sh, const AffineTransform& m, p
     pixman_composite_triangles(PIXMAN_OP_OVER, view, image, PIXMAN_a8, 0, 0, 0, 0, 2, tris);
 }
 
+void setTransform(DrawSignature& sig, const AffineTransform& m) {
+    const double v[6] = {m.a, m.b, m.c, m.d, m.tx, m.ty};
+    std::copy(v, v + 6, sig.xf);
+}
+
 bool finite(const AffineTransform& m) {
     return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
            std::isfinite(m.tx) && std::isfinite(m.ty);
@@ -168,6 +236,9 @@ struct Sampling {
     double inv[6] = {1, 0, 0, 1, 0, 0}; // a, b, c, d, tx, ty: target -> texel
     uint32_t factor[4] = {256, 256, 256, 256}; // r, g, b, a
     bool add = false;
+    // Rows are stepped from this column whatever part of them is drawn, so a pixel comes out the
+    // same when only a damaged part of the frame is recomposed.
+    int originX = 0;
 };
 
 inline uint32_t lerpPixel(uint32_t p, uint32_t q, uint32_t w) { // w in 0..256
@@ -269,8 +340,10 @@ void sampleRows(const Sampling& sm, uint32_t* dst, size_t dstStride, int rowOffs
         narrow(v0, b, hiV);
         if (!(xb > xa)) continue;
         int x0 = int(xa), x1 = int(xb);
-        int64_t U = int64_t(std::llround((u0 + a * x0) * 65536.0)), V = int64_t(std::llround((v0 + b * x0) * 65536.0));
         const int64_t dU = int64_t(std::llround(a * 65536.0)), dV = int64_t(std::llround(b * 65536.0));
+        const double ox = sm.originX;
+        int64_t U = int64_t(std::llround((u0 + a * ox) * 65536.0)) + int64_t(x0 - sm.originX) * dU;
+        int64_t V = int64_t(std::llround((v0 + b * ox) * 65536.0)) + int64_t(x0 - sm.originX) * dV;
         uint32_t* out = dst + size_t(y - rowOffset) * dstStride;
         // Pixels whose four texels all lie inside the texture need no bounds checks.
         int64_t k0 = 0, k1 = x1 - x0;
@@ -313,6 +386,7 @@ struct Renderer::Command {
     Clip clip{0, 0, 0, 0};
     uint16_t color[4] = {0, 0, 0, 0}; // fills: r, g, b, a premultiplied
     std::shared_ptr<const Sampling> sampling; // sampled quads; src holds the pixels alive
+    DrawSignature sig;
 };
 
 namespace {
@@ -417,10 +491,19 @@ Renderer::Batch::~Batch() {
     if (!outer_) return;
     r_.flush();
     r_.recording_ = false;
+    r_.damage_ = nullptr; // one frame
+}
+
+void Renderer::record(Command&& cmd) {
+    DrawSignature& g = cmd.sig;
+    g.clip[0] = cmd.clip.x0, g.clip[1] = cmd.clip.y0, g.clip[2] = cmd.clip.x1, g.clip[3] = cmd.clip.y1;
+    g.op = cmd.op;
+    g.sx = cmd.sx, g.sy = cmd.sy, g.dx = cmd.dx, g.dy = cmd.dy, g.w = cmd.w, g.h = cmd.h;
+    commands_.push_back(std::move(cmd));
 }
 
 void Renderer::composite(int op, pixman_image_t* src, pixman_image_t* mask, int sx, int sy, int dx, int dy, int w,
-                         int h) {
+                         int h, const DrawSignature& what) {
     if (w <= 0 || h <= 0) return;
     if (!recording_) {
         pixman_image_composite32(pixman_op_t(op), src, mask, target_.image(), sx, sy, sx, sy, dx, dy, w, h);
@@ -435,7 +518,9 @@ void Renderer::composite(int op, pixman_image_t* src, pixman_image_t* mask, int 
     cmd.mask = mask ? pixman_image_ref(mask) : nullptr;
     cmd.sx = sx, cmd.sy = sy, cmd.dx = dx, cmd.dy = dy, cmd.w = w, cmd.h = h;
     cmd.clip = c;
-    commands_.push_back(cmd);
+    cmd.sig = what;
+    cmd.sig.kind = DrawSignature::Composite;
+    record(std::move(cmd));
 }
 
 void Renderer::fillBox(int op, const uint16_t rgba[4], Clip box) {
@@ -451,19 +536,32 @@ void Renderer::fillBox(int op, const uint16_t rgba[4], Clip box) {
     cmd.op = op;
     cmd.clip = box;
     std::copy(rgba, rgba + 4, cmd.color);
-    commands_.push_back(cmd);
+    std::copy(rgba, rgba + 4, cmd.sig.color);
+    record(std::move(cmd));
 }
 
 void Renderer::flush() {
-    if (commands_.empty()) return;
     const int W = target_.getPixelsWide(), H = target_.getPixelsHigh();
+    // The boxes to recompose: the whole target, or where this frame's drawing differs.
+    std::vector<Clip> boxes;
+    if (damage_ && recording_) {
+        std::vector<DrawSignature> frame;
+        frame.reserve(commands_.size());
+        for (const Command& c : commands_) frame.push_back(c.sig);
+        damage_->update(std::move(frame), W, H);
+        boxes = damage_->rects();
+    } else if (!commands_.empty()) {
+        boxes.push_back({0, 0, W, H});
+    }
     uint32_t* pixels = target_.data();
     const size_t stride = size_t(W);
-    auto band = [&](int y0, int y1) {
-        pixman_image_t* img = pixman_image_create_bits(PIXMAN_a8r8g8b8, W, y1 - y0, pixels + size_t(y0) * stride, W * 4);
+    auto part = [&](Clip box) {
+        const int y0 = box.y0;
+        pixman_image_t* img =
+            pixman_image_create_bits(PIXMAN_a8r8g8b8, W, box.y1 - y0, pixels + size_t(y0) * stride, W * 4);
         if (!img) return;
         for (const Command& c : commands_) {
-            Clip k = intersect(c.clip, {0, y0, W, y1});
+            Clip k = intersect(c.clip, box);
             if (k.empty()) continue;
             if (c.sampling) {
                 sampleRows(*c.sampling, pixels, stride, 0, k);
@@ -486,16 +584,25 @@ void Renderer::flush() {
         }
         pixman_image_unref(img);
     };
-    // Strips of rows handed out one at a time, so a thread that drew an empty part of the picture
-    // takes on more of the busy part (particles gather in a few strips).
+    // Each box is cut into the strips of rows it crosses, handed out one at a time, so a thread
+    // that drew an empty part of the picture takes on more of the busy part (particles gather
+    // in a few strips).
     constexpr int kStrip = 64;
-    const int strips = (H + kStrip - 1) / kStrip;
-    unsigned n = std::min(bandCount(), unsigned(strips));
-    std::atomic<int> next{0};
+    std::vector<Clip> strips;
+    for (const Clip& b : boxes)
+        for (int y = b.y0; y < b.y1; y = (y / kStrip + 1) * kStrip)
+            strips.push_back({b.x0, y, b.x1, std::min(b.y1, (y / kStrip + 1) * kStrip)});
+    // Waking a helper costs about as much as composing a strip's worth of a busy picture: a small
+    // damage is composed by fewer threads.
+    constexpr size_t kPixelsPerThread = 1 << 17;
+    size_t area = 0;
+    for (const Clip& b : strips) area += size_t(b.x1 - b.x0) * size_t(b.y1 - b.y0);
+    unsigned n = std::min({bandCount(), unsigned(strips.size()), unsigned(area / kPixelsPerThread + 1)});
+    std::atomic<size_t> next{0};
     auto worker = [&] {
-        for (int i; (i = next.fetch_add(1)) < strips;) band(i * kStrip, std::min(H, (i + 1) * kStrip));
+        for (size_t i; (i = next.fetch_add(1)) < strips.size();) part(strips[i]);
     };
-    StripPool::instance().run(n > 0 ? n - 1 : 0, worker);
+    if (!strips.empty()) StripPool::instance().run(n > 0 ? n - 1 : 0, worker);
     for (Command& c : commands_) {
         if (c.src) pixman_image_unref(c.src);
         if (c.mask) pixman_image_unref(c.mask);
@@ -546,7 +653,7 @@ void Renderer::popClip() {
 // Composites src (already positioned: its pixel (sx, sy) lands on (dx, dy)) into the target with
 // the tint and opacity.
 void Renderer::compositeTinted(int opi, pixman_image_t* src, int sx, int sy, int dx, int dy, int w, int h,
-                               Color3B tint, float opacity) {
+                               Color3B tint, float opacity, const DrawSignature& what) {
     if (w <= 0 || h <= 0) return;
     auto op = pixman_op_t(opi);
     opacity = std::clamp(opacity, 0.f, 1.f);
@@ -554,23 +661,26 @@ void Renderer::compositeTinted(int opi, pixman_image_t* src, int sx, int sy, int
     if (!tinted) {
         if (opacity <= 0 && op != PIXMAN_OP_SRC) return;
         Mask m;
-        if (opacity < 1) makeMask(m, 0, 0, 0, opacity, false);
-        composite(op, src, m.image, sx, sy, dx, dy, w, h);
+        DrawSignature g = what;
+        if (opacity < 1) makeMask(m, g, 0, 0, 0, opacity, false);
+        composite(op, src, m.image, sx, sy, dx, dy, w, h, g);
         return;
     }
     float tr = tint.r / 255.f * opacity, tg = tint.g / 255.f * opacity, tb = tint.b / 255.f * opacity;
     Mask ca;
-    makeMask(ca, tr, tg, tb, opacity, true);
+    DrawSignature withTint = what;
+    makeMask(ca, withTint, tr, tg, tb, opacity, true);
     if (op == PIXMAN_OP_OVER) {
         // dst = src x tint x opacity + dst x (1 - srcAlpha x opacity), exactly, in two passes.
         if (opacity <= 0) return;
         Mask alpha;
-        if (opacity < 1) makeMask(alpha, 0, 0, 0, opacity, false);
-        composite(PIXMAN_OP_OUT_REVERSE, src, alpha.image, sx, sy, dx, dy, w, h);
-        composite(PIXMAN_OP_ADD, src, ca.image, sx, sy, dx, dy, w, h);
+        DrawSignature g = what;
+        if (opacity < 1) makeMask(alpha, g, 0, 0, 0, opacity, false);
+        composite(PIXMAN_OP_OUT_REVERSE, src, alpha.image, sx, sy, dx, dy, w, h, g);
+        composite(PIXMAN_OP_ADD, src, ca.image, sx, sy, dx, dy, w, h, withTint);
         return;
     }
-    composite(op, src, ca.image, sx, sy, dx, dy, w, h);
+    composite(op, src, ca.image, sx, sy, dx, dy, w, h, withTint);
 }
 
 void Renderer::clear(Color4B c) {
@@ -614,7 +724,12 @@ void Renderer::fillRect(const Rect& r, Color4B c, const DrawState& s, BlendFunc 
     pixman_add_triangles(cover, 0, 0, 2, tris);
     pixman_color_t pc{col[0], col[1], col[2], col[3]};
     pixman_image_t* src = pixman_image_create_solid_fill(&pc);
-    composite(op, src, cover, 0, 0, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    DrawSignature what;
+    std::copy(col, col + 4, what.color);
+    what.maskKind = DrawSignature::CoverMask;
+    setTransform(what, m);
+    what.quad[0] = r.size.width, what.quad[1] = r.size.height;
+    composite(op, src, cover, 0, 0, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0, what);
     pixman_image_unref(src);
     pixman_image_unref(cover);
 }
@@ -640,11 +755,23 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
     pixman_op_t op = opFor(blend);
     if (recording_ && (keepAlive_.empty() || keepAlive_.back().get() != &tex))
         keepAlive_.emplace_back(const_cast<Texture*>(&tex));
+    DrawSignature source;
+    source.texture = &tex;
+    source.version = tex.getVersion();
+    source.rect[0] = sx, source.rect[1] = sy, source.rect[2] = sw, source.rect[3] = sh;
+    source.smooth = tex.isSmooth();
+    const TexelHistory* hist = cacheKey && recording_ ? texelChange(cacheKey, tex, sx, sy, sw, sh) : nullptr;
 
     if (std::fabs(m.a - 1) < kEps && std::fabs(m.d - 1) < kEps && std::fabs(m.b) < kEps && std::fabs(m.c) < kEps) {
         long dx = std::lround(m.tx), dy = std::lround(m.ty);
         if (dx >= k.x1 || dy >= k.y1 || dx + sw <= k.x0 || dy + sh <= k.y0) return;
-        compositeTinted(op, tex.image(), sx, sy, int(dx), int(dy), sw, sh, s.color, s.opacity);
+        if (hist) {
+            source.derivedFrom = hist->from;
+            const int* t = hist->changed;
+            source.changed[0] = int(dx) + t[0], source.changed[1] = int(dy) + t[1];
+            source.changed[2] = int(dx) + t[2], source.changed[3] = int(dy) + t[3];
+        }
+        compositeTinted(op, tex.image(), sx, sy, int(dx), int(dy), sw, sh, s.color, s.opacity, source);
         return;
     }
 
@@ -682,13 +809,19 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
                 sm->factor[2] = f(o * (tinted ? s.color.b / 255.f : 1));
                 sm->factor[3] = f(o);
                 sm->add = op == PIXMAN_OP_ADD;
+                sm->originX = int(std::floor(std::clamp(b.x0, -1e8f, 1e8f)));
                 Clip box = intersect(k, {x0, y0, x1, y1});
                 if (recording_) {
                     Command cmd;
                     cmd.src = pixman_image_ref(view); // the sampled texture's view, for the frame
                     cmd.clip = box;
+                    cmd.sig = source;
+                    cmd.sig.kind = DrawSignature::Sampled;
+                    cmd.sig.add = sm->add;
+                    std::copy(sm->inv, sm->inv + 6, cmd.sig.xf);
+                    std::copy(sm->factor, sm->factor + 4, cmd.sig.factor);
                     cmd.sampling = std::move(sm);
-                    commands_.push_back(std::move(cmd));
+                    record(std::move(cmd));
                 } else {
                     sampleRows(*sm, target_.data(), size_t(target_.getPixelsWide()), 0, box);
                 }
@@ -696,7 +829,8 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
                 pixman_transform_t t = toPixman(inv);
                 pixman_image_set_transform(view, &t);
                 pixman_image_set_repeat(view, PIXMAN_REPEAT_NONE);
-                compositeTinted(op, view, x0, y0, x0, y0, x1 - x0, y1 - y0, s.color, s.opacity);
+                setTransform(source, inv);
+                compositeTinted(op, view, x0, y0, x0, y0, x1 - x0, y1 - y0, s.color, s.opacity, source);
             }
         }
         pixman_image_unref(view);
@@ -716,6 +850,62 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
 
     Cache& c = cache();
     auto& slot = c.entries[cacheKey];
+    CacheKey before = key;
+    if (hist) before.version = hist->from;
+    // Only the texels that changed since the entry was made: that part is rasterised again in
+    // place (unless this batch already drew the entry and still reads it).
+    if (slot && hist && slot->key == before && slot->lastUsed != c.generation) {
+        CacheEntry& e = *slot;
+        AffineTransform toEntry = local;
+        toEntry.tx -= float(e.ox);
+        toEntry.ty -= float(e.oy);
+        // Bilinear samples reach one texel beyond a changed one; at the texture's edge the
+        // padding repeats it beyond the quad's anti-aliased border.
+        const int* t = hist->changed;
+        float tx0 = t[0] - 1.f, ty0 = t[1] - 1.f, tx1 = t[2] + 1.f, ty1 = t[3] + 1.f;
+        if (tx0 <= 0) tx0 = -4;
+        if (ty0 <= 0) ty0 = -4;
+        if (tx1 >= float(sw)) tx1 = float(sw) + 4;
+        if (ty1 >= float(sh)) ty1 = float(sh) + 4;
+        Bounds db = quadBounds(toEntry * AffineTransform{1, 0, 0, 1, tx0, ty0}, tx1 - tx0, ty1 - ty0);
+        Clip d = intersect({int(std::floor(db.x0)) - 1, int(std::floor(db.y0)) - 1, int(std::ceil(db.x1)) + 1,
+                            int(std::ceil(db.y1)) + 1},
+                           {0, 0, e.w, e.h});
+        if (t[2] > t[0] && t[3] > t[1] && !d.empty()) {
+            pixman_box32_t box{d.x0, d.y0, d.x1, d.y1};
+            pixman_color_t none{0, 0, 0, 0};
+            pixman_image_fill_boxes(PIXMAN_OP_SRC, e.image, &none, 1, &box);
+            // Well inside the quad the coverage is whole, and the quad's edges need not be
+            // rasterised again (over a large canvas that costs more than the dab).
+            const AffineTransform back = toEntry.inverse();
+            auto inside = [&](float x, float y) {
+                Vec2 q = back.apply({x, y});
+                return q.x >= 0 && q.y >= 0 && q.x <= float(sw) && q.y <= float(sh);
+            };
+            const float m = 2; // pixels: anti-aliasing reaches one
+            const float x0 = float(d.x0) - m, y0 = float(d.y0) - m, x1 = float(d.x1) + m, y1 = float(d.y1) + m;
+            if (inside(x0, y0) && inside(x1, y0) && inside(x0, y1) && inside(x1, y1)) {
+                pixman_transform_t pt = toPixman(back);
+                pixman_image_set_transform(view, &pt);
+                pixman_image_set_repeat(view, PIXMAN_REPEAT_PAD);
+                pixman_image_composite32(PIXMAN_OP_OVER, view, nullptr, e.image, d.x0, d.y0, 0, 0, d.x0, d.y0,
+                                         d.x1 - d.x0, d.y1 - d.y0);
+            } else {
+                pixman_region32_t region;
+                pixman_region32_init_rect(&region, d.x0, d.y0, unsigned(d.x1 - d.x0), unsigned(d.y1 - d.y0));
+                pixman_image_set_clip_region32(e.image, &region);
+                pixman_region32_fini(&region);
+                rasterise(view, sw, sh, toEntry, e.image);
+                pixman_image_set_clip_region32(e.image, nullptr);
+            }
+        } else {
+            d = {0, 0, 0, 0};
+        }
+        e.derivedFrom = e.serial;
+        e.serial = ++c.builds;
+        e.changed[0] = d.x0, e.changed[1] = d.y0, e.changed[2] = d.x1, e.changed[3] = d.y1;
+        e.key = key;
+    }
     if (!slot || !(slot->key == key)) {
         auto e = std::make_unique<CacheEntry>();
         Bounds lb = quadBounds(local, float(sw), float(sh));
@@ -734,15 +924,22 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         toEntry.tx -= float(e->ox);
         toEntry.ty -= float(e->oy);
         rasterise(view, sw, sh, toEntry, e->image);
+        e->serial = ++c.builds;
         slot = std::move(e);
-        ++c.builds;
     }
     pixman_image_unref(view);
     CacheEntry& e = *slot;
     e.lastUsed = c.generation;
     long dx = ix + e.ox, dy = iy + e.oy;
     if (dx >= k.x1 || dy >= k.y1 || dx + e.w <= k.x0 || dy + e.h <= k.y0) return;
-    compositeTinted(op, e.image, 0, 0, int(dx), int(dy), e.w, e.h, s.color, s.opacity);
+    DrawSignature cached;
+    cached.rasterisation = e.serial;
+    if (e.derivedFrom) {
+        cached.derivedFrom = e.derivedFrom;
+        cached.changed[0] = int(dx) + e.changed[0], cached.changed[1] = int(dy) + e.changed[1];
+        cached.changed[2] = int(dx) + e.changed[2], cached.changed[3] = int(dy) + e.changed[3];
+    }
+    compositeTinted(op, e.image, 0, 0, int(dx), int(dy), e.w, e.h, s.color, s.opacity, cached);
 }
 
 void Renderer::trimCache() {
@@ -754,9 +951,18 @@ void Renderer::trimCache() {
         else
             ++it;
     }
+    for (auto it = c.history.begin(); it != c.history.end();) {
+        if (it->second.lastUsed + kMaxAge < c.generation)
+            it = c.history.erase(it);
+        else
+            ++it;
+    }
 }
 
-void Renderer::clearCache() { cache().entries.clear(); }
+void Renderer::clearCache() {
+    cache().entries.clear();
+    cache().history.clear();
+}
 
 size_t Renderer::cacheEntryCount() { return cache().entries.size(); }
 
@@ -768,5 +974,121 @@ size_t Renderer::cacheBytes() {
 }
 
 uint64_t Renderer::cacheBuildCount() { return cache().builds; }
+
+size_t FrameDamage::area() const {
+    size_t n = 0;
+    for (const Box& b : rects_) n += size_t(b.x1 - b.x0) * size_t(b.y1 - b.y0);
+    return n;
+}
+
+namespace {
+bool touches(const FrameDamage::Box& a, const FrameDamage::Box& b) {
+    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+FrameDamage::Box hull(const FrameDamage::Box& a, const FrameDamage::Box& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+double boxArea(const FrameDamage::Box& b) { return double(b.x1 - b.x0) * double(b.y1 - b.y0); }
+// b draws a's source after a change confined to b's changed box, and is a otherwise.
+bool derives(const DrawSignature& a, const DrawSignature& b) {
+    if (!b.derivedFrom || b.derivedFrom != (a.rasterisation ? a.rasterisation : a.version)) return false;
+    DrawSignature x = b;
+    x.rasterisation = a.rasterisation, x.version = a.version, x.derivedFrom = a.derivedFrom;
+    std::copy(a.changed, a.changed + 4, x.changed);
+    return x == a;
+}
+} // namespace
+
+void FrameDamage::add(Box b) {
+    b = intersect(b, {0, 0, w_, h_});
+    if (b.empty()) return;
+    for (const Box& r : rects_)
+        if (r.x0 <= b.x0 && r.y0 <= b.y0 && r.x1 >= b.x1 && r.y1 >= b.y1) return; // already inside
+    rects_.push_back(b);
+    merge();
+}
+
+// Joins touching rectangles until none touch; then, while there are too many, the pair whose
+// hull adds the least area (which may touch others again).
+void FrameDamage::merge() {
+    for (;;) {
+        bool joined = false;
+        for (size_t i = 0; i < rects_.size() && !joined; ++i)
+            for (size_t j = i + 1; j < rects_.size(); ++j)
+                if (touches(rects_[i], rects_[j])) {
+                    rects_[i] = hull(rects_[i], rects_[j]);
+                    rects_.erase(rects_.begin() + long(j));
+                    joined = true;
+                    break;
+                }
+        if (joined) continue;
+        if (rects_.size() <= kMaxRects) return;
+        size_t bi = 0, bj = 1;
+        double best = -1;
+        for (size_t i = 0; i < rects_.size(); ++i)
+            for (size_t j = i + 1; j < rects_.size(); ++j) {
+                double extra = boxArea(hull(rects_[i], rects_[j])) - boxArea(rects_[i]) - boxArea(rects_[j]);
+                if (best < 0 || extra < best) best = extra, bi = i, bj = j;
+            }
+        rects_[bi] = hull(rects_[bi], rects_[bj]);
+        rects_.erase(rects_.begin() + long(bj));
+    }
+}
+
+// The two lists are matched in order: equal operations found within a short look-ahead pair
+// up, the rest are damage (an operation that left or came, at its clip box). Pixels outside
+// every unmatched box see the same operations in the same order in both frames, so they keep
+// their colour.
+void FrameDamage::update(std::vector<DrawSignature>&& frame, int width, int height) {
+    rects_.clear();
+    // A recomposed rectangle starts from the last frame's pixels: only a drawing that first
+    // replaces every pixel (a clear) comes out the same as when drawn afresh.
+    const bool replacesAll = !frame.empty() && frame[0].kind == DrawSignature::Fill && frame[0].op == PIXMAN_OP_SRC &&
+                             frame[0].clip[0] <= 0 && frame[0].clip[1] <= 0 && frame[0].clip[2] >= width &&
+                             frame[0].clip[3] >= height;
+    full_ = !seen_ || width != w_ || height != h_ || !replacesAll;
+    w_ = width, h_ = height;
+    if (!full_) {
+        const auto& a = previous_;
+        const auto& b = frame;
+        auto boxOf = [](const DrawSignature& g) { return Box{g.clip[0], g.clip[1], g.clip[2], g.clip[3]}; };
+        constexpr size_t kLookAhead = 32;
+        size_t i = 0, j = 0;
+        while (i < a.size() && j < b.size()) {
+            if (a[i] == b[j]) {
+                ++i, ++j;
+                continue;
+            }
+            if (derives(a[i], b[j])) {
+                const DrawSignature& g = b[j];
+                add(intersect(Box{g.changed[0], g.changed[1], g.changed[2], g.changed[3]}, boxOf(g)));
+                ++i, ++j;
+                continue;
+            }
+            size_t jb = j + 1, ia = i + 1;
+            const size_t jEnd = std::min(b.size(), j + kLookAhead), iEnd = std::min(a.size(), i + kLookAhead);
+            while (jb < jEnd && !(b[jb] == a[i])) ++jb;
+            while (ia < iEnd && !(a[ia] == b[j])) ++ia;
+            bool inserted = jb < jEnd, removed = ia < iEnd;
+            if (inserted && (!removed || jb - j <= ia - i)) {
+                for (; j < jb; ++j) add(boxOf(b[j]));
+            } else if (removed) {
+                for (; i < ia; ++i) add(boxOf(a[i]));
+            } else {
+                add(boxOf(a[i++]));
+                add(boxOf(b[j++]));
+            }
+        }
+        for (; i < a.size(); ++i) add(boxOf(a[i]));
+        for (; j < b.size(); ++j) add(boxOf(b[j]));
+        full_ = double(area()) > kFullShare * double(w_) * double(h_);
+    }
+    if (full_) {
+        rects_.assign(1, Box{0, 0, w_, h_});
+        if (w_ <= 0 || h_ <= 0) rects_.clear();
+    }
+    seen_ = true;
+    previous_ = std::move(frame);
+}
 
 } // namespace eng

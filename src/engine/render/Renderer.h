@@ -21,6 +21,40 @@ typedef union pixman_image pixman_image_t;
 
 namespace eng {
 
+class FrameDamage;
+
+// What one recorded drawing operation puts on the target, told in values (a texture's address
+// only beside its version, which no other content ever has): two equal signatures draw the same
+// pixels inside the same clip box, so a frame whose list equals the last one's shows the same
+// picture.
+struct DrawSignature {
+    enum Kind : uint8_t { Fill, Composite, Sampled };
+    enum MaskKind : uint8_t { NoMask, SolidMask, ComponentMask, CoverMask };
+    // Where the operation may change pixels (target pixels, x1/y1 exclusive); first, as it
+    // differs most often.
+    int clip[4] = {0, 0, 0, 0};
+    int dx = 0, dy = 0, sx = 0, sy = 0, w = 0, h = 0;
+    Kind kind = Fill;
+    MaskKind maskKind = NoMask;
+    bool smooth = false, add = false;
+    int op = 0;
+    // The source: a texture's content, or a cached rasterisation (a serial unique per build).
+    const void* texture = nullptr;
+    uint64_t version = 0, rasterisation = 0;
+    int rect[4] = {0, 0, 0, 0};
+    // Source transform (a transformed view, a sampled quad's inverse, a covered quad's matrix).
+    double xf[6] = {0, 0, 0, 0, 0, 0};
+    double quad[2] = {0, 0};
+    uint16_t color[4] = {0, 0, 0, 0}; // a fill's or a solid source's colour
+    uint16_t mask[4] = {0, 0, 0, 0};  // a solid mask's colour
+    uint32_t factor[4] = {0, 0, 0, 0};
+    // The source came from the one drawn before (a version, or a rasterisation) by a change that
+    // reaches no pixel outside this box (target pixels): the rest shows what it showed.
+    uint64_t derivedFrom = 0;
+    int changed[4] = {0, 0, 0, 0};
+    bool operator==(const DrawSignature&) const = default;
+};
+
 class Renderer {
   public:
     // Draws into the texture's pixels (the window frame, a photo, a render texture).
@@ -51,6 +85,12 @@ class Renderer {
     Clip currentClip() const;
 
     Texture& target() { return target_; }
+
+    // The next outermost batch recomposes only where its drawing differs from the frame the
+    // damage last saw on this target (everything when it saw none, or another size, or when the
+    // drawing does not begin by clearing every pixel); the rectangles it recomposed are left in
+    // the damage. Null: every pixel, as without it.
+    void trackDamage(FrameDamage* damage) { damage_ = damage; }
 
     // While a batch is open, drawing is recorded and then composed in horizontal bands on
     // several threads when the batch closes (a whole frame: the picture is the same as drawing
@@ -85,11 +125,14 @@ class Renderer {
   private:
     struct Command;
     void applyClip();
-    // Every pixel operation goes through these, so a batch can record it.
-    void composite(int op, pixman_image_t* src, pixman_image_t* mask, int sx, int sy, int dx, int dy, int w, int h);
+    // Every pixel operation goes through these, so a batch can record it; what names the
+    // source (and any mask that is not solid) for the frame's signature.
+    void composite(int op, pixman_image_t* src, pixman_image_t* mask, int sx, int sy, int dx, int dy, int w, int h,
+                   const DrawSignature& what);
     void compositeTinted(int op, pixman_image_t* src, int sx, int sy, int dx, int dy, int w, int h, Color3B tint,
-                         float opacity);
+                         float opacity, const DrawSignature& what);
     void fillBox(int op, const uint16_t rgba[4], Clip box);
+    void record(Command&& cmd);
     void flush();
     Texture& target_;
     std::vector<Clip> clips_;
@@ -98,6 +141,38 @@ class Renderer {
     // Textures a recorded batch reads, held until it is composed (a node may drop its texture
     // right after drawing it).
     std::vector<Ref<Texture>> keepAlive_;
+    FrameDamage* damage_ = nullptr;
+};
+
+// The screen rectangles that changed between the frames drawn through a renderer tracking it,
+// kept as a short list of disjoint rectangles: overlapping ones are merged, and when the list
+// grows the two whose merge adds the least area are merged.
+class FrameDamage {
+  public:
+    using Box = Renderer::Clip;
+    static constexpr size_t kMaxRects = 16;
+    // Past this share of the target the whole target is recomposed (one pass is cheaper).
+    static constexpr double kFullShare = 0.6;
+
+    // The next frame recomposes every pixel (a new scene, a resized or lost window).
+    void invalidate() { seen_ = false; }
+    // Rectangles the last frame recomposed (empty: its picture was the one before).
+    const std::vector<Box>& rects() const { return rects_; }
+    bool wasFull() const { return full_; }
+    // Pixels in rects().
+    size_t area() const;
+
+    // Adds a rectangle (clipped to the target), merging as above.
+    void add(Box b);
+    // Compares a frame's drawing with the last one's and keeps the frame's for the next time.
+    void update(std::vector<DrawSignature>&& frame, int width, int height);
+
+  private:
+    void merge();
+    std::vector<DrawSignature> previous_;
+    std::vector<Box> rects_;
+    int w_ = 0, h_ = 0;
+    bool seen_ = false, full_ = false;
 };
 
 } // namespace eng

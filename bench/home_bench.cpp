@@ -1,0 +1,53 @@
+// The home scene on a tablet (frame 1536 x 2048) over the generated art: frames of its pulsing Play
+// button and twinkling stars composed the window's way (only where they changed), against full
+// recompositions of the same frames. Times are per-frame medians (manual time).
+#include <benchmark/benchmark.h>
+
+#include "bench_support.h"
+
+#include <vector>
+
+#include "scenes/home/SceneHome.h"
+
+using namespace eng;
+using namespace benchsupport;
+
+namespace {
+
+void BM_HomeFrame(benchmark::State& state) {
+    tabletDevice();
+    Renderer::setBandCount(unsigned(state.range(0)));
+    Director::getInstance().runScene(HomeScene::create());
+    steps(120); // past the title's entrance, the stars under way
+    auto frame = Texture::create(1536, 2048), whole = Texture::create(1536, 2048);
+    FrameDamage damage;
+    composeDamaged(*frame, damage);
+    std::vector<double> damaged, full;
+    double shares = 0;
+    for (auto _ : state) {
+        Director::getInstance().step(kDt);
+        auto t0 = Clock::now();
+        composeDamaged(*frame, damage);
+        auto t1 = Clock::now();
+        compose(*whole);
+        auto t2 = Clock::now();
+        damaged.push_back(seconds(t0, t1));
+        full.push_back(seconds(t1, t2));
+        shares += share(damage, *frame);
+        state.SetIterationTime(seconds(t0, t1));
+    }
+    const double p = median(damaged), f = median(full);
+    state.counters["damage_ms"] = p * 1e3;
+    state.counters["full_recompose_ms"] = f * 1e3;
+    state.counters["x_full"] = f > 0 ? p / f : 0;
+    state.counters["damaged_share"] = shares / double(damaged.size());
+    Renderer::setBandCount(0);
+    Renderer::clearCache();
+    Director::reset();
+}
+// Argument: threads.
+BENCHMARK(BM_HomeFrame)->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(240);
+
+} // namespace
+
+BENCHMARK_MAIN();
