@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/Texture.h"
+
 namespace eng::imageio {
 
 namespace {
@@ -130,8 +132,9 @@ bool readJpeg(const std::string& path, Image& out) {
     jpeg_create_decompress(&cinfo);
     jpeg_stdio_src(&cinfo, f);
     jpeg_read_header(&cinfo, TRUE);
-    // As with PNGs, a declared size no photo has is refused before anything is allocated.
-    if (size_t(cinfo.image_width) * cinfo.image_height > (size_t(1) << 26)) {
+    // As with PNGs, a declared size no photo has (none is larger than a texture) is refused
+    // before anything is allocated.
+    if ((long long)cinfo.image_width * cinfo.image_height > Texture::kMaxPixels) {
         jpeg_destroy_decompress(&cinfo);
         std::fclose(f);
         return false;

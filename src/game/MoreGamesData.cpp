@@ -111,11 +111,8 @@ std::optional<std::string> MoreGamesData::iconFileName(const std::string& iconUr
     std::string path = iconUrl.substr(0, iconUrl.find('#'));
     path = path.substr(0, path.find('?'));
     std::string name = percentDecoded(path.substr(path.rfind('/') + 1));
-    bool plain = !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-                 name.find('\\') == std::string::npos;
-    for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7f) plain = false;
-    if (!plain) {
+    // One segment that stays inside its folder: no '/', and none of what a resource name refuses.
+    if (!eng::FileUtils::isResourceName(name) || name.find('/') != std::string::npos) {
         eng::log("More Games icon address %s names no plain file; it is not stored", iconUrl.c_str());
         return std::nullopt;
     }
