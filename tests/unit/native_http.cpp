@@ -135,7 +135,8 @@ TEST_F(NativeHttp, ToFileWritesInsideTheWritableFolderOnly) {
 
 TEST_F(NativeHttp, UnsafeFileNamesAreRefusedBeforeAnyTransfer) {
     TinyServer server({{"/icon.png", {200, "data", {}, 0}}});
-    for (const char* name : {"", "../escape.png", "a/b.png", "..", ".", "/tmp/abs.png", "sub\\x.png"}) {
+    for (const char* name : {"", "../escape.png", "a/../b.png", "a/b/c.png", "..", ".", "a/..", "./x.png", "a/",
+                             "/tmp/abs.png", "sub\\x.png"}) {
         SCOPED_TRACE(std::string("name \"") + name + "\"");
         EXPECT_FALSE(http::isSafeFileName(name));
         Answer a = get(server.url("/icon.png"), true, name);
@@ -145,7 +146,8 @@ TEST_F(NativeHttp, UnsafeFileNamesAreRefusedBeforeAnyTransfer) {
     EXPECT_TRUE(server.paths().empty()) << "nothing was asked of the server";
     EXPECT_TRUE(files().empty());
     EXPECT_FALSE(fs::exists(dir / "escape.png"));
-    EXPECT_TRUE(http::isSafeFileName("icon 3.png"));
+    for (const char* name : {"icon 3.png", "a..b.png", "..png", "icons/icon 3.png"})
+        EXPECT_TRUE(http::isSafeFileName(name)) << name;
 }
 
 TEST_F(NativeHttp, FailuresAnswerAFailureStatusAndWriteNothing) {
