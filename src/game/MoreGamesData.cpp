@@ -210,7 +210,10 @@ void MoreGamesData::refresh() {
 
 bool MoreGamesData::retry() {
     if (_isRefreshing || !_hasError || url.empty()) return false;
-    if (now() - _lastFailure < retryDelay()) return false;
+    // A data check that comes a frame before the delay is up still counts: the checks and the
+    // delays are both whole multiples of 3 s, measured on frames.
+    constexpr double kSlack = 0.1;
+    if (now() - _lastFailure + kSlack < retryDelay()) return false;
     if (!jsonTable) {
         refresh();
         return true;
