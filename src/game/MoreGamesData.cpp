@@ -317,13 +317,13 @@ void MoreGamesData::fetchIcon(const std::string& address, IconDone done) {
             IconOutcome outcome = IconOutcome::Failed;
             if (status == 200) outcome = usable() ? IconOutcome::Stored : IconOutcome::Unusable;
             request->release();
-            if (outcome == IconOutcome::Stored) self->trimCache();
+            if (outcome == IconOutcome::Stored) self->trimCache(fullPath);
             done(outcome, false, fullPath);
         },
         true, std::string(kIconFolder) + "/" + *name, kMaxIconBytes);
 }
 
-void MoreGamesData::trimCache() const {
+void MoreGamesData::trimCache(const std::string& justStored) const {
     namespace fs = std::filesystem;
     struct Cached {
         fs::path path;
@@ -331,7 +331,7 @@ void MoreGamesData::trimCache() const {
         uintmax_t bytes;
     };
     // The icons of the list in use stay: they are on screen or about to be.
-    std::set<std::string> inUse;
+    std::set<std::string> inUse{justStored};
     if (jsonTable)
         for (const Json& app : (*jsonTable)["apps"]) {
             const std::string f = textField(app, "icon_file");

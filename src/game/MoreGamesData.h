@@ -93,7 +93,7 @@ class MoreGamesData : public std::enable_shared_from_this<MoreGamesData> {
     void fetchIcon(const std::string& address, IconDone done);
     void finishRefresh();
     void failed();
-    void trimCache() const;
+    void trimCache(const std::string& justStored) const;
     static double now();
 
     bool _isReady = false;
