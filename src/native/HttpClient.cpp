@@ -240,7 +240,7 @@ class Client {
         t->file = nullptr;
         if (ok) ok = std::rename(t->tmpPath.c_str(), t->finalPath.c_str()) == 0;
         if (!ok) {
-            eng::log("http: cannot store %s", t->finalPath.c_str());
+            eng::log("http: cannot store %s", eng::printable(t->finalPath).c_str());
             std::remove(t->tmpPath.c_str());
             a.status = 0;
             return a;
