@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
         }
         G::seedReplayRandomness(run);
         http::removeLeftoverParts();
+        G::removeLeftoverPhotoFiles();
         // A scripted or random run taps links out too; no browser opens on the machine running it.
         if (run.simulated() && !run.window)
             Utils::setUrlLauncher([](const std::string&, const std::string& url) {

@@ -205,7 +205,7 @@ Ref<Layer> createSaveImage(const Ref<RenderTexture>& screenshot, MenuLayer::Clos
     placeButton(
         backdrop.get(), "menu/share/2.png", G::iOSValue(457.f, 405.f, 544.f), G::iOSValue(31.f, 100.f, 30.f),
         2, "sfx/common/bottom icon click.mp3", kSaveButtonName, [popup, photoLayer, close](ButtonLayer*) {
-            std::optional<std::string> path = G::saveImageFile(photoLayer, "screenshot.jpg");
+            std::optional<std::string> path = G::saveImageFile(photoLayer, G::kPhotoFileName);
             if (!path) return;
             // Answers arrive later: hold the popup until then, and act only while it is up.
             Ref<Layer> keep(popup);
