@@ -230,8 +230,8 @@ void carrier(cairo_t* cr, const Carrier& k, int seed) {
     if (k.handles)
         for (int s : {-1, 1}) {
             cairo_save(cr);
-            cairo_translate(cr, cx + s * (rx + 1), cy - k.depth / 2);
-            cairo_scale(cr, 11, 8);
+            cairo_translate(cr, cx + s * (rx - 1), cy - k.depth / 2);
+            cairo_scale(cr, 10, 8);
             cairo_new_sub_path(cr);
             cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
             cairo_new_sub_path(cr);
