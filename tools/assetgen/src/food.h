@@ -31,8 +31,8 @@ constexpr Slot tea{158, 343, 208, 34};
 // Page 2, sandwich.
 constexpr Slot breadLow{170, 265, 300, 150};
 constexpr Slot meat{164, 280, 312, 130};
-constexpr Slot vegetables{177, 334, 286, 140};
-constexpr Slot sauce{231, 410, 178, 50};
+constexpr Slot vegetables{177, 334, 286, 152};
+constexpr Slot sauce{231, 410, 178, 60};
 constexpr Slot breadTop{173, 341, 294, 155};
 // Page 3, ice cream.
 constexpr Slot biscuitBack{62, 629, 220, 230};

@@ -13,9 +13,11 @@
 //   tea: teapot 380 x 310, cup with saucer 220 x 190 (rim at y 360), tea 208 x 34 (the
 //     surface inside that rim),
 //     spoon 220 x 80 (on the saucer, in front of the cup);
-//   sandwich: lower bread 300 x 150, meat 312 x 130 (6 wider than the bread each side, so
-//     its rim shows), vegetables 286 x 140, sauce 178 x 50 (a drizzle on the leaves), upper
-//     bread 294 x 155 (drawn from 20 above its corner, so the leaves show under it);
+//   sandwich (240 wide inside its canvases, so it stands on the board clear of the bench):
+//     lower bread 300 x 150, meat 312 x 130 (6 wider than the bread each side, so its rim
+//     shows), vegetables 286 x 152 (a heap whose top, 200 x 60 about (320, 440), is where the
+//     sauce goes), sauce 178 x 60 (spread over that top), upper bread 294 x 155 (drawn from
+//     20 above its corner, so the leaves show under it);
 //   ice cream: glass 300 x 330 (rim at y 590), ice cream 288 x 420 (the bowl filled, a wide
 //     scoop on the rim, a ball up to y 852), jam 228 x 226 (the ball's cap from y 798),
 //     front fruit 130 x 120 and front biscuit 110 x 170 in front of the scoops, back fruit

@@ -228,3 +228,37 @@ TEST(FoodArt, IceCreamContactSheet) {
     cairo_surface_write_to_png(sheet, (std::filesystem::path(dir) / "icecream_toppings.png").c_str());
     cairo_surface_destroy(sheet);
 }
+
+TEST(FoodArt, EverySauceShowsOnEveryFilling) {
+    // Painted over the leaves, a sauce differs clearly in colour from the filling under it, and
+    // it covers the leaves' top where a stroke across the sandwich passes (its middle third).
+    const Entry& sauce = entry("spa/sandwich/sauce/%d.png");
+    const Entry& veg = entry("spa/sandwich/vegetables/%d.png");
+    for (int s = sauce.lo; s <= last(sauce); ++s) {
+        Pic a(&sauce, s);
+        for (int v = veg.lo; v <= last(veg); ++v) {
+            Pic b(&veg, v);
+            double sum = 0;
+            long n = 0;
+            for (int y = 0; y < a.h(); ++y)
+                for (int x = 0; x < a.w(); ++x) {
+                    const uint32_t p = a.pixel(x, y);
+                    if ((p >> 24) < 250) continue;
+                    const double lx = a.px(x), ly = a.py(y);
+                    const int bx = int(std::floor(lx - b.e->cx)), by = int(std::floor(b.e->cy + b.e->h - ly));
+                    const uint32_t q = b.pixel(bx, by);
+                    if ((q >> 24) < 250) continue;
+                    int d = 0;
+                    for (int c = 0; c < 24; c += 8) d += std::abs(int((p >> c) & 255) - int((q >> c) & 255));
+                    sum += d, ++n;
+                }
+            ASSERT_GT(n, 0) << expand(sauce, s, 0) << " on " << expand(veg, v, 0);
+            EXPECT_GT(sum / n, 110) << expand(sauce, s, 0) << " on " << expand(veg, v, 0);
+        }
+        // Across the middle of the sauce's canvas, its solid pixels fill most of the width.
+        const int y = a.h() / 2;
+        int solid = 0;
+        for (int x = 0; x < a.w(); ++x) solid += a.alpha(x, y) >= 200;
+        EXPECT_GT(solid, a.w() * 0.85) << expand(sauce, s, 0) << " is a thin line, not a spread";
+    }
+}
