@@ -59,7 +59,8 @@ void cardName(cairo_t* cr, const CardFrame& f, const char* name, Rgb ink, Rgb ed
 // and the title over its upper part in landscape, the sound and More Games buttons along its
 // lower edge: the girls stand in a row in its lower left, each a step nearer than the one on her
 // left so that her raised hand stays under her neighbour's chin, their faces between the buttons
-// and the title.
+// and the title, and their feet above the rows that the screen's lower edge cuts off (below
+// y 750 on a tablet in portrait).
 struct TrioPlace {
     int girl;
     double x, y, scale;

@@ -507,6 +507,27 @@ void pHomeBg(cairo_t* cr, const Job& j) {
             }
         }
     sparkleField(cr, r.S, awning, 7, int(r.S / 40), 0.8);
+    if (j.e->arg % 10 == 1) {
+        // The tall phone's title stands far above the awning: the café's upper storey fills the
+        // sky between them (rows that only portrait shows, but for a strip of wall).
+        const double top = awning - 200;
+        cairo_rectangle(cr, 0, top, r.S, awning - top);
+        fill(cr, hex(0xffe4ec));
+        cairo_rectangle(cr, 0, top - 16, r.S, 22);
+        fillLine(cr, hex(0xffc2d6), 3);
+        for (int k = 0; k * 40 < r.S; ++k) {
+            ellipse(cr, 20 + k * 40, top + 10, 14, 8);
+            fill(cr, hex(0xffc2d6));
+        }
+        across(r, 320 * r.u, [&](double x) {
+            window(cr, x - 55, top + 50, 110, 110);
+            paintRect(cr, x - 70, top + 160, 140, 22, hex(0xb07a52));
+            for (int f = 0; f < 5; ++f) {
+                ellipse(cr, x - 52 + f * 26, top + 158, 11, 10);
+                fill(cr, itemColor(f + int(x) % 7, 0.55, 1.0));
+            }
+        });
+    }
     cairo_rectangle(cr, 0, awning, r.S, r.S - awning);
     fill(cr, hex(0xfff0e0));
     for (int k = 0; k * 64 < r.S + 64; ++k) {
@@ -534,7 +555,7 @@ void pTitle(cairo_t* cr, const Job& j) {
     fill(cr, hex(0xff5a8a));
 }
 
-const TrioPlace kHomeTrio[3] = {{2, 85, 912, 0.6}, {1, 165, 932, 0.6}, {3, 245, 952, 0.6}};
+const TrioPlace kHomeTrio[3] = {{2, 112, 728, 0.4}, {1, 165, 737, 0.4}, {3, 218, 746, 0.4}};
 
 void toTrioPlace(cairo_t* cr, const TrioPlace& p) {
     cairo_translate(cr, p.x, p.y);
