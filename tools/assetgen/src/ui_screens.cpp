@@ -163,8 +163,11 @@ void cafeRoom(cairo_t* cr, const Room& r, int seed) {
     const double floorY = r.S - 170 * r.u;
     // Windows hang below the landscape view's garland.
     across(r, 330 * r.u, [&](double x) { window(cr, x - 95 * r.u, floorY - 380 * r.u, 190 * r.u, 220 * r.u); });
+    // The tall portrait view's wall between them gets a third garland, not pictures: the
+    // selection cards cover that wall, and a garland's ends between them read as a garland,
+    // where a frame's corner reads as a stray box.
     const double freeTop = 180, freeBottom = std::min(r.top, floorY - 400 * r.u);
-    if (freeBottom - freeTop > 150) framedPictures(cr, r, (freeTop + freeBottom) / 2);
+    if (freeBottom - freeTop > 150) bunting(cr, r.S, (freeTop + freeBottom) / 2 - 40);
     across(r, 330 * r.u, [&](double x) { shelfWithCups(cr, x + 165 * r.u - 75 * r.u, floorY - 120 * r.u, 150 * r.u, seed + int(x)); });
     floorBoards(cr, r.S, floorY, r.S);
 }
