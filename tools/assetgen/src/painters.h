@@ -9,6 +9,7 @@ namespace ag {
 
 // Screen painters (y down).
 void pIcon(cairo_t*, const Job&);      // tile + fitted item of e->src
+void pPairIcon(cairo_t*, const Job&);  // the same, showing the left one of a pair (shoes), larger
 void pToolButton(cairo_t*, const Job&); // bench button: tile + fitted item e->src number e->arg
 void pHairButton(cairo_t*, const Job&); // the hair-style button: a hairdo and a comb
 void pHairColorIcon(cairo_t*, const Job&);
@@ -73,9 +74,10 @@ void toTrioPlace(cairo_t* cr, const TrioPlace& p);
 enum class ToolPic { Eye = 1, Pencil, Palette, Liner, Mascara, Compact, Lipstick, Comb, Dye, Brush, BlushBrush, Earring };
 // Draws the tool in the box (x, y, w, h) in screen units, tip towards the top left.
 void drawToolPic(cairo_t* cr, ToolPic kind, double x, double y, double w, double h, Rgb tint);
-// Renders item (i, j) of the entry `src` and draws its visible part fitted into the box
-// (x, y, w, h), centred; false when no such entry exists.
-bool drawFitted(cairo_t* cr, const char* src, int i, int j, double x, double y, double w, double h);
+// Renders item (i, j) of the entry `src` and draws its visible part (its left `keepLeft` share)
+// fitted into the box (x, y, w, h), centred; false when no such entry exists.
+bool drawFitted(cairo_t* cr, const char* src, int i, int j, double x, double y, double w, double h,
+                double keepLeft = 1);
 
 // Sidebar icons of every domain share one size (a cell of the sidebar grid).
 constexpr int kIcon = 120;

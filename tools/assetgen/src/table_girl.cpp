@@ -106,7 +106,7 @@ std::vector<Entry> girlEntries() {
         icon("dress/icons/dress-up/%d.png", 24, "dress/dress-up/%d.png"),
         icon("dress/icons/dress-down/%d.png", 24, "dress/dress-down/%d.png"),
         icon("dress/icons/dress/%d.png", 24, "dress/dress/%d.png"),
-        icon("dress/icons/shoes/%d.png", 15, "dress/shoes/%d.png"),
+        icon("dress/icons/shoes/%d.png", 15, "dress/shoes/%d.png", pPairIcon),
         icon("dress/icons/bracelets/%d.png", 15, "dress/bracelets/%d.png"),
         icon("dress/icons/coat/%d.png", 15, "dress/coat/%d.png"),
         icon("dress/icons/holdings/%d.png", 15, "dress/holdings/%d.png"),

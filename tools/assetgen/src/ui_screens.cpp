@@ -202,6 +202,13 @@ void makeupRoom(cairo_t* cr, const Room& r) {
     paintRect(cr, 0, tableY, r.S, 14, hex(0xffe6f0));
     int k = 0;
     across(r, 120 * r.u, [&](double x) {
+        // None behind the girl, where one would stand beside her neck: she is in the middle of
+        // the portrait view and of the landscape one.
+        const double clear = 260 * r.u;
+        if (std::abs(x - r.w / 2) < clear || std::abs(x - r.S / 2) < clear) {
+            ++k;
+            return;
+        }
         const double bh = (40 + 12 * (k % 3)) * r.u;
         roundRect(cr, x - 13 * r.u, tableY - bh, 26 * r.u, bh, 6);
         fillLine(cr, itemColor(k++ * 2 + 1, 0.45, 0.98), 2);

@@ -262,7 +262,7 @@ void drawToolPic(cairo_t* cr, ToolPic kind, double x, double y, double w, double
     cairo_restore(cr);
 }
 
-bool drawFitted(cairo_t* cr, const char* src, int i, int j, double x, double y, double w, double h) {
+bool drawFitted(cairo_t* cr, const char* src, int i, int j, double x, double y, double w, double h, double keepLeft) {
     const Entry* e = findEntry(src);
     if (!e || e->kind != Kind::Png || !e->paint) return false;
     Job job{e, i, j, expand(*e, i, j)};
@@ -272,6 +272,8 @@ bool drawFitted(cairo_t* cr, const char* src, int i, int j, double x, double y, 
         cairo_surface_destroy(s);
         return false;
     }
+    auto keep = [&] { x1 = x0 + int((x1 - x0 + 1) * keepLeft) - 1; };
+    keep();
     double bw = x1 - x0 + 1, bh = y1 - y0 + 1, sc = std::min(w / bw, h / bh);
     if (sc > 1.25) {
         // Small items are drawn again larger instead of blowing up their pixels.
@@ -283,6 +285,7 @@ bool drawFitted(cairo_t* cr, const char* src, int i, int j, double x, double y, 
             cairo_surface_destroy(s);
             return false;
         }
+        keep();
         bw = x1 - x0 + 1, bh = y1 - y0 + 1, sc = std::min(w / bw, h / bh);
     }
     cairo_save(cr);
@@ -319,6 +322,12 @@ void pIcon(cairo_t* cr, const Job& j) {
     const double w = j.e->w, h = j.e->h;
     tile(cr, w, h, domainTint(j.name));
     if (!drawFitted(cr, j.e->src, j.i, j.j, w * 0.14, h * 0.14, w * 0.72, h * 0.72)) unknownItem(cr, w, h, j.i);
+}
+
+void pPairIcon(cairo_t* cr, const Job& j) {
+    const double w = j.e->w, h = j.e->h;
+    tile(cr, w, h, domainTint(j.name));
+    if (!drawFitted(cr, j.e->src, j.i, j.j, w * 0.14, h * 0.14, w * 0.72, h * 0.72, 0.45)) unknownItem(cr, w, h, j.i);
 }
 
 void pHairColorIcon(cairo_t* cr, const Job& j) {

@@ -283,3 +283,27 @@ TEST(GirlArt, SelectionPicturesKeepClearOfTheOverlap) {
             EXPECT_EQ(card.alpha(card.w() / 2, card.h() / 2), 255) << p << " " << g;
         }
 }
+
+TEST(GirlArt, EveryItemDiffersFromEachGirlsDefault) {
+    // Choosing an item must show: every number of a category differs visibly from the number
+    // each girl starts with (her default), as it does from its neighbours. The face's paints
+    // (soft colours the player brushes on) are told apart by their colours elsewhere.
+    const std::set<std::string> paints = {"pupil", "eyebrow", "eyeshadow", "eyeline", "eyelash", "lipstick", "blusher"};
+    GameDatas data;
+    for (int girl = 1; girl <= 3; ++girl) {
+        data.setModelID1(girl);
+        for (auto& [name, model] : data.getModelData1()) {
+            const Entry* e = findEntry(model.format.c_str());
+            if (!e || !std::strstr(e->pattern, "%d") || e->lo == e->hi || e->space == Space::Screen) continue;
+            if (paints.count(name)) continue;
+            const int def = model.indexDefault;
+            if (def < e->lo || def > e->hi) continue;
+            Pic d(e, def);
+            for (int n = e->lo; n <= e->hi; ++n) {
+                if (n == def) continue;
+                Pic p(e, n);
+                EXPECT_GT(shareDifferent(p, d), 0.15) << "girl " << girl << " " << name << ": " << n << " looks like her default " << def;
+            }
+        }
+    }
+}
