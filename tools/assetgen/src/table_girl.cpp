@@ -70,7 +70,7 @@ std::vector<Entry> girlEntries() {
         mk("makeup/headwear/%d.png", 1, 15, 446, 300, 163, 591, pHeadwear),
         mk("makeup/necklace/%d.png", 1, 17, 400, 300, 186, 0, pNecklaceMk),
         // Makeup sidebar icons.
-        icon("makeup/icons/pupil/%d.png", 15, "makeup/pupil/%d.png"),
+        icon("makeup/icons/pupil/%d.png", 15, "makeup/pupil/%d.png", pPairIcon),
         icon("makeup/icons/eyebrow/%d.png", 15, "makeup/eyebrow/%d.png"),
         icon("makeup/icons/eyeshadow/%d.png", 23, "makeup/eyeshadow/%d.png", pMakeupIcon),
         icon("makeup/icons/eyeline/%d.png", 23, "makeup/eyeline/%d.png"),

@@ -11,9 +11,9 @@ namespace ag {
 namespace {
 
 // The box of pixels whose alpha is above a trace, or false for an empty surface.
-bool alphaBox(cairo_surface_t* s, int& x0, int& y0, int& x1, int& y1) {
+bool alphaBox(cairo_surface_t* s, int& x0, int& y0, int& x1, int& y1, int xLimit = 1 << 30) {
     cairo_surface_flush(s);
-    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int w = std::min(cairo_image_surface_get_width(s), xLimit), h = cairo_image_surface_get_height(s);
     const int stride = cairo_image_surface_get_stride(s);
     const unsigned char* d = cairo_image_surface_get_data(s);
     x0 = w, y0 = h, x1 = -1, y1 = -1;
@@ -272,7 +272,10 @@ bool drawFitted(cairo_t* cr, const char* src, int i, int j, double x, double y, 
         cairo_surface_destroy(s);
         return false;
     }
-    auto keep = [&] { x1 = x0 + int((x1 - x0 + 1) * keepLeft) - 1; };
+    // The left share only: the box of what lies there.
+    auto keep = [&] {
+        if (keepLeft < 1) alphaBox(s, x0, y0, x1, y1, x0 + int((x1 - x0 + 1) * keepLeft));
+    };
     keep();
     double bw = x1 - x0 + 1, bh = y1 - y0 + 1, sc = std::min(w / bw, h / bh);
     if (sc > 1.25) {

@@ -307,3 +307,28 @@ TEST(GirlArt, EveryItemDiffersFromEachGirlsDefault) {
         }
     }
 }
+
+TEST(GirlArt, FaceIconsFillTheirCell) {
+    // A pupil, eyeshadow or blusher icon shows its colour large: where it differs from the next
+    // number's icon (the item itself, on the same tile) covers a good share of the cell and
+    // most of its width.
+    for (const char* pattern : {"makeup/icons/pupil/%d.png", "makeup/icons/eyeshadow/%d.png", "makeup/icons/blusher/%d.png"}) {
+        const Entry& e = entry(pattern);
+        for (int i = e.lo; i < e.hi; ++i) {
+            Pic a(&e, i), b(&e, i + 1);
+            long differ = 0;
+            int x0 = a.w(), x1 = -1;
+            for (int y = 0; y < a.h(); ++y)
+                for (int x = 0; x < a.w(); ++x) {
+                    const uint32_t p = a.pixel(x, y), q = b.pixel(x, y);
+                    int d = 0;
+                    for (int c = 0; c < 24; c += 8) d += std::abs(int((p >> c) & 255) - int((q >> c) & 255));
+                    if (d <= 30) continue;
+                    ++differ;
+                    x0 = std::min(x0, x), x1 = std::max(x1, x);
+                }
+            EXPECT_GT(double(differ) / (a.w() * a.h()), 0.1) << expand(e, i, 0) << " shows its colour small";
+            EXPECT_GT(x1 - x0, a.w() * 0.55) << expand(e, i, 0) << " is narrow";
+        }
+    }
+}
