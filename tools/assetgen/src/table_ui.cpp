@@ -209,6 +209,7 @@ void addBenches(std::vector<Entry>& t) {
     t.push_back(tool("makeup/tools/buttons/202b.png", 50, 115, pLipstickTool, 0));                 // tip (10, 110)
     t.push_back(tool("makeup/tools/buttons/lipstick/%d.png", 50, 115, pLipstickTool, 0, nullptr, 1, 24));
     t.push_back(tool("dress/tools/buttons/102b.png", 80, 155, pPencil, int(ToolPic::Dye)));       // tip (30, 150)
+    t.push_back(tool("dress/tools/buttons/hair/%d.png", 80, 155, pHairBrush, 0, nullptr, 1, 36)); // the same tip
 }
 
 void addEffects(std::vector<Entry>& t) {

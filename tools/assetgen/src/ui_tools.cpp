@@ -133,13 +133,14 @@ void paintDye(cairo_t* cr, Rgb c) { // 80 x 155, tip (30, 5)
     cairo_curve_to(cr, -2, -8, -2, 8, 2, 16);
     cairo_line_to(cr, 28, 14);
     cairo_close_path(cr);
-    fillLine(cr, hex(0x303038), 1.5);
+    // The bristles carry the colour the brush paints.
+    fillLine(cr, c, 1.5, 1, 0.55);
     cairo_move_to(cr, 10, -15);
     cairo_curve_to(cr, -3, -8, -3, 8, 10, 15);
     cairo_line_to(cr, 2, 15);
     cairo_curve_to(cr, -4, 8, -4, -8, 2, -15);
     cairo_close_path(cr);
-    fill(cr, c);
+    fill(cr, darker(c, 0.8));
 }
 
 void paintLipstick(cairo_t* cr, Rgb c) { // 50 x 115, tip (10, 5)
@@ -370,6 +371,12 @@ void pPencil(cairo_t* cr, const Job& j) {
     if (kind == ToolPic::BlushBrush) tint = hex(0xff7fa0);
     if (kind == ToolPic::Dye) tint = hex(0xc060d0);
     drawToolPic(cr, kind, 0, 0, j.e->w, j.e->h, tint);
+}
+
+void pHairBrush(cairo_t* cr, const Job& j) {
+    // Loaded with the colour of hair number n (style (n - 1) / 6 + 1, colour (n - 1) % 6 + 1).
+    const int n = std::max(j.i, 1) - 1;
+    drawToolPic(cr, ToolPic::Dye, 0, 0, j.e->w, j.e->h, hairColor(n / 6 + 1, n % 6 + 1));
 }
 
 void pLipstickTool(cairo_t* cr, const Job& j) {

@@ -149,6 +149,30 @@ TEST(SubTools, TipSitsAtTheToolPoint) {
     }
 }
 
+TEST(SubTools, HairBrushesShowTheHairColourTheyPaint) {
+    // The bristles of brush n carry hair number n's colour (style (n - 1) / 6 + 1, colour
+    // (n - 1) % 6 + 1), and the loaded brush keeps the bare one's size and tool point.
+    const Entry* bare = findEntry("dress/tools/buttons/102b.png");
+    const Entry* loaded = findEntry("dress/tools/buttons/hair/%d.png");
+    ASSERT_TRUE(bare && loaded);
+    EXPECT_EQ(loaded->w, bare->w);
+    EXPECT_EQ(loaded->h, bare->h);
+    for (int n = 1; n <= 36; ++n) {
+        Surface s = draw("dress/tools/buttons/hair/%d.png", n);
+        const Rgb want = hairColor((n - 1) / 6 + 1, (n - 1) % 6 + 1);
+        long near = 0;
+        for (int y = 0; y < s.h(); ++y)
+            for (int x = 0; x < s.w(); ++x) {
+                const uint32_t p = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s.s) +
+                                                                     size_t(y) * cairo_image_surface_get_stride(s.s))[x];
+                if ((p >> 24) < 250) continue;
+                near += std::abs(int((p >> 16) & 255) - want.r * 255) + std::abs(int((p >> 8) & 255) - want.g * 255) +
+                            std::abs(int(p & 255) - want.b * 255) < 30;
+            }
+        EXPECT_GT(near, 150) << "brush " << n << " does not show its hair colour";
+    }
+}
+
 TEST(SubTools, LipsticksShowTheirNumbersColour) {
     Surface a = draw("makeup/tools/buttons/lipstick/%d.png", 3), b = draw("makeup/tools/buttons/lipstick/%d.png", 7);
     ASSERT_EQ(a.w(), b.w());
