@@ -519,8 +519,9 @@ void pHomeBg(cairo_t* cr, const Job& j) {
     sparkleField(cr, r.S, awning, 7, int(r.S / 40), 0.8);
     if (j.e->arg % 10 == 1) {
         // The tall phone's title stands far above the awning: the café's upper storey fills the
-        // sky between them (rows that only portrait shows, but for a strip of wall).
-        const double top = awning - 200;
+        // sky between them. Its windows keep above the rows a landscape view sees, which shows
+        // only a strip of plain wall over the awning.
+        const double top = awning - 210;
         cairo_rectangle(cr, 0, top, r.S, awning - top);
         fill(cr, hex(0xffe4ec));
         cairo_rectangle(cr, 0, top - 16, r.S, 22);
@@ -530,10 +531,10 @@ void pHomeBg(cairo_t* cr, const Job& j) {
             fill(cr, hex(0xffc2d6));
         }
         across(r, 320 * r.u, [&](double x) {
-            window(cr, x - 55, top + 50, 110, 110);
-            paintRect(cr, x - 70, top + 160, 140, 22, hex(0xb07a52));
+            window(cr, x - 45, top + 14, 90, 90);
+            paintRect(cr, x - 60, top + 104, 120, 18, hex(0xb07a52));
             for (int f = 0; f < 5; ++f) {
-                ellipse(cr, x - 52 + f * 26, top + 158, 11, 10);
+                ellipse(cr, x - 44 + f * 22, top + 102, 10, 9);
                 fill(cr, itemColor(f + int(x) % 7, 0.55, 1.0));
             }
         });
