@@ -219,8 +219,8 @@ const Carrier kCarriers[15] = {
     {Face::Star, hex(0xFFD54A), hex(0xE0A020), Deco::Dots, hex(0xFF8A3D), 5, false, false},      // star tray
 };
 
-void carrier(cairo_t* cr, const Carrier& k, int seed) {
-    const double cx = kTrayX, cy = kTopY, rx = kTrayRx, ry = kTrayRy;
+void carrier(cairo_t* cr, const Carrier& k, int seed, double cx = kTrayX, double cy = kTopY, double rx = kTrayRx,
+             double ry = kTrayRy) {
     if (k.pedestal) { // a stem down into the palm and a foot under it
         cairo_rectangle(cr, cx - 7, cy - 34, 14, 34);
         fillLine(cr, k.side, 1.2, 1, 0.7);
@@ -267,6 +267,18 @@ void carrier(cairo_t* cr, const Carrier& k, int seed) {
 void pHolding(cairo_t* cr, const Job& j) {
     const int i = (std::max(j.i, 1) - 1) % 15;
     carrier(cr, kCarriers[i], i + 1);
+}
+
+void pHoldingIcon(cairo_t* cr, const Job& j) {
+    // Seen from higher up than on her hand, so that the icon shows the face's shape and print.
+    const double w = j.e->w, h = j.e->h;
+    tile(cr, w, h, hex(0x9fdcc8)); // the dress scene's tile colour
+    const int i = (std::max(j.i, 1) - 1) % 15;
+    cairo_save(cr);
+    cairo_translate(cr, w / 2, h / 2);
+    cairo_scale(cr, 1, -1); // the carrier is drawn y up
+    carrier(cr, kCarriers[i], i + 1, 0, kCarriers[i].pedestal ? 8 : 2, w * 0.38, h * 0.24);
+    cairo_restore(cr);
 }
 
 void pNecklaceDr(cairo_t* cr, const Job& j) {

@@ -109,7 +109,7 @@ std::vector<Entry> girlEntries() {
         icon("dress/icons/shoes/%d.png", 15, "dress/shoes/%d.png", pPairIcon),
         icon("dress/icons/bracelets/%d.png", 15, "dress/bracelets/%d.png"),
         icon("dress/icons/coat/%d.png", 15, "dress/coat/%d.png"),
-        icon("dress/icons/holdings/%d.png", 15, "dress/holdings/%d.png"),
+        icon("dress/icons/holdings/%d.png", 15, "dress/holdings/%d.png", pHoldingIcon),
 
         // Selection pictures: the bust for the makeup and food sessions, full length for dressing up.
         Entry{.pattern = "characters/model/m%d.png", .lo = 1, .hi = 3, .w = 328, .h = 422, .paint = pGirlCard, .arg = 0},
