@@ -9,7 +9,7 @@ namespace ag {
 
 // Screen painters (y down).
 void pIcon(cairo_t*, const Job&);      // tile + fitted item of e->src
-void pPairIcon(cairo_t*, const Job&);  // the same, showing the left one of a pair (shoes, eyes), larger
+void pPairIcon(cairo_t*, const Job&);  // the same, showing the left one of a pair (shoes, eyes, earrings), larger
 void pToolButton(cairo_t*, const Job&); // bench button: tile + fitted item e->src number e->arg
 void pHairButton(cairo_t*, const Job&); // the hair-style button: a hairdo and a comb
 void pHairColorIcon(cairo_t*, const Job&);

@@ -78,7 +78,7 @@ std::vector<Entry> girlEntries() {
         icon("makeup/icons/blusher/%d.png", 16, "makeup/blusher/%d.png", pMakeupIcon),
         icon("makeup/icons/lipstick/%d.png", 24, "makeup/lipstick/%d.png"),
         icon("makeup/icons/headwear/%d.png", 15, "makeup/headwear/%d.png"),
-        icon("makeup/icons/earrings/%d.png", 15, "makeup/earrings/%d.png"),
+        icon("makeup/icons/earrings/%d.png", 15, "makeup/earrings/%d.png", pPairIcon),
         icon("makeup/icons/necklace/%d.png", 17, "makeup/necklace/%d.png"),
 
         // Dress scene: the girl, her hair (style s in colour c is number (s - 1) * 6 + c) and what she wears.
@@ -101,7 +101,7 @@ std::vector<Entry> girlEntries() {
         Entry{.pattern = "dress/icons/hair/color/%d/%d.png", .lo = 1, .hi = 6, .lo2 = 1, .hi2 = 6, .w = kIcon,
               .h = kIcon, .paint = pHairColorIcon, .src = "dress/hairs/%d.png"},
         icon("dress/icons/headwear/%d.png", 15, "dress/headwear/%d.png"),
-        icon("dress/icons/earrings/%d.png", 15, "dress/earrings/%d.png"),
+        icon("dress/icons/earrings/%d.png", 15, "dress/earrings/%d.png", pPairIcon),
         icon("dress/icons/necklace/%d.png", 17, "dress/necklace/%d.png"),
         icon("dress/icons/dress-up/%d.png", 24, "dress/dress-up/%d.png"),
         icon("dress/icons/dress-down/%d.png", 24, "dress/dress-down/%d.png"),
