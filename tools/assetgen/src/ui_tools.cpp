@@ -275,7 +275,9 @@ bool drawFitted(cairo_t* cr, const char* src, int i, int j, double x, double y, 
     }
     // The left share only: the box of what lies there.
     auto keep = [&] {
-        if (keepLeft < 1) alphaBox(s, x0, y0, x1, y1, x0 + int((x1 - x0 + 1) * keepLeft));
+        int a0, b0, a1, b1;
+        if (keepLeft < 1 && alphaBox(s, a0, b0, a1, b1, x0 + int((x1 - x0 + 1) * keepLeft)))
+            x0 = a0, y0 = b0, x1 = a1, y1 = b1;
     };
     keep();
     double bw = x1 - x0 + 1, bh = y1 - y0 + 1, sc = std::min(w / bw, h / bh);
