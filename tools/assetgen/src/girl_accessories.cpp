@@ -271,9 +271,10 @@ void pHolding(cairo_t* cr, const Job& j) {
 
 void pHoldingIcon(cairo_t* cr, const Job& j) {
     // Seen from higher up than on her hand, so that the icon shows the face's shape and print.
+    // An icon shows its own number; the bench button (no number) the item its entry gives.
     const double w = j.e->w, h = j.e->h;
-    tile(cr, w, h, hex(0x9fdcc8)); // the dress scene's tile colour
-    const int i = (std::max(j.i, 1) - 1) % 15;
+    tile(cr, w, h, hex(0x9fdcc8), j.i ? 18 : 20); // the dress scene's tile colour
+    const int i = (std::max(j.i ? j.i : j.e->arg, 1) - 1) % 15;
     cairo_save(cr);
     cairo_translate(cr, w / 2, h / 2);
     cairo_scale(cr, 1, -1); // the carrier is drawn y up

@@ -331,9 +331,11 @@ void pIcon(cairo_t* cr, const Job& j) {
 }
 
 void pPairIcon(cairo_t* cr, const Job& j) {
+    // An icon shows its own number; a bench button (no number) the item its entry gives.
     const double w = j.e->w, h = j.e->h;
-    tile(cr, w, h, domainTint(j.name));
-    if (!drawFitted(cr, j.e->src, j.i, j.j, w * 0.14, h * 0.14, w * 0.72, h * 0.72, 0.45)) unknownItem(cr, w, h, j.i);
+    const int n = j.i ? j.i : std::max(1, j.e->arg);
+    tile(cr, w, h, domainTint(j.name), j.i ? 18 : 20);
+    if (!drawFitted(cr, j.e->src, n, j.j, w * 0.14, h * 0.14, w * 0.72, h * 0.72, 0.45)) unknownItem(cr, w, h, n);
 }
 
 void pHairColorIcon(cairo_t* cr, const Job& j) {
