@@ -6,9 +6,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 #include "game/GameDatas.h"
 #include "assetgen.h"
@@ -290,21 +292,26 @@ TEST(GirlArt, EveryItemDiffersFromEachGirlsDefault) {
     // (soft colours the player brushes on) are told apart by their colours elsewhere.
     const std::set<std::string> paints = {"pupil", "eyebrow", "eyeshadow", "eyeline", "eyelash", "lipstick", "blusher"};
     GameDatas data;
+    std::map<std::string, std::vector<int>> defaults; // category: each girl's default
+    std::map<std::string, const Entry*> entries;
     for (int girl = 1; girl <= 3; ++girl) {
         data.setModelID1(girl);
         for (auto& [name, model] : data.getModelData1()) {
             const Entry* e = findEntry(model.format.c_str());
             if (!e || !std::strstr(e->pattern, "%d") || e->lo == e->hi || e->space == Space::Screen) continue;
-            if (paints.count(name)) continue;
-            const int def = model.indexDefault;
-            if (def < e->lo || def > e->hi) continue;
-            Pic d(e, def);
-            for (int n = e->lo; n <= e->hi; ++n) {
-                if (n == def) continue;
-                Pic p(e, n);
-                EXPECT_GT(shareDifferent(p, d), 0.15) << "girl " << girl << " " << name << ": " << n << " looks like her default " << def;
-            }
+            if (paints.count(name) || model.indexDefault < e->lo || model.indexDefault > e->hi) continue;
+            entries[name] = e;
+            defaults[name].push_back(model.indexDefault);
         }
+    }
+    for (const auto& [name, e] : entries) {
+        std::vector<std::unique_ptr<Pic>> pics; // every number drawn once
+        for (int n = e->lo; n <= e->hi; ++n) pics.push_back(std::make_unique<Pic>(e, n));
+        for (int def : defaults[name])
+            for (int n = e->lo; n <= e->hi; ++n)
+                if (n != def)
+                    EXPECT_GT(shareDifferent(*pics[size_t(n - e->lo)], *pics[size_t(def - e->lo)]), 0.15)
+                        << name << ": " << n << " looks like the default " << def;
     }
 }
 
