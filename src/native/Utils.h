@@ -74,6 +74,9 @@ void setPhotosAlbumBase(std::string folder);
 // XDG_PICTURES_DIR read from the text of a user-dirs.dirs file: an absolute folder, "$HOME" at
 // its start replaced by home; nothing when the file names none that can be used.
 std::optional<std::string> picturesDirFrom(const std::string& userDirs, const std::string& home);
+// Album copies that a run killed while writing them left under their temporary names; those of
+// a game still running stay. Returns how many were removed.
+int removeLeftoverAlbumCopies();
 // Only http and https addresses; the opener is started without a shell. Tests replace the
 // launcher (it gets the program and the address) to see what would run.
 bool isOpenableURL(const std::string& url);

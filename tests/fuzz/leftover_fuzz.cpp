@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string name = raw.substr(0, 200);
     for (char& c : name)
         if (c == '/' || c == '\0') c = '_';
-    if (name.empty() || name == "." || name == "..") name = "_";
+    if (name.empty() || name == "." || name == "..") name.replace(0, name.size(), 1, '_');
     // The form the client writes: ".NAME.partPID-N".
     if (name.find("..") == std::string::npos && name.find('\\') == std::string::npos) {
         const std::string part = "." + name + ".part" + std::to_string(::getpid()) + "-7";
