@@ -17,7 +17,7 @@ declare -A files=(
   [picture]="src/engine/ImageIO.cpp"
   [http]="src/native/HttpClient.cpp"
   [user_dirs]="src/native/Utils.cpp"
-  [leftover]="src/native/HttpClient.cpp"
+  [leftover]="src/native/HttpClient.cpp src/native/Utils.cpp src/app/common.cpp"
 )
 targets=("$@")
 ((${#targets[@]})) || targets=(csv plist more_games picture http user_dirs leftover)
