@@ -22,6 +22,7 @@ std::string SidebarConfig::imageFor(int item) const { return config_sidebar::ico
 PlayLayerMain::PlayLayerMain() {
     settings.screenshotFromBackground = true;
     settings.hasReset = true;
+    settings.portraitStage = true;
 }
 
 ToolLayer* PlayLayerMain::benchTool(int page, int slot) const {
