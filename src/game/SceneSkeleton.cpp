@@ -163,7 +163,7 @@ void SceneLayerMain::buildScene() {
     // 4: sidebar.
     if (Ref<Layer> sidebar = initSidebar()) {
         m_layerSidebar = sidebar.get();
-        addChild(sidebar, settings.sidebarZ);
+        addChild(sidebar, settings.sidebarZ, skeleton::kSidebarTag);
         addToTouchResponders(sidebar.get());
         sidebar->setTouchPriority(skeleton::kSidebarPriority);
     }

@@ -43,6 +43,8 @@ void visitOnCanvas(Layer& root, eng::Renderer& r, const eng::DrawState& parent);
 // buttons and the bench, which stand by the canvas's own edges. In portrait the stage is the
 // canvas itself and nothing moves.
 inline constexpr int kStageTag = 246790000;
+// The sidebar in the root (its icons' tags are item numbers, which other nodes share).
+inline constexpr int kSidebarTag = 246790001;
 // Furniture keeps this far from the canvas's edges.
 inline constexpr float kEdgeClearance = 10;
 // Whether play content is held on a stage (landscape).

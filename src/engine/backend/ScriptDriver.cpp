@@ -191,6 +191,29 @@ std::string ScriptDriver::execute(const ScriptCommand& c) {
         if (!c.yes && shown) return "expect-node failed: node " + tag + " is visible";
         return "";
     }
+    case K::TapNode: {
+        // A tap where the player sees the node: the middle of its box as drawn, dispatched like
+        // any tap, so whatever covers that point takes it.
+        std::vector<Node*> hits;
+        for (Node* n : findAllInRunningScene(c.tag)) {
+            if (!isShown(n)) continue;
+            bool below = !c.ancestor;
+            for (const Node* p = n->getParent(); p && !below; p = p->getParent()) below = p->getTag() == *c.ancestor;
+            if (below) hits.push_back(n);
+        }
+        std::string which = std::to_string(c.tag) + (c.ancestor ? " below " + std::to_string(*c.ancestor) : "");
+        if (hits.empty()) return "tap-node failed: no visible node " + which;
+        if (hits.size() > 1) return "tap-node failed: " + std::to_string(hits.size()) + " visible nodes " + which;
+        const Rect b = hits.front()->getWorldBoundingBox();
+        const Vec2 at(b.getMidX(), b.getMidY());
+        log("[script] tap-node %s at (%.1f, %.1f)", which.c_str(), at.x, at.y);
+        app_.touch(TouchPhase::Began, at);
+        if (frames(1)) {
+            app_.touch(TouchPhase::Ended, at);
+            frames(1);
+        }
+        return "";
+    }
     case K::Extension: {
         auto ext = extensions().find(c.name);
         if (ext == extensions().end()) return "unknown command '" + c.name + "'";

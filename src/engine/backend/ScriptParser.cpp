@@ -127,6 +127,14 @@ std::string ScriptParser::parseLine(const std::string& raw, ScriptCommand& c) co
         c.yes = w[2] == "visible";
         return "";
     }
+    if (cmd == "tap-node") {
+        c.kind = K::TapNode;
+        int ancestor = 0;
+        if ((w.size() != 2 && w.size() != 3) || !parseTag(w[1], c.tag) || (w.size() == 3 && !parseTag(w[2], ancestor)))
+            return usage("tap-node TAG [ANCESTOR_TAG]");
+        if (w.size() == 3) c.ancestor = ancestor;
+        return "";
+    }
     if (isExtension_ && isExtension_(cmd)) {
         c.kind = K::Extension;
         c.args.assign(w.begin() + 1, w.end());
