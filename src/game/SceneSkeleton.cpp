@@ -98,7 +98,7 @@ void SceneBackGround::build(const std::string& image, const Ref<SpriteLayer>& mo
                             const skeleton::BackgroundPlacement& placement) {
     LayoutEntry entry;
     entry.className = "SpriteLayer";
-    entry.image = image;
+    entry.image = G::orientedImage(image);
     entry.tag = placement.imageTag;
     // The canvas's corner: on a window taller than the canvas the picture sits under the girl
     // and the menu, which are placed on the canvas too.

@@ -67,6 +67,18 @@ void addScreens(std::vector<Entry>& t) {
                             pBackground, s * 10 + d));
     for (int d = 0; d < 3; ++d)
         t.push_back(png(keep(std::string("home/") + kDevices[d].tag + ".png"), kDevices[d].h, kDevices[d].h, pHomeBg, d));
+    // Landscape rooms, a canvas each (portrait design size turned), in a folder "landscape"
+    // beside the portrait ones: furnished at the scale of the portrait stage the play scenes
+    // hold in landscape, so that the girl stands in the room as she does in portrait.
+    const char* landscapePrefix[4] = {"backgrounds/landscape/", "backgrounds/landscape/make-",
+                                      "backgrounds/landscape/dress-", "backgrounds/landscape/spa-"};
+    for (int s = 0; s < 4; ++s)
+        for (int d = 0; d < 3; ++d)
+            t.push_back(png(keep(std::string(landscapePrefix[s]) + kDevices[d].tag + ".png"), kDevices[d].h,
+                            kDevices[d].w, pBackground, 100 + s * 10 + d));
+    for (int d = 0; d < 3; ++d)
+        t.push_back(png(keep(std::string("home/landscape/") + kDevices[d].tag + ".png"), kDevices[d].h, kDevices[d].w,
+                        pHomeBg, 100 + d));
     t.push_back(png("home/title.png", 660, 250, pTitle));
     t.push_back(png("home/model.png", 600, 900, pHomeModel));
     t.push_back(png("home/play.png", 230, 230, pPlay));
@@ -114,6 +126,10 @@ void addMenus(std::vector<Entry>& t) {
     const int fw[3] = {592, 534, 708}, fh[3] = {900, 957, 967};
     for (int d = 0; d < 3; ++d)
         t.push_back(png(keep(std::string("menu/share/") + kDevices[d].tag + ".png"), fw[d], fh[d], pShareFrame, d));
+    // Landscape: the canvas less 16 at the sides and 10 above and below.
+    for (int d = 0; d < 3; ++d)
+        t.push_back(png(keep(std::string("menu/share/landscape/") + kDevices[d].tag + ".png"), kDevices[d].h - 32,
+                        kDevices[d].w - 20, pShareFrame, 10 + d));
     // The close button sits at the top edge (its corner 63 below the top on a small phone).
     t.push_back(png("menu/share/1.png", 60, 60, pPillButton, 2));
     t.push_back(png("menu/share/2.png", 160, 64, pPillButton, 3));
