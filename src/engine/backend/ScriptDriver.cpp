@@ -1,9 +1,12 @@
 #include "engine/backend/ScriptDriver.h"
 
+
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "engine/Director.h"
 #include "engine/ImageIO.h"
@@ -98,6 +101,7 @@ int ScriptDriver::run(std::istream& in, const std::string& name) {
         return fail(parsed.errors.front() + more);
     }
     log("[script] %s: start", name.c_str());
+    matchFrom_ = 0;
     for (const ScriptCommand& c : parsed.commands) {
         std::string where = name + ":" + std::to_string(c.line) + ": ";
         if (stopped_) return fail(where + "the game stopped before this line (" + c.name + ")");
@@ -190,6 +194,18 @@ std::string ScriptDriver::execute(const ScriptCommand& c) {
                    (nodes.empty() ? " is not in the running scene" : " is not visible");
         if (!c.yes && shown) return "expect-node failed: node " + tag + " is visible";
         return "";
+    }
+    case K::ExpectLogMatch: {
+        // Only lines logged since the previous such check: each step of a script is held to its
+        // own lines, not to an earlier step's.
+        const std::regex check(c.text);
+        const std::vector<std::string>& lines = log_.lines();
+        for (size_t i = std::min(matchFrom_, lines.size()); i < lines.size(); ++i)
+            if (std::regex_match(lines[i], check)) {
+                matchFrom_ = lines.size();
+                return "";
+            }
+        return "expect-log-match failed: no log line since the previous expect-log-match matches \"" + c.text + "\"";
     }
     case K::TapNode: {
         // A tap where the player sees the node: the middle of its box as drawn, dispatched like

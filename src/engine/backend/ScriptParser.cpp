@@ -1,7 +1,9 @@
 #include "engine/backend/ScriptParser.h"
 
+
 #include <cmath>
 #include <cstdio>
+#include <regex>
 #include <sstream>
 
 #include "engine/backend/Application.h"
@@ -125,6 +127,17 @@ std::string ScriptParser::parseLine(const std::string& raw, ScriptCommand& c) co
         if (w.size() != 3 || !parseTag(w[1], c.tag) || (w[2] != "visible" && w[2] != "hidden"))
             return usage("expect-node TAG visible|hidden");
         c.yes = w[2] == "visible";
+        return "";
+    }
+    if (cmd == "expect-log-match") {
+        c.kind = K::ExpectLogMatch;
+        if (rest.empty()) return usage("expect-log-match REGEX");
+        try {
+            std::regex check(rest);
+        } catch (const std::regex_error&) {
+            return "expect-log-match: \"" + printable(rest) + "\" is no regular expression";
+        }
+        c.text = rest;
         return "";
     }
     if (cmd == "tap-node") {

@@ -4,6 +4,7 @@
 //   tap X Y | touch began|moved|ended|cancelled X Y | drag X1 Y1 X2 Y2 STEPS | wait SECONDS
 //   key back|menu | alert yes|cancel | shot FILE.png | log FILE | expect-log TEXT
 //   wait-log TEXT | expect-node TAG visible|hidden | tap-node TAG [ANCESTOR_TAG]
+//   expect-log-match REGEX
 // plus the extension commands registered with the driver. '#' starts a comment line.
 #include <functional>
 #include <istream>
@@ -17,7 +18,7 @@
 namespace eng::backend {
 
 struct ScriptCommand {
-    enum class Kind { Tap, Touch, Drag, Wait, Key, Alert, Shot, Log, ExpectLog, WaitLog, ExpectNode, TapNode, Extension };
+    enum class Kind { Tap, Touch, Drag, Wait, Key, Alert, Shot, Log, ExpectLog, WaitLog, ExpectNode, TapNode, ExpectLogMatch, Extension };
     Kind kind = Kind::Wait;
     int line = 0;             // 1-based line of the script
     std::string name;         // the command word as written

@@ -1,5 +1,7 @@
-// "tap-node TAG [ANCESTOR_TAG]": a tap in the middle of a node's box as drawn, dispatched like
-// any tap; it fails when no visible node or more than one answers to the tags.
+// Script commands for layouts in any orientation: "tap-node TAG [ANCESTOR_TAG]", a tap in the
+// middle of a node's box as drawn, dispatched like any tap (it fails when no visible node or
+// more than one answers to the tags); "expect-log-match REGEX", a whole log line since the
+// previous such check matching.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -132,6 +134,36 @@ TEST_F(TapNodeTest, WhatCoversTheNodeTakesTheTap) {
     cover_->setVisible(true);
     EXPECT_EQ(run("tap-node 5 1\n"), "");
     EXPECT_EQ(journal_, (std::vector<std::string>{"cover 120,60"}));
+}
+
+TEST(ExpectLogMatchParsing, RefusesAMissingOrBrokenExpression) {
+    std::istringstream good("expect-log-match ^0\\.[0-9]{2} transparent of scratch layer$\n");
+    ScriptParseResult r = ScriptParser().parse(good, "t.script");
+    ASSERT_TRUE(r.ok()) << r.errors.front();
+    EXPECT_EQ(r.commands[0].kind, ScriptCommand::Kind::ExpectLogMatch);
+    EXPECT_EQ(r.commands[0].text, "^0\\.[0-9]{2} transparent of scratch layer$");
+    std::istringstream bad("expect-log-match\nexpect-log-match ([0-9]\n");
+    ScriptParseResult e = ScriptParser().parse(bad, "t.script");
+    ASSERT_EQ(e.errors.size(), 2u);
+    EXPECT_NE(e.errors[0].find("t.script:1: malformed 'expect-log-match'"), std::string::npos) << e.errors[0];
+    EXPECT_NE(e.errors[1].find("t.script:2: expect-log-match: \"([0-9]\" is no regular expression"),
+              std::string::npos)
+        << e.errors[1];
+}
+
+TEST_F(TapNodeTest, ExpectLogMatchHoldsEachCheckToTheLinesSinceThePreviousOne) {
+    const std::string painted = "expect-log-match 0\\.[0-9]{2} transparent of scratch layer\n";
+    // Neither the unpainted share nor a line that only holds a match counts.
+    log("1.00 transparent of scratch layer");
+    log("10.93 transparent of scratch layer, twice");
+    std::string why = run(painted);
+    EXPECT_NE(why.find("expect-log-match failed: no log line since the previous expect-log-match matches"),
+              std::string::npos)
+        << why;
+    log("0.93 transparent of scratch layer");
+    EXPECT_EQ(run(painted), "");
+    // The line answers one check: a second needs a new line, which a wait does not bring.
+    EXPECT_NE(run(painted + "wait 0.1\n" + painted).find("t.script:3: expect-log-match failed"), std::string::npos);
 }
 
 } // namespace
