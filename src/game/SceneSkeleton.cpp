@@ -155,7 +155,7 @@ void SceneLayerMain::buildScene() {
     // 3: bench.
     if (Ref<Layer> bench = initBench()) {
         m_layerBench = bench.get();
-        addChild(bench, settings.benchZ);
+        addChild(bench, settings.benchZ, skeleton::kBenchTag);
         addToTouchResponders(bench.get());
         bench->setTouchPriority(skeleton::kBenchPriority);
         attachBench(bench.get());

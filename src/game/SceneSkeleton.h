@@ -45,6 +45,8 @@ void visitOnCanvas(Layer& root, eng::Renderer& r, const eng::DrawState& parent);
 inline constexpr int kStageTag = 246790000;
 // The sidebar in the root (its icons' tags are item numbers, which other nodes share).
 inline constexpr int kSidebarTag = 246790001;
+// The bench in the root (its buttons' tags, 100 x page + place, are shared as well).
+inline constexpr int kBenchTag = 246790002;
 // Furniture keeps this far from the canvas's edges.
 inline constexpr float kEdgeClearance = 10;
 // Whether play content is held on a stage (landscape).
