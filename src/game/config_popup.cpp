@@ -195,7 +195,7 @@ SavePlacement savePlacement() {
             scale,
             {W / 2, my + strip + H * scale / 2},
             {W - mx - 20 - 160, my + 10},
-            {mx + 10, H - my - 10 - 60}};
+            {mx + 4, H - my - 10 - 60}};
 }
 
 } // namespace
