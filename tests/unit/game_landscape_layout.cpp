@@ -131,6 +131,18 @@ TEST_F(LandscapeLayout, PlayScenesHoldTheirContentOnTheStageBetweenTheFurniture)
                     EXPECT_TRUE(apart(box, furniture[j].second))
                         << tag << " " << text(box) << " over " << furniture[j].first << " " << text(furniture[j].second);
             }
+            // Every page's sub-tools wait on the canvas, clear of the menu's buttons.
+            if (auto* play = dynamic_cast<PlayLayerMain*>(root))
+                for (int page = 1; page <= play->bench()->getPageCount(); ++page)
+                    for (int slot = 1; ToolLayer* t = play->bench()->getTool(page, slot); ++slot) {
+                        ToolLayer* sub = t->m_subTool.get();
+                        if (!sub) continue;
+                        const Rect box = sub->getWorldBoundingBox();
+                        EXPECT_TRUE(inside(box, canvas())) << "sub-tool of " << t->getTag() << " " << text(box);
+                        for (const auto& c : root->m_layerMenu->getChildren())
+                            EXPECT_TRUE(apart(box, c->getWorldBoundingBox()))
+                                << "sub-tool of " << t->getTag() << " " << text(box) << " under menu button " << c->getTag();
+                    }
             // A landscape background, as large as the canvas.
             Node* bg = root->m_layerBackground->getChildByTag(std::string(name) == "scene_show" ? 10001 : 0);
             ASSERT_NE(bg, nullptr);
