@@ -36,7 +36,8 @@ TEST(TapNodeParsing, ReadsTheTagAndTheOptionalAncestor) {
         std::istringstream b(std::string(bad) + "\n");
         ScriptParseResult e = ScriptParser().parse(b, "t.script");
         ASSERT_EQ(e.errors.size(), 1u) << bad;
-        EXPECT_NE(e.errors[0].find("malformed 'tap-node' (expected: tap-node TAG [ANCESTOR_TAG])"), std::string::npos)
+        EXPECT_NE(e.errors[0].find("malformed 'tap-node' (expected: tap-node TAG [ANCESTOR_TAG])"),
+                  std::string::npos)
             << e.errors[0];
     }
 }
@@ -163,7 +164,8 @@ TEST_F(TapNodeTest, ExpectLogMatchHoldsEachCheckToTheLinesSinceThePreviousOne) {
     log("0.93 transparent of scratch layer");
     EXPECT_EQ(run(painted), "");
     // The line answers one check: a second needs a new line, which a wait does not bring.
-    EXPECT_NE(run(painted + "wait 0.1\n" + painted).find("t.script:3: expect-log-match failed"), std::string::npos);
+    EXPECT_NE(run(painted + "wait 0.1\n" + painted).find("t.script:3: expect-log-match failed"),
+              std::string::npos);
 }
 
 } // namespace

@@ -21,10 +21,10 @@ namespace {
 
 struct Device {
     const char* name;
-    Size frame;        // landscape pixels
-    Size stage;        // the portrait canvas
-    float stageScale;  // (canvas height - band) / (portrait height - band)
-    float benchScale;  // five buttons from the top line down to 10 above the bottom
+    Size frame;       // landscape pixels
+    Size stage;       // the portrait canvas
+    float stageScale; // (canvas height - band) / (portrait height - band)
+    float benchScale; // five buttons from the top line down to 10 above the bottom
 };
 // Bands 100 (phones) / 90 (tablet); top line = canvas height - band - 15; bench 562 / 578 high.
 const Device kDevices[] = {
@@ -38,14 +38,16 @@ bool inside(const Rect& inner, const Rect& outer, float slack = 0.1f) {
            inner.getMaxX() <= outer.getMaxX() + slack && inner.getMaxY() <= outer.getMaxY() + slack;
 }
 bool apart(const Rect& a, const Rect& b) {
-    return a.getMaxX() <= b.getMinX() + 0.1f || b.getMaxX() <= a.getMinX() + 0.1f || a.getMaxY() <= b.getMinY() + 0.1f ||
-           b.getMaxY() <= a.getMinY() + 0.1f;
+    return a.getMaxX() <= b.getMinX() + 0.1f || b.getMaxX() <= a.getMinX() + 0.1f ||
+           a.getMaxY() <= b.getMinY() + 0.1f || b.getMaxY() <= a.getMinY() + 0.1f;
 }
 std::string text(const Rect& r) {
     return "(" + std::to_string(int(r.getMinX())) + ", " + std::to_string(int(r.getMinY())) + ")-(" +
            std::to_string(int(r.getMaxX())) + ", " + std::to_string(int(r.getMaxY())) + ")";
 }
-Rect canvas() { return Rect(G::canvasOrigin, G::canvasSize); }
+Rect canvas() {
+    return Rect(G::canvasOrigin, G::canvasSize);
+}
 
 class LandscapeLayout : public SceneTest {
   protected:
@@ -120,16 +122,20 @@ TEST_F(LandscapeLayout, PlayScenesHoldTheirContentOnTheStageBetweenTheFurniture)
             ASSERT_GE(furniture.size(), 4u);
             Rect inner = canvas();
             inner.origin += Vec2(skeleton::kEdgeClearance, skeleton::kEdgeClearance);
-            inner.size = Size(inner.size.width - 2 * skeleton::kEdgeClearance, inner.size.height - 2 * skeleton::kEdgeClearance);
+            inner.size = Size(inner.size.width - 2 * skeleton::kEdgeClearance,
+                              inner.size.height - 2 * skeleton::kEdgeClearance);
             // The bench hangs 2 points from the edge; its buttons stand 10 in.
             for (size_t i = 0; i < furniture.size(); ++i) {
                 const auto& [tag, box] = furniture[i];
                 EXPECT_TRUE(inside(box, inner, 1)) << tag << " " << text(box);
-                EXPECT_LE(box.getMaxY(), G::canvasSize.height - LayerMenuSec::topBand()) << tag << " under the band";
-                EXPECT_TRUE(apart(box, stageBox)) << tag << " " << text(box) << " on the stage " << text(stageBox);
+                EXPECT_LE(box.getMaxY(), G::canvasSize.height - LayerMenuSec::topBand())
+                    << tag << " under the band";
+                EXPECT_TRUE(apart(box, stageBox))
+                    << tag << " " << text(box) << " on the stage " << text(stageBox);
                 for (size_t j = i + 1; j < furniture.size(); ++j)
                     EXPECT_TRUE(apart(box, furniture[j].second))
-                        << tag << " " << text(box) << " over " << furniture[j].first << " " << text(furniture[j].second);
+                        << tag << " " << text(box) << " over " << furniture[j].first << " "
+                        << text(furniture[j].second);
             }
             // Every page's sub-tools wait on the canvas, clear of the menu's buttons.
             if (auto* play = dynamic_cast<PlayLayerMain*>(root))
@@ -138,10 +144,12 @@ TEST_F(LandscapeLayout, PlayScenesHoldTheirContentOnTheStageBetweenTheFurniture)
                         ToolLayer* sub = t->m_subTool.get();
                         if (!sub) continue;
                         const Rect box = sub->getWorldBoundingBox();
-                        EXPECT_TRUE(inside(box, canvas())) << "sub-tool of " << t->getTag() << " " << text(box);
+                        EXPECT_TRUE(inside(box, canvas()))
+                            << "sub-tool of " << t->getTag() << " " << text(box);
                         for (const auto& c : root->m_layerMenu->getChildren())
                             EXPECT_TRUE(apart(box, c->getWorldBoundingBox()))
-                                << "sub-tool of " << t->getTag() << " " << text(box) << " under menu button " << c->getTag();
+                                << "sub-tool of " << t->getTag() << " " << text(box) << " under menu button "
+                                << c->getTag();
                     }
             // A landscape background, as large as the canvas.
             Node* bg = root->m_layerBackground->getChildByTag(std::string(name) == "scene_show" ? 10001 : 0);
@@ -168,27 +176,30 @@ TEST_F(LandscapeLayout, PortraitScenesHaveNoStageAndAnUnscaledBench) {
 TEST_F(LandscapeLayout, TheSidebarGridKeepsEveryRowOnTheCanvas) {
     struct Case {
         const Device* device;
-        int icons;     // numbered icons, the reset item besides
-        int columns;   // expected
+        int icons;   // numbered icons, the reset item besides
+        int columns; // expected
         int rows;
     } cases[] = {
-        {&kDevices[0], 15, 6, 3},  // 16 cells: 3 rows fit 640
-        {&kDevices[0], 24, 7, 4},  // 25 cells: 7 across at most, the rows closed up
-        {&kDevices[1], 24, 8, 4},  // 1136 wide holds 8
-        {&kDevices[2], 24, 7, 4},  // 768 high holds 4 rows
-        {&kDevices[2], 6, 5, 2},   // never fewer than the portrait grid's 5
+        {&kDevices[0], 15, 6, 3}, // 16 cells: 3 rows fit 640
+        {&kDevices[0], 24, 7, 4}, // 25 cells: 7 across at most, the rows closed up
+        {&kDevices[1], 24, 8, 4}, // 1136 wide holds 8
+        {&kDevices[2], 24, 7, 4}, // 768 high holds 4 rows
+        {&kDevices[2], 6, 5, 2},  // never fewer than the portrait grid's 5
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.device->name) + " " + std::to_string(c.icons));
         useDevice(c.device->frame.width, c.device->frame.height);
         runScene();
-        Ref<LayerSidebarSec> side = LayerSidebarSec::create(G::canvasSize.width, G::canvasSize.height, std::nullopt, 25);
+        Ref<LayerSidebarSec> side =
+            LayerSidebarSec::create(G::canvasSize.width, G::canvasSize.height, std::nullopt, 25);
         GlobalOper::setNodeToCenter(side.get());
         holder->addChild(side);
         // Two fillings: the second starts from the portrait grid again.
         for (int filling = 0; filling < 2; ++filling) {
-            config_sidebar::fillSidebar(side.get(), {.iconFormat = "dress/icons/dress/%d.png", .first = 1,
-                                                     .last = filling ? 2 : c.icons, .handler = {}});
+            config_sidebar::fillSidebar(side.get(), {.iconFormat = "dress/icons/dress/%d.png",
+                                                     .first = 1,
+                                                     .last = filling ? 2 : c.icons,
+                                                     .handler = {}});
             frames(1);
             if (filling == 1) {
                 EXPECT_EQ(side->m_column, c.device->frame.width == 2048 ? 5 : 4);
@@ -200,7 +211,8 @@ TEST_F(LandscapeLayout, TheSidebarGridKeepsEveryRowOnTheCanvas) {
             for (int tag = 1; tag <= c.icons; ++tag) {
                 auto* icon = dynamic_cast<Layer*>(side->container->getChildByTag(tag));
                 ASSERT_NE(icon, nullptr) << tag;
-                EXPECT_TRUE(inside(icon->getWorldBoundingBox(), canvas())) << tag << " " << text(icon->getWorldBoundingBox());
+                EXPECT_TRUE(inside(icon->getWorldBoundingBox(), canvas()))
+                    << tag << " " << text(icon->getWorldBoundingBox());
             }
         }
     }
@@ -230,7 +242,8 @@ TEST_F(LandscapeLayout, ThePhotoPopupFitsTheCanvas) {
         const Rect f = frame->getWorldBoundingBox(), p = holderNode->getWorldBoundingBox();
         EXPECT_EQ(frame->getContentSize(), Size(G::canvasSize.width - 32, G::canvasSize.height - 20));
         for (Node* n : {frame, save, close, holderNode})
-            EXPECT_TRUE(inside(n->getWorldBoundingBox(), canvas())) << n->getName() << " " << text(n->getWorldBoundingBox());
+            EXPECT_TRUE(inside(n->getWorldBoundingBox(), canvas()))
+                << n->getName() << " " << text(n->getWorldBoundingBox());
         for (Node* n : {save, close, holderNode})
             EXPECT_TRUE(inside(n->getWorldBoundingBox(), f)) << n->getName() << " off the frame";
         EXPECT_TRUE(apart(save->getWorldBoundingBox(), p));

@@ -29,13 +29,15 @@ class LayoutChecks : public AppTest {
         root = Layer::create();
         s->addChild(root);
         eng::Director::getInstance().runScene(s);
-        app = std::make_unique<eng::backend::Application>(std::make_unique<eng::backend::HeadlessBackend>(), false);
+        app = std::make_unique<eng::backend::Application>(std::make_unique<eng::backend::HeadlessBackend>(),
+                                                          false);
         recorder = std::make_unique<eng::backend::LogRecorder>();
         native_script::registerCommands();
     }
     virtual eng::Size frame() const { return {960, 640}; }
     void TearDown() override {
-        for (const char* c : {"expect-on-canvas", "expect-apart", "ad", "expect-photos", "expect-photo", "photo-shot"})
+        for (const char* c :
+             {"expect-on-canvas", "expect-apart", "ad", "expect-photos", "expect-photo", "photo-shot"})
             ScriptDriver::removeCommand(c);
         ScriptDriver::setAlertAnswerer(nullptr);
         recorder.reset();

@@ -1,9 +1,8 @@
 #include "engine/backend/ScriptDriver.h"
 
-
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>

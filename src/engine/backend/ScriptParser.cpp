@@ -1,6 +1,5 @@
 #include "engine/backend/ScriptParser.h"
 
-
 #include <cmath>
 #include <cstdio>
 #include <regex>
