@@ -19,6 +19,9 @@
 #include "native/Utils.h"
 
 int main(int argc, char** argv) {
+    // The layout checks read only the running scene: made known before the options, so that
+    // --help lists them.
+    native_script::registerLayoutChecks();
     static G::DeviceOptions device;
     eng::backend::RunHooks hooks;
     hooks.addOptions = [](eng::backend::OptionParser& p) { G::addDeviceOptions(p, device); };

@@ -151,12 +151,17 @@ std::string expectApart(const std::vector<std::string>& tags) {
     return "";
 }
 
-void registerCommands() {
+void registerLayoutChecks() {
     using eng::backend::ScriptDriver;
     // "expect-on-canvas TAG...": every node with each tag shows and lies wholly on the canvas.
     ScriptDriver::addCommand("expect-on-canvas", expectOnCanvas);
     // "expect-apart TAG TAG": no visible node of the one tag overlaps a visible node of the other.
     ScriptDriver::addCommand("expect-apart", expectApart);
+}
+
+void registerCommands() {
+    using eng::backend::ScriptDriver;
+    registerLayoutChecks();
     ScriptDriver::setAlertAnswerer([](bool yes) { return alerts::answerTop(yes); });
     ScriptDriver::addCommand("ad", [](const std::vector<std::string>& args) -> std::string {
         if (args.size() != 1) return "ad: expects close, ok, cancel or banner";

@@ -9,7 +9,10 @@
 
 namespace native_script {
 
+// Every command below (the layout checks included).
 void registerCommands();
+// "expect-on-canvas" and "expect-apart" only: they need nothing of the run's options.
+void registerLayoutChecks();
 
 // The two layout checks on the running scene: an error message, empty when they hold.
 // On canvas: every node with each tag is shown (with its ancestors) and its whole box lies on
