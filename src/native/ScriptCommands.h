@@ -9,15 +9,14 @@
 
 namespace native_script {
 
-// Every command below (the layout checks included).
 void registerCommands();
-// "expect-on-canvas" and "expect-apart" only: they need nothing of the run's options.
-void registerLayoutChecks();
 
 // The two layout checks on the running scene: an error message, empty when they hold.
 // On canvas: every node with each tag is shown (with its ancestors) and its whole box lies on
 // the canvas. Apart: the boxes of the visible nodes of the two tags do not overlap.
 std::string expectOnCanvas(const std::vector<std::string>& tags);
 std::string expectApart(const std::vector<std::string>& tags);
+// The album's photos at the start of the run: "expect-photos" counts the ones saved after it.
+void noteAlbumAtStart();
 
 } // namespace native_script

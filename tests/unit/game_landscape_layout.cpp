@@ -3,6 +3,7 @@
 // values while it is built), the bench by the left edge with the menu beside it, the sidebar's
 // grid, the photo popup; and that portrait keeps its layout. The scenes use the generated
 // resource tree.
+#include <cstdio>
 #include <filesystem>
 
 #include "app/ConfigSounds.h"
@@ -42,8 +43,10 @@ bool apart(const Rect& a, const Rect& b) {
            a.getMaxY() <= b.getMinY() + 0.1f || b.getMaxY() <= a.getMinY() + 0.1f;
 }
 std::string text(const Rect& r) {
-    return "(" + std::to_string(int(r.getMinX())) + ", " + std::to_string(int(r.getMinY())) + ")-(" +
-           std::to_string(int(r.getMaxX())) + ", " + std::to_string(int(r.getMaxY())) + ")";
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "(%.0f, %.0f)-(%.0f, %.0f)", r.getMinX(), r.getMinY(), r.getMaxX(),
+                  r.getMaxY());
+    return buf;
 }
 Rect canvas() {
     return Rect(G::canvasOrigin, G::canvasSize);
