@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/FileUtils.h"
+
 #include "app/ConfigSounds.h"
 #include "native/Global.h"
+#include "native/Language.h"
 #include "native/HttpClient.h"
 #include "native/Utils.h"
 
@@ -70,6 +73,17 @@ void addDeviceOptions(eng::backend::OptionParser& parser, DeviceOptions& out) {
                          out.ads.showDelay = s;
                          return true;
                      });
+    parser.addOption("language", "CODE",
+                     "language of the texts, the art with words and the voices: " CAFE_LANGUAGE_LIST
+                     " (default: from LANGUAGE, LC_ALL, LC_MESSAGES and LANG; English where one is missing)",
+                     [&out](const std::string& v, std::string& err) {
+                         if (i18n::codeCandidates(v).empty()) {
+                             err = "expects a language code such as fr or pt_BR";
+                             return false;
+                         }
+                         out.language = v;
+                         return true;
+                     });
 }
 
 std::optional<eng::Size> deviceFrame(const std::string& device, bool landscape) {
@@ -104,6 +118,9 @@ eng::Size applyDeviceOptions(const DeviceOptions& o, const eng::backend::RunOpti
     d.setTargetPlatform(targetPlatform(o, frame));
     if (!o.moreGamesURL.empty()) Utils::setMoreGamesURL(o.moreGamesURL);
     parentalGateSetting = o.parentalGate;
+    const std::string lang = i18n::useLanguage(
+        o.language, i18n::localeDirBeside(eng::FileUtils::getInstance().getResourceRoot()), i18n::LocaleEnv::fromProcess());
+    eng::log("[i18n] language: %s", lang.c_str());
     // A run given its own data folder keeps its photos there too, never in the user's album.
     if (!run.dataDir.empty()) Utils::setPhotosAlbumBase(albumBaseIn(run.dataDir));
     return frame;
