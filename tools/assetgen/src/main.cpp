@@ -136,7 +136,7 @@ bool makeJob(const Options& o, const Job& j, const fs::path& tmpRoot, size_t ind
 }
 
 // One sheet per folder: thumbnails on a checkerboard (transparency shows) with file names.
-void writeSheets(const Options& o, const std::vector<Job>& jobs) {
+void writeSheets(const Options& o, const std::vector<Job>& jobs, unsigned threads) {
     std::map<std::string, std::vector<const Job*>> folders;
     for (const Job& j : jobs)
         if (j.e->kind == Kind::Png) {
@@ -146,7 +146,14 @@ void writeSheets(const Options& o, const std::vector<Job>& jobs) {
     std::error_code ec;
     fs::create_directories(o.sheetDir, ec);
     const int cell = 150, label = 26, pad = 8;
-    for (auto& [folder, list] : folders) {
+    // Every language adds its own sheets: they are drawn on the generator's threads too.
+    std::vector<const std::pair<const std::string, std::vector<const Job*>>*> order;
+    for (const auto& f : folders) order.push_back(&f);
+    std::atomic<size_t> nextSheet{0};
+    auto sheetWorker = [&] {
+      for (size_t s; (s = nextSheet++) < order.size();) {
+        const std::string& folder = order[s]->first;
+        const std::vector<const Job*>& list = order[s]->second;
         const int n = int(list.size());
         const int cols = std::min(n, n > 60 ? 12 : 8);
         const int rows = (n + cols - 1) / cols;
@@ -188,7 +195,11 @@ void writeSheets(const Options& o, const std::vector<Job>& jobs) {
             if (c == '/' || c == ' ') c = '_';
         cairo_surface_write_to_png(sheet, (o.sheetDir / (file + ".png")).c_str());
         cairo_surface_destroy(sheet);
-    }
+      }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < std::max(1u, threads); ++t) pool.emplace_back(sheetWorker);
+    for (auto& t : pool) t.join();
 }
 
 int usage() {
@@ -347,7 +358,7 @@ int main(int argc, char** argv) {
         fs::create_directory_symlink(".", androidRoot, ec);
         if (ec) std::fprintf(stderr, "assetgen: cannot link %s: %s\n", androidRoot.c_str(), ec.message().c_str());
     }
-    if (o.sheets) writeSheets(o, jobs);
+    if (o.sheets) writeSheets(o, jobs, n);
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf("assetgen: %zu files into %s in %.1f s on %u threads, %d failed\n", jobs.size() + copies.size(),
                 o.out.c_str(), secs, n, failed.load());
