@@ -65,10 +65,12 @@ class TextBoxes {
     ~TextBoxes();
     TextBoxes(const TextBoxes&) = delete;
     std::vector<InkBox> boxes;
-    // Each fitText(): the ink of its text and the box it was given (device space).
+    // Each fitText(): the ink of its text and the box it was given (device space), the size
+    // asked for and the size drawn at.
     struct Fit {
         std::string text;
         InkBox ink, box;
+        double asked, used;
     };
     std::vector<Fit> fits;
 };
