@@ -118,9 +118,8 @@ eng::Size applyDeviceOptions(const DeviceOptions& o, const eng::backend::RunOpti
     d.setTargetPlatform(targetPlatform(o, frame));
     if (!o.moreGamesURL.empty()) Utils::setMoreGamesURL(o.moreGamesURL);
     parentalGateSetting = o.parentalGate;
-    const std::string lang = i18n::useLanguage(
-        o.language, i18n::localeDirBeside(eng::FileUtils::getInstance().getResourceRoot()), i18n::LocaleEnv::fromProcess());
-    eng::log("[i18n] language: %s", lang.c_str());
+    i18n::useLanguage(o.language, i18n::localeDirBeside(eng::FileUtils::getInstance().getResourceRoot()),
+                      i18n::LocaleEnv::fromProcess());
     // A run given its own data folder keeps its photos there too, never in the user's album.
     if (!run.dataDir.empty()) Utils::setPhotosAlbumBase(albumBaseIn(run.dataDir));
     return frame;
