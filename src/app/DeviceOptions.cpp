@@ -6,13 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/FileUtils.h"
-
 #include "app/ConfigSounds.h"
+#include "engine/FileUtils.h"
 #include "native/Global.h"
-#include "native/Language.h"
 #include "native/HttpClient.h"
+#include "native/Language.h"
 #include "native/Utils.h"
+
+// The build names the languages of its catalogues (po/LINGUAS).
+#ifndef CAFE_LANGUAGE_LIST
+#define CAFE_LANGUAGE_LIST "en"
+#endif
 
 namespace G {
 

@@ -101,16 +101,12 @@ std::string setLanguage(const std::string& code, const std::string& localeDir) {
 }
 
 std::string useLanguage(const std::string& option, const std::string& localeDir, const LocaleEnv& e) {
-    std::string code;
-    if (!option.empty()) {
-        code = chooseLanguage(codeCandidates(option), localeDir);
-        if (code == kSourceLanguage && codeCandidates(option).empty())
-            eng::log("[i18n] \"%s\" is not a language code; English is used", option.c_str());
-        else if (code == kSourceLanguage && codeCandidates(option).front().substr(0, 2) != kSourceLanguage)
-            eng::log("[i18n] no catalogue for language \"%s\"; English is used", option.c_str());
-    } else {
-        code = chooseLanguage(wantedLanguages(e), localeDir);
-    }
+    if (option.empty()) return setLanguage(chooseLanguage(wantedLanguages(e), localeDir), localeDir);
+    const std::vector<std::string> asked = codeCandidates(option);
+    const std::string code = chooseLanguage(asked, localeDir);
+    if (asked.empty()) eng::log("[i18n] \"%s\" is not a language code; English is used", option.c_str());
+    else if (code == kSourceLanguage && asked.back() != kSourceLanguage)
+        eng::log("[i18n] no catalogue for language \"%s\"; English is used", option.c_str());
     return setLanguage(code, localeDir);
 }
 
