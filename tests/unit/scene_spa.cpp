@@ -291,27 +291,36 @@ TEST_F(Spa, ResetItemsUndoTheirPartAndTheirDependants) {
     struct Case {
         int page, index;
         std::vector<const char*> hidden, kept;
+        std::vector<int> unpicked; // tools of the page (index) whose pick the reset undoes too
     };
     const Case cases[] = {
-        {3, 3, {"topfruit", "underfruit"}, {"icecream"}},
-        {3, 4, {"topbiscuit", "underbiscuit"}, {"icecream"}},
-        {3, 1, {"icecream", "jam", "topbiscuit", "topfruit"}, {"underfruit", "underbiscuit"}},
-        {2, 3, {"vegetable", "sauce"}, {"meat"}},
-        {2, 2, {"meat", "vegetable", "sauce"}, {"underbread"}},
+        // No tea floats where the cup was.
+        {1, 2, {"cup", "tea"}, {"teapot", "spoon"}, {4}},
+        {3, 3, {"topfruit", "underfruit"}, {"icecream"}, {}},
+        {3, 4, {"topbiscuit", "underbiscuit"}, {"icecream"}, {}},
+        {3, 1, {"icecream", "jam", "topbiscuit", "topfruit"}, {"underfruit", "underbiscuit"}, {}},
+        {2, 3, {"vegetable", "sauce"}, {"meat"}, {4}},
+        {2, 2, {"meat", "vegetable", "sauce"}, {"underbread"}, {3, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(spa::spaTool(c.page, c.index)->part);
         for (int i = 1; i <= 4; ++i)
             pick(3, i, 2);
-        pick(2, 2, 2);
-        pick(2, 3, 2);
-        pick(2, 4, 2);
+        for (int i = 1; i <= 4; ++i)
+            pick(1, i, 2);
+        for (int i = 1; i <= 4; ++i)
+            pick(2, i, 2);
         pick(c.page, c.index, spa::SidebarResetButton);
         for (const char* key : c.hidden)
             EXPECT_FALSE(shown(c.page, key)) << key;
         for (const char* key : c.kept)
             EXPECT_TRUE(shown(c.page, key)) << key;
         EXPECT_FALSE(root()->isChanged(c.page, c.index));
+        for (int index = 1; index <= 4; ++index)
+            if (index != c.index)
+                EXPECT_EQ(root()->isChanged(c.page, index),
+                          std::find(c.unpicked.begin(), c.unpicked.end(), index) == c.unpicked.end())
+                    << index;
     }
     // The meat's reset also undoes the vegetables and the sauce; the ice cream's keeps the rest.
     EXPECT_FALSE(root()->isChanged(2, 3));
@@ -472,6 +481,37 @@ TEST_F(Spa, ForwardClosesASandwichWithMeatVegetablesAndSauceAndPagesASecondLater
         EXPECT_EQ(model()->m_pageIndex, 2);
         EXPECT_FALSE(shown(2, "topbread"));
     }
+}
+
+// The turn that waits for the sandwich to close happens only if the player does not turn the page
+// herself meanwhile: back during the closing stays on page 1.
+TEST_F(Spa, APageTurnThatWaitsForTheSandwichIsDroppedWhenThePlayerTurnsThePage) {
+    enterSpa();
+    forward();
+    choose(2, 2, 2);
+    choose(2, 3, 2);
+    choose(2, 4, 1);
+    tapMenu(MenuLayer::typeForward);
+    ASSERT_TRUE(shown(2, "topbread"));
+    seconds(0.4f);
+    tapMenu(MenuLayer::typeBackward);
+    seconds(0.4f);
+    ASSERT_EQ(model()->m_pageIndex, 1);
+    seconds(1.5f);
+    EXPECT_EQ(model()->m_pageIndex, 1);
+    EXPECT_EQ(root()->bench()->currentPage, 1);
+
+    // Closed again later, it turns once, a second after the press.
+    forward();
+    ASSERT_EQ(model()->m_pageIndex, 2);
+    tapMenu(MenuLayer::typeForward);
+    seconds(0.9f);
+    EXPECT_EQ(model()->m_pageIndex, 2);
+    seconds(0.2f);
+    EXPECT_EQ(model()->m_pageIndex, 3);
+    seconds(2);
+    EXPECT_EQ(model()->m_pageIndex, 3);
+    EXPECT_TRUE(loads.empty());
 }
 
 TEST_F(Spa, TheArrowsWalkThePagesBeforeLeavingAndCloseTheSidebar) {
