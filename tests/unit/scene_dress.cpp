@@ -433,6 +433,22 @@ TEST_F(DressTest, TheDressResetGivesEachGirlHerDefaultOutfit) {
     }
 }
 
+// The dress's reset item brings the default top and bottom back where they lay: top 2 stays tucked
+// at 15, bottom 6 at 14, though their default numbers would lie at 18 and 17.
+TEST_F(DressTest, TheDressResetLeavesTheStackingOfTopAndBottomAlone) {
+    auto s = enter(3);
+    root(s)->chooseImage(dress::Shirt, 2);
+    root(s)->chooseImage(dress::Trousers, 6);
+    ASSERT_EQ(partZ(s, dress::Shirt), 15);
+    ASSERT_EQ(partZ(s, dress::Trousers), 14);
+    root(s)->chooseImage(dress::Dress, 7);
+    root(s)->chooseImage(dress::Dress, dress::SidebarResetButton);
+    EXPECT_EQ(partImage(s, dress::Shirt), "dress/dress-up/24.png");
+    EXPECT_EQ(partImage(s, dress::Trousers), "dress/dress-down/16.png");
+    EXPECT_EQ(partZ(s, dress::Shirt), 15);
+    EXPECT_EQ(partZ(s, dress::Trousers), 14);
+}
+
 TEST_F(DressTest, AccessoriesAreWornAndTheirResetItemTakesThemOff) {
     struct Case {
         int tag;
