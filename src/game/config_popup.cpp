@@ -202,14 +202,20 @@ Ref<Layer> createSaveImage(const Ref<RenderTexture>& screenshot, MenuLayer::Clos
 
     Layer* popup = backdrop.get();
     Layer* photoLayer = photo.get();
+    // One photo per save: while the album has not answered, or once it has taken the photo, the
+    // button saves nothing more (a failure lets the player try again).
+    auto saving = std::make_shared<bool>(false);
     placeButton(
         backdrop.get(), "menu/share/2.png", G::iOSValue(457.f, 405.f, 544.f), G::iOSValue(31.f, 100.f, 30.f),
-        2, "sfx/common/bottom icon click.mp3", kSaveButtonName, [popup, photoLayer, close](ButtonLayer*) {
+        2, "sfx/common/bottom icon click.mp3", kSaveButtonName, [popup, photoLayer, close, saving](ButtonLayer*) {
+            if (*saving) return;
             std::optional<std::string> path = G::saveImageFile(photoLayer, "screenshot.jpg");
             if (!path) return;
+            *saving = true;
             // Answers arrive later: hold the popup until then, and act only while it is up.
             Ref<Layer> keep(popup);
-            Utils::sharedUtils().saveToPhotosAlbum(*path, [keep, close](const std::string& result) {
+            Utils::sharedUtils().saveToPhotosAlbum(*path, [keep, close, saving](const std::string& result) {
+                if (result != "saveToPhotosAlbumSuccess") *saving = false;
                 if (result != "saveToPhotosAlbumSuccess" || !keep->isRunning()) return;
                 Utils::sharedUtils().messageBox(
                     "Photo Saved!", "Your image was saved to your Camera Roll!", "Ok", [keep, close] {
