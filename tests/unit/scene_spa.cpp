@@ -111,9 +111,11 @@ class Spa : public SceneTest {
     Layer* icon(int tag) const {
         return dynamic_cast<Layer*>(root()->sidebar()->container->getChildByTag(tag));
     }
+    // Past the sidebar's opening, in which a touch chooses nothing.
     void tapIcon(int tag) {
         Layer* i = icon(tag);
         ASSERT_NE(i, nullptr) << tag;
+        if (root()->sidebar()->isOpening()) seconds(SIDEBAR_OPENING_TIME);
         tap(worldCentre(i));
         frames(1);
     }
@@ -407,6 +409,30 @@ TEST_F(Spa, TheFrontFruitBeforeAnIceCreamSpeaksOnItsFirstTouchOnlyAndPulsesTheIc
     seconds(1.05f);
     tapTool(3, 3);
     EXPECT_EQ(effectCount(line), 2);
+}
+
+// A double tap on a bench button, or a second press half a second later: the sidebar opened under
+// the finger, and the child never saw the icon there. Such a touch chooses nothing, and nothing
+// under the sidebar takes it either.
+TEST_F(Spa, ATouchThatBeginsWhileTheSidebarOpensChoosesNothing) {
+    enterSpa();
+    tapTool(1, 1);
+    ASSERT_TRUE(sidebarShown());
+    tap(worldCentre(icon(5)));
+    frames(1);
+    seconds(0.4f);
+    tap(worldCentre(icon(7)));
+    frames(1);
+    EXPECT_TRUE(sidebarShown());
+    EXPECT_FALSE(root()->isChanged(1, 1));
+    EXPECT_TRUE(showsImage(node(1, "teapot"), "spa/tea/teapot/1.png"));
+    EXPECT_EQ(effectCount(SIDEBAR_CLICK_SOUND), 0);
+    EXPECT_EQ(root()->bench()->currentPage, 1);
+    // Opened, it chooses at the first touch.
+    tapIcon(5);
+    EXPECT_FALSE(sidebarShown());
+    EXPECT_TRUE(root()->isChanged(1, 1));
+    EXPECT_TRUE(showsImage(node(1, "teapot"), "spa/tea/teapot/5.png"));
 }
 
 TEST_F(Spa, TheSameToolAgainReopensItsIconsAndAnotherToolRefillsThem) {
