@@ -363,16 +363,16 @@ class MakeupTools : public MakeupArrows {
         return r;
     }
     // Turns the bench to the button's page, then taps it (and waits out the click interval).
+    // An arrow that turns no page fails the test instead of being pressed for ever.
     void tapButton(makeup::LayerMain* r, int page, int slot) {
-        while (r->bench()->currentPage < page) {
-            tapMenu(r, MenuLayer::typeForward);
-            seconds(0.3f);
+        for (int turns = 0; r->bench()->currentPage != page && turns < 2; ++turns) {
+            tapMenu(r, r->bench()->currentPage < page ? MenuLayer::typeForward : MenuLayer::typeBackward);
+            seconds(1.05f); // the arrow takes no touch for a second
         }
-        while (r->bench()->currentPage > page) {
-            tapMenu(r, MenuLayer::typeBackward);
-            seconds(0.3f);
-        }
-        tap(worldCentre(r->bench()->getTool(page, slot)));
+        ASSERT_EQ(r->bench()->currentPage, page) << "the menu's arrows did not turn the bench";
+        ToolLayer* button = r->bench()->getTool(page, slot);
+        ASSERT_NE(button, nullptr) << page << "/" << slot;
+        tap(worldCentre(button));
         seconds(1.05f);
     }
     static Layer* icon(makeup::LayerMain* r, int tag) {
@@ -713,6 +713,36 @@ TEST_F(MakeupTools, ResetHidesTheSidebarAndTheToolTurnsToPageOneAndBringsBackHer
     EXPECT_EQ(covered(scratch(r, makeup::Lips)), 0.0);
     EXPECT_FALSE(image(r, makeup::Earrings)->isVisible());
     EXPECT_TRUE(showsInFull(scratch(r, makeup::Eyebrow), "makeup/eyebrow/6.png"));
+}
+
+// "Yes" to the reset, and the lipstick grabbed in the 0.2 s before the reset runs: the reset hides
+// it, and a hidden tool paints nothing more.
+TEST_F(MakeupTools, ALipstickGrabbedJustBeforeTheResetPaintsNothingOnceHidden) {
+    REQUIRE_ART();
+    makeup::LayerMain* r = enter();
+    ToolLayer* lipstick = r->bench()->getSubTool(2, 2);
+    ScratchLayer* lips = scratch(r, makeup::Lips);
+    tapButton(r, 2, 2);
+    choose(r, 7);
+    ASSERT_TRUE(lipstick->isVisible());
+    r->confirmReset();
+    ASSERT_EQ(alerts.size(), 1u);
+    alerts.back().answer("alertViewYes");
+    auto& d = Director::getInstance();
+    const Vec2 grab = lipstick->getPosition();
+    d.dispatchTouch(TouchPhase::Began, grab);
+    seconds(0.3f);
+    ASSERT_FALSE(lipstick->isVisible());
+    const Size ls = lips->getContentSize();
+    const Vec2 tip = lipstick->convertToWorldSpace(lipstick->toolPointLocal);
+    for (Vec2 p : line(20, 130, ls.height / 2))
+        d.dispatchTouch(TouchPhase::Moved, grab + (lips->convertToWorldSpace(p) - tip));
+    d.dispatchTouch(TouchPhase::Ended, grab + (lips->convertToWorldSpace({130, ls.height / 2}) - tip));
+    seconds(0.3f);
+    EXPECT_EQ(covered(lips), 0.0);
+    // The next touch of the scene is taken as usual.
+    tapButton(r, 2, 2);
+    EXPECT_TRUE(r->sidebar()->isVisible());
 }
 
 TEST_F(MakeupTools, EveryThirdChoiceOfTheRunCheersWithALineOfTheMakeupTable) {
