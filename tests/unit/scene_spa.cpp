@@ -455,8 +455,9 @@ TEST_F(Spa, ComplimentsOnEveryThirdItemPickAcrossToolsPagesAndVisits) {
     };
     enterSpa();
     // Earlier tests of the run picked too: bring the count to a multiple of 3 first.
-    while (root()->choiceCount() % 3 != 0)
+    for (int picks = 0; picks < 2 && root()->choiceCount() % 3 != 0; ++picks)
         choose(1, 1, 2);
+    ASSERT_EQ(root()->choiceCount() % 3, 0);
     const int before = compliments();
     choose(1, 1, 2);
     choose(1, 1, spa::SidebarResetButton);
