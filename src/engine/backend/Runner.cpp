@@ -31,7 +31,8 @@ std::string scriptHelp() {
     std::string out = "\nScript commands (--script FILE: one per line, design units, '#' comments):\n"
                       "  tap X Y | touch began|moved|ended|cancelled X Y | drag X1 Y1 X2 Y2 STEPS\n"
                       "  wait SECONDS | key back|menu | alert yes|cancel | shot FILE.png | log FILE\n"
-                      "  expect-log TEXT | expect-node TAG visible|hidden\n";
+                      "  expect-log TEXT | expect-node TAG visible|hidden\n"
+                      "  expect-log-below LIMIT TEXT (the number before TEXT in its latest line)\n";
     auto more = ScriptDriver::commandNames();
     if (!more.empty()) {
         out += "  and:";

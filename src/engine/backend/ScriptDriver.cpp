@@ -1,5 +1,6 @@
 #include "engine/backend/ScriptDriver.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include "engine/Director.h"
 #include "engine/ImageIO.h"
 #include "engine/Log.h"
+#include "engine/backend/Options.h"
 
 namespace eng::backend {
 
@@ -165,6 +167,28 @@ std::string ScriptDriver::execute(const ScriptCommand& c) {
     case K::ExpectLog:
         if (!log_.contains(c.text)) return "expect-log failed: no log line so far contains \"" + c.text + "\"";
         return "";
+    case K::ExpectLogBelow: {
+        // The latest line counts: a later stroke that painted nothing fails though an earlier one
+        // painted.
+        const auto& lines = log_.lines();
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+            const size_t at = it->find(c.text);
+            if (at == std::string::npos) continue;
+            size_t end = at;
+            while (end > 0 && (*it)[end - 1] == ' ') --end;
+            size_t begin = end;
+            while (begin > 0 && (std::isdigit((unsigned char)(*it)[begin - 1]) || (*it)[begin - 1] == '.' ||
+                                 (*it)[begin - 1] == '-'))
+                --begin;
+            float value = 0;
+            if (begin == end || !parseFloat(it->substr(begin, end - begin), value))
+                return "expect-log-below failed: no number before \"" + c.text + "\" in \"" + *it + "\"";
+            if (!(value < c.limit))
+                return "expect-log-below failed: \"" + it->substr(begin) + "\" is not below " + format("%g", c.limit);
+            return "";
+        }
+        return "expect-log-below failed: no log line so far contains \"" + c.text + "\"";
+    }
     case K::WaitLog: {
         // Frames run until the line comes: an answer of a real server takes real time, which
         // a fixed simulated wait cannot promise on a busy machine.

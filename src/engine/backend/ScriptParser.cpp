@@ -120,6 +120,15 @@ std::string ScriptParser::parseLine(const std::string& raw, ScriptCommand& c) co
         c.text = rest;
         return "";
     }
+    if (cmd == "expect-log-below") {
+        c.kind = K::ExpectLogBelow;
+        const size_t textAt = w.size() >= 3 ? rest.find_first_not_of(" \t", rest.find_first_of(" \t")) : std::string::npos;
+        if (textAt == std::string::npos || !parseFloat(w[1], c.limit)) return usage("expect-log-below LIMIT TEXT");
+        c.text = rest.substr(textAt);
+        if (c.text.size() >= 2 && c.text.front() == '"' && c.text.back() == '"') c.text = c.text.substr(1, c.text.size() - 2);
+        if (c.text.empty()) return usage("expect-log-below LIMIT TEXT");
+        return "";
+    }
     if (cmd == "expect-node") {
         c.kind = K::ExpectNode;
         if (w.size() != 3 || !parseTag(w[1], c.tag) || (w[2] != "visible" && w[2] != "hidden"))

@@ -4,6 +4,7 @@
 //   tap X Y | touch began|moved|ended|cancelled X Y | drag X1 Y1 X2 Y2 STEPS | wait SECONDS
 //   key back|menu | alert yes|cancel | shot FILE.png | log FILE | expect-log TEXT
 //   wait-log TEXT | expect-node TAG visible|hidden
+//   expect-log-below LIMIT TEXT (the last line with TEXT has a number below LIMIT just before it)
 // plus the extension commands registered with the driver. '#' starts a comment line.
 #include <functional>
 #include <istream>
@@ -16,7 +17,7 @@
 namespace eng::backend {
 
 struct ScriptCommand {
-    enum class Kind { Tap, Touch, Drag, Wait, Key, Alert, Shot, Log, ExpectLog, WaitLog, ExpectNode, Extension };
+    enum class Kind { Tap, Touch, Drag, Wait, Key, Alert, Shot, Log, ExpectLog, WaitLog, ExpectLogBelow, ExpectNode, Extension };
     Kind kind = Kind::Wait;
     int line = 0;             // 1-based line of the script
     std::string name;         // the command word as written
@@ -26,6 +27,7 @@ struct ScriptCommand {
     bool yes = false;         // key: back; alert: yes; expect-node: visible
     int tag = 0;
     std::string text;         // file name, expected log text
+    float limit = 0;          // expect-log-below: the number must be below it
     std::vector<std::string> args; // extension arguments
 };
 
