@@ -578,9 +578,9 @@ TEST_F(MakeupTools, TheBlusherPaintsThroughTheMediumDotAtNineTenths) {
     // 0.9 of the picture's coverage under the brush's middle (within rounding).
     EXPECT_NEAR(double(got >> 24), 0.9 * double(pic >> 24), 3.0);
     // Beside the stroke, out of the way of the approach from above (a column around x 85): the
-    // medium dot (44 across) reaches 15 units right of the tip, which the small one (20) does not;
-    // the large one (64) would reach 28, the medium one not.
-    const Vec2 reached = cheek + Vec2(15, 5), beyond = cheek + Vec2(28, 5);
+    // medium dot (44 across, reaching 22 from the tip) paints about 20 units right of the
+    // stroke's end and not 23; a dot 4 units smaller or larger, or another of the three, fails.
+    const Vec2 reached = cheek + Vec2(21, 5), beyond = cheek + Vec2(24, 5);
     for (Vec2 p : {reached, beyond})
         ASSERT_GT(pictureAt("makeup/blusher/4.png", blush, p) >> 24, 0u) << p.x;
     EXPECT_GT(targetAt(blush, reached) >> 24, 0u);
