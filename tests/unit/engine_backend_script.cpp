@@ -94,18 +94,6 @@ TEST(ScriptParser, ReadsEveryCommand) {
     EXPECT_FALSE(c[18].yes);
 }
 
-TEST(ScriptParser, ReadsALimitAndTheTextOfExpectLogBelow) {
-    auto r = parseText("expect-log-below 1.00   transparent of scratch layer \n"
-                       "expect-log-below 0.5 \" padded \"\n");
-    ASSERT_TRUE(r.ok()) << r.errors.front();
-    ASSERT_EQ(r.commands.size(), 2u);
-    EXPECT_EQ(r.commands[0].kind, K::ExpectLogBelow);
-    EXPECT_FLOAT_EQ(r.commands[0].limit, 1);
-    EXPECT_EQ(r.commands[0].text, "transparent of scratch layer");
-    EXPECT_FLOAT_EQ(r.commands[1].limit, 0.5f);
-    EXPECT_EQ(r.commands[1].text, " padded ");
-}
-
 TEST(ScriptParser, BadLinesAreAllReportedWithTheirNumbers) {
     struct Case {
         const char* line;
@@ -134,10 +122,6 @@ TEST(ScriptParser, BadLinesAreAllReportedWithTheirNumbers) {
         {"log", "malformed 'log'"},
         {"expect-log", "malformed 'expect-log'"},
         {"expect-log \"\"", "malformed 'expect-log'"},
-        {"expect-log-below", "malformed 'expect-log-below' (expected: expect-log-below LIMIT TEXT)"},
-        {"expect-log-below 1.00", "malformed 'expect-log-below'"},
-        {"expect-log-below soon transparent", "malformed 'expect-log-below'"},
-        {"expect-log-below 1 \"\"", "malformed 'expect-log-below'"},
         {"expect-node 5 shown", "malformed 'expect-node'"},
         {"expect-node five visible", "malformed 'expect-node'"},
         {"expect-node 99999999999 visible", "malformed 'expect-node'"},
@@ -270,34 +254,6 @@ TEST_F(ScriptDriverTest, ExpectationsHoldOrNameTheFailingLine) {
         EXPECT_EQ(error_, c.error);
     }
     EXPECT_TRUE(recorder_->contains("[script] t.script:4: expect-node failed")); // the failure is logged too
-}
-
-// A stroke reports the share of its layer that is still transparent: the check holds only when the
-// number before the text in the latest such line is below the limit.
-TEST_F(ScriptDriverTest, ExpectLogBelowReadsTheNumberOfTheLatestLine) {
-    log("0.42 transparent of scratch layer");
-    EXPECT_EQ(run("expect-log-below 1.00 transparent of scratch layer\n"), 0) << error_;
-    struct Case {
-        const char* line;
-        const char* error;
-    } cases[] = {
-        {"1.00 transparent of scratch layer",
-         "t.script:1: expect-log-below failed: \"1.00 transparent of scratch layer\" is not below 1"},
-        {"[tool] 1.5 transparent of scratch layer",
-         "t.script:1: expect-log-below failed: \"1.5 transparent of scratch layer\" is not below 1"},
-        {"nothing transparent of scratch layer",
-         "t.script:1: expect-log-below failed: no number before \"transparent of scratch layer\" in \"nothing "
-         "transparent of scratch layer\""},
-    };
-    for (const auto& c : cases) {
-        log("%s", c.line);
-        EXPECT_EQ(run("expect-log-below 1.00 transparent of scratch layer\n"), 1) << c.line;
-        EXPECT_EQ(error_, c.error);
-    }
-    log("0.99 transparent of scratch layer");
-    EXPECT_EQ(run("expect-log-below 1.00 transparent of scratch layer\n"), 0) << error_;
-    EXPECT_EQ(run("expect-log-below 1 never said\n"), 1);
-    EXPECT_EQ(error_, "t.script:1: expect-log-below failed: no log line so far contains \"never said\"");
 }
 
 // An answer from outside (a local server) comes in real time: wait-log runs frames until its line

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <regex>
 #include <sstream>
 
 #include "engine/backend/Application.h"
@@ -120,20 +121,30 @@ std::string ScriptParser::parseLine(const std::string& raw, ScriptCommand& c) co
         c.text = rest;
         return "";
     }
-    if (cmd == "expect-log-below") {
-        c.kind = K::ExpectLogBelow;
-        const size_t textAt = w.size() >= 3 ? rest.find_first_not_of(" \t", rest.find_first_of(" \t")) : std::string::npos;
-        if (textAt == std::string::npos || !parseFloat(w[1], c.limit)) return usage("expect-log-below LIMIT TEXT");
-        c.text = rest.substr(textAt);
-        if (c.text.size() >= 2 && c.text.front() == '"' && c.text.back() == '"') c.text = c.text.substr(1, c.text.size() - 2);
-        if (c.text.empty()) return usage("expect-log-below LIMIT TEXT");
-        return "";
-    }
     if (cmd == "expect-node") {
         c.kind = K::ExpectNode;
         if (w.size() != 3 || !parseTag(w[1], c.tag) || (w[2] != "visible" && w[2] != "hidden"))
             return usage("expect-node TAG visible|hidden");
         c.yes = w[2] == "visible";
+        return "";
+    }
+    if (cmd == "expect-log-match") {
+        c.kind = K::ExpectLogMatch;
+        if (rest.empty()) return usage("expect-log-match REGEX");
+        try {
+            std::regex check(rest);
+        } catch (const std::regex_error&) {
+            return "expect-log-match: \"" + printable(rest) + "\" is no regular expression";
+        }
+        c.text = rest;
+        return "";
+    }
+    if (cmd == "tap-node") {
+        c.kind = K::TapNode;
+        int ancestor = 0;
+        if ((w.size() != 2 && w.size() != 3) || !parseTag(w[1], c.tag) || (w.size() == 3 && !parseTag(w[2], ancestor)))
+            return usage("tap-node TAG [ANCESTOR_TAG]");
+        if (w.size() == 3) c.ancestor = ancestor;
         return "";
     }
     if (cmd == "lifecycle") {
