@@ -37,6 +37,9 @@ class ButtonLayer : public SpriteLayer {
     eng::Sprite* getStateSprite(const std::string& state) const;
     const std::set<std::string>& getStates() const { return states_; }
     bool isTouchAnimating() const { return touchAnimating_; }
+    // The press's click is still to come at the end of its animation.
+    bool isClickPending() const { return clickAtAnimationEnd_; }
+    void cancelPendingClick() { clickAtAnimationEnd_ = false; }
 
     virtual void onTouchAnimation();
 

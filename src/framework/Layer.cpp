@@ -141,9 +141,19 @@ bool Layer::onTouch(TouchPhase phase, float x, float y) {
         }
         return false;
     };
+    if (began) holderLost_ = false;
     std::vector<Ref<Layer>> walk(touchResponders_.begin(), touchResponders_.end());
     for (auto& r : walk) {
-        bool candidate = r->touchPriority_ == MAX_TOUCH_PRIORITY || (began && r->touchHit(x, y));
+        const bool holder = r->touchPriority_ == MAX_TOUCH_PRIORITY;
+        // A holder that was hidden or taken out of the tree has left the screen: what it holds
+        // would act on nothing the player sees. It loses the touch: one "cancelled", no more.
+        if (holder && !began && phase != TouchPhase::Cancelled && !showsUnder(r.get())) {
+            r->onTouch(TouchPhase::Cancelled, x, y);
+            r->setTouchPriority(r->oldTouchPriority);
+            if (r->swallowTouch) holderLost_ = true;
+            continue;
+        }
+        bool candidate = holder || (began && r->touchHit(x, y));
         if (!candidate) continue;
         if (began) {
             r->oldTouchPriority = r->touchPriority_;
@@ -154,6 +164,12 @@ bool Layer::onTouch(TouchPhase phase, float x, float y) {
         if (finishing) r->setTouchPriority(r->oldTouchPriority);
         if (r->swallowTouch) return began && !answer ? refuse() : answer;
     }
+    // The rest of a touch whose swallowing holder was lost is nobody's: this layer never saw
+    // its "began".
+    if (holderLost_ && !began) {
+        if (finishing) holderLost_ = false;
+        return true;
+    }
     switch (phase) {
     case TouchPhase::Began: return onTouchBegan(x, y) ? true : refuse();
     case TouchPhase::Moved: onTouchMoved(x, y); return true;
@@ -163,6 +179,13 @@ bool Layer::onTouch(TouchPhase phase, float x, float y) {
         touchCancelled_ = false;
         return true;
     }
+}
+
+bool Layer::showsUnder(const Node* n) const {
+    if (!n->getParent()) return false;
+    for (; n && n != this; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
 }
 
 bool Layer::onTouchBegan(float x, float y) {

@@ -127,6 +127,8 @@ class Layer : public eng::Node {
     void suspendTouchDispatch();
     void resumeTouchDispatch();
     bool isTouchDispatchSuspended() const { return dispatchSuspended_ > 0; }
+    // True while the ended handlers run for a cancelled touch (the finger did not lift).
+    bool touchCancelled() const { return touchCancelled_; }
     void layout(const std::vector<LayoutEntry>& entries);
     static void setGlobalTouchIntercepted(bool flag);
     static bool isGlobalTouchIntercepted();
@@ -175,6 +177,9 @@ class Layer : public eng::Node {
     void dropHolderPriority();
     int dispatchSuspended_ = 0;
     void dispatchEvent(eng::TouchPhase phase, float x, float y);
+    // Whether a responder is still in the tree and shown, up to this layer.
+    bool showsUnder(const eng::Node* n) const;
+    bool holderLost_ = false; // the swallowing holder of the touch in progress lost it
     eng::Ref<eng::Action> safeAction_;
     std::optional<bool> safeSavedTouch_;
     int touchListenerId_ = 0;

@@ -146,6 +146,26 @@ void SidebarScrollLayer::setContainerHeight(float h) {
 
 LayerSidebarSec::LayerSidebarSec() : m_column(G::iOSValue2(4, 5)) {}
 
+void LayerSidebarSec::setVisible(bool visible) {
+    const bool opens = visible && !isVisible();
+    SidebarScrollLayer::setVisible(visible);
+    if (!opens) return;
+    opening_ = true;
+    scheduleOnce([this](float) { opening_ = false; }, SIDEBAR_OPENING_TIME, "LayerSidebarSec.opening");
+}
+
+bool LayerSidebarSec::onTouch(TouchPhase phase, float x, float y) {
+    if (phase == TouchPhase::Began && opening_) {
+        ignoringTouch_ = true;
+        return true;
+    }
+    if (ignoringTouch_) {
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) ignoringTouch_ = false;
+        return true;
+    }
+    return SidebarScrollLayer::onTouch(phase, x, y);
+}
+
 Ref<LayerSidebarSec> LayerSidebarSec::create(float width, float height, std::optional<float> buttonXPadding,
                                              float buttonYPadding, bool noEnlarge, bool silent) {
     Ref<LayerSidebarSec> l(new LayerSidebarSec);

@@ -18,6 +18,9 @@ inline constexpr float SIDEBAR_SELECTED_SCALE = 1.2f;
 inline constexpr float SIDEBAR_SCROLL_INTO_VIEW_DURATION = 0.1f;
 inline constexpr const char* SIDEBAR_CLICK_SOUND = "sfx/common/right side icon click.mp3";
 inline constexpr const char* SIDEBAR_CLOSE_SOUND = "sfx/common/share close.mp3";
+// How long the sidebar counts as opening once shown: longer than a double tap and than the half
+// second between two bench presses, so a finger still aimed at the bench chooses no icon.
+inline constexpr float SIDEBAR_OPENING_TIME = 0.5f;
 
 // What the grid and the icon list share: a vertical scroll layer without pages whose items,
 // once added, follow the same touch steps. An item's handler gets the touched layer and the
@@ -120,10 +123,19 @@ class LayerSidebarSec : public SidebarScrollLayer {
     // Centre of the cell of the icon added when k icons are already in (container coordinates).
     eng::Vec2 cellCentre(int k) const;
 
+    // Shown, the sidebar is opening for SIDEBAR_OPENING_TIME: a touch that begins meanwhile is
+    // taken (nothing under the sidebar gets it) and chooses nothing, to its end.
+    void setVisible(bool visible) override;
+    bool onTouch(eng::TouchPhase phase, float x, float y) override;
+    bool isOpening() const { return opening_; }
+
   protected:
     LayerSidebarSec();
 
   private:
     void fixGeometry(eng::Size firstItem);
     void placeCloseItem();
+
+    bool opening_ = false;
+    bool ignoringTouch_ = false; // the touch in progress began while opening
 };

@@ -256,12 +256,12 @@ Ref<LayerMenuSec> SceneLayerMain::initMenu() {
     };
     if (settings.hasReset) menu->onReset = [this](MenuLayer*) { confirmReset(); };
     menu->leaveScene = [this](std::function<void()> go, float delay) { leave(std::move(go), delay); };
-    menu->sceneIsLeaving = [this] { return leaving_; };
+    menu->sceneIsLeaving = [this] { return isLeaving(); };
     return menu;
 }
 
 void SceneLayerMain::confirmReset() {
-    if (leaving_) return; // the question would leave with the scene
+    if (isLeaving()) return; // the question would leave with the scene
     Ref<SceneLayerMain> keep(this);
     Utils::sharedUtils().startAlertView(
         i18n::tr("Reset"), i18n::tr("Are you sure you want to reset and start over?"), i18n::tr("Yes"),
@@ -286,7 +286,7 @@ void SceneLayerMain::changeScene(SceneFactory next, const PreloadList& preload, 
 }
 
 void SceneLayerMain::leave(std::function<void()> go, float delay) {
-    if (leaving_) {
+    if (isLeaving()) {
         eng::log("SceneLayerMain.changeScene: the scene is already being left");
         return;
     }

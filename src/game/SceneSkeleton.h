@@ -167,7 +167,9 @@ class SceneLayerMain : public Layer {
                      float delay = 0);
     // The guard itself: `leave` replaces the running scene; the menu's own changes (home) come here.
     void leave(std::function<void()> go, float delay);
-    bool isLeaving() const { return leaving_; }
+    // Also while a change is decided but not begun (a button whose click comes after its press).
+    bool isLeaving() const { return leaving_ || changeDecided(); }
+    virtual bool changeDecided() const { return false; }
     // The home scene's creation function (through the scene registry).
     static SceneFactory homeSceneFactory();
 

@@ -435,7 +435,9 @@ TEST_F(AppLoadingScene, UnusedTexturesAreFreedBeforeThePreload) {
     ASSERT_TRUE(cache.getTextureForKey(stale));
     auto next = GameScene::create();
     LoadingLayer* layer = enterLoading("", next)->layer();
-    while (!layer->isLoaded()) Director::getInstance().step(kDt);
+    for (int step = 0; !layer->isLoaded() && step < 600; ++step)
+        Director::getInstance().step(kDt);
+    ASSERT_TRUE(layer->isLoaded());
     EXPECT_FALSE(cache.getTextureForKey(stale));
     // The loading art itself is in use and stays.
     EXPECT_TRUE(cache.getTextureForKey(LoadingLayer::pictureImage(loadingVariantKVR())));

@@ -29,7 +29,7 @@ class MonkeyGuideTest : public fwtest::FrameworkTest {
         root->enableTouchDispatching(true);
     }
     void TearDown() override {
-        while (alerts::answerTop(false)) {
+        for (int open = 0; open < 100 && alerts::answerTop(false); ++open) {
         }
         mainloop::pumpNative();
         FrameworkTest::TearDown();

@@ -172,7 +172,7 @@ TEST_F(LayerTest, HitBoxGrowsAboutTheCentreAndShiftsByTheOffset) {
     EXPECT_FALSE(l->touchHit(150, 175));
 }
 
-TEST_F(LayerTest, HolderHiddenOrMovedStillReceivesItsTouch) {
+TEST_F(LayerTest, HolderMovedOrDisabledStillReceivesItsTouch) {
     auto root = box(0, 0, 960, 640);
     scene->addChild(root);
     auto a = responder(root.get(), 0, 0, 100, 100, 1, "a");
@@ -180,12 +180,57 @@ TEST_F(LayerTest, HolderHiddenOrMovedStillReceivesItsTouch) {
     a->touchMovedHandler = [&](Layer*, float, float) { seen.push_back("moved"); };
     a->touchEndedHandler = [&](Layer*, float, float) { seen.push_back("ended"); };
     root->onTouch(TP::Began, 50, 50);
-    a->setVisible(false);
     a->setPosition(500, 500);
     a->isTouchEnabled = false;
     root->onTouch(TP::Moved, 900, 600);
     root->onTouch(TP::Ended, 900, 600);
     EXPECT_EQ(seen, (std::vector<std::string>{"moved", "ended"}));
+}
+
+// Hidden itself, under a hidden parent, or taken out of the tree: the holder is cancelled once at
+// the next event and sees nothing more of the touch; neither does the layer that dispatched it.
+TEST_F(LayerTest, HolderHiddenOrRemovedLosesItsTouch) {
+    enum class How { Hidden, ParentHidden, Removed };
+    for (How how : {How::Hidden, How::ParentHidden, How::Removed}) {
+        SCOPED_TRACE(int(how));
+        auto root = box(0, 0, 960, 640);
+        scene->addChild(root);
+        auto panel = responder(root.get(), 0, 0, 200, 200, 1, "panel");
+        auto a = responder(panel.get(), 0, 0, 100, 100, 1, "a");
+        std::vector<std::string> seen;
+        a->touchMovedHandler = [&](Layer*, float, float) { seen.push_back("moved"); };
+        a->touchEndedHandler = [&](Layer* l, float, float) {
+            seen.push_back(l->touchCancelled() ? "cancelled" : "ended");
+        };
+        int rootMoves = 0, rootEnds = 0;
+        root->touchMovedHandler = [&](Layer*, float, float) { ++rootMoves; };
+        root->touchEndedHandler = [&](Layer*, float, float) { ++rootEnds; };
+        ASSERT_TRUE(root->onTouch(TP::Began, 50, 50));
+        root->onTouch(TP::Moved, 60, 60);
+        Ref<Layer> keep = panel;
+        if (how == How::Hidden) a->setVisible(false);
+        if (how == How::ParentHidden) panel->setVisible(false);
+        if (how == How::Removed) panel->removeFromParent();
+        root->onTouch(TP::Moved, 70, 70);
+        root->onTouch(TP::Moved, 80, 80);
+        root->onTouch(TP::Ended, 80, 80);
+        EXPECT_EQ(seen, (std::vector<std::string>{"moved", "cancelled"}));
+        EXPECT_EQ(rootMoves, 0);
+        EXPECT_EQ(rootEnds, 0);
+        EXPECT_EQ(a->getTouchPriority(), 1);
+        EXPECT_FALSE(a->touchHasBegan);
+        EXPECT_FALSE(root->touchHasBegan);
+        // The next touch is dispatched afresh.
+        if (how != How::Removed) {
+            panel->setVisible(true);
+            a->setVisible(true);
+            seen.clear();
+            EXPECT_TRUE(root->onTouch(TP::Began, 50, 50));
+            root->onTouch(TP::Ended, 50, 50);
+            EXPECT_EQ(seen, (std::vector<std::string>{"ended"}));
+        }
+        root->removeFromParent();
+    }
 }
 
 TEST_F(LayerTest, EndWithoutBeganAndSecondBeganAndInterceptedFlag) {

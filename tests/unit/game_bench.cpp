@@ -145,6 +145,60 @@ TEST_F(Bench, MakeupBenchTagsSubToolsAndEmptyAnswers) {
     EXPECT_EQ(ButtonLayer::getClassDefaultTouchSound(), "");
 }
 
+// Every sub-tool of the three benches on every device class: its centre (the base, canvas width
+// − 130 and canvas height / 2 − 50 / 105 / 50, less the offsets of its record, worked out here
+// by hand), its tool point and its picture.
+TEST_F(Bench, EverySubToolStandsAtItsPlaceOfTheDeviceClass) {
+    struct Place {
+        Vec2 small, tall, tablet;
+    };
+    struct Case {
+        const char* bench;
+        Ref<LayerBenchSec> (*make)();
+        int page, place;
+        const char* image;
+        Place centre;
+        Vec2 toolPoint;
+    };
+    const Case cases[] = {
+        {"makeup", config_bench::createMakeupBench, 1, 2, "makeup/tools/buttons/102b.png",
+         {{510, 310}, {510, 363}, {638, 362}}, {5, 135}},
+        {"makeup", config_bench::createMakeupBench, 1, 3, "makeup/tools/buttons/103b.png",
+         {{510, 300}, {510, 363}, {588, 362}}, {20, 110}},
+        {"makeup", config_bench::createMakeupBench, 1, 4, "makeup/tools/buttons/104b.png",
+         {{510, 310}, {510, 363}, {588, 342}}, {0, 140}},
+        {"makeup", config_bench::createMakeupBench, 1, 5, "makeup/tools/buttons/105b.png",
+         {{450, 310}, {510, 363}, {638, 342}}, {25, 140}},
+        {"makeup", config_bench::createMakeupBench, 2, 1, "makeup/tools/buttons/201b.png",
+         {{510, 310}, {510, 383}, {588, 342}}, {20, 80}},
+        {"makeup", config_bench::createMakeupBench, 2, 2, "makeup/tools/buttons/202b.png",
+         {{510, 310}, {510, 263}, {588, 312}}, {10, 110}},
+        {"dress", config_bench::createDressBench, 1, 2, "dress/tools/buttons/102b.png",
+         {{430, 650}, {430, 743}, {518, 682}}, {30, 150}},
+        {"spa", config_bench::createSpaBench, 2, 4, "spa/tools/buttons/1.png", {{510, 430}, {510, 463}, {638, 462}},
+         {50, 50}},
+    };
+    for (Device d : {Device::Small, Device::Tall, Device::Tablet}) {
+        use(d);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << int(d) << " " << c.bench << " " << c.page << "/" << c.place);
+            Ref<LayerBenchSec> b = c.make();
+            ToolLayer* sub = b->getSubTool(c.page, c.place);
+            ASSERT_NE(sub, nullptr);
+            const Vec2 want = d == Device::Small ? c.centre.small : d == Device::Tall ? c.centre.tall : c.centre.tablet;
+            EXPECT_EQ(sub->getPosition(), want + G::canvasOrigin);
+            EXPECT_EQ(sub->toolPointLocal, c.toolPoint);
+            Sprite* normal = sub->getStateSprite("normal");
+            ASSERT_NE(normal, nullptr);
+            ASSERT_NE(normal->getTexture(), nullptr);
+            const std::string path = normal->getTexture()->getPath();
+            const std::string image = c.image;
+            EXPECT_TRUE(path.size() >= image.size() && path.compare(path.size() - image.size(), image.size(), image) == 0)
+                << path;
+        }
+    }
+}
+
 TEST_F(Bench, SpaAndDressBenchesHaveThreePagesOfFourAndOneSubToolEach) {
     struct Case {
         const char* what;

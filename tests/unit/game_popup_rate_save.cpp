@@ -326,6 +326,23 @@ TEST_F(SavePopup, AFailedAlbumSaveSaysNothingAndStaysOpen) {
     EXPECT_EQ(albumSaves.size(), 2u);
 }
 
+// The second tap of a double tap lands during the first's press: one photo, one box.
+TEST_F(SavePopup, ADoubleTapSavesOnePhotoAndShowsOneBox) {
+    Node* button = findNamed(popup, config_popup::kSaveButtonName);
+    tap(centreOf(button));
+    frames(3);
+    tap(centreOf(button));
+    seconds(0.25f);
+    ASSERT_EQ(albumSaves.size(), 1u);
+    // Nor does a tap while the album is busy, nor after it took the photo.
+    save();
+    EXPECT_EQ(albumSaves.size(), 1u);
+    albumSaves[0].second("saveToPhotosAlbumSuccess");
+    save();
+    EXPECT_EQ(albumSaves.size(), 1u);
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
 TEST_F(SavePopup, AFailedWriteSaysNothingAndStaysOpen) {
     // A plain file where the folder should be: nothing can be written below it.
     {

@@ -85,11 +85,43 @@ class DressTest : public SceneTest {
 
 // --- the girl ------------------------------------------------------------------------------------
 
+// The seventeen pictures as the game describes them: tag, data entry, corner, z-order, and
+// whether the picture is one of the six face pieces.
+struct PartRow {
+    int tag;
+    const char* entry;
+    float x, y;
+    int z;
+    bool face;
+};
+const PartRow kGirlParts[] = {
+    {5, "body", 175, 104, 2, false},
+    {21, "eyebrow", 221, 789, 25, true},
+    {24, "pupil", 263, 781, 25, true},
+    {8, "eyelash", 220.16f, 763.66f, 25, true},
+    {25, "eyeshadow", 204.06f, 733.77f, 24, true},
+    {26, "lipstick", 296.6f, 747.8f, 24, true},
+    {27, "blusher", 200.3f, 629.28f, 24, true},
+    {9, "shoes", 338, 93, 10, false},
+    {11, "earring", 330, 771, 127, false},
+    {12, "necklace", 332, 684, 19, false},
+    {13, "headwear", 325, 815, 126, false},
+    {20, "bracelet", 443, 501, 19, false},
+    {14, "dress", 245, 389, 17, false},
+    {19, "coat", 237, 371, 20, false},
+    {15, "dressdown", 255, 176, 16, false},
+    {16, "dressup", 226, 534, 17, false},
+    {10, "holding", 85, 654, 16, false},
+};
+
 TEST_F(DressTest, TheSeventeenPicturesShowTheDataAtTheirCornersAndZOrders) {
     auto s = enter(1);
     auto* g = girl(s);
-    ASSERT_EQ(dress::girlParts().size(), 17u);
-    for (const dress::GirlPart& p : dress::girlParts()) {
+    int pictures = 0;
+    for (const Ref<Node>& child : g->getChildren())
+        pictures += dynamic_cast<SpriteLayer*>(child.get()) && child->getTag() != dress::MakeUp;
+    EXPECT_EQ(pictures, 17);
+    for (const PartRow& p : kGirlParts) {
         SCOPED_TRACE(p.entry);
         SpriteLayer* image = g->part(p.tag);
         ASSERT_NE(image, nullptr);
@@ -101,6 +133,7 @@ TEST_F(DressTest, TheSeventeenPicturesShowTheDataAtTheirCornersAndZOrders) {
         EXPECT_NEAR(image->getPositionY(), p.y + cs.height / 2, 1e-3);
         // Without a made-up face every face piece shows, the others as their data says.
         EXPECT_EQ(image->isVisible(), p.face || data(p.entry).show);
+        EXPECT_EQ(g->part(p.tag), image);
     }
     // Girl 1: her dress 10, no top or bottom, no accessory.
     EXPECT_TRUE(partShown(s, dress::Dress));
@@ -155,7 +188,7 @@ TEST_F(DressTest, FromTheMakeupSceneTheFaceShowsAtAFifthAndThePiecesStayHidden) 
     EXPECT_FLOAT_EQ(face->getScale(), 0.21f);
     EXPECT_NEAR(face->getPositionX(), 290.04f, 1e-3);
     EXPECT_NEAR(face->getPositionY(), 693.5f, 1e-3);
-    for (const dress::GirlPart& p : dress::girlParts())
+    for (const PartRow& p : kGirlParts)
         if (p.face) {
             EXPECT_FALSE(partShown(s, p.tag)) << p.entry;
         }
@@ -433,6 +466,22 @@ TEST_F(DressTest, TheDressResetGivesEachGirlHerDefaultOutfit) {
     }
 }
 
+// The dress's reset item brings the default top and bottom back where they lay: top 2 stays tucked
+// at 15, bottom 6 at 14, though their default numbers would lie at 18 and 17.
+TEST_F(DressTest, TheDressResetLeavesTheStackingOfTopAndBottomAlone) {
+    auto s = enter(3);
+    root(s)->chooseImage(dress::Shirt, 2);
+    root(s)->chooseImage(dress::Trousers, 6);
+    ASSERT_EQ(partZ(s, dress::Shirt), 15);
+    ASSERT_EQ(partZ(s, dress::Trousers), 14);
+    root(s)->chooseImage(dress::Dress, 7);
+    root(s)->chooseImage(dress::Dress, dress::SidebarResetButton);
+    EXPECT_EQ(partImage(s, dress::Shirt), "dress/dress-up/24.png");
+    EXPECT_EQ(partImage(s, dress::Trousers), "dress/dress-down/16.png");
+    EXPECT_EQ(partZ(s, dress::Shirt), 15);
+    EXPECT_EQ(partZ(s, dress::Trousers), 14);
+}
+
 TEST_F(DressTest, AccessoriesAreWornAndTheirResetItemTakesThemOff) {
     struct Case {
         int tag;
@@ -466,7 +515,7 @@ TEST_F(DressTest, AStyleShowsAtOnceAndAColourWaitsForTheBrush) {
     root(s)->chooseHairStyle(4);
     EXPECT_EQ(data("hair").index, 19);
     EXPECT_TRUE(hair->scratchOut);
-    EXPECT_EQ(GlobalOper::getCenterPos(), GlobalOper::getCenterPos());
+    EXPECT_FALSE(root(s)->m_emitter->isActive()) << "no sparkles accompany hair choices";
     const float shownStyle = hair->getPercentageTransparent();
     EXPECT_LT(shownStyle, 0.9f);
     root(s)->chooseHairColor(3);
@@ -494,6 +543,53 @@ TEST_F(DressTest, TheColourResetBeforeAnyStyleReturnsToTheColourOfTheSplit) {
     EXPECT_EQ(data("hair").index, 28);
     root(s)->chooseHairColor(dress::SidebarResetButton);
     EXPECT_EQ(data("hair").index, 26);
+}
+
+// The twelve buttons as the game describes them: icons and items of each sidebar, and the part a
+// choice of the last item puts on. Girl 1's hair 36 is style 6, whose colours the colour button
+// shows.
+TEST_F(DressTest, EveryButtonOpensItsItemsAndItsLastItemIsWorn) {
+    struct Row {
+        int page, slot;
+        const char* icons;
+        int last;
+        int tag;             // the girl's picture a choice changes; 0: the hair
+        const char* images;  // its image format
+    };
+    const Row rows[] = {
+        {1, 1, "dress/icons/hair/style/%d.png", 6, 0, ""},
+        {1, 2, "dress/icons/hair/color/6/%d.png", 6, 0, ""},
+        {1, 3, "dress/icons/headwear/%d.png", 15, 13, "dress/headwear/%d.png"},
+        {1, 4, "dress/icons/earrings/%d.png", 15, 11, "dress/earrings/%d.png"},
+        {2, 1, "dress/icons/necklace/%d.png", 17, 12, "dress/necklace/%d.png"},
+        {2, 2, "dress/icons/dress-up/%d.png", 24, 16, "dress/dress-up/%d.png"},
+        {2, 3, "dress/icons/dress-down/%d.png", 24, 15, "dress/dress-down/%d.png"},
+        {2, 4, "dress/icons/dress/%d.png", 24, 14, "dress/dress/%d.png"},
+        {3, 1, "dress/icons/shoes/%d.png", 15, 9, "dress/shoes/%d.png"},
+        {3, 2, "dress/icons/bracelets/%d.png", 15, 20, "dress/bracelets/%d.png"},
+        {3, 3, "dress/icons/coat/%d.png", 15, 19, "dress/coat/%d.png"},
+        {3, 4, "dress/icons/holdings/%d.png", 15, 10, "dress/holdings/%d.png"},
+    };
+    dress::LayerMain* r = enterPlaying(1);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.page << "/" << row.slot);
+        pressBench(r, row.page, row.slot);
+        ASSERT_TRUE(r->sidebar()->isVisible());
+        for (int n = 1; n <= row.last; ++n)
+            EXPECT_EQ(imageOf(sidebarIcon(r, n)), fillImageNumber(row.icons, n));
+        EXPECT_EQ(sidebarIcon(r, row.last + 1), nullptr);
+        EXPECT_NE(sidebarIcon(r, dress::SidebarResetButton), nullptr);
+        EXPECT_NE(sidebarIcon(r, dress::SidebarCloseButton), nullptr);
+        EXPECT_EQ(r->sidebar()->totalCounts, row.last + 1);
+        if (!row.tag) {
+            pickIcon(r, dress::SidebarCloseButton);
+            continue;
+        }
+        pickIcon(r, row.last);
+        EXPECT_FALSE(r->sidebar()->isVisible());
+        EXPECT_TRUE(partShown(scenes.back(), row.tag));
+        EXPECT_EQ(partImage(scenes.back(), row.tag), fillImageNumber(row.images, row.last));
+    }
 }
 
 TEST_F(DressTest, TheColourSidebarShowsTheCurrentStylesColoursAndItsChoiceBringsTheBrush) {
@@ -709,7 +805,7 @@ TEST_F(DressTest, OnTheDesktopTheFaceCanBeDraggedAndSaysWhereItWasLeft) {
     auto s = enter(1);
     ASSERT_TRUE(G::isDesktop);
     std::map<int, Vec2> before;
-    for (const dress::GirlPart& p : dress::girlParts())
+    for (const PartRow& p : kGirlParts)
         if (p.face) {
             EXPECT_TRUE(girl(s)->part(p.tag)->moveOnTouch) << p.entry;
             before[p.tag] = girl(s)->part(p.tag)->getPosition();

@@ -110,10 +110,17 @@ class SceneTest : public menutest::MenuTest {
 
     // Play scenes: the bench turned to the page by the arrows' page turns, the button tapped,
     // past the bench's click interval.
+    // A bench that does not turn fails the test instead of being turned for ever.
     void pressBench(PlayLayerMain* r, int page, int slot) {
-        while (r->bench()->currentPage < page) r->benchNextPage(), seconds(0.3f);
-        while (r->bench()->currentPage > page) r->benchBackPage(), seconds(0.3f);
-        tap(worldCentre(r->bench()->getTool(page, slot)));
+        for (int turns = 0; r->bench()->currentPage != page && turns < 3; ++turns) {
+            if (r->bench()->currentPage < page) r->benchNextPage();
+            else r->benchBackPage();
+            seconds(0.3f);
+        }
+        ASSERT_EQ(r->bench()->currentPage, page) << "the bench did not turn";
+        ToolLayer* button = r->bench()->getTool(page, slot);
+        ASSERT_NE(button, nullptr) << page << "/" << slot;
+        tap(worldCentre(button));
         seconds(1.05f);
     }
     static Layer* sidebarIcon(PlayLayerMain* r, int tag) {

@@ -363,16 +363,16 @@ class MakeupTools : public MakeupArrows {
         return r;
     }
     // Turns the bench to the button's page, then taps it (and waits out the click interval).
+    // An arrow that turns no page fails the test instead of being pressed for ever.
     void tapButton(makeup::LayerMain* r, int page, int slot) {
-        while (r->bench()->currentPage < page) {
-            tapMenu(r, MenuLayer::typeForward);
-            seconds(0.3f);
+        for (int turns = 0; r->bench()->currentPage != page && turns < 2; ++turns) {
+            tapMenu(r, r->bench()->currentPage < page ? MenuLayer::typeForward : MenuLayer::typeBackward);
+            seconds(1.05f); // the arrow takes no touch for a second
         }
-        while (r->bench()->currentPage > page) {
-            tapMenu(r, MenuLayer::typeBackward);
-            seconds(0.3f);
-        }
-        tap(worldCentre(r->bench()->getTool(page, slot)));
+        ASSERT_EQ(r->bench()->currentPage, page) << "the menu's arrows did not turn the bench";
+        ToolLayer* button = r->bench()->getTool(page, slot);
+        ASSERT_NE(button, nullptr) << page << "/" << slot;
+        tap(worldCentre(button));
         seconds(1.05f);
     }
     static Layer* icon(makeup::LayerMain* r, int tag) {
@@ -577,8 +577,69 @@ TEST_F(MakeupTools, TheBlusherPaintsThroughTheMediumDotAtNineTenths) {
     ASSERT_GT(pic >> 24, 0u);
     // 0.9 of the picture's coverage under the brush's middle (within rounding).
     EXPECT_NEAR(double(got >> 24), 0.9 * double(pic >> 24), 3.0);
-    // The medium dot reaches 22 units from the tip, the small one only 10.
-    EXPECT_GT(targetAt(blush, cheek + Vec2(0, 15)) >> 24, 0u);
+    // Beside the stroke, out of the way of the approach from above (a column around x 85): the
+    // medium dot (44 across, reaching 22 from the tip) paints about 20 units right of the
+    // stroke's end and not 23; a dot 4 units smaller or larger, or another of the three, fails.
+    const Vec2 reached = cheek + Vec2(21, 5), beyond = cheek + Vec2(24, 5);
+    for (Vec2 p : {reached, beyond})
+        ASSERT_GT(pictureAt("makeup/blusher/4.png", blush, p) >> 24, 0u) << p.x;
+    EXPECT_GT(targetAt(blush, reached) >> 24, 0u);
+    EXPECT_EQ(targetAt(blush, beyond) >> 24, 0u);
+}
+
+// The ten buttons as the game describes them: the icons and items of each sidebar, the paint a
+// painted part takes before any choice, and the line said at the first tap.
+TEST_F(MakeupTools, EveryButtonOpensItsItemsAndSaysItsLine) {
+    REQUIRE_ART();
+    struct Row {
+        int page, slot;
+        const char* icons;
+        int last;
+        int scratchTag;              // 0: image replacing
+        const char* defaultPaint;    // painted parts: paint image before any choice
+        const char* voice;
+    };
+    const Row rows[] = {
+        {1, 1, "makeup/icons/pupil/%d.png", 15, 0, "", ""},
+        {1, 2, "makeup/icons/eyebrow/%d.png", 15, makeup::Eyebrow, "makeup/eyebrow/1.png",
+         "sfx/makeup/3 - The eyebrows frame the face.mp3"},
+        {1, 3, "makeup/icons/eyeshadow/%d.png", 23, makeup::Eyeshadow, "makeup/eyeshadow/1.png",
+         "sfx/makeup/2 - Tell you a secret  I'm a foodie~.mp3"},
+        {1, 4, "makeup/icons/eyeline/%d.png", 23, makeup::Eyeline, "makeup/eyeline/0.png",
+         "sfx/makeup/4 - Do you like reading fashion magazine.mp3"},
+        {1, 5, "makeup/icons/eyelash/%d.png", 24, makeup::Eyelash, "makeup/eyelash/1.png",
+         "sfx/makeup/7 - So many lip colors to choose from.mp3"},
+        {2, 1, "makeup/icons/blusher/%d.png", 16, makeup::Blusher, "makeup/blusher/1.png",
+         "sfx/makeup/3 - Delicious food always makes me happy~.mp3"},
+        {2, 2, "makeup/icons/lipstick/%d.png", 24, makeup::Lips, "makeup/lipstick/1.png", ""},
+        {2, 3, "makeup/icons/headwear/%d.png", 15, 0, "", ""},
+        {2, 4, "makeup/icons/earrings/%d.png", 15, 0, "", ""},
+        {2, 5, "makeup/icons/necklace/%d.png", 17, 0, "", ""},
+    };
+    makeup::LayerMain* r = enter(1);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.page << "/" << row.slot);
+        const size_t before = effects().size();
+        tapButton(r, row.page, row.slot);
+        ASSERT_TRUE(r->sidebar()->isVisible());
+        std::vector<std::string> said;
+        const std::vector<std::string> all = effects();
+        for (size_t i = before; i < all.size(); ++i)
+            if (all[i].rfind("sfx/makeup/", 0) == 0) said.push_back(all[i]);
+        EXPECT_EQ(said, *row.voice ? std::vector<std::string>{row.voice} : std::vector<std::string>{});
+        for (int n = 1; n <= row.last; ++n) {
+            auto* i = dynamic_cast<SpriteLayer*>(icon(r, n));
+            ASSERT_NE(i, nullptr) << n;
+            EXPECT_TRUE(ends(imageOf(i), fillImageNumber(row.icons, n))) << imageOf(i);
+        }
+        EXPECT_EQ(icon(r, row.last + 1), nullptr);
+        EXPECT_NE(icon(r, makeup::SidebarResetButton), nullptr);
+        EXPECT_NE(icon(r, makeup::SidebarCloseButton), nullptr);
+        EXPECT_EQ(r->sidebar()->totalCounts, row.last + 1);
+        if (row.scratchTag) EXPECT_TRUE(ends(paintImage(scratch(r, row.scratchTag)), row.defaultPaint));
+        choose(r, makeup::SidebarCloseButton);
+        ASSERT_FALSE(r->sidebar()->isVisible());
+    }
 }
 
 TEST_F(MakeupTools, ImageChoicesPutThePictureOnHerAndTheResetItemGivesBackPupilsOrTakesOffTheAccessory) {
@@ -713,6 +774,36 @@ TEST_F(MakeupTools, ResetHidesTheSidebarAndTheToolTurnsToPageOneAndBringsBackHer
     EXPECT_EQ(covered(scratch(r, makeup::Lips)), 0.0);
     EXPECT_FALSE(image(r, makeup::Earrings)->isVisible());
     EXPECT_TRUE(showsInFull(scratch(r, makeup::Eyebrow), "makeup/eyebrow/6.png"));
+}
+
+// "Yes" to the reset, and the lipstick grabbed in the 0.2 s before the reset runs: the reset hides
+// it, and a hidden tool paints nothing more.
+TEST_F(MakeupTools, ALipstickGrabbedJustBeforeTheResetPaintsNothingOnceHidden) {
+    REQUIRE_ART();
+    makeup::LayerMain* r = enter();
+    ToolLayer* lipstick = r->bench()->getSubTool(2, 2);
+    ScratchLayer* lips = scratch(r, makeup::Lips);
+    tapButton(r, 2, 2);
+    choose(r, 7);
+    ASSERT_TRUE(lipstick->isVisible());
+    r->confirmReset();
+    ASSERT_EQ(alerts.size(), 1u);
+    alerts.back().answer("alertViewYes");
+    auto& d = Director::getInstance();
+    const Vec2 grab = lipstick->getPosition();
+    d.dispatchTouch(TouchPhase::Began, grab);
+    seconds(0.3f);
+    ASSERT_FALSE(lipstick->isVisible());
+    const Size ls = lips->getContentSize();
+    const Vec2 tip = lipstick->convertToWorldSpace(lipstick->toolPointLocal);
+    for (Vec2 p : line(20, 130, ls.height / 2))
+        d.dispatchTouch(TouchPhase::Moved, grab + (lips->convertToWorldSpace(p) - tip));
+    d.dispatchTouch(TouchPhase::Ended, grab + (lips->convertToWorldSpace({130, ls.height / 2}) - tip));
+    seconds(0.3f);
+    EXPECT_EQ(covered(lips), 0.0);
+    // The next touch of the scene is taken as usual.
+    tapButton(r, 2, 2);
+    EXPECT_TRUE(r->sidebar()->isVisible());
 }
 
 TEST_F(MakeupTools, EveryThirdChoiceOfTheRunCheersWithALineOfTheMakeupTable) {

@@ -485,6 +485,23 @@ TEST_F(ShowTest, AButtonPressedWhileLeavingLeadsNowhereElse) {
     EXPECT_EQ(loads[0].next()->getName(), "scene_makeup");
 }
 
+// Home pressed during a function button's press: the change is decided already, so no question
+// opens that the change would take away unanswered; a second function button leads nowhere.
+TEST_F(ShowTest, HomeOrAnotherButtonDuringAFunctionButtonsPressChangesNothing) {
+    handPages(true, true, true);
+    enter();
+    tap(worldCentre(main()->funcButton(show::imgFuncDress)));
+    seconds(0.05f);
+    tap(worldCentre(main()->m_layerMenu->getItem(MenuLayer::typeHome)));
+    seconds(0.05f);
+    tap(worldCentre(main()->funcButton(show::imgFuncSpa)));
+    EXPECT_TRUE(alerts.empty());
+    seconds(1);
+    EXPECT_TRUE(alerts.empty());
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].next()->getName(), "scene_dress");
+}
+
 // --- entry and exit ------------------------------------------------------------------------------
 
 TEST_F(ShowTest, EnterShowsTheBannerAndPlaysTheShowSoundsExitDropsEveryTexture) {

@@ -37,6 +37,35 @@ const Art kArt[] = {
     {"spa/tools/buttons/%d.png", 6, 100, 240},
 };
 
+// The twelve tools as the game describes them: bench place, the part they change, icons and
+// items, the tool that must have been used first, the line said on the first touch.
+struct ToolRow {
+    int page, index;
+    const char* part;
+    int tag;
+    const char* icons;
+    int last;
+    bool scratch;
+    int needPage, needIndex;
+    const char* voice;
+};
+const ToolRow kToolRows[] = {
+    {1, 1, "teapot", 101, "spa/icons/tea/teapot/%d.png", 11, false, 0, 0,
+     "sfx/spa/2 - Wow, that's a really nice tea pot!.mp3"},
+    {1, 2, "cup", 102, "spa/icons/tea/cup/%d.png", 11, false, 0, 0, "sfx/spa/3 - Which cup do u like.mp3"},
+    {1, 3, "spoon", 103, "spa/icons/tea/spoon/%d.png", 11, false, 0, 0, ""},
+    {1, 4, "tea", 104, "spa/icons/tea/tea/%d.png", 6, false, 1, 2, ""},
+    {2, 1, "underbread", 201, "spa/icons/sandwich/bread/%d.png", 7, false, 0, 0,
+     "sfx/spa/4 - Let's make a delicious sandwich.mp3"},
+    {2, 2, "meat", 202, "spa/icons/sandwich/meat/%d.png", 11, false, 0, 0, "sfx/spa/5 - Wow, so many tasty flavors.mp3"},
+    {2, 3, "vegetable", 203, "spa/icons/sandwich/vegetables/%d.png", 11, false, 2, 2, ""},
+    {2, 4, "sauce", 204, "spa/icons/sandwich/sauce/%d.png", 6, true, 2, 2, ""},
+    {3, 1, "icecream", 301, "spa/icons/icecream/icecream/%d.png", 11, false, 0, 0, "sfx/spa/7 - Mmm, I love ice cream~.mp3"},
+    {3, 2, "jam", 302, "spa/icons/icecream/jam/%d.png", 11, false, 3, 1, ""},
+    {3, 3, "topfruit", 305, "spa/icons/icecream/fruit/%d.png", 11, false, 3, 1, "sfx/spa/8 - What fruits do you like.mp3"},
+    {3, 4, "topbiscuit", 303, "spa/icons/icecream/biscuit/%d.png", 11, false, 3, 1, ""},
+};
+
 // Opaque, a different colour per number so that a picture can be told by a pixel.
 uint32_t colourOf(int number) { return 0xff000000u | uint32_t(number * 20) << 16 | uint32_t(255 - number * 20); }
 
@@ -57,10 +86,10 @@ class Spa : public SceneTest {
             picture(bg, 64, 64, 0xff204060u);
         for (const char* dot : {"dot-large.png", "dot-medium.png", "dot-small.png"})
             picture(dot, 16, 16, 0xffffffffu);
-        for (const spa::SpaTool& t : spa::spaTools()) {
+        for (const ToolRow& t : kToolRows) {
             picture("spa/tools/buttons/" + std::to_string(100 * t.page + t.index) + ".png", 100, 100);
-            for (int n = t.first; n <= t.last; ++n)
-                picture(fillImageNumber(t.iconFormat, n), 8, 8);
+            for (int n = 1; n <= t.last + 1; ++n) // one more: a longer range would find its icon
+                picture(fillImageNumber(t.icons, n), 8, 8);
         }
         picture("menu/18.png", 8, 8);
         picture("menu/10.png", 8, 8);
@@ -111,9 +140,11 @@ class Spa : public SceneTest {
     Layer* icon(int tag) const {
         return dynamic_cast<Layer*>(root()->sidebar()->container->getChildByTag(tag));
     }
+    // Past the sidebar's opening, in which a touch chooses nothing.
     void tapIcon(int tag) {
         Layer* i = icon(tag);
         ASSERT_NE(i, nullptr) << tag;
+        if (root()->sidebar()->isOpening()) seconds(SIDEBAR_OPENING_TIME);
         tap(worldCentre(i));
         frames(1);
     }
@@ -148,14 +179,48 @@ class Spa : public SceneTest {
 
 // --- the pages --------------------------------------------------------------------------------
 
+// The three pages as the game describes them: part, tag, corner, z-order, shown at start, format.
+struct PageRow {
+    int page;
+    const char* key;
+    int tag;
+    float x, y;
+    int z;
+    bool visible;
+    const char* format;
+    bool scratch = false;
+};
+const PageRow kPageRows[] = {
+    {1, "tuopan", 1001, 0, 187, 1, true, "spa/tuopan.png"},
+    {1, "teapot", 101, 190, 239, 10, true, "spa/tea/teapot/%d.png"},
+    {1, "cup", 102, 136, 196, 11, false, "spa/tea/cup/%d.png"},
+    {1, "spoon", 103, 227, 186, 12, false, "spa/tea/spoon/%d.png"},
+    {1, "tea", 104, 158, 343, 13, false, "spa/tea/tea/%d.png"},
+    {2, "tuopan", 1001, 0, 187, 1, true, "spa/tuopan.png"},
+    {2, "underbread", 201, 170, 265, 2, true, "spa/sandwich/bread-xia/%d.png"},
+    {2, "meat", 202, 164, 280, 3, false, "spa/sandwich/meat/%d.png"},
+    {2, "vegetable", 203, 177, 334, 4, false, "spa/sandwich/vegetables/%d.png"},
+    {2, "sauce", 204, 231, 410, 5, false, "spa/sandwich/sauce/%d.png", true},
+    {2, "topbread", 200, 173, 341, 13, false, "spa/sandwich/bread-shang/%d.png"},
+    {3, "tuopan", 1001, 0, 187, 1, true, "spa/tuopan.png"},
+    {3, "underbiscuit", 304, 62, 629, 3, false, "spa/icecream/biscuit/bottom/%d.png"},
+    {3, "underfruit", 306, 387, 802, 4, false, "spa/icecream/fruit/bottom/%d.png"},
+    {3, "icecream", 301, 176, 441, 5, false, "spa/icecream/icecream/%d.png"},
+    {3, "jam", 302, 206, 634, 7, false, "spa/icecream/jam/%d.png"},
+    {3, "topbiscuit", 303, 380, 755, 12, false, "spa/icecream/biscuit/top/%d.png"},
+    {3, "topfruit", 305, 156, 588, 13, false, "spa/icecream/fruit/top/%d.png"},
+    {3, "glass", 1002, 170, 279, 20, true, "spa/icecream/glass.png"},
+};
+
 TEST_F(Spa, EveryPartSitsAtItsCornerWithItsTagZOrderVisibilityAndImage) {
     runSpa();
-    for (int page = 1; page <= spa::kPages; ++page) {
+    for (int page = 1; page <= 3; ++page) {
         SpriteLayer* layer = model()->pageLayer(page);
         ASSERT_NE(layer, nullptr);
-        const auto& rows = spa::pageRows(page);
-        EXPECT_EQ(layer->getChildrenCount(), rows.size());
-        for (const spa::PartRow& row : rows) {
+        size_t parts = 0;
+        for (const PageRow& row : kPageRows) {
+            if (row.page != page) continue;
+            ++parts;
             SCOPED_TRACE(row.key);
             Node* n = layer->getChildByTag(row.tag);
             ASSERT_NE(n, nullptr);
@@ -166,6 +231,10 @@ TEST_F(Spa, EveryPartSitsAtItsCornerWithItsTagZOrderVisibilityAndImage) {
             EXPECT_EQ(part->indexDefault, 1);
             EXPECT_EQ(part->showDefault, row.visible);
             EXPECT_EQ(part->format, row.format);
+            EXPECT_EQ(part->x, row.x);
+            EXPECT_EQ(part->y, row.y);
+            EXPECT_EQ(part->z, row.z);
+            EXPECT_EQ(part->scratch, row.scratch);
             EXPECT_EQ(n->getLocalZOrder(), row.z);
             EXPECT_EQ(n->isVisible(), row.visible);
             // Placed by the lower-left corner in page units.
@@ -180,11 +249,59 @@ TEST_F(Spa, EveryPartSitsAtItsCornerWithItsTagZOrderVisibilityAndImage) {
                 EXPECT_TRUE(showsImage(n, fillImageNumber(row.format, 1)));
             }
         }
+        EXPECT_EQ(layer->getChildrenCount(), parts);
     }
     // Start dishes: the teapot, the lower bread, the empty glass above everything on its page.
     EXPECT_TRUE(shown(1, "teapot"));
     EXPECT_TRUE(shown(2, "underbread"));
     EXPECT_EQ(node(3, "glass")->getLocalZOrder(), 20);
+}
+
+// Each tool on a new scene: its line on the first touch; with its prerequisite unmet, the needed
+// tool pulses and nothing opens; met, the sidebar holds the reset item and items 1 to the last of
+// its icons, and a pick changes its part.
+TEST_F(Spa, EveryToolOpensItsItemsOnceItsPrerequisiteIsMetAndSaysItsLine) {
+    for (const ToolRow& t : kToolRows) {
+        SCOPED_TRACE(t.part);
+        enterSpa();
+        for (int page = 1; page < t.page; ++page) {
+            ASSERT_TRUE(root()->bench()->showNextPage());
+            seconds(0.3f);
+        }
+        ASSERT_EQ(root()->bench()->currentPage, t.page);
+        tapTool(t.page, t.index);
+        if (*t.voice) EXPECT_EQ(effectCount(t.voice), 1);
+        if (t.needPage) {
+            seconds(0.05f);
+            EXPECT_FALSE(sidebarShown());
+            EXPECT_GT(tool(t.needPage, t.needIndex)->getScale(), 1.05f) << "the needed tool pulses";
+            seconds(1);
+            EXPECT_FLOAT_EQ(tool(t.needPage, t.needIndex)->getScale(), 1);
+            pick(t.needPage, t.needIndex, 1);
+            tapTool(t.page, t.index);
+        }
+        ASSERT_TRUE(sidebarShown());
+        for (int n = 1; n <= t.last; ++n) {
+            Layer* i = icon(n);
+            ASSERT_NE(i, nullptr) << n;
+            EXPECT_TRUE(showsImage(i, fillImageNumber(t.icons, n))) << n;
+        }
+        EXPECT_EQ(icon(t.last + 1), nullptr);
+        EXPECT_NE(icon(spa::SidebarResetButton), nullptr);
+        EXPECT_NE(icon(spa::SidebarCloseButton), nullptr);
+        EXPECT_EQ(root()->sidebar()->totalCounts, t.last + 1);
+        tapIcon(t.last);
+        EXPECT_FALSE(sidebarShown());
+        EXPECT_TRUE(root()->isChanged(t.page, t.index));
+        Node* n = node(t.page, t.part);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->getTag(), t.tag);
+        EXPECT_TRUE(n->isVisible());
+        waitBench();
+        scene.reset();
+        Director::getInstance().replaceScene(Scene::create());
+        frames(1);
+    }
 }
 
 TEST_F(Spa, PagesAreCentredOnTheCanvasWithTheOffsetsOfTheDeviceClass) {
@@ -291,27 +408,36 @@ TEST_F(Spa, ResetItemsUndoTheirPartAndTheirDependants) {
     struct Case {
         int page, index;
         std::vector<const char*> hidden, kept;
+        std::vector<int> unpicked; // tools of the page (index) whose pick the reset undoes too
     };
     const Case cases[] = {
-        {3, 3, {"topfruit", "underfruit"}, {"icecream"}},
-        {3, 4, {"topbiscuit", "underbiscuit"}, {"icecream"}},
-        {3, 1, {"icecream", "jam", "topbiscuit", "topfruit"}, {"underfruit", "underbiscuit"}},
-        {2, 3, {"vegetable", "sauce"}, {"meat"}},
-        {2, 2, {"meat", "vegetable", "sauce"}, {"underbread"}},
+        // No tea floats where the cup was.
+        {1, 2, {"cup", "tea"}, {"teapot", "spoon"}, {4}},
+        {3, 3, {"topfruit", "underfruit"}, {"icecream"}, {}},
+        {3, 4, {"topbiscuit", "underbiscuit"}, {"icecream"}, {}},
+        {3, 1, {"icecream", "jam", "topbiscuit", "topfruit"}, {"underfruit", "underbiscuit"}, {}},
+        {2, 3, {"vegetable", "sauce"}, {"meat"}, {4}},
+        {2, 2, {"meat", "vegetable", "sauce"}, {"underbread"}, {3, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(spa::spaTool(c.page, c.index)->part);
         for (int i = 1; i <= 4; ++i)
             pick(3, i, 2);
-        pick(2, 2, 2);
-        pick(2, 3, 2);
-        pick(2, 4, 2);
+        for (int i = 1; i <= 4; ++i)
+            pick(1, i, 2);
+        for (int i = 1; i <= 4; ++i)
+            pick(2, i, 2);
         pick(c.page, c.index, spa::SidebarResetButton);
         for (const char* key : c.hidden)
             EXPECT_FALSE(shown(c.page, key)) << key;
         for (const char* key : c.kept)
             EXPECT_TRUE(shown(c.page, key)) << key;
         EXPECT_FALSE(root()->isChanged(c.page, c.index));
+        for (int index = 1; index <= 4; ++index)
+            if (index != c.index)
+                EXPECT_EQ(root()->isChanged(c.page, index),
+                          std::find(c.unpicked.begin(), c.unpicked.end(), index) == c.unpicked.end())
+                    << index;
     }
     // The meat's reset also undoes the vegetables and the sauce; the ice cream's keeps the rest.
     EXPECT_FALSE(root()->isChanged(2, 3));
@@ -329,8 +455,9 @@ TEST_F(Spa, ComplimentsOnEveryThirdItemPickAcrossToolsPagesAndVisits) {
     };
     enterSpa();
     // Earlier tests of the run picked too: bring the count to a multiple of 3 first.
-    while (root()->choiceCount() % 3 != 0)
+    for (int picks = 0; picks < 2 && root()->choiceCount() % 3 != 0; ++picks)
         choose(1, 1, 2);
+    ASSERT_EQ(root()->choiceCount() % 3, 0);
     const int before = compliments();
     choose(1, 1, 2);
     choose(1, 1, spa::SidebarResetButton);
@@ -398,6 +525,30 @@ TEST_F(Spa, TheFrontFruitBeforeAnIceCreamSpeaksOnItsFirstTouchOnlyAndPulsesTheIc
     seconds(1.05f);
     tapTool(3, 3);
     EXPECT_EQ(effectCount(line), 2);
+}
+
+// A double tap on a bench button, or a second press half a second later: the sidebar opened under
+// the finger, and the child never saw the icon there. Such a touch chooses nothing, and nothing
+// under the sidebar takes it either.
+TEST_F(Spa, ATouchThatBeginsWhileTheSidebarOpensChoosesNothing) {
+    enterSpa();
+    tapTool(1, 1);
+    ASSERT_TRUE(sidebarShown());
+    tap(worldCentre(icon(5)));
+    frames(1);
+    seconds(0.4f);
+    tap(worldCentre(icon(7)));
+    frames(1);
+    EXPECT_TRUE(sidebarShown());
+    EXPECT_FALSE(root()->isChanged(1, 1));
+    EXPECT_TRUE(showsImage(node(1, "teapot"), "spa/tea/teapot/1.png"));
+    EXPECT_EQ(effectCount(SIDEBAR_CLICK_SOUND), 0);
+    EXPECT_EQ(root()->bench()->currentPage, 1);
+    // Opened, it chooses at the first touch.
+    tapIcon(5);
+    EXPECT_FALSE(sidebarShown());
+    EXPECT_TRUE(root()->isChanged(1, 1));
+    EXPECT_TRUE(showsImage(node(1, "teapot"), "spa/tea/teapot/5.png"));
 }
 
 TEST_F(Spa, TheSameToolAgainReopensItsIconsAndAnotherToolRefillsThem) {
@@ -472,6 +623,37 @@ TEST_F(Spa, ForwardClosesASandwichWithMeatVegetablesAndSauceAndPagesASecondLater
         EXPECT_EQ(model()->m_pageIndex, 2);
         EXPECT_FALSE(shown(2, "topbread"));
     }
+}
+
+// The turn that waits for the sandwich to close happens only if the player does not turn the page
+// herself meanwhile: back during the closing stays on page 1.
+TEST_F(Spa, APageTurnThatWaitsForTheSandwichIsDroppedWhenThePlayerTurnsThePage) {
+    enterSpa();
+    forward();
+    choose(2, 2, 2);
+    choose(2, 3, 2);
+    choose(2, 4, 1);
+    tapMenu(MenuLayer::typeForward);
+    ASSERT_TRUE(shown(2, "topbread"));
+    seconds(0.4f);
+    tapMenu(MenuLayer::typeBackward);
+    seconds(0.4f);
+    ASSERT_EQ(model()->m_pageIndex, 1);
+    seconds(1.5f);
+    EXPECT_EQ(model()->m_pageIndex, 1);
+    EXPECT_EQ(root()->bench()->currentPage, 1);
+
+    // Closed again later, it turns once, a second after the press.
+    forward();
+    ASSERT_EQ(model()->m_pageIndex, 2);
+    tapMenu(MenuLayer::typeForward);
+    seconds(0.9f);
+    EXPECT_EQ(model()->m_pageIndex, 2);
+    seconds(0.2f);
+    EXPECT_EQ(model()->m_pageIndex, 3);
+    seconds(2);
+    EXPECT_EQ(model()->m_pageIndex, 3);
+    EXPECT_TRUE(loads.empty());
 }
 
 TEST_F(Spa, TheArrowsWalkThePagesBeforeLeavingAndCloseTheSidebar) {

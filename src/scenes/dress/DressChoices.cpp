@@ -144,9 +144,6 @@ void LayerMain::chooseImage(int target, int item) {
             if (onePiece) onePiece->setVisible(onePieceDefault);
             if (top) top->setVisible(!onePieceDefault);
             if (bottom) bottom->setVisible(!onePieceDefault);
-            // The default top and bottom lie as their numbers say, whatever was worn before.
-            restack(top, topZOrder(topE.index));
-            restack(bottom, bottomZOrder(bottomE.index));
         } else if (target == Shirt || target == Trousers) {
             if (visible(onePiece)) {
                 if (image) image->setVisible(false);

@@ -159,11 +159,27 @@ void LayerMain::addFuncButtons(LayerMenuSec* menu) {
                                       .attributes = {
                                           {"minClickInterval", double(kFuncButtonClickInterval)},
                                           {"clickHandler", ClickHandler([this, button](ButtonLayer*) { leaveFor(*button); })},
+                                          // The first press decides; a later one, or one once
+                                          // the scene is being left, clicks nothing.
+                                          {"touchBeganHandler", TouchBeganHandler([this](Layer* l, float, float) {
+                                               auto* pressed = static_cast<ButtonLayer*>(l);
+                                               bool other = leaving_;
+                                               for (const FuncButton& f : funcButtons())
+                                                   if (ButtonLayer* b = funcButton(f.tag); b && b != pressed)
+                                                       other = other || b->isClickPending();
+                                               if (other) pressed->cancelPendingClick();
+                                           })},
                                       }});
     }
     ButtonLayer::setClassDefaultTouchSound(ConfigSounds::tblCommon.menuItem);
     menu->layout(entries);
     ButtonLayer::setClassDefaultTouchSound("");
+}
+
+bool LayerMain::changeDecided() const {
+    for (const FuncButton& f : funcButtons())
+        if (ButtonLayer* b = funcButton(f.tag); b && b->isClickPending()) return true;
+    return false;
 }
 
 ButtonLayer* LayerMain::funcButton(int tag) const {

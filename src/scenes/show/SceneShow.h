@@ -110,6 +110,8 @@ class LayerMain : public SceneLayerMain {
     // The scene of a function button, 0.25 s later; the dress button sets the return-for-show
     // flag first, so that the dress scene starts from the girl's default look.
     void leaveFor(const FuncButton& button);
+    // A function button pressed: its scene change is decided, it comes at the end of the press.
+    bool changeDecided() const override;
 
   protected:
     LayerMain();

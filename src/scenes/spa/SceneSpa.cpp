@@ -295,7 +295,10 @@ void LayerMain::pickReset(const SpaTool& tool) {
     const std::string key = tool.part;
     setChanged(tool.page, tool.index, false);
     m->restorePart(tool.page, key);
-    if (key == "underbread") {
+    if (key == "cup") {
+        m->hidePart(1, "tea");
+        setChanged(1, 4, false);
+    } else if (key == "underbread") {
         m->showPart(2, "topbread", 1);
         m->hidePart(2, "topbread");
     } else if (key == "topfruit") {
@@ -353,13 +356,18 @@ void LayerMain::pickItem(const SpaTool& tool, int item, Layer* icon) {
 void LayerMain::onForward() {
     if (model()->m_pageIndex == 2 && isChanged(2, 2) && isChanged(2, 3) && isChanged(2, 4)) {
         if (Node* top = model()->partNode(2, "topbread")) top->setVisible(true);
-        runAction(Sequence::make(DelayTime::create(kCloseSandwichDelay), CallFunc::create([this] { benchNextPage(); })));
+        // The turn waits for the sandwich to close; any page turn meanwhile drops it.
+        const int turn = ++pageTurns_;
+        runAction(Sequence::make(DelayTime::create(kCloseSandwichDelay), CallFunc::create([this, turn] {
+                                     if (turn == pageTurns_) benchNextPage();
+                                 })));
         return;
     }
     if (!benchNextPage()) leaveForward();
 }
 
 void LayerMain::onBenchPaging(int newPage, int) {
+    ++pageTurns_;
     if (newPage == 2) model()->hidePart(2, "topbread");
     model()->setCurPage(newPage);
 }

@@ -140,6 +140,7 @@ class LayerMain : public PlayLayerMain {
   protected:
     LayerMain();
     std::map<std::pair<int, int>, bool> changed_;
+    int pageTurns_ = 0; // counts page turns and closings: a waiting turn fires only if none came since
 };
 
 } // namespace spa
