@@ -17,11 +17,12 @@ struct DeviceOptions {
     std::string target = "desktop";
     std::string moreGamesURL;
     std::optional<bool> parentalGate; // --parental-gate on|off; unset: by the variant
+    bool adStandIns = false;          // --ad-stand-ins on|off
     ads::SimulatedAdNetwork::Settings ads;
 };
 
-// Registers --device, --landscape, --target, --more-games-url, --parental-gate, --ad-fill and
-// --ad-delay.
+// Registers --device, --landscape, --target, --more-games-url, --parental-gate, --ad-stand-ins,
+// --ad-fill and --ad-delay.
 void addDeviceOptions(eng::backend::OptionParser& parser, DeviceOptions& out);
 
 // Frame in pixels of a device class ("small", "tall", "tablet"); nothing for another name.

@@ -30,8 +30,9 @@ class AdsPopupManager {
     static void install(std::unique_ptr<AdsPopupManager> m);
 };
 
-// Desktop preview: a red translucent rectangle over the top of the canvas stands for the
-// banner; full-screen advertisements do nothing.
+// Desktop preview: with the stand-ins on (G::adStandIns), a red translucent rectangle over the
+// top of the canvas, framed and labelled as an advertisement, stands for the banner; without
+// them there is no banner. Full-screen advertisements do nothing.
 class DesktopAdsPlaceholder : public AdsPopupManager {
   public:
     static constexpr int kBannerTag = 99999;
