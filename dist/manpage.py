@@ -48,43 +48,39 @@ def page(program, version, help_text):
         "where a photo can be saved. Without options the game opens a window showing a small phone "
         "in portrait.",
     ]
-    literal = False
+    mode = None  # "entry" after an option's line, "literal" inside a block shown as it stands
     for line in lines[1:]:
         if not line.strip():
             continue
         h = HEADER.match(line)
+        e = ENTRY.match(line)
+        if mode == "literal" and (h or e):
+            out.append(".fi")
+            mode = None
         if h and not line.startswith(" "):
-            if literal:
-                out.append(".fi")
-                literal = False
             out.append('.SH "%s"' % roff(h.group(1).upper()))
             if h.group(2):
                 out.append(".PP")
                 out.append(roff(h.group(2)[0].upper() + h.group(2)[1:] + "."))
-            continue
-        e = ENTRY.match(line)
-        if e:
-            if literal:
-                out.append(".fi")
-                literal = False
-            out.append(".TP")
-            out.append(entry_head(e.group(1)))
-            out.append(roff(e.group(2)))
-        elif line.startswith("      ") and out and not literal and out[-2:-1] != [".nf"]:
+            mode = None
+        elif e:
+            out += [".TP", entry_head(e.group(1)), roff(e.group(2))]
+            mode = "entry"
+        elif mode == "entry" and line.startswith("      "):
             out.append(roff(line.strip()))
         else:
-            if not literal:
-                out.append(".PP")
-                out.append(".nf")
-                literal = True
+            if mode != "literal":
+                out += [".PP", ".nf"]
+                mode = "literal"
             out.append(roff(line.strip()))
-    if literal:
+    if mode == "literal":
         out.append(".fi")
     out += [
         ".SH FILES",
         ".TP",
         "\\fI/usr/share/sweet\\-cafe\\fR",
-        "The game's pictures, sounds and configuration (found from the program's own folder).",
+        "The game's pictures, sounds and configuration: \\fIshare/sweet\\-cafe\\fR beside the program's "
+        "\\fIbin\\fR folder, wherever the game was installed.",
         ".TP",
         "\\fI$XDG_PICTURES_DIR\\fR, else \\fI~/Pictures\\fR",
         "Where a saved photo goes, in its folder \\fISweet Cafe\\fR (with \\fB\\-\\-data\\-dir\\fR \\fIDIR\\fR: \\fIDIR/Pictures\\fR).",

@@ -77,7 +77,11 @@ void labelBannerPlace(eng::Node* band) {
 
 void DesktopAdsPlaceholder::showBannerAd() {
     // A player's game draws no stand-in: there is no banner at all.
-    if (!G::adStandIns) return;
+    if (!G::adStandIns) {
+        if (!saidNoBanner_) eng::log("DesktopAds: no banner stand-in (--ad-stand-ins on draws one)");
+        saidNoBanner_ = true;
+        return;
+    }
     eng::Node* root = desktopRoot();
     if (!root) return;
     if (eng::Node* banner = root->getChildByTag(kBannerTag)) {

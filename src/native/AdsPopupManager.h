@@ -49,6 +49,9 @@ class DesktopAdsPlaceholder : public AdsPopupManager {
     void showInterstitialCrossPromote() override {}
     void showNewsBlast() override {}
     bool canShowFullScreenAds() override { return false; }
+
+  private:
+    bool saidNoBanner_ = false;
 };
 
 // A device's ad network, simulated in the window: a banner at the top of the canvas,

@@ -463,7 +463,13 @@ TEST_F(NativeBridge, WithoutTheStandInsTheDesktopPlaceholderShowsNoBanner) {
     Director::getInstance().replaceScene(s);
     frame();
     ads::DesktopAdsPlaceholder ph;
+    std::vector<std::string> lines;
+    const int observer = eng::addLogObserver([&lines](const std::string& l) { lines.push_back(l); });
     ph.showBannerAd();
+    ph.showBannerAd();
+    eng::removeLogObserver(observer);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "DesktopAds: no banner stand-in (--ad-stand-ins on draws one)"), 1)
+        << "said once, not at every scene";
     EXPECT_FALSE(ph.bannerIsShowing());
     EXPECT_EQ(r->getChildByTag(99999), nullptr);
     EXPECT_TRUE(r->getChildren().empty());
