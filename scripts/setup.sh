@@ -11,6 +11,7 @@ while [ "${1:-}" = "--target" ]; do
   targets+=(--target "$2"); shift 2
 done
 build=${1:?usage: scripts/setup.sh [--target TARGET]... BUILD_DIR [cmake -D options...]}; shift
+case $build in /*) dir=$build ;; *) dir=$root/$build ;; esac
 
 packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libpixman-1-dev libcairo2-dev
   libpango1.0-dev libjpeg62-turbo-dev libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev zlib1g-dev
@@ -41,11 +42,11 @@ differs() {
 }
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cache="$root/$build/CMakeCache.txt"
+cache="$dir/CMakeCache.txt"
 if [ ! -f "$cache" ]; then
-  cmake -S "$root" -B "$root/$build" "$@" >&2
+  cmake -S "$root" -B "$dir" "$@" >&2
 elif (($#)) && differs "$cache" "$@"; then
   echo "$build/ was configured otherwise; configuring it again with: $*" >&2
-  cmake -S "$root" -B "$root/$build" "$@" >&2
+  cmake -S "$root" -B "$dir" "$@" >&2
 fi
-cmake --build "$root/$build" -j "$jobs" ${targets[@]+"${targets[@]}"} >&2
+cmake --build "$dir" -j "$jobs" ${targets[@]+"${targets[@]}"} >&2
