@@ -40,13 +40,9 @@ constexpr float kMissingButtonSize = 100;
 // coordinates, tag 0, touch priority 1, a responder of the parent.
 ButtonLayer* placeButton(Layer* parent, const std::string& image, float x, float y, int z, const char* sound,
                          const char* name, ClickHandler click) {
-    Ref<ButtonLayer> b = ButtonLayer::create(image);
-    if (!b->getSprite()) {
-        // An unseen but usable box in its place: a popup without its art can still be closed,
-        // and one missing button does not cover the others.
-        eng::log("config_popup: no image \"%s\"", image.c_str());
-        b->setContentSize(Size(kMissingButtonSize, kMissingButtonSize));
-    }
+    // Without its art the button stands in its place: the popup can still be closed, and one
+    // missing button does not cover the others.
+    Ref<ButtonLayer> b = ButtonLayer::createWithStandInSize(image, Size(kMissingButtonSize, kMissingButtonSize));
     Size s = b->getContentSize();
     b->setPosition(x + s.width / 2, y + s.height / 2);
     b->touchSound = sound;
@@ -164,16 +160,51 @@ Ref<Layer> createRateUs(MenuLayer::CloseFunc close) {
     return backdrop;
 }
 
+namespace {
+
+// Where the photo popup's parts go. Portrait: the frames drawn for each phone and tablet.
+// Landscape: a frame as large as the canvas less a margin, the photo scaled to leave a strip for
+// the save button (bottom right) under it, the close button in the frame's top-left corner.
+struct SavePlacement {
+    std::string frame;
+    Vec2 frameCorner;
+    float photoScale;
+    Vec2 photoCentre;
+    Vec2 save, close; // lower-left corners
+};
+
+SavePlacement savePlacement() {
+    const float W = G::canvasSize.width, H = G::canvasSize.height;
+    if (!G::isOrientationLandscape)
+        return {G::iOSValue<std::string>("menu/share/i4.png", "menu/share/i5.png", "menu/share/ipad.png"),
+                {G::iOSValue(24.f, 53.f, 30.f), G::iOSValue(23.f, 83.f, 23.f)},
+                G::iOSValue(0.84375f, 0.7453125f, 0.84375f),
+                {W / 2, H / 2 + 20.5f},
+                {G::iOSValue(457.f, 405.f, 544.f), G::iOSValue(31.f, 100.f, 30.f)},
+                {G::iOSValue(5.f, 40.f, 16.f), G::iOSValue(897.f, 1014.f, 958.f)}};
+    // The generator draws the frames to these measures (save button 160 x 64, close 60 x 60).
+    const float mx = 16, my = 10, strip = 84, above = 24;
+    const float scale = (H - 2 * my - strip - above) / H;
+    return {G::iOSValue<std::string>("menu/share/landscape/i4.png", "menu/share/landscape/i5.png",
+                                     "menu/share/landscape/ipad.png"),
+            {mx, my},
+            scale,
+            {W / 2, my + strip + H * scale / 2},
+            {W - mx - 20 - 160, my + 10},
+            {mx + 4, H - my - 10 - 60}};
+}
+
+} // namespace
+
 Ref<Layer> createSaveImage(const Ref<RenderTexture>& screenshot, MenuLayer::CloseFunc close) {
     Ref<SpriteLayer> backdrop = createDimBackdrop();
     const float W = G::canvasSize.width, H = G::canvasSize.height;
 
-    Ref<SpriteLayer> frame = spriteLayer(
-        G::iOSValue<std::string>("menu/share/i4.png", "menu/share/i5.png", "menu/share/ipad.png"));
+    const SavePlacement at = savePlacement();
+    Ref<SpriteLayer> frame = spriteLayer(at.frame);
     frame->setName(kFrameName);
     Size fs = frame->getContentSize();
-    frame->setPosition(G::iOSValue(24.f, 53.f, 30.f) + fs.width / 2,
-                       G::iOSValue(23.f, 83.f, 23.f) + fs.height / 2);
+    frame->setPosition(at.frameCorner.x + fs.width / 2, at.frameCorner.y + fs.height / 2);
     backdrop->addChild(frame, 1, 0);
 
     // The photo: screenshot and logo only, so the saved file never holds the frame or buttons.
@@ -196,16 +227,16 @@ Ref<Layer> createSaveImage(const Ref<RenderTexture>& screenshot, MenuLayer::Clos
     Ref<Layer> holder = canvasLayer();
     holder->setName(kPhotoHolderName);
     holder->addChild(photo);
-    holder->setScale(G::iOSValue(0.84375f, 0.7453125f, 0.84375f));
-    holder->setPosition(W / 2, H / 2 + 20.5f);
+    holder->setScale(at.photoScale);
+    holder->setPosition(at.photoCentre);
     backdrop->addChild(holder, 10);
 
     Layer* popup = backdrop.get();
     Layer* photoLayer = photo.get();
     placeButton(
-        backdrop.get(), "menu/share/2.png", G::iOSValue(457.f, 405.f, 544.f), G::iOSValue(31.f, 100.f, 30.f),
+        backdrop.get(), "menu/share/2.png", at.save.x, at.save.y,
         2, "sfx/common/bottom icon click.mp3", kSaveButtonName, [popup, photoLayer, close](ButtonLayer*) {
-            std::optional<std::string> path = G::saveImageFile(photoLayer, "screenshot.jpg");
+            std::optional<std::string> path = G::saveImageFile(photoLayer, G::kPhotoFileName);
             if (!path) return;
             // Answers arrive later: hold the popup until then, and act only while it is up.
             Ref<Layer> keep(popup);
@@ -220,8 +251,8 @@ Ref<Layer> createSaveImage(const Ref<RenderTexture>& screenshot, MenuLayer::Clos
                     });
             });
         });
-    placeButton(backdrop.get(), "menu/share/1.png", G::iOSValue(5.f, 40.f, 16.f),
-                G::iOSValue(897.f, 1014.f, 958.f), 2, "sfx/common/share close.mp3", kCloseButtonName,
+    placeButton(backdrop.get(), "menu/share/1.png", at.close.x, at.close.y, 2, "sfx/common/share close.mp3",
+                kCloseButtonName,
                 [close](ButtonLayer*) {
                     if (close) close();
                 });
@@ -286,11 +317,8 @@ Ref<SpriteLayer> moreGamesEntry(const std::string& art, const MoreGamesData::Ent
     entry->addChild(name, 3);
 
     // A child of the entry, not a responder: the list hands taps to the entry.
-    Ref<ButtonLayer> button = ButtonLayer::create(art + "free.png");
-    if (!button->getSprite()) {
-        eng::log("config_popup: no image \"%s\"", (art + "free.png").c_str());
-        button->setContentSize(Size(kMissingButtonSize, kMissingButtonSize / 2));
-    }
+    Ref<ButtonLayer> button =
+        ButtonLayer::createWithStandInSize(art + "free.png", Size(kMissingButtonSize, kMissingButtonSize / 2));
     const Size bs = button->getContentSize();
     button->setPosition(es.width - bs.width - 20 + bs.width / 2, 20 + bs.height / 2);
     button->touchSound = "sfx/common/bottom icon click.mp3";

@@ -67,6 +67,18 @@ void addScreens(std::vector<Entry>& t) {
                             pBackground, s * 10 + d));
     for (int d = 0; d < 3; ++d)
         t.push_back(png(keep(std::string("home/") + kDevices[d].tag + ".png"), kDevices[d].h, kDevices[d].h, pHomeBg, d));
+    // Landscape rooms, a canvas each (portrait design size turned), in a folder "landscape"
+    // beside the portrait ones: furnished at the scale of the portrait stage the play scenes
+    // hold in landscape, so that the girl stands in the room as she does in portrait.
+    const char* landscapePrefix[4] = {"backgrounds/landscape/", "backgrounds/landscape/make-",
+                                      "backgrounds/landscape/dress-", "backgrounds/landscape/spa-"};
+    for (int s = 0; s < 4; ++s)
+        for (int d = 0; d < 3; ++d)
+            t.push_back(png(keep(std::string(landscapePrefix[s]) + kDevices[d].tag + ".png"), kDevices[d].h,
+                            kDevices[d].w, pBackground, 100 + s * 10 + d));
+    for (int d = 0; d < 3; ++d)
+        t.push_back(png(keep(std::string("home/landscape/") + kDevices[d].tag + ".png"), kDevices[d].h, kDevices[d].w,
+                        pHomeBg, 100 + d));
     t.push_back(png("home/title.png", 660, 250, pTitle));
     t.push_back(png("home/model.png", 600, 900, pHomeModel));
     t.push_back(png("home/play.png", 230, 230, pPlay));
@@ -118,6 +130,10 @@ void addMenus(std::vector<Entry>& t) {
     const int fw[3] = {592, 534, 708}, fh[3] = {900, 957, 967};
     for (int d = 0; d < 3; ++d)
         t.push_back(png(keep(std::string("menu/share/") + kDevices[d].tag + ".png"), fw[d], fh[d], pShareFrame, d));
+    // Landscape: the canvas less 16 at the sides and 10 above and below.
+    for (int d = 0; d < 3; ++d)
+        t.push_back(png(keep(std::string("menu/share/landscape/") + kDevices[d].tag + ".png"), kDevices[d].h - 32,
+                        kDevices[d].w - 20, pShareFrame, 10 + d));
     // The close button sits at the top edge (its corner 63 below the top on a small phone).
     t.push_back(png("menu/share/1.png", 60, 60, pPillButton, 2));
     t.push_back(png("menu/share/2.png", 160, 64, pPillButton, 3));
@@ -170,6 +186,7 @@ void addBenches(std::vector<Entry>& t) {
         int kind;        // tool picture (ToolPic) or 0 for the item of src
         const char* src; // item pattern shown on the tile
         int item;
+        Painter paint = pToolButton; // items that read better as their icons show them
     };
     const B makeup[] = {
         {"makeup/tools/buttons/101.png", int(ToolPic::Eye), nullptr, 0},
@@ -191,13 +208,13 @@ void addBenches(std::vector<Entry>& t) {
         {"dress/tools/buttons/202.png", 0, "dress/dress-up/%d.png", 1},
         {"dress/tools/buttons/203.png", 0, "dress/dress-down/%d.png", 1},
         {"dress/tools/buttons/204.png", 0, "dress/dress/%d.png", 3},
-        {"dress/tools/buttons/301.png", 0, "dress/shoes/%d.png", 2},
+        {"dress/tools/buttons/301.png", 0, "dress/shoes/%d.png", 2, pPairIcon},
         {"dress/tools/buttons/302.png", 0, "dress/bracelets/%d.png", 2},
         {"dress/tools/buttons/303.png", 0, "dress/coat/%d.png", 2},
-        {"dress/tools/buttons/304.png", 0, "dress/holdings/%d.png", 2},
+        {"dress/tools/buttons/304.png", 0, "dress/holdings/%d.png", 2, pHoldingIcon},
     };
     auto add = [&](const auto& list) {
-        for (const B& b : list) t.push_back(tool(b.name, 100, 100, pToolButton, b.kind ? b.kind : b.item, b.src));
+        for (const B& b : list) t.push_back(tool(b.name, 100, 100, b.paint, b.kind ? b.kind : b.item, b.src));
     };
     add(makeup);
     add(dress);
@@ -213,6 +230,7 @@ void addBenches(std::vector<Entry>& t) {
     t.push_back(tool("makeup/tools/buttons/202b.png", 50, 115, pLipstickTool, 0));                 // tip (10, 110)
     t.push_back(tool("makeup/tools/buttons/lipstick/%d.png", 50, 115, pLipstickTool, 0, nullptr, 1, 24));
     t.push_back(tool("dress/tools/buttons/102b.png", 80, 155, pPencil, int(ToolPic::Dye)));       // tip (30, 150)
+    t.push_back(tool("dress/tools/buttons/hair/%d.png", 80, 155, pHairBrush, 0, nullptr, 1, 36)); // the same tip
 }
 
 void addEffects(std::vector<Entry>& t) {

@@ -134,6 +134,25 @@ Room room(const Job& j) {
     return {S, w, w / 640, S - w};
 }
 
+// A landscape canvas (arg 100 + the portrait job's): the square's bottom rows, as wide as the
+// canvas, furnished at `scale` of the portrait room. The painters draw the square; the caller
+// has moved its bottom rows into the picture.
+bool landscapeRoom(cairo_t* cr, const Job& j, double scale, Room& out) {
+    if (j.e->arg < 100) return false;
+    const double W = j.e->w, H = j.e->h;
+    out = {W, H, scale * (j.e->arg % 10 == 2 ? 768.0 / 640 : 1.0), W - H};
+    cairo_translate(cr, 0, -(W - H));
+    return true;
+}
+
+// The portrait stage's scale in a landscape play scene: its part below the top band (100 on
+// phones, 90 on tablets) fills the canvas below the band.
+double stageScale(int device) {
+    const double H = device == 2 ? 768 : 640, band = device == 2 ? 90 : 100;
+    const double stageH = device == 0 ? 960 : device == 1 ? 1136 : 1024;
+    return (H - band) / (stageH - band);
+}
+
 // Positions repeated every `pitch` from the portrait centre, covering the whole width.
 template <class F> void across(const Room& r, double pitch, F f) {
     for (double x = r.w / 2; x - pitch / 2 < r.S; x += pitch) f(x);
@@ -163,8 +182,11 @@ void cafeRoom(cairo_t* cr, const Room& r, int seed) {
     const double floorY = r.S - 170 * r.u;
     // Windows hang below the landscape view's garland.
     across(r, 330 * r.u, [&](double x) { window(cr, x - 95 * r.u, floorY - 380 * r.u, 190 * r.u, 220 * r.u); });
+    // The tall portrait view's wall between them gets a third garland, not pictures: the
+    // selection cards cover that wall, and a garland's ends between them read as a garland,
+    // where a frame's corner reads as a stray box.
     const double freeTop = 180, freeBottom = std::min(r.top, floorY - 400 * r.u);
-    if (freeBottom - freeTop > 150) framedPictures(cr, r, (freeTop + freeBottom) / 2);
+    if (freeBottom - freeTop > 150) bunting(cr, r.S, (freeTop + freeBottom) / 2 - 40);
     across(r, 330 * r.u, [&](double x) { shelfWithCups(cr, x + 165 * r.u - 75 * r.u, floorY - 120 * r.u, 150 * r.u, seed + int(x)); });
     floorBoards(cr, r.S, floorY, r.S);
 }
@@ -199,6 +221,13 @@ void makeupRoom(cairo_t* cr, const Room& r) {
     paintRect(cr, 0, tableY, r.S, 14, hex(0xffe6f0));
     int k = 0;
     across(r, 120 * r.u, [&](double x) {
+        // None behind the girl, where one would stand beside her neck: she is in the middle of
+        // the portrait view and of the landscape one.
+        const double clear = 260 * r.u;
+        if (std::abs(x - r.w / 2) < clear || std::abs(x - r.S / 2) < clear) {
+            ++k;
+            return;
+        }
         const double bh = (40 + 12 * (k % 3)) * r.u;
         roundRect(cr, x - 13 * r.u, tableY - bh, 26 * r.u, bh, 6);
         fillLine(cr, itemColor(k++ * 2 + 1, 0.45, 0.98), 2);
@@ -483,8 +512,9 @@ const char* functionName(int f) { return f == 1 ? "FOOD MAKER" : f == 2 ? "MAKE 
 } // namespace
 
 void pBackground(cairo_t* cr, const Job& j) {
-    const Room r = room(j);
-    switch (j.e->arg / 10) {
+    Room r = room(j);
+    landscapeRoom(cr, j, stageScale(j.e->arg % 10), r);
+    switch (j.e->arg / 10 % 10) {
     case 1: makeupRoom(cr, r); break;
     case 2: boutique(cr, r); break;
     case 3: kitchen(cr, r, j.e->arg % 10); break;
@@ -493,8 +523,10 @@ void pBackground(cairo_t* cr, const Job& j) {
 }
 
 void pHomeBg(cairo_t* cr, const Job& j) {
-    // The café seen from the street: sky above, the shop front from the awning down.
-    const Room r = room(j);
+    // The café seen from the street: sky above, the shop front from the awning down. The
+    // landscape home keeps the portrait's scale: its girls are laid out for the canvas itself.
+    Room r = room(j);
+    landscapeRoom(cr, j, 1, r);
     const double awning = r.S - 560 * r.u;
     cairo_rectangle(cr, 0, 0, r.S, awning + 10);
     fillVGrad(cr, 0, hex(0x9ad8ff), awning, hex(0xe8f8ff));
@@ -507,6 +539,28 @@ void pHomeBg(cairo_t* cr, const Job& j) {
             }
         }
     sparkleField(cr, r.S, awning, 7, int(r.S / 40), 0.8);
+    if (j.e->arg % 10 == 1) {
+        // The tall phone's title stands far above the awning: the café's upper storey fills the
+        // sky between them. Its windows keep above the rows a landscape view sees, which shows
+        // only a strip of plain wall over the awning.
+        const double top = awning - 210;
+        cairo_rectangle(cr, 0, top, r.S, awning - top);
+        fill(cr, hex(0xffe4ec));
+        cairo_rectangle(cr, 0, top - 16, r.S, 22);
+        fillLine(cr, hex(0xffc2d6), 3);
+        for (int k = 0; k * 40 < r.S; ++k) {
+            ellipse(cr, 20 + k * 40, top + 10, 14, 8);
+            fill(cr, hex(0xffc2d6));
+        }
+        across(r, 320 * r.u, [&](double x) {
+            window(cr, x - 45, top + 14, 90, 90);
+            paintRect(cr, x - 60, top + 104, 120, 18, hex(0xb07a52));
+            for (int f = 0; f < 5; ++f) {
+                ellipse(cr, x - 44 + f * 22, top + 102, 10, 9);
+                fill(cr, itemColor(f + int(x) % 7, 0.55, 1.0));
+            }
+        });
+    }
     cairo_rectangle(cr, 0, awning, r.S, r.S - awning);
     fill(cr, hex(0xfff0e0));
     for (int k = 0; k * 64 < r.S + 64; ++k) {
@@ -534,7 +588,7 @@ void pTitle(cairo_t* cr, const Job& j) {
     fill(cr, hex(0xff5a8a));
 }
 
-const TrioPlace kHomeTrio[3] = {{2, 85, 912, 0.6}, {1, 165, 932, 0.6}, {3, 245, 952, 0.6}};
+const TrioPlace kHomeTrio[3] = {{2, 112, 728, 0.4}, {1, 165, 737, 0.4}, {3, 218, 746, 0.4}};
 
 void toTrioPlace(cairo_t* cr, const TrioPlace& p) {
     cairo_translate(cr, p.x, p.y);
@@ -759,15 +813,24 @@ void pPillButton(cairo_t* cr, const Job& j) {
 void pShareFrame(cairo_t* cr, const Job& j) {
     // The window is where the photo holder puts the scaled screenshot: holder size
     // canvas x scale, centred at (canvas w / 2, canvas h / 2 + 20.5), frame corner given.
+    // cy: the holder's centre above the canvas's bottom.
     struct F {
-        double cw, ch, scale, fx, fy;
+        double cw, ch, scale, fx, fy, cy;
     };
-    const F f[3] = {{640, 960, 0.84375, 24, 23}, {640, 1136, 0.7453125, 53, 83}, {768, 1024, 0.84375, 30, 23}};
-    const F& d = f[std::clamp(j.e->arg, 0, 2)];
+    const F f[3] = {{640, 960, 0.84375, 24, 23, 480 + 20.5},
+                    {640, 1136, 0.7453125, 53, 83, 568 + 20.5},
+                    {768, 1024, 0.84375, 30, 23, 512 + 20.5}};
+    F d = f[std::clamp(j.e->arg % 10, 0, 2)];
+    if (j.e->arg >= 10) {
+        // Landscape (arg 10 + device): the frame is the canvas less 16 at the sides and 10 above
+        // and below; the photo leaves an 84 strip for the save button under it and 24 above.
+        const double W = j.e->w + 32, H = j.e->h + 20, scale = (H - 20 - 84 - 24) / H;
+        d = {W, H, scale, 16, 10, 10 + 84 + H * scale / 2};
+    }
     const double w = j.e->w, h = j.e->h;
     const double pw = d.cw * d.scale, ph = d.ch * d.scale;
     const double left = d.cw / 2 - pw / 2 - d.fx;
-    const double topUp = d.ch / 2 + 20.5 + ph / 2 - d.fy; // y up from the frame's bottom
+    const double topUp = d.cy + ph / 2 - d.fy; // y up from the frame's bottom
     const double top = h - topUp;
     roundRect(cr, 0, 0, w, h, 30);
     fillVGrad(cr, 0, hex(0xffe6f0), h, hex(0xffc2da));
