@@ -6,6 +6,7 @@
 #include "game/LayerMenuSec.h"
 #include "game/config_popup.h"
 #include "native/Utils.h"
+#include "native/Language.h"
 
 using namespace eng;
 
@@ -98,7 +99,8 @@ void MoreGamesButton::showNextIcon() {
 
 void MoreGamesButton::onClick() {
     if (!data || !data->isReady()) {
-        Utils::sharedUtils().messageBox("More Games", "Downloading More Games! Please try again later.", "Ok",
+        Utils::sharedUtils().messageBox(i18n::tr("More Games"), i18n::tr("Downloading More Games! Please try again later."),
+                                        i18n::tr("Ok"),
                                         nullptr);
         return;
     }

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "native/AdsPopupManager.h"
 #include "native/Global.h"
+#include "native/Language.h"
 #include "native/Utils.h"
 
 using namespace eng;
@@ -263,7 +264,8 @@ void SceneLayerMain::confirmReset() {
     if (leaving_) return; // the question would leave with the scene
     Ref<SceneLayerMain> keep(this);
     Utils::sharedUtils().startAlertView(
-        "Reset", "Are you sure you want to reset and start over?", "Yes", "Cancel", [keep](const std::string& answer) {
+        i18n::tr("Reset"), i18n::tr("Are you sure you want to reset and start over?"), i18n::tr("Yes"),
+        i18n::tr("Cancel"), [keep](const std::string& answer) {
             Node* runner = keep->m_layerMenu ? static_cast<Node*>(keep->m_layerMenu) : keep.get();
             if (!runner->isRunning()) return;
             SceneLayerMain* root = keep.get();

@@ -20,6 +20,7 @@
 #include "game/config_sidebar.h"
 #include "native/AdsPopupManager.h"
 #include "native/Global.h"
+#include "native/Language.h"
 #include "native/Utils.h"
 
 using namespace eng;
@@ -243,7 +244,8 @@ Ref<Layer> createSaveImage(const Ref<RenderTexture>& screenshot, MenuLayer::Clos
             Utils::sharedUtils().saveToPhotosAlbum(*path, [keep, close](const std::string& result) {
                 if (result != "saveToPhotosAlbumSuccess" || !keep->isRunning()) return;
                 Utils::sharedUtils().messageBox(
-                    "Photo Saved!", "Your image was saved to your Camera Roll!", "Ok", [keep, close] {
+                    i18n::tr("Photo Saved!"), i18n::tr("Your image was saved to your Camera Roll!"), i18n::tr("Ok"),
+                    [keep, close] {
                         if (!keep->isRunning()) return;
                         keep->runAction(Sequence::make(DelayTime::create(0.2f), CallFunc::create([close] {
                                                            if (close) close();
@@ -342,8 +344,8 @@ Ref<SpriteLayer> moreGamesEntry(const std::string& art, const MoreGamesData::Ent
     return entry;
 }
 
-const char* const kNumberWords[10] = {"zero", "one", "two",   "three", "four",
-                                      "five", "six", "seven", "eight", "nine"};
+const char* const kNumberWords[10] = {N_("zero"), N_("one"), N_("two"),   N_("three"), N_("four"),
+                                      N_("five"), N_("six"), N_("seven"), N_("eight"), N_("nine")};
 
 // What the open check asks and how far the player got.
 struct GateState {
@@ -391,7 +393,7 @@ Ref<Layer> createMoreGames(MenuLayer::CloseFunc close, std::shared_ptr<MoreGames
     const std::vector<MoreGamesData::Entry> games =
         data ? data->entries() : std::vector<MoreGamesData::Entry>{};
     if (games.empty()) {
-        Ref<Label> soon = Label::create("Coming Soon...", "Marker Felt", G::iOSValue2(70.f, 90.f));
+        Ref<Label> soon = Label::create(i18n::tr("Coming Soon..."), "Marker Felt", G::iOSValue2(70.f, 90.f));
         soon->setColor(Color3B{255, 255, 255});
         soon->setPosition(bgs.width / 2, bgs.height / 2);
         soon->setName(kComingSoonName);
@@ -452,8 +454,8 @@ Ref<Layer> createParentalGate(MenuLayer::CloseFunc close, std::function<void()> 
     gate->addToTouchResponders(panel.get());
     const Size ps = panel->getContentSize();
 
-    const std::string prompt = std::string("Tap the numbers\n") + kNumberWords[st->asked[0]] + ", " +
-                               kNumberWords[st->asked[1]] + ", " + kNumberWords[st->asked[2]];
+    const std::string prompt = std::string(i18n::tr("Tap the numbers")) + "\n" + i18n::tr(kNumberWords[st->asked[0]]) +
+                               ", " + i18n::tr(kNumberWords[st->asked[1]]) + ", " + i18n::tr(kNumberWords[st->asked[2]]);
     Ref<Label> text = Label::create(prompt, "Marker Felt", 36, Size(ps.width - 60, 0), TextHAlignment::CENTER,
                                     TextVAlignment::TOP);
     text->setColor(Color3B{120, 60, 110});
