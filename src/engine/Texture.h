@@ -11,6 +11,9 @@
 typedef union pixman_image pixman_image_t;
 
 namespace eng {
+namespace imageio {
+struct Image;
+}
 
 class Texture : public RefCounted {
   public:
@@ -19,9 +22,11 @@ class Texture : public RefCounted {
     static constexpr long long kMaxPixels = 8192LL * 8192LL;
     // Transparent texture of the given pixel size (null when the size is not positive or huge).
     static Ref<Texture> create(int width, int height);
-    // Decodes a PNG file or PNG bytes; null when missing or corrupt. These do not log: callers
-    // know the name the game used (the texture cache writes the line).
+    // Decodes a PNG or JPEG file, PNG or JPEG bytes, or PNG bytes only; null when missing or
+    // corrupt. These do not log: callers know the name the game used (the texture cache writes
+    // the line).
     static Ref<Texture> createFromFile(const std::string& fullPath);
+    static Ref<Texture> createFromImageData(const uint8_t* data, size_t size);
     static Ref<Texture> createFromPngData(const uint8_t* data, size_t size);
     ~Texture() override;
 
@@ -58,6 +63,7 @@ class Texture : public RefCounted {
 
   private:
     Texture(int w, int h);
+    static Ref<Texture> fromImage(imageio::Image& img);
     int width_, height_;
     std::vector<uint32_t> pixels_;
     pixman_image_t* image_ = nullptr;

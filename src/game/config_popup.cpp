@@ -277,7 +277,8 @@ Size moreGamesListSize() {
 // Only http and https leave the game; anything else a list sends is logged and dropped.
 bool isLinkOut(const std::string& address, const char* what) {
     if (Utils::isOpenableURL(address)) return true;
-    eng::log("More Games: the %s \"%s\" is no http or https address; it is ignored", what, address.c_str());
+    eng::log("More Games: the %s \"%s\" is no http or https address; it is ignored", what,
+             eng::printable(address).c_str());
     return false;
 }
 
