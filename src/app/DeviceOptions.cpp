@@ -65,6 +65,9 @@ void addDeviceOptions(eng::backend::OptionParser& parser, DeviceOptions& out) {
     parser.addOption("parental-gate", "on|off",
                      "a grown-up's check before a link leaves the game (default: on for main and android, off for desktop)",
                      oneOf({"on", "off"}, [&out](const std::string& v) { out.parentalGate = v == "on"; }));
+    parser.addOption("ad-stand-ins", "on|off",
+                     "desktop preview: draw the banner's place and keep the More Games button without a list address (default off)",
+                     oneOf({"on", "off"}, [&out](const std::string& v) { out.adStandIns = v == "on"; }));
     parser.addOption("ad-fill", "yes|no", "simulated ad network (--target main|android): whether requests are filled (default yes)",
                      oneOf({"yes", "no"}, [&out](const std::string& v) { out.ads.fill = v == "yes"; }));
     parser.addOption("ad-delay", "SECONDS", "simulated ad network: delay from a full-screen request to its showing (default 1.2)",
@@ -122,6 +125,7 @@ eng::Size applyDeviceOptions(const DeviceOptions& o, const eng::backend::RunOpti
     d.setTargetPlatform(targetPlatform(o, frame));
     if (!o.moreGamesURL.empty()) Utils::setMoreGamesURL(o.moreGamesURL);
     parentalGateSetting = o.parentalGate;
+    adStandIns = o.adStandIns;
     i18n::useLanguage(o.language, i18n::localeDirBeside(eng::FileUtils::getInstance().getResourceRoot()),
                       i18n::LocaleEnv::fromProcess());
     // A run given its own data folder keeps its photos there too, never in the user's album.

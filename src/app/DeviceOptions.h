@@ -17,12 +17,13 @@ struct DeviceOptions {
     std::string target = "desktop";
     std::string moreGamesURL;
     std::optional<bool> parentalGate; // --parental-gate on|off; unset: by the variant
+    bool adStandIns = false;          // --ad-stand-ins on|off
     ads::SimulatedAdNetwork::Settings ads;
     std::string language; // --language CODE; empty: from the locale variables
 };
 
-// Registers --device, --landscape, --target, --more-games-url, --parental-gate, --ad-fill,
-// --ad-delay and --language.
+// Registers --device, --landscape, --target, --more-games-url, --parental-gate, --ad-stand-ins,
+// --ad-fill, --ad-delay and --language.
 void addDeviceOptions(eng::backend::OptionParser& parser, DeviceOptions& out);
 
 // Frame in pixels of a device class ("small", "tall", "tablet"); nothing for another name.

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/TextureCache.h"
 #include "native/Global.h"
+#include "native/Utils.h"
 
 using namespace eng;
 
@@ -58,6 +59,8 @@ LayerMenuSec::MoreGamesButtonFactory& moreGamesFactory() {
 float LayerMenuSec::topBand() {
     return G::iOSValue2(100.f, 90.f);
 }
+
+bool LayerMenuSec::moreGamesButtonWanted() { return !Utils::moreGamesURL().empty() || G::adStandIns; }
 
 void LayerMenuSec::setMoreGamesButtonFactory(MoreGamesButtonFactory f) {
     moreGamesFactory() = std::move(f);
@@ -117,6 +120,10 @@ void LayerMenuSec::build() {
 void LayerMenuSec::addButton(int type, const std::string& image, Vec2 centre) {
     Ref<Layer> button;
     if (type == typeMorePage) {
+        if (!moreGamesButtonWanted()) {
+            eng::log("LayerMenuSec: no More Games list address; no More Games button");
+            return;
+        }
         if (!moreGamesFactory()) {
             eng::log("LayerMenuSec: no More Games button maker; its cell stays empty");
             return;

@@ -61,6 +61,9 @@ class LayerMenuSec : public MenuLayer {
     using MoreGamesButtonFactory = std::function<eng::Ref<Layer>(const std::string& image, bool hideBannerOnPopup)>;
     static void setMoreGamesButtonFactory(MoreGamesButtonFactory f);
     static const MoreGamesButtonFactory& getMoreGamesButtonFactory();
+    // Without a list address the button could only ever answer "try again later": it is shown
+    // only when an address is set, or with the preview's advertising stand-ins.
+    static bool moreGamesButtonWanted();
 
   protected:
     LayerMenuSec() = default;

@@ -1,5 +1,7 @@
 #include "native/AdsPopupManager.h"
 
+#include <algorithm>
+
 #include "engine/ColorLayer.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -42,7 +44,44 @@ void AdsPopupManager::install(std::unique_ptr<AdsPopupManager> m) { slot() = std
 
 // --- desktop placeholder ------------------------------------------------------------------
 
+namespace {
+// The band alone reads as part of the art; a frame and a label say it is an advertisement's
+// place. They are the band's children, which keep their own opacity.
+void labelBannerPlace(eng::Node* band) {
+    const eng::Size s = band->getContentSize();
+    const float edge = 4;
+    const eng::Color4B red{220, 0, 0, 255};
+    for (eng::Rect r : {eng::Rect(0, 0, s.width, edge), eng::Rect(0, s.height - edge, s.width, edge),
+                        eng::Rect(0, 0, edge, s.height), eng::Rect(s.width - edge, 0, edge, s.height)}) {
+        auto strip = overlay::Panel::create(r.size, red);
+        strip->setPosition(r.origin);
+        band->addChild(strip, 1);
+    }
+    auto title = eng::Label::create("ADVERTISEMENT", overlay::kBoldFont, s.height * 0.3f);
+    auto note = eng::Label::create("banner's place (desktop preview)", overlay::kFont, s.height * 0.18f);
+    if (!title || !note) return;
+    title->setColor(eng::Color3B{180, 0, 0});
+    note->setColor(eng::Color3B{120, 0, 0});
+    const float pad = s.height * 0.08f;
+    const eng::Size tag(std::max(title->getContentSize().width, note->getContentSize().width) + 4 * pad,
+                        title->getContentSize().height + note->getContentSize().height + 2 * pad);
+    auto card = overlay::Panel::create(tag, eng::Color4B{255, 255, 255, 235});
+    card->setPosition((s.width - tag.width) / 2, (s.height - tag.height) / 2);
+    title->setPosition(tag.width / 2, tag.height - pad - title->getContentSize().height / 2);
+    note->setPosition(tag.width / 2, pad + note->getContentSize().height / 2);
+    card->addChild(title);
+    card->addChild(note);
+    band->addChild(card, 2);
+}
+} // namespace
+
 void DesktopAdsPlaceholder::showBannerAd() {
+    // A player's game draws no stand-in: there is no banner at all.
+    if (!G::adStandIns) {
+        if (!saidNoBanner_) eng::log("DesktopAds: no banner stand-in (--ad-stand-ins on draws one)");
+        saidNoBanner_ = true;
+        return;
+    }
     eng::Node* root = desktopRoot();
     if (!root) return;
     if (eng::Node* banner = root->getChildByTag(kBannerTag)) {
@@ -52,6 +91,7 @@ void DesktopAdsPlaceholder::showBannerAd() {
     const float h = G::iOSValue2(100.f, 90.f);
     auto banner = eng::ColorLayer::create(eng::Color4B{255, 0, 0, 255}, G::canvasSize.width, h);
     banner->setPosition(G::canvasOrigin.x, G::canvasOrigin.y + G::canvasSize.height - h);
+    labelBannerPlace(banner.get());
     root->addChild(banner, kBannerZOrder, kBannerTag);
     banner->setOpacity(50);
 }

@@ -30,8 +30,9 @@ class AdsPopupManager {
     static void install(std::unique_ptr<AdsPopupManager> m);
 };
 
-// Desktop preview: a red translucent rectangle over the top of the canvas stands for the
-// banner; full-screen advertisements do nothing.
+// Desktop preview: with the stand-ins on (G::adStandIns), a red translucent rectangle over the
+// top of the canvas, framed and labelled as an advertisement, stands for the banner; without
+// them there is no banner. Full-screen advertisements do nothing.
 class DesktopAdsPlaceholder : public AdsPopupManager {
   public:
     static constexpr int kBannerTag = 99999;
@@ -48,6 +49,9 @@ class DesktopAdsPlaceholder : public AdsPopupManager {
     void showInterstitialCrossPromote() override {}
     void showNewsBlast() override {}
     bool canShowFullScreenAds() override { return false; }
+
+  private:
+    bool saidNoBanner_ = false;
 };
 
 // A device's ad network, simulated in the window: a banner at the top of the canvas,

@@ -28,6 +28,7 @@ std::string AppStoreID;
 bool ADLoadingCall = false;
 std::function<void()> ADLoadingCallFunc;
 std::optional<bool> parentalGateSetting;
+bool adStandIns = false;
 
 bool parentalGateOn() { return parentalGateSetting.value_or(!isDesktop); }
 
@@ -105,6 +106,7 @@ void resetProfile() {
     ADLoadingCall = false;
     ADLoadingCallFunc = nullptr;
     parentalGateSetting.reset();
+    adStandIns = false;
 }
 
 void TRACKBACK(const std::string& error) {

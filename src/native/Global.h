@@ -32,6 +32,9 @@ extern std::function<void()> ADLoadingCallFunc;
 // main and Android variants and off for the desktop preview.
 extern std::optional<bool> parentalGateSetting;
 bool parentalGateOn();
+// The advertising stand-ins of a development preview: the banner's place drawn over the scenes
+// and a More Games button that has no list to show. Off for a player (--ad-stand-ins on).
+extern bool adStandIns;
 
 // Device-class value choice: small / tall / tablet, and phone / tablet.
 template <class T> T iOSValue(T small, T tall, T tablet) {

@@ -1,6 +1,6 @@
 # Installs the build into a prefix of the build folder and plays the installed game from
 # another folder, without --resources: it finds its tree, says its version, and the desktop
-# entry and icon lie where a Linux desktop looks for them.
+# entry, icons, AppStream description and manual page lie where a Linux desktop looks for them.
 #   cmake -DBUILD=dir -DPREFIX=dir -DWORK=dir -DVERSION=x.y.z -P install_check.cmake
 file(REMOVE_RECURSE "${PREFIX}" "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -12,6 +12,8 @@ endif()
 set(game "${PREFIX}/bin/sweetcafe")
 foreach(f "${game}" "${PREFIX}/share/sweet-cafe/app.csv" "${PREFIX}/share/sweet-cafe/assets/iPhone/home/play.png"
           "${PREFIX}/share/applications/sweet-cafe.desktop" "${PREFIX}/share/icons/hicolor/256x256/apps/sweet-cafe.png"
+          "${PREFIX}/share/icons/hicolor/48x48/apps/sweet-cafe.png" "${PREFIX}/share/icons/hicolor/16x16/apps/sweet-cafe.png"
+          "${PREFIX}/share/metainfo/org.sweetcafe.sweetcafe.metainfo.xml" "${PREFIX}/share/man/man6/sweetcafe.6.gz"
           "${PREFIX}/share/locale/fr/LC_MESSAGES/sweet-cafe.mo" "${PREFIX}/share/sweet-cafe/assets/iPhone/lang/fr/home/play.png")
   if(NOT EXISTS "${f}")
     message(FATAL_ERROR "not installed: ${f}")

@@ -83,6 +83,28 @@ TEST_F(DeviceOptionsTest, ChoicesGiveFramePlatformDeviceClassAndTheParentalGate)
     EXPECT_FALSE(G::parentalGateSetting.has_value()) << "a fresh start forgets the check's setting";
 }
 
+// A player's game shows no advertising stand-ins; the preview asks for them by name.
+TEST_F(DeviceOptionsTest, AdvertisingStandInsAreOffUnlessAskedFor) {
+    struct Case {
+        std::vector<std::string> args;
+        bool standIns;
+    };
+    for (const Case& c : {Case{{}, false}, Case{{"--ad-stand-ins", "on"}, true}, Case{{"--ad-stand-ins=off"}, false},
+                          Case{{"--target", "main", "--ad-stand-ins", "on"}, true}}) {
+        SCOPED_TRACE(c.args.empty() ? "" : c.args[0]);
+        G::resetProfile();
+        G::adStandIns = !c.standIns; // the option, not what was there, decides
+        G::DeviceOptions o;
+        Parser p;
+        G::addDeviceOptions(p, o);
+        ASSERT_EQ(p.parse(c.args), Parser::Result::Run) << p.error();
+        G::applyDeviceOptions(o, p.options());
+        EXPECT_EQ(G::adStandIns, c.standIns);
+    }
+    G::resetProfile();
+    EXPECT_FALSE(G::adStandIns) << "a fresh start forgets them";
+}
+
 TEST_F(DeviceOptionsTest, BadValuesAreRefusedWithAReason) {
     struct Case {
         std::vector<std::string> args;
@@ -94,6 +116,7 @@ TEST_F(DeviceOptionsTest, BadValuesAreRefusedWithAReason) {
         {{"--more-games-url", "ftp://x/list"}, "http"},
         {{"--ad-fill", "maybe"}, "expects yes or no"},
         {{"--parental-gate", "yes"}, "expects on or off"},
+        {{"--ad-stand-ins", "yes"}, "expects on or off"},
         {{"--ad-delay", "-1"}, "seconds"},
         {{"--ad-delay", "soon"}, "seconds"},
         {{"--device"}, "device"},
@@ -134,7 +157,8 @@ TEST_F(DeviceOptionsTest, BridgeSettingsAndTheAdvertisingOfTheTarget) {
     // --help lists the device options.
     const std::string usage = p.usage("sweetcafe");
     for (const char* name :
-         {"--device", "--landscape", "--target", "--more-games-url", "--parental-gate", "--ad-fill", "--ad-delay"})
+         {"--device", "--landscape", "--target", "--more-games-url", "--parental-gate", "--ad-stand-ins", "--ad-fill",
+          "--ad-delay"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

@@ -131,6 +131,7 @@ TEST_F(MenuBar, HomeButtonTopEdgeSitsOnTheTopLine) {
 
 TEST_F(MenuBar, ShowMenuLeavesTheMoreGamesCellToTheCrossPromotionButton) {
     useDevice(640, 960);
+    menutest::WithListAddress list;
     LayerMenuSec::setMoreGamesButtonFactory(nullptr);
     auto without = LayerMenuSec::create(LayerMenuSec::SHOW_MENU);
     EXPECT_EQ(without->getItem(MenuLayer::typeMorePage), nullptr);
@@ -150,6 +151,25 @@ TEST_F(MenuBar, ShowMenuLeavesTheMoreGamesCellToTheCrossPromotionButton) {
     EXPECT_TRUE(givenHide);
     EXPECT_EQ(mg->getPosition(), Vec2(590, 60));
     EXPECT_EQ(with->getItem(MenuLayer::typeForward), nullptr);
+}
+
+TEST_F(MenuBar, ShowMenuHasNoMoreGamesButtonWithoutAListAddressUnlessTheStandInsAreOn) {
+    useDevice(640, 960);
+    int made = 0;
+    LayerMenuSec::setMoreGamesButtonFactory([&](const std::string&, bool) {
+        ++made;
+        return Layer::create();
+    });
+    auto bar = LayerMenuSec::create(LayerMenuSec::SHOW_MENU);
+    EXPECT_EQ(bar->getItem(MenuLayer::typeMorePage), nullptr);
+    EXPECT_EQ(made, 0);
+    EXPECT_TRUE(logHas("LayerMenuSec: no More Games list address; no More Games button"));
+    EXPECT_NE(bar->getItem(MenuLayer::typeHome), nullptr) << "the other buttons stay";
+
+    G::adStandIns = true;
+    auto preview = LayerMenuSec::create(LayerMenuSec::SHOW_MENU);
+    EXPECT_NE(preview->getItem(MenuLayer::typeMorePage), nullptr);
+    EXPECT_EQ(made, 1);
 }
 
 TEST_F(MenuBar, UnknownMenuTypeGivesAnEmptyBarAndALogLine) {

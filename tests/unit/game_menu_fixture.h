@@ -77,6 +77,12 @@ class FakeUtils : public Utils::SharedUtils {
     }
 };
 
+// A More Games list address for the life of a case (the button is shown only with one).
+struct WithListAddress {
+    WithListAddress() { Utils::setMoreGamesURL("http://127.0.0.1:9/list?app=cafe"); }
+    ~WithListAddress() { Utils::setMoreGamesURL(""); }
+};
+
 // A banner that is shown or not, and every interstitial request with its game time.
 class FakeAds : public ads::AdsPopupManager {
   public:

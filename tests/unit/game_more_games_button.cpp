@@ -209,6 +209,7 @@ TEST_F(MoreGamesButtonTest, AClickOnReadyDataOpensThePopupOnTheScenesTopLayer) {
 }
 
 TEST_F(MoreGamesButtonTest, TheHomeAndShowMenuButtonsComeFromTheModulesMaker) {
+    menutest::WithListAddress list;
     const auto& make = LayerMenuSec::getMoreGamesButtonFactory();
     ASSERT_TRUE(make);
     G::moreGamesData = readyData(2);

@@ -428,7 +428,15 @@ TEST_F(NativeBridge, FileChecksAndReads) {
 
 // --- advertising ------------------------------------------------------------------------------
 
+// Every text drawn under a node.
+static void textsUnder(eng::Node* n, std::vector<std::string>& out) {
+    if (auto* l = dynamic_cast<eng::Label*>(n)) out.push_back(l->getString());
+    for (auto& c : n->getChildren())
+        textsUnder(c.get(), out);
+}
+
 TEST_F(NativeBridge, DesktopPlaceholderBannerIsARedTranslucentStripOverTheCanvasTop) {
+    G::adStandIns = true;
     struct Case {
         eng::Size frame;
         float height;
@@ -452,6 +460,14 @@ TEST_F(NativeBridge, DesktopPlaceholderBannerIsARedTranslucentStripOverTheCanvas
         EXPECT_EQ(b->getOpacity(), 50);
         EXPECT_EQ(b->getContentSize(), eng::Size(G::canvasSize.width, c.height));
         EXPECT_EQ(b->getPosition(), eng::Vec2(0, G::canvasSize.height - c.height));
+        // It reads as an advertisement's place: labelled, and framed at full strength.
+        std::vector<std::string> texts;
+        textsUnder(b, texts);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "ADVERTISEMENT"), texts.end());
+        int frameStrips = 0;
+        for (auto& k : b->getChildren())
+            if (auto* p = dynamic_cast<overlay::Panel*>(k.get()); p && p->getFill().a == 255) ++frameStrips;
+        EXPECT_EQ(frameStrips, 4);
         ph.hideBannerAd();
         EXPECT_FALSE(ph.bannerIsShowing());
         ph.showBannerAd();
@@ -463,6 +479,27 @@ TEST_F(NativeBridge, DesktopPlaceholderBannerIsARedTranslucentStripOverTheCanvas
         ph.showBannerAd();
         EXPECT_FALSE(b->isVisible());
     }
+}
+
+TEST_F(NativeBridge, WithoutTheStandInsTheDesktopPlaceholderShowsNoBanner) {
+    ASSERT_FALSE(G::adStandIns) << "off unless asked for";
+    useDevice({960, 640}, eng::TargetPlatform::Desktop);
+    auto s = GameScene::create();
+    auto r = Layer::create();
+    s->addChild(r);
+    Director::getInstance().replaceScene(s);
+    frame();
+    ads::DesktopAdsPlaceholder ph;
+    std::vector<std::string> lines;
+    const int observer = eng::addLogObserver([&lines](const std::string& l) { lines.push_back(l); });
+    ph.showBannerAd();
+    ph.showBannerAd();
+    eng::removeLogObserver(observer);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "DesktopAds: no banner stand-in (--ad-stand-ins on draws one)"), 1)
+        << "said once, not at every scene";
+    EXPECT_FALSE(ph.bannerIsShowing());
+    EXPECT_EQ(r->getChildByTag(99999), nullptr);
+    EXPECT_TRUE(r->getChildren().empty());
 }
 
 class SimulatedAds : public NativeBridge {

@@ -253,6 +253,7 @@ TEST_F(Home, LeavingDropsEveryTexture) {
 
 TEST_F(Home, TheMoreGamesButtonComesFromTheCrossPromotionMakerAndIsTriedFirst) {
     useDevice(640, 960);
+    menutest::WithListAddress list;
     std::vector<std::pair<std::string, bool>> asked;
     int touches = 0;
     LayerMenuSec::setMoreGamesButtonFactory([&](const std::string& image, bool hideBanner) {
@@ -278,6 +279,27 @@ TEST_F(Home, TheMoreGamesButtonComesFromTheCrossPromotionMakerAndIsTriedFirst) {
     EXPECT_EQ(order[2], s->layerMain()->m_layerBackground->m_layerModel);
     tap({564, 64});
     EXPECT_EQ(touches, 1);
+}
+
+// Without a list the button would answer "try again later" for ever: a player's game shows none;
+// the preview's stand-ins keep it.
+TEST_F(Home, NoMoreGamesButtonWithoutAListAddressUnlessTheStandInsAreOn) {
+    useDevice(640, 960);
+    int made = 0;
+    LayerMenuSec::setMoreGamesButtonFactory([&](const std::string&, bool) {
+        ++made;
+        return Layer::create();
+    });
+    auto s = runHome();
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(child(s.get(), home::kMoreGamesTag), nullptr);
+    EXPECT_TRUE(logHas("HomeScene: no More Games list address; no More Games button"));
+    ASSERT_NE(child(s.get(), home::btnSounds), nullptr) << "the sound button keeps its place";
+
+    G::adStandIns = true;
+    auto preview = runHome();
+    EXPECT_EQ(made, 1);
+    EXPECT_NE(child(preview.get(), home::kMoreGamesTag), nullptr);
 }
 
 // Without their art the buttons stand in their places, drawn from stand-ins, and work.

@@ -138,7 +138,9 @@ void LayerBackGround::build() {
     layout({background, sound});
 
     // The cross-promotion module makes this button; its popup leaves the banner alone.
-    if (auto& make = LayerMenuSec::getMoreGamesButtonFactory()) {
+    if (!LayerMenuSec::moreGamesButtonWanted()) {
+        eng::log("HomeScene: no More Games list address; no More Games button");
+    } else if (auto& make = LayerMenuSec::getMoreGamesButtonFactory()) {
         if (Ref<Layer> mg = make("", false)) {
             mg->setAnchorPoint({0, 0});
             mg->setTouchPriority(10);

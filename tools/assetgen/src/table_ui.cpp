@@ -107,7 +107,11 @@ void addScreens(std::vector<Entry>& t) {
         t.push_back(worded(png(keep(std::string("menu/loadingbg/ios/") + kDevices[d].tag + ".png"), kDevices[d].h,
                                kDevices[d].h, pResume, d)));
     t.push_back(worded(png("menu/loadingbg/android/i5.png", 1136, 1136, pResume, 11)));
-    t.push_back(png("icon/sweet-cafe.png", 256, 256, pAppIcon));
+    // The launcher's icon, drawn at each size a desktop's icon theme asks for (hicolor NxN).
+    for (int n : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        const std::string dir = std::to_string(n) + "x" + std::to_string(n);
+        t.push_back(png(keep("icon/" + dir + "/sweet-cafe.png"), n, n, pAppIcon));
+    }
 }
 
 void addMenus(std::vector<Entry>& t) {
