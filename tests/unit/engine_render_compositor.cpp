@@ -1,4 +1,5 @@
 // Pixel-level checks of the compositor through sprites and fills.
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -255,8 +256,8 @@ TEST_F(CompositorTest, CachedRasterisationIsRebuiltOnlyWhenItsInputsChange) {
     EXPECT_EQ(builds(), 1u) << "scale";
     s->setRotation(30);
     EXPECT_EQ(builds(), 1u) << "rotation";
-    s->setPosition(43.75f, 47);
-    EXPECT_EQ(builds(), 1u) << "sub-pixel placement";
+    s->setPosition(43.75f, 47.4f);
+    EXPECT_EQ(builds(), 0u) << "moved by a fraction";
     tex->data()[0] = kBlue;
     tex->markChanged();
     EXPECT_EQ(builds(), 1u) << "texture content";
@@ -265,6 +266,41 @@ TEST_F(CompositorTest, CachedRasterisationIsRebuiltOnlyWhenItsInputsChange) {
     s->setTextureRect(Rect(0, 0, 10, 10));
     EXPECT_EQ(builds(), 1u) << "texture rect";
     EXPECT_EQ(Renderer::cacheEntryCount(), 1u) << "one entry per node";
+}
+
+// A dragged finger lands between pixels: the scaled sprite keeps its rasterisation and lands on
+// the nearest whole pixel, as an unscaled one does, whatever positions it took before.
+TEST_F(CompositorTest, AScaledSpriteMovedByAFractionLandsOnTheNearestPixelUnchanged) {
+    auto tex = textureOf(3, 2, {kRed, kGreen, kBlue, kBlue, kRed, 0x80808080u});
+    auto s = Sprite::createWithTexture(tex);
+    s->setScale(2.3f, 1.7f);
+    s->setRotation(0);
+    auto picture = [&](float x, float y) {
+        s->setPosition(x, y);
+        return render(s.get(), 40, 30);
+    };
+    const auto base = picture(15, 12);
+    const uint64_t built = Renderer::cacheBuildCount();
+    struct Case {
+        float x, y;
+        int shiftX, shiftY; // whole pixels from the base picture
+    };
+    const Case cases[] = {{15.3f, 12.2f, 0, 0}, {16, 12, 1, 0}, {13.7f, 14.51f, -2, 2}, {17.45f, 11.55f, 2, -1}};
+    Ref<Texture> moved;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.x << "," << k.y);
+        moved = picture(k.x, k.y);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const int bx = x - k.shiftX, by = y - k.shiftY;
+                const uint32_t want = bx >= 0 && by >= 0 && bx < 40 && by < 30 ? at(*base, bx, by) : kClear;
+                ASSERT_EQ(at(*moved, x, y), want) << x << "," << y;
+            }
+    }
+    EXPECT_EQ(Renderer::cacheBuildCount(), built) << "moves reuse the rasterisation";
+    Renderer::clearCache();
+    const auto afresh = picture(17.45f, 11.55f);
+    EXPECT_EQ(std::memcmp(afresh->data(), moved->data(), afresh->bytes()), 0) << "the same as rasterised there";
 }
 
 TEST_F(CompositorTest, ScaledSpriteCoversItsScaledBox) {

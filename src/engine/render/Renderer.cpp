@@ -21,9 +21,6 @@ namespace eng {
 namespace {
 
 constexpr float kEps = 1e-4f;
-// Sub-pixel placement of cached rasterisations is kept to 1/16 pixel, so moving a scaled sprite
-// by whole pixels reuses its rasterisation.
-constexpr float kSubPixel = 16;
 // Entries unused for this many outermost renders are dropped.
 constexpr uint64_t kMaxAge = 8;
 
@@ -32,7 +29,6 @@ struct CacheKey {
     uint64_t version = 0;
     int sx = 0, sy = 0, sw = 0, sh = 0;
     float a = 0, b = 0, c = 0, d = 0;
-    int fx = 0, fy = 0;
     bool smooth = false;
     bool operator==(const CacheKey&) const = default;
 };
@@ -42,7 +38,7 @@ struct CacheEntry {
     // Pixels owned by the image, so a recorded batch that still refers to a replaced entry
     // keeps them alive through its reference.
     pixman_image_t* image = nullptr;
-    int ox = 0, oy = 0; // offset of the image from the integer part of the translation
+    int ox = 0, oy = 0; // offset of the image from the rounded translation
     int w = 0, h = 0;
     uint64_t lastUsed = 0;
     uint64_t serial = 0; // names this rasterisation in frame signatures
@@ -837,16 +833,14 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         return;
     }
 
-    // Integer part of the translation is applied at blit time; only the fraction is in the key.
-    float ixf = std::floor(m.tx), iyf = std::floor(m.ty);
-    int qx = int(std::lround((m.tx - ixf) * kSubPixel)), qy = int(std::lround((m.ty - iyf) * kSubPixel));
-    long ix = long(ixf), iy = long(iyf);
-    if (qx == int(kSubPixel)) qx = 0, ++ix;
-    if (qy == int(kSubPixel)) qy = 0, ++iy;
+    // The translation is applied at blit time, rounded to whole pixels like an unscaled sprite's:
+    // the rasterisation depends on the linear part only, so a node that only moves (a finger
+    // between pixels) reuses it, and the picture does not depend on where it was first drawn.
+    const long ix = std::lround(std::clamp(m.tx, -1e9f, 1e9f)), iy = std::lround(std::clamp(m.ty, -1e9f, 1e9f));
     AffineTransform local = m;
-    local.tx = qx / kSubPixel;
-    local.ty = qy / kSubPixel;
-    CacheKey key{&tex, tex.getVersion(), sx, sy, sw, sh, m.a, m.b, m.c, m.d, qx, qy, smooth};
+    local.tx = 0;
+    local.ty = 0;
+    CacheKey key{&tex, tex.getVersion(), sx, sy, sw, sh, m.a, m.b, m.c, m.d, smooth};
 
     Cache& c = cache();
     auto& slot = c.entries[cacheKey];
