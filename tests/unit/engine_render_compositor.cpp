@@ -1,4 +1,7 @@
 // Pixel-level checks of the compositor through sprites and fills.
+#include <pixman.h>
+
+#include <algorithm>
 #include <cstring>
 #include <cmath>
 #include <cstdlib>
@@ -301,6 +304,74 @@ TEST_F(CompositorTest, AScaledSpriteMovedByAFractionLandsOnTheNearestPixelUnchan
     Renderer::clearCache();
     const auto afresh = picture(17.45f, 11.55f);
     EXPECT_EQ(std::memcmp(afresh->data(), moved->data(), afresh->bytes()), 0) << "the same as rasterised there";
+}
+
+// Unrotated scaled sprites are rasterised by one transformed composite with their border rows and
+// columns scaled by coverage: the same picture as the anti-aliased polygon pixman draws for any
+// transform, within its coverage sampling steps along the border.
+TEST_F(CompositorTest, AScaledUnrotatedSpriteMatchesItsAntiAliasedPolygon) {
+    std::vector<uint32_t> px;
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) {
+            const uint8_t a = uint8_t(255 - 20 * y), r = uint8_t(x * 36 * a / 255), g = uint8_t(y * 50 * a / 255);
+            px.push_back(argb(a, r, g, uint8_t(a / 2)));
+        }
+    struct Case {
+        const char* name;
+        float sx, sy;
+        bool smooth, flipX, flipY;
+    };
+    const Case cases[] = {
+        {"enlarged", 2.37f, 1.61f, true, false, false},    {"shrunk", 0.43f, 0.77f, true, false, false},
+        {"flipped", 1.93f, 3.11f, true, true, true},       {"nearest", 2.21f, 1.35f, false, false, false},
+        {"thinner than a pixel", 0.09f, 1.5f, true, false, false},
+    };
+    const int W = 40, H = 40;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto tex = textureOf(7, 5, px);
+        tex->setSmooth(k.smooth);
+        auto s = Sprite::createWithTexture(tex);
+        s->setAnchorPoint({0, 0});
+        s->setScale(k.sx, k.sy);
+        s->setFlippedX(k.flipX);
+        s->setFlippedY(k.flipY);
+        s->setPosition(6.3f, 9.2f);
+        auto got = render(s.get(), W, H);
+
+        // The polygon, its transform's origin (a flipped side's corner) rounded to whole pixels.
+        const float ox = std::lround(6.3f + (k.flipX ? k.sx * 7 : 0));
+        const float oy = std::lround(H - 9.2f - (k.flipY ? 0 : k.sy * 5));
+        AffineTransform m{k.flipX ? -k.sx : k.sx, 0, 0, k.flipY ? -k.sy : k.sy, ox, oy};
+        auto want = Texture::create(W, H);
+        pixman_image_t* view = pixman_image_create_bits(PIXMAN_a8r8g8b8, 7, 5, tex->data(), tex->stride());
+        pixman_transform_t t;
+        pixman_transform_init_identity(&t);
+        const AffineTransform inv = m.inverse();
+        t.matrix[0][0] = pixman_double_to_fixed(inv.a), t.matrix[0][2] = pixman_double_to_fixed(inv.tx);
+        t.matrix[1][1] = pixman_double_to_fixed(inv.d), t.matrix[1][2] = pixman_double_to_fixed(inv.ty);
+        pixman_image_set_transform(view, &t);
+        pixman_image_set_filter(view, k.smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+        pixman_image_set_repeat(view, PIXMAN_REPEAT_PAD);
+        auto p = [&](float x, float y) {
+            Vec2 q = m.apply({x, y});
+            return pixman_point_fixed_t{pixman_double_to_fixed(q.x), pixman_double_to_fixed(q.y)};
+        };
+        pixman_triangle_t tris[2] = {{p(0, 0), p(7, 0), p(7, 5)}, {p(0, 0), p(7, 5), p(0, 5)}};
+        pixman_composite_triangles(PIXMAN_OP_OVER, view, want->image(), PIXMAN_a8, 0, 0, 0, 0, 2, tris);
+        pixman_image_unref(view);
+
+        int worst = 0, drawn = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const uint32_t a = got->pixelAt(x, y), b = want->pixelAt(x, y);
+                drawn += b != 0;
+                for (int sh = 0; sh < 32; sh += 8)
+                    worst = std::max(worst, std::abs(int((a >> sh) & 0xff) - int((b >> sh) & 0xff)));
+            }
+        EXPECT_GT(drawn, 0);
+        EXPECT_LE(worst, 8) << "a channel off by more than the polygon's coverage step";
+    }
 }
 
 TEST_F(CompositorTest, ScaledSpriteCoversItsScaledBox) {

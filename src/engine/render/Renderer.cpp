@@ -198,6 +198,31 @@ void rasterise(pixman_image_t* view, int sw, int sh, const AffineTransform& m, p
     pixman_transform_t t = toPixman(m.inverse());
     pixman_image_set_transform(view, &t);
     pixman_image_set_repeat(view, PIXMAN_REPEAT_PAD);
+    if (std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f) {
+        // Axis-aligned: the quad covers whole pixels except along its four sides, so one
+        // transformed composite over its box and a coverage scale of the border rows and columns
+        // give the polygon's anti-aliased picture at a fraction of the cost.
+        const double xa = m.tx, xb = m.tx + double(m.a) * sw, ya = m.ty, yb = m.ty + double(m.d) * sh;
+        const double X0 = std::min(xa, xb), X1 = std::max(xa, xb), Y0 = std::min(ya, yb), Y1 = std::max(ya, yb);
+        const int W = pixman_image_get_width(image), H = pixman_image_get_height(image);
+        const int x0 = std::max(0, int(std::floor(X0))), x1 = std::min(W, int(std::ceil(X1)));
+        const int y0 = std::max(0, int(std::floor(Y0))), y1 = std::min(H, int(std::ceil(Y1)));
+        if (x1 <= x0 || y1 <= y0) return;
+        pixman_image_composite32(PIXMAN_OP_SRC, view, nullptr, image, x0, y0, 0, 0, x0, y0, x1 - x0, y1 - y0);
+        auto scale = [&](double cover, int bx0, int by0, int bx1, int by1) {
+            if (cover >= 1) return;
+            pixman_color_t c{0, 0, 0, uint16_t(std::lround(std::clamp(cover, 0.0, 1.0) * 65535))};
+            pixman_image_t* solid = pixman_image_create_solid_fill(&c);
+            pixman_image_composite32(PIXMAN_OP_IN_REVERSE, solid, nullptr, image, 0, 0, 0, 0, bx0, by0, bx1 - bx0, by1 - by0);
+            pixman_image_unref(solid);
+        };
+        auto cover = [](double lo, double hi, int i) { return std::min(hi, i + 1.0) - std::max(lo, double(i)); };
+        scale(cover(X0, X1, x0), x0, y0, x0 + 1, y1);
+        if (x1 - 1 > x0) scale(cover(X0, X1, x1 - 1), x1 - 1, y0, x1, y1);
+        scale(cover(Y0, Y1, y0), x0, y0, x1, y0 + 1);
+        if (y1 - 1 > y0) scale(cover(Y0, Y1, y1 - 1), x0, y1 - 1, x1, y1);
+        return;
+    }
     auto fx = [&](float x, float y) {
         Vec2 p = m.apply({x, y});
         return pixman_point_fixed_t{pixman_double_to_fixed(p.x), pixman_double_to_fixed(p.y)};
