@@ -613,6 +613,65 @@ INSTANTIATE_TEST_SUITE_P(
                      0xffffffffu}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A quad sampled every frame (a particle) is cut to its texture's visible texels: the same
+// pixels as the visible part drawn as a texture of its own, and no box beyond it.
+TEST_F(CompositorTest, SampledQuadsDrawOnlyTheirTexturesVisiblePart) {
+    const int n = 16, c0 = 5, c1 = 9; // visible texels [5, 9) each way
+    std::vector<uint32_t> margin(size_t(n) * n, 0), core;
+    for (int y = c0; y < c1; ++y)
+        for (int x = c0; x < c1; ++x) {
+            const uint32_t p = argb(uint8_t(120 + 30 * (x - c0)), uint8_t(100 + 20 * (y - c0)), 40, uint8_t(20 * x));
+            margin[size_t(y) * n + size_t(x)] = p;
+            core.push_back(p);
+        }
+    auto framed = textureOf(n, n, margin), alone = textureOf(c1 - c0, c1 - c0, core);
+    for (float turn : {0.f, 0.6f}) {
+        SCOPED_TRACE(turn);
+        DrawState s;
+        // Scaled 2.3 and turned, the node's origin at (30, 28) of a 60 x 60 target.
+        const float k = 2.3f, cs = std::cos(turn) * k, sn = std::sin(turn) * k;
+        s.toTarget = AffineTransform{1, 0, 0, -1, 0, 60} * AffineTransform{cs, sn, -sn, cs, 30, 28};
+        auto whole = Texture::create(60, 60), part = Texture::create(60, 60);
+        {
+            Renderer r(*whole);
+            r.drawTexture(*framed, Rect(0, 0, n, n), Size(n, n), s, BlendFunc::ADDITIVE, nullptr);
+        }
+        {
+            // The visible block's lower-left corner in node units (y up) is (5, 16 - 9).
+            DrawState at = s;
+            at.toTarget = s.toTarget * AffineTransform{1, 0, 0, 1, float(c0), float(n - c1)};
+            Renderer r(*part);
+            r.drawTexture(*alone, Rect(0, 0, c1 - c0, c1 - c0), Size(c1 - c0, c1 - c0), at, BlendFunc::ADDITIVE, nullptr);
+        }
+        int worst = 0, lit = 0;
+        for (size_t i = 0; i < size_t(60 * 60); ++i) {
+            const uint32_t a = whole->data()[i], b = part->data()[i];
+            lit += a != 0;
+            for (int sh = 0; sh < 32; sh += 8) worst = std::max(worst, std::abs(int((a >> sh) & 0xff) - int((b >> sh) & 0xff)));
+        }
+        EXPECT_GT(lit, 20);
+        EXPECT_LE(worst, 1);
+    }
+    // The damage of a frame that adds it covers the visible part's quad only.
+    auto target = Texture::create(60, 60);
+    FrameDamage damage;
+    auto frame = [&](bool withQuad) {
+        Renderer r(*target);
+        r.trackDamage(&damage);
+        Renderer::Batch batch(r);
+        r.clear(Color4B{0, 0, 0, 255});
+        DrawState s;
+        s.toTarget = AffineTransform{1, 0, 0, -1, 0, 60} * AffineTransform{2, 0, 0, 2, 10, 10};
+        if (withQuad) r.drawTexture(*framed, Rect(0, 0, n, n), Size(n, n), s, BlendFunc::ADDITIVE, nullptr);
+    };
+    frame(false);
+    frame(false);
+    frame(true);
+    // 4 texels at scale 2, plus the half-pixel soft edge each side.
+    EXPECT_GT(damage.area(), 0u);
+    EXPECT_LE(damage.area(), size_t(10 * 10));
+}
+
 TEST_F(CompositorTest, SampledQuadsFollowRotationAndClip) {
     std::vector<uint32_t> px(16, kRed);
     std::fill(px.begin() + 8, px.end(), kGreen);

@@ -144,13 +144,12 @@ class Renderer {
     FrameDamage* damage_ = nullptr;
 };
 
-// The screen rectangles that changed between the frames drawn through a renderer tracking it,
-// kept as a short list of disjoint rectangles: overlapping ones are merged, and when the list
-// grows the two whose merge adds the least area are merged.
+// The screen pixels that changed between the frames drawn through a renderer tracking it: the
+// exact union of the boxes of the operations that came, went or changed, as disjoint rectangles
+// in bands (top to bottom, left to right within a band).
 class FrameDamage {
   public:
     using Box = Renderer::Clip;
-    static constexpr size_t kMaxRects = 16;
     // Past this share of the target the whole target is recomposed (one pass is cheaper).
     static constexpr double kFullShare = 0.6;
 
@@ -161,16 +160,17 @@ class FrameDamage {
     bool wasFull() const { return full_; }
     // Pixels in rects().
     size_t area() const;
+    // The bounding boxes of the runs of rectangles, at most n of them, in order: fewer, larger
+    // uploads for a presenter that pays per rectangle.
+    std::vector<Box> coarse(size_t n) const;
 
-    // Adds a rectangle (clipped to the target), merging as above.
-    void add(Box b);
     // Compares a frame's drawing with the last one's and keeps the frame's for the next time.
     void update(std::vector<DrawSignature>&& frame, int width, int height);
 
   private:
-    void merge();
+    void add(Box b);
     std::vector<DrawSignature> previous_;
-    std::vector<Box> rects_;
+    std::vector<Box> added_, rects_;
     int w_ = 0, h_ = 0;
     bool seen_ = false, full_ = false;
 };
