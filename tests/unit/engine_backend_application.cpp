@@ -1,7 +1,9 @@
 // The frame loop: idle frames, letterboxed composition at the drawable size, lifecycle events.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <memory>
 #include <utility>
 #include <string>
@@ -84,6 +86,23 @@ TEST_F(ApplicationTest, IdleFramesAreNotRecomposed) {
     app_->runFrames(3);
     EXPECT_EQ(app_->composedFrames(), before + 1);
     EXPECT_EQ(Director::getInstance().getFrameCount(), 33ul); // time ran on throughout
+}
+
+// A long frame shows as the worst and above the 99th percentile of many short ones, not in the
+// median; an idle frame counts too.
+TEST_F(ApplicationTest, FrameTimesKeepTheWorstAndThePercentiles) {
+    EXPECT_EQ(app_->timedFrames(), 0u);
+    EXPECT_EQ(app_->frameMsPercentile(0.99), 0);
+    app_->runFrames(200);
+    window_->events = [](InputSink&) { std::this_thread::sleep_for(std::chrono::milliseconds(30)); };
+    app_->runFrames(1);
+    EXPECT_EQ(app_->timedFrames(), 201u);
+    EXPECT_GE(app_->worstFrameMs(), 30);
+    EXPECT_LT(app_->frameMsPercentile(0.5), 30);
+    EXPECT_LT(app_->frameMsPercentile(0.99), 30);
+    EXPECT_LE(app_->frameMsPercentile(0.99), app_->frameMsPercentile(1));
+    EXPECT_GE(app_->frameMsPercentile(1), 30);
+    EXPECT_LE(app_->frameMsPercentile(1), app_->worstFrameMs());
 }
 
 TEST_F(ApplicationTest, OnlyChangedRectanglesArePresentedAndAnUnchangedFrameNotAtAll) {

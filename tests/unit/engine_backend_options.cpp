@@ -16,7 +16,7 @@ TEST(OptionParser, AcceptsEveryRunOption) {
     OptionParser p;
     ASSERT_EQ(p.parse(Args{"--headless", "--script", "a.script", "--seed=42", "--frames", "120", "--seconds",
                            "2.5", "--frame", "768x1024", "--resources", "res", "--log", "out.log", "--data-dir",
-                           "data", "--scene", "engine_test", "--mute"}),
+                           "data", "--scene", "engine_test", "--mute", "--threads", "1"}),
               OptionParser::Result::Run)
         << p.error();
     const RunOptions& o = p.options();
@@ -33,6 +33,7 @@ TEST(OptionParser, AcceptsEveryRunOption) {
     EXPECT_EQ(o.dataDir, "data");
     EXPECT_EQ(o.scene, "engine_test");
     EXPECT_TRUE(o.mute);
+    EXPECT_EQ(o.threads, 1u);
     EXPECT_FALSE(o.wantsWindow());
     EXPECT_TRUE(o.simulated());
 }
@@ -85,6 +86,8 @@ TEST(OptionParser, RejectsBadCommandLinesWithAReason) {
         {{"--frame", "10000x10000"}, "--frame '10000x10000': a frame that large cannot be drawn: at most 67108864 pixels"},
         {{"--frame", "8193x8192"}, "cannot be drawn"},
         {{"--scene", ""}, "needs a non-empty value"},
+        {{"--threads", "0"}, "expects a number of threads from 1 to 16"},
+        {{"--threads", "17"}, "expects a number of threads from 1 to 16"},
         {{"--headless", "--window"}, "--headless and --window exclude each other"},
         {{"--script", "s", "--monkey", "5"}, "--script and --monkey exclude each other"},
     };

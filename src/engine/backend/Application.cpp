@@ -1,5 +1,6 @@
 #include "engine/backend/Application.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -97,6 +98,7 @@ void Application::compose() {
 
 bool Application::runFrame() {
     if (quitRequested()) return false;
+    const double start = wallSeconds();
     backend_->pollEvents(*this);
     if (quitRequested()) return false;
     if (onFrame) onFrame();
@@ -104,6 +106,10 @@ bool Application::runFrame() {
     d.step(kFrameTime);
     // Idle frames (nothing changed) are not recomposed; the window keeps the last one.
     if (d.needsRedraw() || invalid_) compose();
+    const double ms = (wallSeconds() - start) * 1e3;
+    worstFrameMs_ = std::max(worstFrameMs_, ms);
+    ++frameHistogram_[std::min(frameHistogram_.size() - 1, size_t(std::max(0.0, ms * 10)))];
+    ++timedFrames_;
     if (realTime_) {
         double now = wallSeconds();
         if (nextDeadline_ == 0 || now - nextDeadline_ > 0.25) nextDeadline_ = now; // after a stall, no burst
@@ -122,6 +128,17 @@ bool Application::runFrames(unsigned long n) {
 void Application::runUntilQuit() {
     while (runFrame()) {
     }
+}
+
+double Application::frameMsPercentile(double p) const {
+    if (timedFrames_ == 0) return 0;
+    const double wanted = std::clamp(p, 0.0, 1.0) * double(timedFrames_);
+    uint64_t seen = 0;
+    for (size_t i = 0; i < frameHistogram_.size(); ++i) {
+        seen += frameHistogram_[i];
+        if (double(seen) >= wanted && seen > 0) return std::min(double(i + 1) / 10, worstFrameMs_);
+    }
+    return worstFrameMs_;
 }
 
 Ref<Texture> Application::renderImage(int width, int height) {

@@ -2,6 +2,7 @@
 // The frame loop: input, one fixed step of time, composition when something changed, present.
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/Ref.h"
 #include "engine/Texture.h"
@@ -54,6 +55,12 @@ class Application : public InputSink {
     unsigned long wholeFrames() const { return whole_; }
     // Share of the pixels of the composed frames that were recomposed (0..1).
     double recomposedShare() const { return framePixels_ > 0 ? double(recomposedPixels_) / double(framePixels_) : 0; }
+    // Wall time of the frames run so far (input, step, composition and present; not the pacing
+    // sleep), in milliseconds: the longest, and the one that p of them (0..1) do not exceed,
+    // to a tenth of a millisecond.
+    double worstFrameMs() const { return worstFrameMs_; }
+    double frameMsPercentile(double p) const;
+    unsigned long timedFrames() const { return timedFrames_; }
     // What the last composed frame recomposed and presented.
     const FrameDamage& lastDamage() const { return damage_; }
     const Texture* lastFrame() const { return frame_.get(); }
@@ -83,6 +90,10 @@ class Application : public InputSink {
     unsigned long composed_ = 0, presented_ = 0, whole_ = 0;
     uint64_t recomposedPixels_ = 0, framePixels_ = 0;
     double nextDeadline_ = 0; // steady-clock seconds; pacing only, never game time
+    // Frame times in tenths of a millisecond (the last bucket holds everything longer).
+    std::vector<uint32_t> frameHistogram_ = std::vector<uint32_t>(20000, 0);
+    double worstFrameMs_ = 0;
+    unsigned long timedFrames_ = 0;
 };
 
 } // namespace eng::backend
