@@ -36,6 +36,11 @@ class SdlBackend : public Backend {
     // software rasteriser) loses to the window surface, unless the framebuffer acceleration hint
     // asks for it.
     static bool drawsInSoftware(const std::string& rendererName, const std::string& glRenderer);
+    // Whether an accelerated renderer can exist at all, told before making one: on the Linux
+    // video drivers a GPU is reached through a DRM device node, and LIBGL_ALWAYS_SOFTWARE forces
+    // software OpenGL; elsewhere it may. Without one, the probe (a software OpenGL context made
+    // and thrown away, about 100 ms and 70 MB) is skipped.
+    static bool mayAccelerate(const std::string& videoDriver, bool drmDeviceReachable, const char* libglAlwaysSoftware);
 
     void toggleFullscreen();
 
