@@ -38,12 +38,22 @@ class FakeWindow : public Backend {
     std::vector<FrameDamage::Box> lastChanged;
     void present(const Texture& frame, const std::vector<FrameDamage::Box>& changed) override {
         ++presented;
+        presentedFrom = frame.data();
         lastChanged = changed;
         lastW = frame.getPixelsWide();
         lastH = frame.getPixelsHigh();
         lastPixels.assign(frame.data(), frame.data() + size_t(frame.stride() / 4) * size_t(lastH));
     }
     uint32_t pixel(int x, int y) const { return lastPixels[size_t(y) * size_t(lastW) + size_t(x)]; }
+    // Pixels of the window's own to compose into (left empty: frames are composed apart).
+    std::vector<uint32_t> surface;
+    Ref<Texture> surfaceFrame;
+    const uint32_t* presentedFrom = nullptr;
+    Ref<Texture> windowFrame(int fw, int fh) override {
+        if (surface.size() != size_t(fw) * size_t(fh)) return nullptr;
+        if (!surfaceFrame || surfaceFrame->data() != surface.data()) surfaceFrame = Texture::wrap(surface.data(), fw, fh);
+        return surfaceFrame;
+    }
 };
 
 class ApplicationTest : public ::testing::Test {
@@ -166,6 +176,39 @@ TEST_F(ApplicationTest, FramesAreComposedAtTheDrawableSizeWithBars) {
     app_->invalidate();
     app_->runFrame();
     EXPECT_EQ(window_->presented, presented);
+}
+
+// A window whose own pixels have the frame's layout is composed into directly, damage and all;
+// when its pixels move (a new surface) the next frame is whole in the new ones.
+TEST_F(ApplicationTest, AWindowsOwnPixelsAreComposedIntoInPlace) {
+    window_->surface.assign(size_t(300) * 100, 0x12345678u);
+    app_->runFrame();
+    ASSERT_EQ(window_->presentedFrom, window_->surface.data());
+    EXPECT_EQ(window_->surface[50 * 300 + 150], 0xff00c800u);
+    EXPECT_EQ(window_->surface[50 * 300 + 10], 0xff000000u); // the bars are drawn too
+    auto dot = ColorLayer::create(Color4B{250, 0, 0, 255}, 10, 10);
+    dot->setPosition(100, 50);
+    scene_->addChild(dot);
+    app_->runFrame();
+    EXPECT_FALSE(app_->lastDamage().wasFull());
+    EXPECT_EQ(window_->surface[45 * 300 + 155], 0xfffa0000u);
+    EXPECT_EQ(window_->surface[50 * 300 + 200], 0xff00c800u);
+    std::vector<uint32_t> before = window_->surface;
+    std::vector<uint32_t> old(size_t(300) * 100, 0);
+    window_->surface.swap(old); // made again elsewhere, the old pixels still there
+    const Texture* keptBefore = app_->lastFrame();
+    app_->invalidate();
+    app_->runFrame();
+    EXPECT_NE(app_->lastFrame(), keptBefore);
+    EXPECT_TRUE(app_->lastDamage().wasFull());
+    EXPECT_EQ(window_->presentedFrom, window_->surface.data());
+    EXPECT_EQ(window_->surface, before);
+    // No surface of the frame's layout any more: frames are composed apart and handed over.
+    window_->surface.clear();
+    app_->invalidate();
+    app_->runFrame();
+    EXPECT_NE(window_->presentedFrom, nullptr);
+    EXPECT_EQ(window_->pixel(150, 50), 0xff00c800u);
 }
 
 TEST_F(ApplicationTest, ScreenshotsRenderAtTheAskedSizeAndTheWindowCatchesUp) {

@@ -73,7 +73,15 @@ void Application::compose() {
     int w = 0, h = 0;
     backend_->drawableSize(w, h);
     if (w <= 0 || h <= 0) return; // minimised: nothing to draw into
-    if (!frame_ || frame_->getPixelsWide() != w || frame_->getPixelsHigh() != h) {
+    if (Ref<Texture> window = backend_->windowFrame(w, h)) {
+        // Composed straight into the window's pixels: nothing to copy when presenting.
+        if (window != frame_) {
+            frame_ = window;
+            damage_.invalidate();
+        }
+        frameIsWindow_ = true;
+    } else if (!frame_ || frameIsWindow_ || frame_->getPixelsWide() != w || frame_->getPixelsHigh() != h) {
+        frameIsWindow_ = false;
         frame_ = Texture::create(w, h);
         if (!frame_) {
             log("[engine] cannot allocate a %dx%d frame", w, h);

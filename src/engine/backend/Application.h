@@ -85,6 +85,7 @@ class Application : public InputSink {
     bool quit_ = false, invalid_ = true, background_ = false;
     int status_ = 0;
     Ref<Texture> frame_;
+    bool frameIsWindow_ = false; // frame_ is the backend's window pixels
     FrameDamage damage_;
     unsigned long sceneChanges_ = 0;
     unsigned long composed_ = 0, presented_ = 0, whole_ = 0;

@@ -208,6 +208,26 @@ void SdlBackend::presentTexture(const Texture& frame, const std::vector<FrameDam
     SDL_RenderPresent(renderer_);
 }
 
+Ref<Texture> SdlBackend::windowFrame(int w, int h) {
+    if (path_ != PresentPath::WindowSurface) return nullptr;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    const bool fits = surface && surface->w == w && surface->h == h && surface->pitch == w * 4 &&
+                      !SDL_MUSTLOCK(surface) && surface->pixels &&
+                      (surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                       surface->format->format == SDL_PIXELFORMAT_RGB888);
+    if (!fits) {
+        surfaceFrame_ = nullptr;
+        surfacePixels_ = nullptr;
+        return nullptr;
+    }
+    if (!surfaceFrame_ || surfacePixels_ != surface->pixels || surfaceFrame_->getPixelsWide() != w ||
+        surfaceFrame_->getPixelsHigh() != h) {
+        surfaceFrame_ = Texture::wrap(static_cast<uint32_t*>(surface->pixels), w, h);
+        surfacePixels_ = surfaceFrame_ ? surface->pixels : nullptr;
+    }
+    return surfaceFrame_;
+}
+
 void SdlBackend::presentSurface(const Texture& frame, const std::vector<FrameDamage::Box>& changed) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) {
@@ -229,7 +249,9 @@ void SdlBackend::presentSurface(const Texture& frame, const std::vector<FrameDam
         const uint32_t* src = frame.data() + size_t(b.y0) * size_t(frame.getPixelsWide()) + size_t(b.x0);
         auto* dst = static_cast<uint8_t*>(surface->pixels) + size_t(b.y0) * size_t(surface->pitch) +
                     size_t(b.x0) * surface->format->BytesPerPixel;
-        if (same) {
+        if (static_cast<const void*>(src) == static_cast<const void*>(dst)) {
+            // Composed in place.
+        } else if (same) {
             for (int y = b.y0; y < b.y1; ++y, src += frame.getPixelsWide(), dst += surface->pitch)
                 std::memcpy(dst, src, size_t(b.x1 - b.x0) * 4);
         } else {
