@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <csignal>
 #include <thread>
 
@@ -116,7 +115,6 @@ bool Application::runFrame() {
     // Idle frames (nothing changed) are not recomposed; the window keeps the last one.
     if (d.needsRedraw() || invalid_) compose();
     const double ms = (wallSeconds() - start) * 1e3;
-    if (ms > 10 && std::getenv("CAFE_SLOW")) log("SLOWFRAME %.1f ms", ms);
     worstFrameMs_ = std::max(worstFrameMs_, ms);
     ++frameHistogram_[std::min(frameHistogram_.size() - 1, size_t(std::max(0.0, ms * 10)))];
     ++timedFrames_;
