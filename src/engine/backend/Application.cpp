@@ -101,7 +101,9 @@ void Application::compose() {
     framePixels_ += uint64_t(w) * uint64_t(h);
     if (damage_.rects().empty()) return; // the window already shows this picture
     ++presented_;
-    backend_->present(*frame_, damage_.rects());
+    // A few larger uploads cost less than many small ones (a cloud of particles is hundreds of
+    // rectangles); the pixels between them are unchanged, so showing them again is harmless.
+    backend_->present(*frame_, damage_.coarse(kPresentRects));
 }
 
 bool Application::runFrame() {

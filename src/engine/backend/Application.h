@@ -14,6 +14,8 @@ namespace eng::backend {
 class Application : public InputSink {
   public:
     static constexpr float kFrameTime = 1.f / 60;
+    // At most this many rectangles are handed to the backend per present.
+    static constexpr size_t kPresentRects = 32;
 
     // realTime: frames are paced to the wall clock (a window played by a person); otherwise
     // they run as fast as possible with the same fixed dt.
