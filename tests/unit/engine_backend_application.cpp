@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <thread>
 #include <memory>
@@ -209,6 +210,44 @@ TEST_F(ApplicationTest, AWindowsOwnPixelsAreComposedIntoInPlace) {
     app_->runFrame();
     EXPECT_NE(window_->presentedFrom, nullptr);
     EXPECT_EQ(window_->pixel(150, 50), 0xff00c800u);
+}
+
+// While the screen fades, the window shows the frame it had, darkened, whole every frame (what
+// changes in the scene meanwhile is not drawn); a screenshot draws the scene darkened alike.
+TEST_F(ApplicationTest, AScreenFadeDarkensTheLastFrameInsteadOfRecomposing) {
+    app_->runFrame();
+    auto& d = Director::getInstance();
+    bool done = false;
+    d.fadeOutScreen(0.5f, [&] { done = true; });
+    app_->runFrame(); // the step that starts it shows the picture as it is
+    int steps = 0;
+    while (steps < 40) {
+        layer_->setColor(Color3B{255, 0, 0});
+        app_->runFrame();
+        ++steps;
+        layer_->setColor(Color3B{0, 200, 0});
+        if (done) break;
+        EXPECT_EQ(window_->pixel(150, 50) >> 16 & 0xff, 0u) << "a change during the fade is not drawn";
+        const float level = d.screenLevel();
+        ASSERT_LT(level, 1);
+        ASSERT_EQ(window_->lastChanged.size(), 1u) << "whole";
+        EXPECT_EQ(window_->lastChanged[0].x1 - window_->lastChanged[0].x0, 300);
+        EXPECT_EQ(window_->lastChanged[0].y1 - window_->lastChanged[0].y0, 100);
+        const double want = std::round(0xc8 * level);
+        EXPECT_NEAR(double(window_->pixel(150, 50) >> 8 & 0xff), want, 1) << steps;
+        EXPECT_EQ(window_->pixel(150, 50) >> 24, 0xffu);
+        EXPECT_EQ(window_->pixel(10, 50), 0xff000000u);
+        auto shot = app_->renderImage(300, 100);
+        EXPECT_NEAR(double(shot->data()[50 * 300 + 150] >> 8 & 0xff), want, 1);
+    }
+    EXPECT_TRUE(done);
+    EXPECT_GE(steps, 29);
+    EXPECT_LE(steps, 31);
+    // Over: the scene is drawn again, whole, as it is now.
+    layer_->setColor(Color3B{255, 0, 0});
+    app_->runFrame();
+    EXPECT_EQ(d.screenLevel(), 1);
+    EXPECT_EQ(window_->pixel(150, 50), 0xffff0000u);
 }
 
 TEST_F(ApplicationTest, ScreenshotsRenderAtTheAskedSizeAndTheWindowCatchesUp) {

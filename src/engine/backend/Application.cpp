@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <thread>
 
@@ -72,16 +73,19 @@ void Application::compose() {
     int w = 0, h = 0;
     backend_->drawableSize(w, h);
     if (w <= 0 || h <= 0) return; // minimised: nothing to draw into
+    bool fresh = false; // frame_ does not hold the last picture shown
     if (Ref<Texture> window = backend_->windowFrame(w, h)) {
         // Composed straight into the window's pixels: nothing to copy when presenting.
         if (window != frame_) {
             frame_ = window;
+            fresh = true;
             damage_.invalidate();
         }
         frameIsWindow_ = true;
     } else if (!frame_ || frameIsWindow_ || frame_->getPixelsWide() != w || frame_->getPixelsHigh() != h) {
         frameIsWindow_ = false;
         frame_ = Texture::create(w, h);
+        fresh = true;
         if (!frame_) {
             log("[engine] cannot allocate a %dx%d frame", w, h);
             return;
@@ -89,6 +93,29 @@ void Application::compose() {
         damage_.invalidate();
     }
     auto& d = Director::getInstance();
+    const float level = d.screenLevel();
+    if (level < 1) {
+        // The screen fades as it stood: the frame it showed, darkened, instead of the scene
+        // (drawn afresh when the window has no such frame: a new size, lost pixels, a new scene).
+        if (!fadeFrom_ || fadeFrom_->getPixelsWide() != w || fadeFrom_->getPixelsHigh() != h) {
+            fadeFrom_ = Texture::create(w, h);
+            if (!fadeFrom_) return;
+            if (fresh || invalid_ || composed_ == 0 || d.getSceneChangeCount() != sceneChanges_) draw(*fadeFrom_, nullptr);
+            else std::copy(frame_->data(), frame_->data() + size_t(w) * size_t(h), fadeFrom_->data());
+            sceneChanges_ = d.getSceneChangeCount();
+        }
+        darken(*fadeFrom_, level, *frame_);
+        damage_.invalidate(); // the frame no longer shows the drawing the damage saw
+        ++composed_;
+        whole_ += 1;
+        recomposedPixels_ += uint64_t(w) * uint64_t(h);
+        framePixels_ += uint64_t(w) * uint64_t(h);
+        ++presented_;
+        invalid_ = false;
+        backend_->present(*frame_, {FrameDamage::Box{0, 0, w, h}});
+        return;
+    }
+    fadeFrom_ = nullptr;
     // A lost or exposed window and a new scene are recomposed whole; otherwise only where the
     // drawing differs from the last frame.
     if (invalid_ || d.getSceneChangeCount() != sceneChanges_) damage_.invalidate();
@@ -151,10 +178,25 @@ double Application::frameMsPercentile(double p) const {
     return worstFrameMs_;
 }
 
+void Application::darken(const Texture& from, float level, Texture& to) {
+    // As the picture drawn with that opacity over the black clear: every channel but alpha.
+    const uint32_t o = uint32_t(std::lround(std::clamp(level, 0.f, 1.f) * 255));
+    const size_t n = size_t(std::min(from.getPixelsWide(), to.getPixelsWide())) *
+                     size_t(std::min(from.getPixelsHigh(), to.getPixelsHigh()));
+    const uint32_t* src = from.data();
+    uint32_t* dst = to.data();
+    auto scale = [o](uint32_t c) { return (c * o + 128 + ((c * o + 128) >> 8)) >> 8; };
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t p = src[i];
+        dst[i] = (p & 0xff000000u) | scale((p >> 16) & 0xff) << 16 | scale((p >> 8) & 0xff) << 8 | scale(p & 0xff);
+    }
+}
+
 Ref<Texture> Application::renderImage(int width, int height) {
     auto img = Texture::create(width, height);
     if (!img) return nullptr;
     draw(*img, nullptr);
+    if (const float level = Director::getInstance().screenLevel(); level < 1) darken(*img, level, *img);
     // That draw did not reach the window: it still needs the current frame.
     Director::getInstance().setNeedsRedraw();
     return img;

@@ -82,12 +82,15 @@ class Application : public InputSink {
     void compose();
     // The running scene into the target, letterboxed; only where it changed when damage is given.
     static void draw(Texture& target, FrameDamage* damage);
+    // to = from with every colour channel scaled by level (a screen fading to black).
+    static void darken(const Texture& from, float level, Texture& to);
     std::unique_ptr<Backend> backend_;
     bool realTime_;
     bool quit_ = false, invalid_ = true, background_ = false;
     int status_ = 0;
     Ref<Texture> frame_;
     bool frameIsWindow_ = false; // frame_ is the backend's window pixels
+    Ref<Texture> fadeFrom_; // the frame a running screen fade started from
     FrameDamage damage_;
     unsigned long sceneChanges_ = 0;
     unsigned long composed_ = 0, presented_ = 0, whole_ = 0;
