@@ -176,12 +176,15 @@ void LoadingLayer::finish() {
     // The screen as it stands (picture, bar frame and full bar) fades to black and the fade
     // carries the change of scene: the window darkens its last frame rather than recomposing
     // the whole picture at every step of the fade.
+    // The next scene is made now, while the screen holds still, so that its first frame has
+    // only itself to draw.
+    prepared_ = makeScene(next_);
     Ref<LoadingLayer> keep(this);
     Director::getInstance().fadeOutScreen(kFadeTime, [keep] { keep->replaceWithNext(); });
 }
 
 void LoadingLayer::replaceWithNext() {
-    Ref<Scene> next = makeScene(next_);
+    Ref<Scene> next = std::move(prepared_);
     if (!next) {
         log("loading screen: the next scene could not be made; staying on the loading screen");
         return;
