@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/ImageIO.h"
 #include "engine/RenderTexture.h"
 #include "engine/TextureCache.h"
 #include "engine/audio/AudioEngine.h"
@@ -84,6 +86,14 @@ std::optional<std::string> saveImageFile(eng::Node* node, const std::string& fil
         return std::nullopt;
     }
     return eng::FileUtils::getInstance().getWritablePath() + fileName;
+}
+
+int removeLeftoverPhotoFiles() {
+    const std::string tmp = eng::imageio::tempNameFor(eng::FileUtils::getInstance().getWritablePath() + kPhotoFileName);
+    std::error_code ec;
+    int removed = std::filesystem::is_regular_file(tmp, ec) && std::filesystem::remove(tmp, ec) ? 1 : 0;
+    if (removed) log("removed the unfinished photo file %s left by an earlier run", tmp.c_str());
+    return removed + Utils::removeLeftoverAlbumCopies();
 }
 
 eng::Rect nodeRect(const eng::Node* node) {

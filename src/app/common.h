@@ -34,6 +34,11 @@ PreloadCounts loadResources(const PreloadList& list);
 // Renders node at frame resolution into a JPEG in the writable folder; its full path, or
 // nothing on failure.
 std::optional<std::string> saveImageFile(eng::Node* node, const std::string& fileName);
+// The photo file of the save popup, in the writable folder, before its copy into the album.
+inline constexpr const char* kPhotoFileName = "screenshot.jpg";
+// The temporary files a run killed while writing the photo file or its album copy left
+// behind; nothing else is touched. Returns how many were removed.
+int removeLeftoverPhotoFiles();
 
 eng::Rect nodeRect(const eng::Node* node);
 

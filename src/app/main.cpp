@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
         }
         G::seedReplayRandomness(run);
         http::removeLeftoverParts();
+        G::removeLeftoverPhotoFiles();
         // A scripted or random run taps links out too; no browser opens on the machine running it.
         if (run.simulated() && !run.window)
             Utils::setUrlLauncher([](const std::string&, const std::string& url) {
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
         app.onFrame = [] { mainloop::pumpNative(); };
         G::loadCommonServices();
         G::installAdvertising(device);
-        native_script::registerCommands();
+        native_script::noteAlbumAtStart();
         G::setFallbackFirstScene([] { return eng::backend::createTestScene(); });
         if (run.scene == "engine_test") G::setFirstScene([] { return eng::backend::createTestScene(); });
         else if (!run.scene.empty()) {
@@ -63,16 +64,10 @@ int main(int argc, char** argv) {
         app.onEnterForeground = [] {
             if (G::onApplicationWillEnterForeground) G::onApplicationWillEnterForeground();
         };
-        // Scripts send the application to the background and back as the platform would.
-        eng::backend::ScriptDriver::addCommand("lifecycle", [&app](const std::vector<std::string>& args) -> std::string {
-            if (args.size() != 1 || (args[0] != "background" && args[0] != "foreground"))
-                return "lifecycle: expects background or foreground";
-            if (args[0] == "background") app.enterBackground();
-            else app.enterForeground();
-            return "";
-        });
     };
     hooks.monkeyGuide = G::monkeyView;
+    // Before the command line is read, so that --help lists them.
+    native_script::registerCommands();
     const int status = eng::backend::run(argc, argv, hooks);
     // Downloads still under way leave nothing behind.
     http::shutdown();

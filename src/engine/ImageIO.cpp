@@ -31,8 +31,6 @@ cairo_status_t readBytes(void* closure, unsigned char* buf, unsigned int len) {
     return CAIRO_STATUS_SUCCESS;
 }
 
-std::string tempNameFor(const std::string& path) { return path + ".tmp"; }
-
 bool commit(const std::string& tmp, const std::string& path) {
     std::error_code ec;
     std::filesystem::rename(tmp, path, ec);
@@ -51,6 +49,8 @@ void jpegErrorExit(j_common_ptr cinfo) {
 }
 
 } // namespace
+
+std::string tempNameFor(const std::string& path) { return path + ".tmp"; }
 
 bool decodePng(const uint8_t* data, size_t size, Image& out) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};

@@ -22,5 +22,7 @@ bool writePng(const std::string& path, const uint32_t* pixels, int width, int he
 bool readJpeg(const std::string& path, Image& out);
 // The JPEG holds the premultiplied colour (transparent areas come out black).
 bool writeJpeg(const std::string& path, const uint32_t* pixels, int width, int height, int stride, int quality);
+// The temporary name the writers use for path (a run killed while writing leaves it).
+std::string tempNameFor(const std::string& path);
 
 } // namespace eng::imageio

@@ -61,6 +61,9 @@ int wholeNumber(const plist::Dict& d, const std::string& key, int fallback) {
     return v >= -2147483648.0 && v < 2147483648.0 ? int(v) : fallback;
 }
 
+// A size within [lo, kMaxSize]; NaN is lo.
+float heldSize(double v, float lo) { return v > lo ? float(std::min(v, double(ParticleConfig::kMaxSize))) : lo; }
+
 } // namespace
 
 bool ParticleSystem::parseConfig(const plist::Dict& d, ParticleConfig& c, std::string* why) {
@@ -83,10 +86,11 @@ bool ParticleSystem::parseConfig(const plist::Dict& d, ParticleConfig& c, std::s
     c.lifeVar = float(number(d, "particleLifespanVariance"));
     c.angle = float(number(d, "angle"));
     c.angleVar = float(number(d, "angleVariance"));
-    c.startSize = float(number(d, "startParticleSize"));
-    c.startSizeVar = float(number(d, "startParticleSizeVariance"));
-    c.endSize = float(number(d, "finishParticleSize"));
-    c.endSizeVar = float(number(d, "finishParticleSizeVariance"));
+    const float anySize = -ParticleConfig::kMaxSize; // variances may be negative, the end size "-1"
+    c.startSize = heldSize(number(d, "startParticleSize"), anySize);
+    c.startSizeVar = heldSize(number(d, "startParticleSizeVariance"), anySize);
+    c.endSize = heldSize(number(d, "finishParticleSize"), anySize);
+    c.endSizeVar = heldSize(number(d, "finishParticleSizeVariance"), anySize);
     c.startColor = readColor(d, "startColor");
     c.startColorVar = readColor(d, "startColorVariance");
     c.endColor = readColor(d, "finishColor");
@@ -278,12 +282,12 @@ void ParticleSystem::addParticle() {
     float ttl = p.timeToLive > 0 ? p.timeToLive : 1;
     p.deltaColor = {(end.r - start.r) / ttl, (end.g - start.g) / ttl, (end.b - start.b) / ttl, (end.a - start.a) / ttl};
 
-    float startSize = std::max(0.f, c.startSize + c.startSizeVar * randomMinus1To1());
+    float startSize = heldSize(c.startSize + c.startSizeVar * randomMinus1To1(), 0);
     p.size = startSize;
     if (c.endSize == ParticleConfig::kSizeEqualToStart) {
         p.deltaSize = 0;
     } else {
-        float endSize = std::max(0.f, c.endSize + c.endSizeVar * randomMinus1To1());
+        float endSize = heldSize(c.endSize + c.endSizeVar * randomMinus1To1(), 0);
         p.deltaSize = (endSize - startSize) / ttl;
     }
 
@@ -348,7 +352,7 @@ void ParticleSystem::update(float dt) {
         p.color.g += p.deltaColor.g * dt;
         p.color.b += p.deltaColor.b * dt;
         p.color.a += p.deltaColor.a * dt;
-        p.size = std::max(0.f, p.size + p.deltaSize * dt);
+        p.size = heldSize(p.size + p.deltaSize * dt, 0);
         p.rotation += p.deltaRotation * dt;
     }
     particles_.erase(std::remove_if(particles_.begin(), particles_.end(),

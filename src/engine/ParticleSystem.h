@@ -16,6 +16,9 @@ struct ParticleConfig {
     enum class Mode { GRAVITY = 0, RADIUS = 1 };
     static constexpr float kSizeEqualToStart = -1;   // end size / end radius "same as start"
     static constexpr float kDurationForever = -1;
+    // Sizes and their variances are held within this (design units, beyond any screen): a
+    // damaged description's huge size would otherwise reach the renderer.
+    static constexpr float kMaxSize = 4096;
 
     Mode mode = Mode::GRAVITY;
     unsigned totalParticles = 0;

@@ -1,7 +1,10 @@
 #pragma once
 // Textures keyed by full path.
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/Texture.h"
 
@@ -11,8 +14,15 @@ class TextureCache {
   public:
     static TextureCache& getInstance();
     // Looks the name up through FileUtils; null and one log line when missing or unreadable:
-    // "[engine] image not found: NAME" / "[engine] image unreadable: NAME".
+    // "[engine] image not found: NAME" / "[engine] image unreadable: NAME". An unreadable file
+    // is remembered and not read again (nor logged) until it changes.
     Ref<Texture> addImage(const std::string& name);
+    // A visible picture to show where the named one cannot be: as large as the file's header
+    // says the picture is, else as large as the caller expects it (a cell it fills), else
+    // kStandInSide square; each side held within kStandInMin..kStandInMax. Shared by every use
+    // of the same size.
+    Ref<Texture> standIn(const std::string& name, Size expected = Size());
+    static constexpr int kStandInSide = 100, kStandInMin = 8, kStandInMax = 2048;
     Ref<Texture> getTextureForKey(const std::string& name) const;
     // Drops textures nothing else holds.
     void removeUnusedTextures();
@@ -22,7 +32,15 @@ class TextureCache {
     size_t getBytes() const;
 
   private:
+    // An image file that could not be decoded, as it was then: read again once it changes.
+    struct Unreadable {
+        std::uintmax_t bytes = 0;
+        std::filesystem::file_time_type written;
+        std::optional<std::pair<int, int>> declared; // size its header gives
+    };
     std::map<std::string, Ref<Texture>> textures_;
+    std::map<std::string, Unreadable> unreadable_; // by full path
+    std::map<std::pair<int, int>, Ref<Texture>> standIns_;
 };
 
 } // namespace eng

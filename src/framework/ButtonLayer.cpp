@@ -1,6 +1,7 @@
 #include "framework/ButtonLayer.h"
 
 #include "engine/Log.h"
+#include "engine/TextureCache.h"
 #include "framework/FrameworkAudio.h"
 #include "native/Utils.h"
 
@@ -31,6 +32,14 @@ Ref<ButtonLayer> ButtonLayer::create(const SpriteSource& normal, const SpriteSou
     return b;
 }
 
+Ref<ButtonLayer> ButtonLayer::createWithStandInSize(const std::string& normal, Size standInSize) {
+    Ref<ButtonLayer> b(new ButtonLayer);
+    b->standInSize_ = standInSize;
+    b->setStateSprite(normal, "normal");
+    b->setState("normal");
+    return b;
+}
+
 void ButtonLayer::applyLayoutSprite(const Ref<Sprite>& sprite) {
     setStateSprite(sprite, "normal");
     setState("normal");
@@ -41,8 +50,17 @@ Sprite* ButtonLayer::getStateSprite(const std::string& state) const {
     return it == stateSprites_.end() ? nullptr : it->second.get();
 }
 
+Ref<Sprite> ButtonLayer::pictureStandIn(const std::string& path) {
+    Ref<Texture> tex = TextureCache::getInstance().standIn(path, standInSize_);
+    eng::log("ButtonLayer: no picture \"%s\"; a %dx%d stand-in takes its place", path.c_str(), tex->getPixelsWide(),
+             tex->getPixelsHigh());
+    return Sprite::createWithTexture(tex);
+}
+
 void ButtonLayer::setStateSprite(const SpriteSource& src, const std::string& state) {
     Ref<Sprite> sp = src.resolve();
+    // Without its normal picture a button would vanish and close the way it leads.
+    if (!sp && state == "normal" && src.path && !src.path->empty()) sp = pictureStandIn(*src.path);
     if (!sp) {
         eng::log("ButtonLayer.setStateSprite: no sprite for state \"%s\" (\"%s\")", state.c_str(),
                  src.path ? src.path->c_str() : "");

@@ -11,6 +11,9 @@ class ButtonLayer : public SpriteLayer {
   public:
     static eng::Ref<ButtonLayer> create(const SpriteSource& normal = {}, const SpriteSource& selected = {},
                                         const SpriteSource& disabled = {});
+    // A button whose normal picture, when it cannot be made, is stood in for by one of the
+    // size the place it fills expects (unless the picture's own file tells its size).
+    static eng::Ref<ButtonLayer> createWithStandInSize(const std::string& normal, eng::Size standInSize);
 
     // Class-wide click sound that each button takes as its own default when it is created.
     static void setClassDefaultTouchSound(std::string sound);
@@ -44,7 +47,9 @@ class ButtonLayer : public SpriteLayer {
   protected:
     ButtonLayer();
     void applyLayoutSprite(const eng::Ref<eng::Sprite>& sprite) override;
+    eng::Ref<eng::Sprite> pictureStandIn(const std::string& path) override;
 
+    eng::Size standInSize_; // zero: the stand-in's default size
     std::set<std::string> states_;
     std::map<std::string, eng::Ref<eng::Sprite>> stateSprites_;
     std::string state_;

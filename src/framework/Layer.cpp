@@ -314,6 +314,8 @@ void Layer::layout(const std::vector<LayoutEntry>& entries) {
         Ref<Sprite> sprite;
         if (e.image) sprite = Sprite::create(*e.image);
         else if (e.spriteFrameName) sprite = Sprite::createWithSpriteFrameName(*e.spriteFrameName);
+        const bool unreadable = e.image && !sprite;
+        if (unreadable) sprite = child->pictureStandIn(*e.image);
         if (sprite) child->applyLayoutSprite(sprite);
         if (e.width && e.height) child->setContentSize(Size(*e.width, *e.height));
         // A picture that could not be made leaves an empty box, not an invisible one as large
@@ -324,7 +326,7 @@ void Layer::layout(const std::vector<LayoutEntry>& entries) {
         if (e.color) child->setColor(*e.color);
         if (e.visible) child->setVisible(*e.visible);
         if (e.scale) child->setScale(*e.scale);
-        if (e.image && !sprite) eng::log("=======invalid image path:------>\t%s", e.image->c_str());
+        if (unreadable) eng::log("=======invalid image path:------>\t%s", e.image->c_str());
         if (!e.tag) eng::log("=======invalid tag:------>\t%s", "nil");
         addChild(child, e.z, e.tag.value_or(-1));
         if (e.touch >= 0) {

@@ -155,6 +155,12 @@ class Layer : public eng::Node {
     Layer();
     // Gives a class's own sprite from a layout entry to the child (sprite and button layers).
     virtual void applyLayoutSprite(const eng::Ref<eng::Sprite>& sprite) { (void)sprite; }
+    // What the class shows when the picture at the path cannot be made: nothing, except for a
+    // button, which must still stand and take taps.
+    virtual eng::Ref<eng::Sprite> pictureStandIn(const std::string& path) {
+        (void)path;
+        return nullptr;
+    }
 
     // True while onTouchEnded runs for a cancelled touch (the finger did not lift).
     bool touchCancelled_ = false;

@@ -126,12 +126,8 @@ void LayerMenuSec::addButton(int type, const std::string& image, Vec2 centre) {
             return;
         }
     } else {
-        Ref<ButtonLayer> b = ButtonLayer::create(image);
-        if (!b->getSprite()) {
-            // Without its picture the button keeps its cell, instead of covering the whole window.
-            eng::log("LayerMenuSec: no image \"%s\" for button %d", image.c_str(), type);
-            b->setContentSize(itemSize);
-        }
+        // Without its picture the button still fills its cell.
+        Ref<ButtonLayer> b = ButtonLayer::createWithStandInSize(image, itemSize);
         if (type == typeForward || type == typeBackward)
             b->touchSound = kArrowTouchSound;
         else if (type == typeCamera)

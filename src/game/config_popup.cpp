@@ -40,13 +40,9 @@ constexpr float kMissingButtonSize = 100;
 // coordinates, tag 0, touch priority 1, a responder of the parent.
 ButtonLayer* placeButton(Layer* parent, const std::string& image, float x, float y, int z, const char* sound,
                          const char* name, ClickHandler click) {
-    Ref<ButtonLayer> b = ButtonLayer::create(image);
-    if (!b->getSprite()) {
-        // An unseen but usable box in its place: a popup without its art can still be closed,
-        // and one missing button does not cover the others.
-        eng::log("config_popup: no image \"%s\"", image.c_str());
-        b->setContentSize(Size(kMissingButtonSize, kMissingButtonSize));
-    }
+    // Without its art the button stands in its place: the popup can still be closed, and one
+    // missing button does not cover the others.
+    Ref<ButtonLayer> b = ButtonLayer::createWithStandInSize(image, Size(kMissingButtonSize, kMissingButtonSize));
     Size s = b->getContentSize();
     b->setPosition(x + s.width / 2, y + s.height / 2);
     b->touchSound = sound;
@@ -205,7 +201,7 @@ Ref<Layer> createSaveImage(const Ref<RenderTexture>& screenshot, MenuLayer::Clos
     placeButton(
         backdrop.get(), "menu/share/2.png", G::iOSValue(457.f, 405.f, 544.f), G::iOSValue(31.f, 100.f, 30.f),
         2, "sfx/common/bottom icon click.mp3", kSaveButtonName, [popup, photoLayer, close](ButtonLayer*) {
-            std::optional<std::string> path = G::saveImageFile(photoLayer, "screenshot.jpg");
+            std::optional<std::string> path = G::saveImageFile(photoLayer, G::kPhotoFileName);
             if (!path) return;
             // Answers arrive later: hold the popup until then, and act only while it is up.
             Ref<Layer> keep(popup);
@@ -286,11 +282,8 @@ Ref<SpriteLayer> moreGamesEntry(const std::string& art, const MoreGamesData::Ent
     entry->addChild(name, 3);
 
     // A child of the entry, not a responder: the list hands taps to the entry.
-    Ref<ButtonLayer> button = ButtonLayer::create(art + "free.png");
-    if (!button->getSprite()) {
-        eng::log("config_popup: no image \"%s\"", (art + "free.png").c_str());
-        button->setContentSize(Size(kMissingButtonSize, kMissingButtonSize / 2));
-    }
+    Ref<ButtonLayer> button =
+        ButtonLayer::createWithStandInSize(art + "free.png", Size(kMissingButtonSize, kMissingButtonSize / 2));
     const Size bs = button->getContentSize();
     button->setPosition(es.width - bs.width - 20 + bs.width / 2, 20 + bs.height / 2);
     button->touchSound = "sfx/common/bottom icon click.mp3";

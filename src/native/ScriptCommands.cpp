@@ -90,8 +90,7 @@ void registerCommands() {
         if (a == "banner") return net->tapBanner() ? "" : "ad: no banner on screen";
         if (a != "close" && a != "ok" && a != "cancel") return "ad: expects close, ok, cancel or banner";
         return net->close(a != "cancel") ? "" : "ad: no full-screen advertisement on screen";
-    });
-    photosBeforeTheRun() = albumPhotos();
+    }, "ad close|ok|cancel|banner: the player's part on the simulated ad network");
     // "expect-photos N": this run has saved N photos into the album.
     ScriptDriver::addCommand("expect-photos", [](const std::vector<std::string>& args) -> std::string {
         float n = 0;
@@ -104,7 +103,7 @@ void registerCommands() {
             return "expect-photos failed: this run saved " + std::to_string(saved) + " photos into " +
                    Utils::photosAlbumFolder();
         return "";
-    });
+    }, "expect-photos N: this run has saved N photos into the album");
     // "photo-shot FILE.png": the album's newest photo written as a PNG, to be looked at.
     ScriptDriver::addCommand("photo-shot", [](const std::vector<std::string>& args) -> std::string {
         if (args.size() != 1) return "photo-shot: expects the name of a PNG file";
@@ -116,7 +115,7 @@ void registerCommands() {
         if (!eng::imageio::writePng(args[0], photo.pixels.data(), photo.width, photo.height, photo.width * 4))
             return "photo-shot failed: cannot write " + args[0];
         return "";
-    });
+    }, "photo-shot FILE.png: the album's newest photo written as a PNG, to look at");
     // "expect-photo SHOT.png X Y same|differs ...": at each design point the album's newest photo
     // shows the same colour as the screenshot file, or another one (a button on screen that the
     // photo must not hold).
@@ -146,7 +145,9 @@ void registerCommands() {
                        std::to_string(diff) + ")";
         }
         return "";
-    });
+    }, "expect-photo SHOT.png X Y same|differs ...: the newest photo against a screenshot, point by point");
 }
+
+void noteAlbumAtStart() { photosBeforeTheRun() = albumPhotos(); }
 
 } // namespace native_script

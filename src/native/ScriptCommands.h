@@ -6,5 +6,7 @@
 namespace native_script {
 
 void registerCommands();
+// The album's photos at the start of the run: "expect-photos" counts the ones saved after it.
+void noteAlbumAtStart();
 
 } // namespace native_script

@@ -1,14 +1,18 @@
 #include "native/Utils.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +107,22 @@ std::string xdgPicturesDir() {
     return homeDir() + "/Pictures";
 }
 
+constexpr const char* kAlbumTemporaryMark = ".tmp";
+
+// ".NAME.tmpPID": hidden in the album while it is written, and tells which run writes it.
+std::string albumTemporaryName(const std::string& photoName, long pid) {
+    return "." + photoName + kAlbumTemporaryMark + std::to_string(pid);
+}
+
+// The run that writes an album copy, from its temporary name; -1 for any other name.
+long albumTemporaryOwner(const std::string& name) {
+    const size_t mark = name.rfind(std::string(".jpg") + kAlbumTemporaryMark);
+    if (name.rfind(".photo-", 0) != 0 || mark == std::string::npos) return -1;
+    const std::string pid = name.substr(mark + 4 + std::strlen(kAlbumTemporaryMark));
+    if (pid.empty() || pid.size() > 18 || pid.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::stol(pid);
+}
+
 class DesktopUtils : public SharedUtils {
   public:
     void setColorDim(eng::Node* node, bool on) override {
@@ -170,18 +190,66 @@ class DesktopUtils : public SharedUtils {
         std::time_t now = std::time(nullptr);
         char stamp[32];
         std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+        const std::string first = std::string("photo-") + stamp + "-1.jpg";
+        // The copy is whole under a temporary name before it gets a photo's name: neither a
+        // full disk nor a kill leaves a broken photo in the album.
+        const fs::path tmp = dir / albumTemporaryName(first, long(::getpid()));
+        if (!writeWholeCopy(src, tmp)) {
+            fs::remove(tmp, ec);
+            eng::log("saveToPhotosAlbum: cannot copy %s into %s", src.c_str(), dir.c_str());
+            return false;
+        }
         for (int n = 1; n < 10000; ++n) {
             fs::path dst = dir / (std::string("photo-") + stamp + "-" + std::to_string(n) + ".jpg");
-            // copy_file with the default options refuses an existing target: no photo is overwritten.
-            if (fs::exists(dst, ec)) continue;
-            if (fs::copy_file(src, dst, fs::copy_options::none, ec)) {
+            const int moved = renameNoReplace(tmp, dst); // no photo is overwritten
+            if (moved == 0) {
                 eng::log("saveToPhotosAlbum: saved %s", dst.c_str());
                 return true;
             }
-            if (ec != std::errc::file_exists) break;
+            if (moved != EEXIST) break;
         }
+        fs::remove(tmp, ec);
         eng::log("saveToPhotosAlbum: cannot copy %s into %s", src.c_str(), dir.c_str());
         return false;
+    }
+
+    // Every byte of src into a new file dst, on the disk when it returns true.
+    static bool writeWholeCopy(const std::string& src, const std::filesystem::path& dst) {
+        const int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+        if (in < 0) return false;
+        const int out = ::open(dst.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        bool ok = out >= 0;
+        char buf[65536];
+        while (ok) {
+            const ssize_t got = ::read(in, buf, sizeof buf);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                ok = got == 0;
+                break;
+            }
+            for (ssize_t done = 0; ok && done < got;) {
+                const ssize_t put = ::write(out, buf + done, size_t(got - done));
+                if (put < 0 && errno == EINTR) continue;
+                ok = put > 0;
+                done += put > 0 ? put : 0;
+            }
+        }
+        ::close(in);
+        if (out >= 0) {
+            ok = ::fsync(out) == 0 && ok;
+            ok = ::close(out) == 0 && ok;
+        }
+        return ok;
+    }
+
+    // 0 when from now has the name to (and from is gone), else the error: EEXIST when to exists.
+    static int renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+        if (errno != EINVAL && errno != ENOSYS) return errno;
+        // A file system that cannot refuse the replacement itself.
+        std::error_code ec;
+        if (std::filesystem::exists(to, ec)) return EEXIST;
+        return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
     }
 };
 
@@ -254,6 +322,20 @@ std::string photosAlbumFolder() {
 }
 
 void setPhotosAlbumBase(std::string folder) { albumBaseOverride() = std::move(folder); }
+
+int removeLeftoverAlbumCopies() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    int removed = 0;
+    for (fs::directory_iterator it(photosAlbumFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+        const long owner = albumTemporaryOwner(it->path().filename().string());
+        // A copy another running game is writing is no leftover.
+        if (owner <= 0 || (::kill(pid_t(owner), 0) == 0 || errno == EPERM) || !it->is_regular_file(ec)) continue;
+        if (fs::remove(it->path(), ec)) ++removed;
+    }
+    if (removed) eng::log("saveToPhotosAlbum: removed %d unfinished album copies left by an earlier run", removed);
+    return removed;
+}
 
 bool isOpenableURL(const std::string& url) {
     if (!http::hasWebScheme(url)) return false;

@@ -66,6 +66,9 @@ inline constexpr eng::Color3B kDimColor{166, 166, 166};
 // followed by the game's name. A non-empty override replaces the XDG base.
 std::string photosAlbumFolder();
 void setPhotosAlbumBase(std::string folder);
+// Album copies that a run killed while writing them left under their temporary names; those of
+// a game still running stay. Returns how many were removed.
+int removeLeftoverAlbumCopies();
 // Only http and https addresses; the opener is started without a shell. Tests replace the
 // launcher (it gets the program and the address) to see what would run.
 bool isOpenableURL(const std::string& url);

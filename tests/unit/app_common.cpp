@@ -17,6 +17,7 @@
 #include "framework/Layer.h"
 #include "native/AdsPopupManager.h"
 #include "native/Utils.h"
+#include "test_environment.h"
 
 namespace fs = std::filesystem;
 
@@ -234,6 +235,33 @@ TEST_F(CommonServices, SavedImageHasTheFramesPixelSize) {
     EXPECT_FALSE(G::saveImageFile(node.get(), "screenshot.jpg").has_value());
     EXPECT_FALSE(G::saveImageFile(nullptr, "screenshot.jpg").has_value());
     fu.setWritablePath(savedWritable);
+    fs::remove_all(dir);
+}
+
+TEST_F(CommonServices, AStartRemovesOnlyTheUnfinishedPhotoFilesOfAnEarlierRun) {
+    const fs::path dir = fs::temp_directory_path() / ("cafe-leftover-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    auto& fu = eng::FileUtils::getInstance();
+    const std::string savedWritable = fu.getWritablePath();
+    fu.setWritablePath((dir / "data").string() + "/");
+    Utils::setPhotosAlbumBase((dir / "Pictures").string());
+    const fs::path album = Utils::photosAlbumFolder();
+    fs::create_directories(album);
+    // A run killed while writing the photo file and while copying it into the album (the
+    // copy's writer, a pid no process has, is gone).
+    std::ofstream(dir / "data/screenshot.jpg.tmp") << "half a photo";
+    std::ofstream(album / ".photo-20270102-101010-1.jpg.tmp99999999") << "half a copy";
+    const std::vector<fs::path> kept = {dir / "data/screenshot.jpg", dir / "data/other.jpg.tmp",
+                                        dir / "data/.screenshot.jpg.tmp", album / "photo-20270102-101010-1.jpg"};
+    for (const fs::path& p : kept) std::ofstream(p) << "keep";
+    EXPECT_EQ(G::removeLeftoverPhotoFiles(), 2);
+    EXPECT_FALSE(fs::exists(dir / "data/screenshot.jpg.tmp"));
+    EXPECT_FALSE(fs::exists(album / ".photo-20270102-101010-1.jpg.tmp99999999"));
+    for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
+    EXPECT_EQ(G::removeLeftoverPhotoFiles(), 0) << "nothing more to remove";
+    fu.setWritablePath(savedWritable);
+    Utils::setPhotosAlbumBase(testenv::albumBase());
     fs::remove_all(dir);
 }
 

@@ -206,7 +206,23 @@ TEST_F(SdlInputTest, KeysBecomeBackMenuAndEnter) {
     EXPECT_EQ(sink.kinds(), (std::vector<std::string>{"inval"}));
 }
 
+TEST_F(SdlInputTest, MakingTheWindowIsNoTripToTheBackground) {
+    // SDL shows, hides and shows the window while making it (a renderer recreates it), all
+    // before the first frame is on screen.
+    for (Uint32 ev : {SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_MINIMIZED,
+                      SDL_WINDOWEVENT_RESTORED})
+        send(windowEvent(ev));
+    EXPECT_EQ(sink.kinds(), (std::vector<std::string>{"inval", "inval", "inval"}));
+    // Once a frame was presented, hiding the window is the background.
+    input.framePresented();
+    sink.events.clear();
+    send(windowEvent(SDL_WINDOWEVENT_HIDDEN));
+    send(windowEvent(SDL_WINDOWEVENT_SHOWN));
+    EXPECT_EQ(sink.kinds(), (std::vector<std::string>{"bg", "fg", "inval"}));
+}
+
 TEST_F(SdlInputTest, MinimiseAndHideSendTheApplicationToTheBackgroundFocusDoesNot) {
+    input.framePresented();
     // Another window taking the focus: the game stays in the foreground, only the press ends.
     send(mouseButton(SDL_MOUSEBUTTONDOWN, 500, 500));
     send(mouseMotion(600, 500));

@@ -81,10 +81,12 @@ TEST(OptionParser, RejectsBadCommandLinesWithAReason) {
         {{"--seconds", "inf"}, "expects a number of seconds"},
         {{"--frame", "768"}, "expects WIDTHxHEIGHT"},
         {{"--frame", "0x100"}, "expects WIDTHxHEIGHT"},
-        {{"--frame", "100000x100"}, "expects WIDTHxHEIGHT"},
+        {{"--frame", "100000x100"}, "--frame '100000x100': a side of at most 16384 pixels"},
         // What the renderer cannot allocate is refused here, not frame after frame.
         {{"--frame", "10000x10000"}, "--frame '10000x10000': a frame that large cannot be drawn: at most 67108864 pixels"},
         {{"--frame", "8193x8192"}, "cannot be drawn"},
+        {{"--frame", "16385x10"}, "--frame '16385x10': a side of at most 16384 pixels"},
+        {{"--frame", "10x99999999999"}, "a side of at most 16384 pixels"},
         {{"--scene", ""}, "needs a non-empty value"},
         {{"--threads", "0"}, "expects a number of threads from 1 to 16"},
         {{"--threads", "17"}, "expects a number of threads from 1 to 16"},

@@ -1,8 +1,11 @@
 // The program's shared entry: exit statuses, run kinds and the hooks, in process and headless.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
@@ -14,6 +17,7 @@
 #include "engine/Log.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/backend/Runner.h"
+#include "engine/backend/ScriptDriver.h"
 
 using namespace eng;
 using namespace eng::backend;
@@ -62,6 +66,7 @@ class RunnerTest : public ::testing::Test {
     }
     void TearDown() override {
         removeLogObserver(logId_);
+        FileUtils::getInstance().setWritablePath(""); // a run's data folder stays with the run
         FileUtils::getInstance().setResourceRoot(savedRoot_);
         Director::reset();
     }
@@ -96,12 +101,19 @@ TEST_F(RunnerTest, FixedLengthRunsStepTheirFrames) {
 }
 
 TEST_F(RunnerTest, ExitStatusesTellWhatWentWrong) {
+    ScriptDriver::addCommand("runner-probe", [](const std::vector<std::string>&) { return std::string(); },
+                             "runner-probe N");
     testing::internal::CaptureStdout();
     EXPECT_EQ(run({"--help"}), 0);
     std::string help = testing::internal::GetCapturedStdout();
     EXPECT_NE(help.find("--script FILE"), std::string::npos);
     EXPECT_NE(help.find("\nScript commands"), std::string::npos);
-    EXPECT_NE(help.find("expect-node TAG visible|hidden"), std::string::npos);
+    // Every command the script parser knows, and the registered ones with their arguments.
+    for (const char* command : {"tap X Y", "touch began|moved|ended|cancelled X Y", "drag X1 Y1 X2 Y2 STEPS",
+                                "wait SECONDS", "key back|menu", "alert yes|cancel", "shot FILE.png", "log FILE",
+                                "expect-log TEXT", "wait-log TEXT", "expect-node TAG visible|hidden",
+                                "lifecycle background|foreground", "runner-probe N"})
+        EXPECT_NE(help.find(command), std::string::npos) << command;
     EXPECT_FALSE(started_);
 
     testing::internal::CaptureStderr();
@@ -122,6 +134,53 @@ TEST_F(RunnerTest, ExitStatusesTellWhatWentWrong) {
     EXPECT_EQ(run({"--script", "/no/such.script"}), 1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("/no/such.script: cannot read the script"),
               std::string::npos);
+    ScriptDriver::removeCommand("runner-probe");
+}
+
+// Scripted and random runs without --data-dir write into a fresh folder of their own, named in
+// the log, which the application's configuration sees as the run's data folder (its album
+// goes there too); other runs and runs given a folder make none.
+TEST_F(RunnerTest, ScriptAndMonkeyRunsWithoutADataFolderGetAFreshOne) {
+    namespace fs = std::filesystem;
+    const fs::path tmp = fs::path(testing::TempDir()) / ("runner-tmp-" + std::to_string(::getpid()));
+    fs::remove_all(tmp);
+    fs::create_directories(tmp);
+    EnvGuard t("TMPDIR", tmp.c_str());
+    const std::string script = (tmp / "wait.script").string();
+    std::ofstream(script) << "wait 0.1\n";
+    std::string seen;
+    hooks_.configure = [&seen](const RunOptions& o) { seen = o.dataDir; };
+    auto folders = [&tmp] {
+        std::vector<fs::path> out;
+        for (auto& e : fs::directory_iterator(tmp))
+            if (e.is_directory() && e.path().filename().string().rfind("sweetcafe-run-", 0) == 0) out.push_back(e.path());
+        return out;
+    };
+    const std::vector<std::string> freshRuns[] = {{"--script", script}, {"--monkey", "20", "--headless"}};
+    for (const auto& args : freshRuns) {
+        SCOPED_TRACE(args[0]);
+        lines_.clear();
+        const size_t before = folders().size();
+        EXPECT_EQ(run(args), 0);
+        const std::vector<fs::path> now = folders();
+        ASSERT_EQ(now.size(), before + 1);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(fs::path(seen).parent_path(), tmp);
+        EXPECT_EQ(fs::path(seen).filename().string().rfind("sweetcafe-run-", 0), 0u) << seen;
+        EXPECT_TRUE(fs::is_directory(seen));
+        EXPECT_TRUE(logged("[engine] no --data-dir: this run writes into " + seen));
+        EXPECT_EQ(FileUtils::getInstance().getWritablePath(), seen + "/");
+    }
+    const std::vector<std::string> keptRuns[] = {{"--script", script, "--data-dir", (tmp / "given").string()},
+                                                 {"--frames", "2"}};
+    for (const auto& args : keptRuns) {
+        SCOPED_TRACE(args[0] + " " + args.back());
+        const size_t before = folders().size();
+        EXPECT_EQ(run(args), 0);
+        EXPECT_EQ(seen, args[0] == "--frames" ? "" : (tmp / "given").string());
+        EXPECT_EQ(folders().size(), before);
+    }
+    fs::remove_all(tmp);
 }
 
 TEST_F(RunnerTest, WithoutADisplayAWindowRunSaysSoAndFails) {
@@ -142,7 +201,7 @@ TEST_F(RunnerTest, AScriptRunsAgainstTheStartedSceneAndItsFailureIsTheStatus) {
     std::string good = dir + "/runner_good.script", bad = dir + "/runner_bad.script", logFile = dir + "/runner.log";
     std::ofstream(good) << "wait 0.25\nexpect-log [script]\n";
     std::ofstream(bad) << "wait 0.25\nexpect-node 5 visible\n";
-    EXPECT_EQ(run({"--script", good, "--log", logFile}), 0);
+    EXPECT_EQ(run({"--script", good, "--log", logFile, "--data-dir", dir + "/runner_data"}), 0);
     EXPECT_TRUE(logged("[script] " + good + ": done, 2 commands"));
     setLogFile(""); // back to standard error only
     std::ifstream in(logFile);

@@ -51,9 +51,11 @@ TEST(ScriptParser, ReadsEveryCommand) {
                        "expect-log \" padded \"\n"
                        "expect-node 12 visible\n"
                        "expect-node -3 hidden\r\n"
-                       "   \t# indented comment\n");
+                       "   \t# indented comment\n"
+                       "lifecycle background\n"
+                       "lifecycle foreground\n");
     ASSERT_TRUE(r.ok()) << r.errors.front();
-    ASSERT_EQ(r.commands.size(), 17u);
+    ASSERT_EQ(r.commands.size(), 19u);
     const auto& c = r.commands;
     EXPECT_EQ(c[0].kind, K::Tap);
     EXPECT_EQ(c[0].line, 3);
@@ -86,6 +88,10 @@ TEST(ScriptParser, ReadsEveryCommand) {
     EXPECT_EQ(c[16].tag, -3);
     EXPECT_FALSE(c[16].yes);
     EXPECT_EQ(c[16].line, 19);
+    EXPECT_EQ(c[17].kind, K::Lifecycle);
+    EXPECT_TRUE(c[17].yes);
+    EXPECT_EQ(c[18].kind, K::Lifecycle);
+    EXPECT_FALSE(c[18].yes);
 }
 
 TEST(ScriptParser, BadLinesAreAllReportedWithTheirNumbers) {
@@ -108,6 +114,7 @@ TEST(ScriptParser, BadLinesAreAllReportedWithTheirNumbers) {
         {"wait 90000", "longer than a day"},
         {"key home", "malformed 'key' (expected: key back|menu)"},
         {"alert maybe", "malformed 'alert' (expected: alert yes|cancel)"},
+        {"lifecycle asleep", "malformed 'lifecycle' (expected: lifecycle background|foreground)"},
         {"alert", "malformed 'alert'"},
         {"shot", "malformed 'shot'"},
         {"shot picture.jpg", "the name must end in .png"},

@@ -146,6 +146,62 @@ TEST_F(FilesTest, MissingAndBrokenImagesGiveTheirLineAndNoTexture) {
     EXPECT_EQ(TextureCache::getInstance().getTextureCount(), 0u);
 }
 
+// A PNG signature and header declaring w x h, then bytes no decoder accepts.
+std::string damagedPng(uint32_t w, uint32_t h) {
+    std::string b("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (uint32_t v : {w, h})
+        for (int shift = 24; shift >= 0; shift -= 8) b += char(v >> shift & 0xff);
+    return b + std::string("\x08\x06\0\0\0 and then the file breaks off", 33);
+}
+
+TEST_F(FilesTest, AnUnreadableImageIsReadOnceUntilItsFileChanges) {
+    auto& tc = TextureCache::getInstance();
+    for (int use = 0; use < 3; ++use) {
+        EXPECT_FALSE(tc.addImage("corrupt.png"));
+        EXPECT_FALSE(Sprite::create("corrupt.png"));
+    }
+    EXPECT_EQ(countLines("[engine] image unreadable: corrupt.png"), 1) << "read once, not at every use";
+    // Mended (a new download, a fixed file): read again, and used.
+    fs::copy_file(root / "second/quad.png", root / "first/corrupt.png", fs::copy_options::overwrite_existing);
+    auto mended = tc.addImage("corrupt.png");
+    ASSERT_TRUE(mended);
+    EXPECT_EQ(mended->getPixelsWide(), 4);
+}
+
+TEST_F(FilesTest, AStandInIsAsLargeAsTheFileSaysElseAsExpectedElseADefaultSquare) {
+    write("first/declares_120x60.png", damagedPng(120, 60));
+    write("first/declares_huge.png", damagedPng(100000, 3));
+    struct Case {
+        const char* name;
+        Size expected;
+        int w, h;
+    } cases[] = {
+        {"declares_120x60.png", Size(), 120, 60},
+        {"declares_120x60.png", Size(80, 90), 120, 60}, // the file knows best
+        {"declares_huge.png", Size(), 2048, 8},         // held to sizes a screen can show
+        {"text.png", Size(), 100, 100},
+        {"text.png", Size(80, 90), 80, 90},
+        {"nowhere.png", Size(), 100, 100},
+        {"nowhere.png", Size(1e9f, 0.5f), 2048, 8},
+    };
+    auto& tc = TextureCache::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " expecting " + std::to_string(int(c.expected.width)));
+        EXPECT_FALSE(tc.addImage(c.name));
+        Ref<Texture> s = tc.standIn(c.name, c.expected);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->getPixelsWide(), c.w);
+        EXPECT_EQ(s->getPixelsHigh(), c.h);
+        // Seen: opaque everywhere, a dark frame around a light inside.
+        const uint32_t edge = s->pixelAt(0, 0), inside = s->pixelAt(c.w / 2, c.h / 2);
+        EXPECT_EQ(edge >> 24, 0xffu);
+        EXPECT_EQ(inside >> 24, 0xffu);
+        EXPECT_LT(edge & 0xff, inside & 0xff);
+    }
+    EXPECT_EQ(tc.standIn("text.png").get(), tc.standIn("nowhere.png").get()) << "one picture per size";
+    EXPECT_EQ(tc.getTextureCount(), 0u) << "stand-ins are no textures of files";
+}
+
 TEST_F(FilesTest, ASpriteKeepsItsTextureWhenANewImageIsMissing) {
     auto s = Sprite::create("quad.png");
     ASSERT_TRUE(s);

@@ -398,9 +398,54 @@ TEST_F(ParticleTest, TotalParticlesCapsTheLiving) {
     EXPECT_EQ(ps->getParticleCount(), 5u);
 }
 
+// A damaged description's huge size (or one set in code) is held at the largest size: the
+// particle covers the whole target instead of overflowing the renderer's pixel arithmetic.
+TEST_F(ParticleTest, AHugeSizeIsHeldAndItsParticleCoversTheTarget) {
+    ParticleConfig cfg;
+    cfg.totalParticles = 1;
+    cfg.emissionRate = 100;
+    cfg.life = 10;
+    cfg.startSize = 6.7e20f;
+    cfg.endSize = 1e30f;
+    cfg.startColor = cfg.endColor = Color4F{1, 1, 1, 1};
+    auto tex = Texture::create(8, 8);
+    tex->fill(Color4B{255, 0, 0, 255});
+    auto ps = ParticleSystem::createWithConfig(cfg, tex);
+    ps->setPosition(160, 240);
+    scene_->addChild(ps);
+    run(0.5f);
+    ASSERT_EQ(ps->getParticleCount(), 1u);
+    EXPECT_EQ(ps->getParticles()[0].size, ParticleConfig::kMaxSize);
+    auto target = Texture::create(320, 480);
+    {
+        Renderer r(*target);
+        r.clear({0, 0, 0, 255});
+        Director::getInstance().drawScene(r, Director::getInstance().designToTarget(320, 480));
+    }
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{160, 240}, std::pair{319, 479}})
+        EXPECT_EQ(target->data()[y * 320 + x] >> 16 & 0xff, 255u) << x << ", " << y;
+}
+
 } // namespace
 
 namespace {
+
+// Sizes are held within the largest size where they are read; "-1" (the end size of the start)
+// and ordinary sizes stay as written.
+TEST(ParticleConfigKeys, SizesAreHeldWithinTheLargestSize) {
+    auto doc = plist::parse("<plist><dict><key>maxParticles</key><integer>10</integer>"
+                            "<key>startParticleSize</key><real>-6.7e20</real>"
+                            "<key>startParticleSizeVariance</key><real>25</real>"
+                            "<key>finishParticleSize</key><real>-1</real>"
+                            "<key>finishParticleSizeVariance</key><real>1e300</real></dict></plist>");
+    ASSERT_TRUE(doc && doc->dict());
+    ParticleConfig cfg;
+    ASSERT_TRUE(ParticleSystem::parseConfig(*doc->dict(), cfg, nullptr));
+    EXPECT_EQ(cfg.startSize, -4096.f);
+    EXPECT_EQ(cfg.startSizeVar, 25.f);
+    EXPECT_EQ(cfg.endSize, ParticleConfig::kSizeEqualToStart);
+    EXPECT_EQ(cfg.endSizeVar, 4096.f);
+}
 
 // Whole-number keys hold values no int can: the file still loads, with the defaults for them.
 TEST(ParticleConfigKeys, OutOfRangeWholeNumbersReadAsTheirDefaults) {

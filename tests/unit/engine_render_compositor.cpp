@@ -787,3 +787,32 @@ TEST_F(CompositorTest, ABatchKeepsTheTexturesItReadsAlive) {
 }
 
 } // namespace
+
+namespace {
+
+// A quad far larger than any target (a damaged particle size) has corners no int can hold:
+// the target is still covered, through the same sampling as any transformed quad.
+TEST_F(CompositorTest, AQuadBeyondEveryIntStillCoversTheTarget) {
+    auto tex = solid(4, 4, kRed);
+    for (float side : {1e10f, 1e12f}) {
+        SCOPED_TRACE(side);
+        auto target = Texture::create(40, 40);
+        {
+            Renderer r(*target);
+            DrawState s;
+            // Centred on the target, y up, turned a little so that the sampled path draws it.
+            AffineTransform toTarget{1, 0, 0, -1, 0, 40};
+            const float cs = std::cos(0.1f), sn = std::sin(0.1f);
+            AffineTransform m{cs, sn, -sn, cs, 0, 0};
+            m.tx = 20 - (m.a * side / 2 + m.c * side / 2);
+            m.ty = 20 - (m.b * side / 2 + m.d * side / 2);
+            s.toTarget = toTarget * m;
+            r.drawTexture(*tex, Rect(0, 0, 4, 4), Size(side, side), s, BlendFunc::ADDITIVE, nullptr);
+        }
+        EXPECT_EQ(at(*target, 0, 0), kRed);
+        EXPECT_EQ(at(*target, 20, 20), kRed);
+        EXPECT_EQ(at(*target, 39, 39), kRed);
+    }
+}
+
+} // namespace

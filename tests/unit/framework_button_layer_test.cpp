@@ -276,19 +276,42 @@ TEST_F(ButtonLayerTest, ClassDefaultSoundIsCapturedAtCreation) {
     }
 }
 
-TEST_F(ButtonLayerTest, AnUnloadablePictureMakesAnEmptyButtonThatTakesNoTouch) {
-    auto b = ButtonLayer::create(std::string("no/such/button.png"));
-    EXPECT_EQ(b->getContentSize(), Size());
-    EXPECT_TRUE(logHas("ButtonLayer.setStateSprite: no sprite for state \"normal\" (\"no/such/button.png\")"));
-    b->setPosition(200, 200);
-    root->addChild(b);
-    root->addToTouchResponders(b.get());
-    int below = 0;
-    root->touchBeganHandler = [&](Layer*, float, float) { ++below; };
-    tap(300, 300);
-    EXPECT_EQ(below, 1);
+// A button whose picture cannot be made still stands where it belongs and takes taps, drawn
+// from a stand-in (100 x 100 without other word of its size, or the size its place expects);
+// a plain sprite layer keeps an empty box that takes nothing.
+TEST_F(ButtonLayerTest, AnUnloadablePictureIsStoodInForAndTheButtonStillClicks) {
+    struct Case {
+        const char* how;
+        Ref<ButtonLayer> button;
+        Size size;
+    } cases[] = {
+        {"created", ButtonLayer::create(std::string("no/such/button.png")), Size(100, 100)},
+        {"sized by its place", ButtonLayer::createWithStandInSize("no/such/button.png", Size(80, 90)), Size(80, 90)},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Ref<ButtonLayer> b = c.button;
+        EXPECT_EQ(b->getContentSize(), c.size);
+        ASSERT_NE(b->getSprite(), nullptr);
+        EXPECT_EQ(b->getSprite()->getTexture()->getPixelsWide(), int(c.size.width));
+        b->setPosition(200, 200);
+        b->enableOnTouchAnimation = false;
+        int clicks = 0;
+        b->clickHandler = [&clicks](ButtonLayer*) { ++clicks; };
+        root->addChild(b);
+        b->setTouchPriority(1);
+        root->addToTouchResponders(b.get());
+        tap(200 + c.size.width / 2 - 2, 200);
+        EXPECT_EQ(clicks, 1);
+        root->removeFromTouchResponders(b.get());
+        root->removeChild(b.get());
+    }
+    EXPECT_TRUE(logHas("ButtonLayer: no picture \"no/such/button.png\"; a 100x100 stand-in takes its place"));
     auto t = ToolLayer::create(std::string("no/such/tool.png"));
-    EXPECT_EQ(t->getContentSize(), Size());
+    EXPECT_EQ(t->getContentSize(), Size(100, 100));
+    auto plain = SpriteLayer::create(std::string("no/such/picture.png"));
+    EXPECT_EQ(plain->getContentSize(), Size());
+    EXPECT_EQ(plain->getSprite(), nullptr);
 }
 
 TEST_F(ButtonLayerTest, LayoutGivesTheImageToTheNormalStateAndSetsOptions) {

@@ -330,15 +330,25 @@ TEST_F(LayerTest, LayoutBuildsChildrenInOrderAndLogsBadEntries) {
                       .z = 1,
                       .touch = -1,
                       .layout = {nested}};
-    root->layout({missingImage, sized});
+    LayoutEntry missingPicture{.className = "SpriteLayer", .image = std::string("nowhere/picture.png"), .x = 30, .y = 40,
+                               .tag = 5, .touch = -1};
+    root->layout({missingImage, missingPicture, sized});
 
     EXPECT_EQ(countLog("=======invalid image path:------>\tnowhere/missing.png"), 1);
     EXPECT_EQ(countLog("=======invalid tag:------>\tnil"), 1);
     auto* button = dynamic_cast<ButtonLayer*>(root->getChildByTag(3));
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->getSprite(), nullptr);
-    EXPECT_EQ(button->getContentSize(), Size()); // an empty box, not a window-sized trap
-    EXPECT_EQ(button->getPosition(), Vec2(10, 20));
+    // A button without its picture stands in its place, drawn from a stand-in.
+    ASSERT_NE(button->getSprite(), nullptr);
+    EXPECT_EQ(button->getContentSize(), Size(100, 100));
+    EXPECT_EQ(button->getPosition(), Vec2(60, 70));
+    // A picture only shown leaves an empty box, not a window-sized trap.
+    auto* picture = dynamic_cast<SpriteLayer*>(root->getChildByTag(5));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getSprite(), nullptr);
+    EXPECT_EQ(picture->getContentSize(), Size());
+    EXPECT_EQ(picture->getPosition(), Vec2(30, 40));
+    EXPECT_EQ(countLog("=======invalid image path:------>\tnowhere/picture.png"), 1);
     EXPECT_EQ(button->getLocalZOrder(), 2);
     EXPECT_EQ(button->getTouchPriority(), 4);
     EXPECT_EQ(root->getTouchResponders(), (std::vector<Layer*>{button}));
@@ -350,7 +360,7 @@ TEST_F(LayerTest, LayoutBuildsChildrenInOrderAndLogsBadEntries) {
 
     Node* shown = nullptr;
     for (auto& c : root->getChildren())
-        if (c.get() != button) shown = c.get();
+        if (c.get() != button && c.get() != picture) shown = c.get();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->getPosition(), Vec2(250, 130)); // centred on its box
     EXPECT_FALSE(shown->isVisible());

@@ -242,10 +242,12 @@ TEST_F(MenuBar, AButtonWithoutItsPictureKeepsItsCell) {
     std::filesystem::remove(root / "menu/4.png");
     useDevice(640, 960);
     auto bar = runBar(LayerMenuSec::FUNC_MENU);
-    EXPECT_TRUE(logHas("no image \"menu/4.png\" for button 11"));
-    Layer* back = bar->getItem(MenuLayer::typeBackward);
+    EXPECT_TRUE(logHas("ButtonLayer: no picture \"menu/4.png\"; a 80x90 stand-in takes its place"));
+    auto* back = dynamic_cast<ButtonLayer*>(bar->getItem(MenuLayer::typeBackward));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->getContentSize(), Size(80, 90));
+    ASSERT_NE(back->getSprite(), nullptr) << "a stand-in is seen in the cell";
+    EXPECT_EQ(back->getSprite()->getContentSize(), Size(80, 90));
     int backs = 0, homes = 0;
     bar->onBackward = [&](MenuLayer*) { ++backs; };
     bar->onHome = [&](MenuLayer*) { ++homes; };

@@ -340,9 +340,10 @@ TEST_F(Popup, WithoutItsButtonPicturesThePopupCanStillBeClosed) {
     std::filesystem::remove(root / "menu/rateus/KVR/rate.png");
     runRoot();
     Layer* popup = open([](std::function<void()> close) { return config_popup::createRateUs(close); });
-    EXPECT_TRUE(logHas("config_popup: no image \"menu/rateus/KVR/close.png\""));
-    Node* close = findNamed(popup, config_popup::kCloseButtonName);
+    EXPECT_TRUE(logHas("ButtonLayer: no picture \"menu/rateus/KVR/close.png\"; a 100x100 stand-in takes its place"));
+    auto* close = dynamic_cast<ButtonLayer*>(findNamed(popup, config_popup::kCloseButtonName));
     ASSERT_NE(close, nullptr);
+    ASSERT_NE(close->getSprite(), nullptr) << "a stand-in is seen in its place";
     EXPECT_EQ(cornerOf(close), Vec2(0, 649));
     tap(centreOf(close));
     seconds(0.6f);

@@ -1,6 +1,12 @@
 // The desktop build's native utilities and advertising bridges.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -549,6 +555,105 @@ TEST_F(SimulatedAds, BannerSitsOverTheCanvasTopAndFollowsTheRunningScene) {
     net->hideBannerAd();
     EXPECT_FALSE(net->bannerIsShowing());
     EXPECT_FALSE(net->tapBanner()) << "a hidden banner cannot be tapped";
+}
+
+// The album's files, by name.
+std::vector<std::string> albumFiles() {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(Utils::photosAlbumFolder(), ec)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A photo file of 200 000 bytes, starting and ending as a JPEG does.
+fs::path bigPhotoFile(const fs::path& dir) {
+    fs::create_directories(dir);
+    const fs::path p = dir / "screenshot.jpg";
+    std::string bytes(200000, 'x');
+    bytes[0] = char(0xFF), bytes[1] = char(0xD8), bytes[bytes.size() - 2] = char(0xFF), bytes.back() = char(0xD9);
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p;
+}
+
+// Files may grow to 100 kB only, as on a disk that is nearly full.
+struct FileSizeLimit {
+    rlimit before{};
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &before);
+        rlimit l = before;
+        l.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &l);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &before); }
+};
+
+TEST_F(NativeBridge, AFullDiskLeavesNoBrokenPhotoInTheAlbum) {
+    const fs::path dir = fs::temp_directory_path() / ("cafe-full-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    Utils::setPhotosAlbumBase((dir / "Pictures").string());
+    const fs::path shot = bigPhotoFile(dir);
+    std::vector<std::string> answers;
+    {
+        // Writing past the limit fails (EFBIG) instead of ending the process.
+        auto old = std::signal(SIGXFSZ, SIG_IGN);
+        FileSizeLimit limit(100 * 1024);
+        Utils::sharedUtils().saveToPhotosAlbum(shot.string(), [&answers](const std::string& a) { answers.push_back(a); });
+        std::signal(SIGXFSZ, old);
+    }
+    frame();
+    EXPECT_EQ(answers, (std::vector<std::string>{"saveToPhotosAlbumFailed"}));
+    EXPECT_EQ(albumFiles(), std::vector<std::string>{}) << "no part of the copy stays";
+    EXPECT_TRUE(log.hasPrefix("saveToPhotosAlbum: cannot copy"));
+    // With room again the same photo is saved whole.
+    answers.clear();
+    Utils::sharedUtils().saveToPhotosAlbum(shot.string(), [&answers](const std::string& a) { answers.push_back(a); });
+    frame();
+    EXPECT_EQ(answers, (std::vector<std::string>{"saveToPhotosAlbumSuccess"}));
+    const std::vector<std::string> files = albumFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(fs::file_size(fs::path(Utils::photosAlbumFolder()) / files[0]), 200000u);
+    fs::remove_all(dir);
+}
+
+TEST_F(NativeBridge, AKillDuringTheAlbumCopyLeavesNoPhotoAndItsLeftoverGoesAtTheNextStart) {
+    const fs::path dir = fs::temp_directory_path() / ("cafe-kill-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    Utils::setPhotosAlbumBase((dir / "Pictures").string());
+    const fs::path shot = bigPhotoFile(dir);
+    const fs::path album = Utils::photosAlbumFolder();
+    // A run killed halfway through the copy: the file size limit's signal ends it there.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        FileSizeLimit limit(100 * 1024);
+        Utils::sharedUtils().saveToPhotosAlbum(shot.string(), nullptr);
+        ::_exit(0); // not reached when the copy is cut short
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the copy was not cut short";
+    std::vector<std::string> files = albumFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].front(), '.') << files[0] << ": the unfinished copy has no photo's name";
+    EXPECT_EQ(files[0].find(".jpg", files[0].size() - 4), std::string::npos) << files[0];
+
+    // Beside it: a copy a running game is writing (this one), and files that are not the game's.
+    const std::string running = ".photo-20270102-101010-1.jpg.tmp" + std::to_string(::getpid());
+    const std::vector<std::string> others = {"holiday.jpg", "photo-20270102-101010-1.jpg", ".photo-x.jpg.tmpabc",
+                                             ".photo-20270102-101010-2.jpg.tmp"};
+    for (const std::string& name : others) std::ofstream(album / name) << "keep";
+    std::ofstream(album / running) << "being written";
+    EXPECT_EQ(Utils::removeLeftoverAlbumCopies(), 1);
+    std::vector<std::string> want = others;
+    want.push_back(running);
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(albumFiles(), want);
+    EXPECT_TRUE(log.has("saveToPhotosAlbum: removed 1 unfinished album copies left by an earlier run"));
+    fs::remove_all(dir);
 }
 
 } // namespace

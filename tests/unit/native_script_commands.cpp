@@ -115,7 +115,7 @@ TEST_F(NativeScriptCommands, PhotoChecksCountThisRunsPhotosAndCompareTheNewestWi
     EXPECT_NE(run("expect-photo shot.png 100 100 same\n").find("no photo in"), std::string::npos);
     fs::create_directories(album);
     halves((album / "photo-1.jpg").string(), 0xff0000ffu, 0xff0000ffu, true); // from an earlier run
-    native_script::registerCommands();
+    native_script::noteAlbumAtStart();
     EXPECT_EQ(run("expect-photos 0\n"), "");
     halves((album / "photo-2.jpg").string(), 0xffff0000u, 0xff0000ffu, true); // red | blue
     const std::string shot = (dir / "shot.png").string();

@@ -2,6 +2,8 @@
 // structure with the strict Play button, the sound switch, and what happens on entry and exit.
 #include "scenes/home/SceneHome.h"
 
+#include <fstream>
+
 #include "app/ConfigSounds.h"
 #include "app/common.h"
 #include "engine/RenderTexture.h"
@@ -278,19 +280,39 @@ TEST_F(Home, TheMoreGamesButtonComesFromTheCrossPromotionMakerAndIsTriedFirst) {
     EXPECT_EQ(touches, 1);
 }
 
-TEST_F(Home, MissingArtIsLoggedAndCoversNothing) {
+// Without their art the buttons stand in their places, drawn from stand-ins, and work.
+TEST_F(Home, MissingArtIsLoggedAndEveryButtonStillStands) {
     useDevice(640, 960);
     std::filesystem::remove_all(root / "home");
     std::filesystem::remove_all(root / "menu");
     auto s = runHome();
     EXPECT_TRUE(logHas("=======invalid image path:------>\thome/play.png"));
     seconds(1);
-    for (Vec2 p : {Vec2(460, 340), Vec2(462, 64), Vec2(100, 900)}) {
-        tap(p);
-        seconds(0.3f);
-    }
-    EXPECT_FALSE(G::isSoundMute);
-    EXPECT_TRUE(loads.empty());
+    tap(worldCentre(child(s.get(), home::btnSounds)));
+    seconds(0.3f);
+    EXPECT_TRUE(G::isSoundMute);
+    tap(worldCentre(child(s.get(), home::spPlay)));
+    seconds(0.5f);
+    ASSERT_EQ(loads.size(), 1u);
+}
+
+// A damaged Play picture: the button still stands, seen, and leads on to the function choice.
+TEST_F(Home, AnUnreadablePlayPictureStillLeadsOn) {
+    useDevice(640, 960);
+    std::ofstream(root / "home/play.png", std::ios::binary | std::ios::trunc) << "not a picture any more";
+    TextureCache::getInstance().removeAllTextures();
+    auto s = runHome();
+    seconds(1);
+    auto* play = dynamic_cast<ButtonLayer*>(child(s.get(), home::spPlay));
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(play->getSprite(), nullptr);
+    EXPECT_EQ(play->getContentSize(), Size(100, 100));
+    EXPECT_TRUE(play->isVisible());
+    tap(worldCentre(play));
+    seconds(0.5f);
+    EXPECT_EQ(runningName(), "loading");
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_NE(dynamic_cast<SelFuncScene*>(loads[0].next().get()), nullptr);
 }
 
 TEST_F(Home, AndroidTakesTheTallPhoneValues) {

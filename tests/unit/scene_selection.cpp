@@ -430,26 +430,28 @@ TEST_F(Selection, HomeAndTheArrowsShareTheOneChangeOfScene) {
     }
 }
 
-TEST_F(Selection, MissingArtIsLoggedAndTheScenesStillWork) {
+TEST_F(Selection, MissingArtIsLoggedAndEveryChoiceStillStands) {
     std::filesystem::remove_all(root / "characters");
     std::filesystem::remove_all(root / "backgrounds");
     std::filesystem::remove_all(root / "menu");
     TextureCache::getInstance().removeAllTextures();
     auto s = runScene<SelFuncScene>();
     EXPECT_TRUE(logHas("=======invalid image path:------>\tcharacters/func/1.png"));
-    for (Vec2 p : {Vec2(160, 569), Vec2(320, 221), Vec2(590, 800), Vec2(50, 800)}) {
-        tap(p);
+    // Each card is drawn from a stand-in in its place (none covers another) and is chosen by a
+    // tap on it.
+    selection::ChoiceLayer* cards = s->layerMain()->choiceLayer();
+    for (int tag : {sel_func::imgMakeup, sel_func::imgSpa}) {
+        ASSERT_NE(cards->button(tag), nullptr);
+        ASSERT_NE(cards->button(tag)->getSprite(), nullptr);
+        tap(worldCentre(cards->button(tag)));
         seconds(0.3f);
     }
-    // Without pictures each button keeps its own place: the last tap, on the food maker, counts.
     EXPECT_EQ(getGlobalInstance().m_funcID, GlobalObj::funcSpa);
     auto m = runScene<SelModelScene>();
     EXPECT_TRUE(logHas("=======invalid image path:------>\tcharacters/model/m1.png") ||
                 logHas("=======invalid image path:------>\tcharacters/model/d1.png"));
-    for (Vec2 p : {Vec2(480, 569), Vec2(590, 800)}) {
-        tap(p);
-        seconds(0.3f);
-    }
+    tap(worldCentre(m->layerMain()->choiceLayer()->button(sel_model::imgModel2)));
+    seconds(0.3f);
     EXPECT_EQ(getGameDatasInstance().getModelID1(), 2);
 }
 

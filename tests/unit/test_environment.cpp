@@ -21,7 +21,9 @@ std::filesystem::path folder() {
 class Environment : public ::testing::Environment {
   public:
     void SetUp() override {
-        std::filesystem::create_directories(folder());
+        std::filesystem::create_directories(folder() / "tmp");
+        // Temporary folders the game makes (a script run's data folder) go with the suite's.
+        ::setenv("TMPDIR", (folder() / "tmp").c_str(), 1);
         // The default writable folder (a test that resets it gets this one back).
         ::setenv("XDG_DATA_HOME", (folder() / "data").c_str(), 1);
         eng::FileUtils::getInstance().setWritablePath("");

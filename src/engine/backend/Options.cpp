@@ -40,7 +40,7 @@ bool parseSize(const std::string& s, Size& out) {
     if (x == std::string::npos) return false;
     unsigned long w, h;
     if (!parseUnsigned(s.substr(0, x), w) || !parseUnsigned(s.substr(x + 1), h)) return false;
-    if (w == 0 || h == 0 || w > 16384 || h > 16384) return false;
+    if (w == 0 || h == 0 || w > kMaxFrameSide || h > kMaxFrameSide) return false;
     out = Size(float(w), float(h));
     return true;
 }
@@ -116,11 +116,16 @@ OptionParser::OptionParser() {
                   o.threads = unsigned(n);
                   return true;
               });
-    addOption("frame", "WxH", "frame size in pixels (the device's screen), at most 8192x8192 pixels in all",
+    addOption("frame", "WxH", "frame size in pixels (the device's screen): at most 16384 a side, 8192x8192 in all",
               [&o](const std::string& v, std::string& err) {
                   Size s;
                   if (!parseSize(v, s)) {
-                      err = "expects WIDTHxHEIGHT in pixels, e.g. 768x1024";
+                      unsigned long w = 0, h = 0;
+                      const auto x = v.find_first_of("xX");
+                      const bool sized = x != std::string::npos && parseUnsigned(v.substr(0, x), w) &&
+                                         parseUnsigned(v.substr(x + 1), h) && w > 0 && h > 0;
+                      err = sized ? "a side of at most " + std::to_string(kMaxFrameSide) + " pixels"
+                                  : "expects WIDTHxHEIGHT in pixels, e.g. 768x1024";
                       return false;
                   }
                   if ((long long)s.width * (long long)s.height > Texture::kMaxPixels) {

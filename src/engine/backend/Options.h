@@ -72,7 +72,8 @@ class OptionParser {
 bool parseFloat(const std::string& s, float& out);
 bool parseDouble(const std::string& s, double& out);
 bool parseUnsigned(const std::string& s, unsigned long& out);
-// "WxH" with positive whole numbers.
+// "WxH" with positive whole numbers, each at most kMaxFrameSide.
+inline constexpr unsigned long kMaxFrameSide = 16384;
 bool parseSize(const std::string& s, Size& out);
 
 } // namespace eng::backend

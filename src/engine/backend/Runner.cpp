@@ -1,7 +1,11 @@
 #include "engine/backend/Runner.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -28,20 +32,6 @@ bool hasDisplay() {
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
 }
-std::string scriptHelp() {
-    std::string out = "\nScript commands (--script FILE: one per line, design units, '#' comments):\n"
-                      "  tap X Y | touch began|moved|ended|cancelled X Y | drag X1 Y1 X2 Y2 STEPS\n"
-                      "  wait SECONDS | key back|menu | alert yes|cancel | shot FILE.png | log FILE\n"
-                      "  expect-log TEXT | expect-node TAG visible|hidden\n";
-    auto more = ScriptDriver::commandNames();
-    if (!more.empty()) {
-        out += "  and:";
-        for (auto& n : more) out += " " + n;
-        out += "\n";
-    }
-    return out;
-}
-
 } // namespace
 
 int run(int argc, const char* const* argv, const RunHooks& hooks) {
@@ -50,7 +40,7 @@ int run(int argc, const char* const* argv, const RunHooks& hooks) {
     switch (parser.parse(argc, argv)) {
     case OptionParser::Result::Help:
         std::fputs(parser.usage(hooks.program).c_str(), stdout);
-        std::fputs(scriptHelp().c_str(), stdout);
+        std::fputs(ScriptDriver::commandHelp().c_str(), stdout);
         return 0;
     case OptionParser::Result::Version:
         std::printf("%s %s\n", hooks.program.c_str(), hooks.version.empty() ? "(no version)" : hooks.version.c_str());
@@ -61,7 +51,7 @@ int run(int argc, const char* const* argv, const RunHooks& hooks) {
         return 2;
     case OptionParser::Result::Run: break;
     }
-    const RunOptions& opts = parser.options();
+    RunOptions opts = parser.options();
 
     if (!opts.logFile.empty() && !setLogFile(opts.logFile)) {
         std::fprintf(stderr, "%s: cannot write the log file %s\n", hooks.program.c_str(), opts.logFile.c_str());
@@ -71,6 +61,23 @@ int run(int argc, const char* const* argv, const RunHooks& hooks) {
     std::unique_ptr<LogRecorder> recorder;
     if (!opts.script.empty()) recorder = std::make_unique<LogRecorder>();
 
+    if (opts.wantsWindow() && !hasDisplay()) {
+        std::fprintf(stderr, "%s\n", kNoDisplayMessage);
+        return 1;
+    }
+    // A scripted or random run given no data folder writes into a fresh one of its own, never
+    // into the user's data folder and album.
+    if (opts.dataDir.empty() && (!opts.script.empty() || opts.monkeyEvents)) {
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / (hooks.program + "-run-XXXXXX")).string();
+        if (ec || !::mkdtemp(pattern.data())) {
+            std::fprintf(stderr, "%s: cannot make a temporary data folder (%s): give one with --data-dir\n",
+                         hooks.program.c_str(), ec ? ec.message().c_str() : std::strerror(errno));
+            return 1;
+        }
+        opts.dataDir = pattern;
+        log("[engine] no --data-dir: this run writes into %s", opts.dataDir.c_str());
+    }
     auto& fu = FileUtils::getInstance();
     if (!opts.resources.empty()) {
         std::error_code ec;
@@ -87,10 +94,6 @@ int run(int argc, const char* const* argv, const RunHooks& hooks) {
 
     std::unique_ptr<Backend> backend;
     if (opts.wantsWindow()) {
-        if (!hasDisplay()) {
-            std::fprintf(stderr, "%s\n", kNoDisplayMessage);
-            return 1;
-        }
         std::string why;
         backend = SdlBackend::open(hooks.title, why);
         if (!backend) {

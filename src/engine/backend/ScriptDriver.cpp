@@ -15,12 +15,32 @@ std::map<std::string, ScriptDriver::Command>& ScriptDriver::extensions() {
     static std::map<std::string, Command> table;
     return table;
 }
-void ScriptDriver::addCommand(const std::string& name, Command handler) { extensions()[name] = std::move(handler); }
-void ScriptDriver::removeCommand(const std::string& name) { extensions().erase(name); }
+std::map<std::string, std::string>& ScriptDriver::usages() {
+    static std::map<std::string, std::string> table;
+    return table;
+}
+void ScriptDriver::addCommand(const std::string& name, Command handler, const std::string& usage) {
+    extensions()[name] = std::move(handler);
+    usages()[name] = usage.empty() ? name : usage;
+}
+void ScriptDriver::removeCommand(const std::string& name) {
+    extensions().erase(name);
+    usages().erase(name);
+}
 bool ScriptDriver::hasCommand(const std::string& name) { return extensions().count(name) > 0; }
 std::vector<std::string> ScriptDriver::commandNames() {
     std::vector<std::string> out;
     for (auto& [name, _] : extensions()) out.push_back(name);
+    return out;
+}
+
+std::string ScriptDriver::commandHelp() {
+    std::string out = "\nScript commands (--script FILE: one per line, design units, '#' comments):\n"
+                      "  tap X Y | touch began|moved|ended|cancelled X Y | drag X1 Y1 X2 Y2 STEPS\n"
+                      "  wait SECONDS | key back|menu | alert yes|cancel | shot FILE.png | log FILE\n"
+                      "  expect-log TEXT | wait-log TEXT | expect-node TAG visible|hidden\n"
+                      "  lifecycle background|foreground\n";
+    for (auto& [name, usage] : usages()) out += "  " + usage + "\n";
     return out;
 }
 
@@ -191,6 +211,11 @@ std::string ScriptDriver::execute(const ScriptCommand& c) {
         if (!c.yes && shown) return "expect-node failed: node " + tag + " is visible";
         return "";
     }
+    case K::Lifecycle:
+        if (c.yes) app_.enterBackground();
+        else app_.enterForeground();
+        frames(1);
+        return "";
     case K::Extension: {
         auto ext = extensions().find(c.name);
         if (ext == extensions().end()) return "unknown command '" + c.name + "'";

@@ -20,11 +20,14 @@ class ScriptDriver {
     // Runs the extension command; returns an error message, empty on success. The driver
     // steps one frame after it.
     using Command = std::function<std::string(const std::vector<std::string>& args)>;
-    static void addCommand(const std::string& name, Command handler);
+    // usage: the command with its arguments as --help lists it ("ad close|ok"); empty: the name.
+    static void addCommand(const std::string& name, Command handler, const std::string& usage = "");
     static void removeCommand(const std::string& name);
     static bool hasCommand(const std::string& name);
     // The registered extension commands, sorted.
     static std::vector<std::string> commandNames();
+    // Every command a script may use, built in and registered, for --help.
+    static std::string commandHelp();
 
     // "alert yes|cancel": chooses a button of the dialog on screen as the player would (yes =
     // the first button). The layer that draws dialogs registers it; it answers false when no
@@ -49,6 +52,7 @@ class ScriptDriver {
     bool frames(unsigned long n);
     int fail(const std::string& message);
     static std::map<std::string, Command>& extensions();
+    static std::map<std::string, std::string>& usages();
     static AlertAnswerer& alertAnswerer();
     Application& app_;
     const LogRecorder& log_;

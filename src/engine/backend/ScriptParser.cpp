@@ -127,6 +127,12 @@ std::string ScriptParser::parseLine(const std::string& raw, ScriptCommand& c) co
         c.yes = w[2] == "visible";
         return "";
     }
+    if (cmd == "lifecycle") {
+        c.kind = K::Lifecycle;
+        if (w.size() != 2 || (w[1] != "background" && w[1] != "foreground")) return usage("lifecycle background|foreground");
+        c.yes = w[1] == "background";
+        return "";
+    }
     if (isExtension_ && isExtension_(cmd)) {
         c.kind = K::Extension;
         c.args.assign(w.begin() + 1, w.end());

@@ -16,7 +16,7 @@
 namespace eng::backend {
 
 struct ScriptCommand {
-    enum class Kind { Tap, Touch, Drag, Wait, Key, Alert, Shot, Log, ExpectLog, WaitLog, ExpectNode, Extension };
+    enum class Kind { Tap, Touch, Drag, Wait, Key, Alert, Shot, Log, ExpectLog, WaitLog, ExpectNode, Lifecycle, Extension };
     Kind kind = Kind::Wait;
     int line = 0;             // 1-based line of the script
     std::string name;         // the command word as written

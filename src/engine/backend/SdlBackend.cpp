@@ -177,6 +177,7 @@ void SdlBackend::drawableSize(int& w, int& h) {
 void SdlBackend::present(const Texture& frame, const std::vector<FrameDamage::Box>& changed) {
     if (path_ == PresentPath::WindowSurface) presentSurface(frame, changed);
     else presentTexture(frame, changed);
+    input_.framePresented();
 }
 
 void SdlBackend::presentTexture(const Texture& frame, const std::vector<FrameDamage::Box>& changed) {

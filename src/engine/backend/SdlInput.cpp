@@ -112,14 +112,14 @@ SdlInput::Request SdlInput::handle(const SDL_Event& e, const Metrics& m, InputSi
             const bool wasBackground = minimised_ || hidden_;
             (e.window.event == SDL_WINDOWEVENT_MINIMIZED ? minimised_ : hidden_) = true;
             cancelTouch(sink);
-            if (!wasBackground) sink.enterBackground();
+            if (!wasBackground && onScreen_) sink.enterBackground();
             break;
         }
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN: {
             const bool wasBackground = minimised_ || hidden_;
             (e.window.event == SDL_WINDOWEVENT_RESTORED ? minimised_ : hidden_) = false;
-            if (wasBackground && !minimised_ && !hidden_) sink.enterForeground();
+            if (wasBackground && !minimised_ && !hidden_ && onScreen_) sink.enterForeground();
             sink.invalidate();
             break;
         }

@@ -3,7 +3,9 @@
 // stream in design coordinates (letterboxed, bottom-left origin); the mouse events SDL makes up
 // from touches are dropped so a tap counts once; Escape / AC Back, Menu and Return become keys;
 // minimising or hiding the window sends the application to the background (losing the focus
-// does not: the game stays on screen). Kept apart from the
+// does not: the game stays on screen), but only once a frame of it has been presented: making
+// the window shows, hides and shows it again (a renderer may recreate it), which is no trip to
+// the background. Kept apart from the
 // window so that it runs on hand-made events.
 #include "engine/backend/Backend.h"
 
@@ -23,6 +25,8 @@ class SdlInput {
     Request handle(const SDL_Event& e, const Metrics& m, InputSink& sink);
 
     bool isMinimised() const { return minimised_; }
+    // The window has put a frame on screen: from now on hiding or minimising it is background.
+    void framePresented() { onScreen_ = true; }
     bool isTouching() const { return source_ != Source::None; }
 
     // Window coordinates -> design coordinates through the letterbox; false outside the frame
@@ -36,7 +40,7 @@ class SdlInput {
     enum class Source { None, Mouse, Finger } source_ = Source::None;
     long long finger_ = 0;
     Vec2 last_; // design point of the pointer's last event
-    bool minimised_ = false, hidden_ = false;
+    bool minimised_ = false, hidden_ = false, onScreen_ = false;
 };
 
 } // namespace eng::backend

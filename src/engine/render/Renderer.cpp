@@ -878,8 +878,10 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         // Sampled straight into the target through the inverse transform (no scratch image, no
         // coverage mask): outside the texture the sampler reads transparency, which gives the
         // quad's edge its half-pixel anti-aliasing. Used for particles, which change every frame.
-        int x0 = std::max(k.x0, int(std::floor(b.x0))), y0 = std::max(k.y0, int(std::floor(b.y0)));
-        int x1 = std::min(k.x1, int(std::ceil(b.x1))), y1 = std::min(k.y1, int(std::ceil(b.y1)));
+        // Clamped before the conversion: a quad far larger than the target has corners no int holds.
+        auto px = [](float v) { return v > -1e8f ? std::min(v, 1e8f) : -1e8f; };
+        int x0 = std::max(k.x0, int(std::floor(px(b.x0)))), y0 = std::max(k.y0, int(std::floor(px(b.y0))));
+        int x1 = std::min(k.x1, int(std::ceil(px(b.x1)))), y1 = std::min(k.y1, int(std::ceil(px(b.y1))));
         if (x1 > x0 && y1 > y0) {
             AffineTransform inv = m.inverse();
             bool tinted = !isWhite(s.color);

@@ -85,10 +85,13 @@ void LayerMain::configTools() {
         config.resetOnChoice = true; // the handlers below set the layer's mode themselves
         if (!style) config.style = [girl] { return std::optional<int>(girl->m_hairStyle); };
         handlers.onItem = [this, style](const SidebarConfig& c, int item, Layer* icon) {
-            if (ToolLayer* button = benchTool(c.page, c.slot); button && button->m_subTool)
-                button->m_subTool->setVisible(true);
+            ToolLayer* button = benchTool(c.page, c.slot);
+            if (button && button->m_subTool) button->m_subTool->setVisible(true);
             if (style) chooseHairStyle(item);
             else chooseHairColor(item);
+            // The brush in her hand takes the chosen colour, as the lipstick does.
+            if (!style && button && button->m_subTool && item != SidebarCloseButton)
+                button->m_subTool->setStateSprite(fillImageNumber(kHairBrushFormat, dataEntry("hair").index), "normal");
             if (LayerSidebarSec* s = sidebar()) s->selectedItem = icon;
         };
         handlers.onReset = [this, style](const SidebarConfig&) {

@@ -24,5 +24,7 @@ const std::vector<SidebarRow>& sidebarRows();
 const SidebarRow* rowFor(ChoiceKind kind, int target = 0);
 
 inline constexpr float kSparkleSeconds = 2;
+// The hair-colour brush loaded with hair number n's colour.
+inline constexpr const char* kHairBrushFormat = "dress/tools/buttons/hair/%d.png";
 
 } // namespace dress

@@ -76,15 +76,6 @@ void ChoiceLayer::build(const std::vector<Choice>& choices) {
     ButtonLayer::setClassDefaultTouchSound("sfx/common/menu-item-click.mp3");
     layout(entries);
     ButtonLayer::setClassDefaultTouchSound("");
-    // A button whose picture is missing takes the nominal picture's box, so that it does not
-    // cover the whole window and swallow the other choices' touches; having no pixels to test,
-    // it is hit anywhere in that box.
-    for (const Choice& c : choices)
-        if (ButtonLayer* b = button(c.tag); b && !b->getSprite()) {
-            b->touchThroughTransparentStrict = false;
-            b->setContentSize(Size(2 * kHalfPictureWidth, kPictureHeight));
-            b->setPosition(c.x + kHalfPictureWidth, c.y + kPictureHeight / 2);
-        }
     setScale(1);
     GlobalOper::setNodeToCenter(this);
 }

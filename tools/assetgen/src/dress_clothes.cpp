@@ -287,7 +287,11 @@ void pCoat(cairo_t* cr, const Job& j) {
 
 void pShoes(cairo_t* cr, const Job& j) {
     const int i = j.i;
-    const Rgb c = itemColor(i + 5, 0.65, 0.9);
+    // Shoes are small on the girl: each number has a colour far from every other's, so that a
+    // pick always shows, the girls' defaults (7, 10 and 6) included.
+    static const uint32_t kColours[15] = {0xFFB0C8, 0xE53935, 0xF06292, 0x26A69A, 0xFBC02D, 0x8E44AD, 0xF4F4F4, 0x8D5524,
+                                          0x1E63D6, 0x2A2A2E, 0xFB8C00, 0x7FDBB6, 0xD2A679, 0xC9A0F0, 0x43A047};
+    const Rgb c = hex(kColours[(std::max(i, 1) - 1) % 15]);
     const int kind = i % 5; // 0 mary jane, 1 ballet, 2 sneaker, 3 ankle boot, 4 tall boot
     for (int s : {-1, 1}) {
         cairo_save(cr);
@@ -304,7 +308,7 @@ void pShoes(cairo_t* cr, const Job& j) {
         paintUnion(cr, parts, c, 0.9, [&] {
             if (kind == 2) {
                 cairo_rectangle(cr, 330, 90, 40, 11);
-                fill(cr, {1, 1, 1});
+                fill(cr, i == 7 ? hex(0x3A7BD5) : Rgb{1, 1, 1});
             }
             if (i % 4 == 3) pattern(cr, 1, lighter(c, 0.7), 330, 95, 372, 165, 0.6);
         });

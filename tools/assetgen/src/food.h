@@ -24,21 +24,21 @@ namespace slot {
 constexpr double kDishX = 320; // the centre line of the tray, the sandwich and the sundae
 constexpr Slot tray{0, 187, 640, 240};
 // Page 1, tea.
-constexpr Slot teapot{190, 239, 300, 310};
+constexpr Slot teapot{190, 239, 380, 310};
 constexpr Slot cup{136, 196, 220, 190};
 constexpr Slot spoon{227, 186, 220, 80};
-constexpr Slot tea{158, 343, 176, 34};
+constexpr Slot tea{158, 343, 208, 34};
 // Page 2, sandwich.
 constexpr Slot breadLow{170, 265, 300, 150};
 constexpr Slot meat{164, 280, 312, 130};
-constexpr Slot vegetables{177, 334, 286, 140};
-constexpr Slot sauce{231, 410, 178, 50};
+constexpr Slot vegetables{177, 334, 286, 152};
+constexpr Slot sauce{231, 410, 178, 60};
 constexpr Slot breadTop{173, 341, 294, 155};
 // Page 3, ice cream.
-constexpr Slot biscuitBack{62, 629, 190, 230};
+constexpr Slot biscuitBack{62, 629, 220, 230};
 constexpr Slot fruitBack{387, 802, 110, 110};
-constexpr Slot icecream{176, 441, 288, 410};
-constexpr Slot jam{206, 634, 228, 220};
+constexpr Slot icecream{176, 441, 288, 420};
+constexpr Slot jam{206, 634, 228, 226};
 constexpr Slot biscuitTop{380, 755, 110, 170};
 constexpr Slot fruitTop{156, 588, 130, 120};
 constexpr Slot glass{170, 279, 300, 330};

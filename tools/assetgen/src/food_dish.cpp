@@ -43,8 +43,10 @@ void pServedIcon(cairo_t* cr, const Job& j) {
     const bool tea = j.e->src && std::strstr(j.e->src, "/tea/tea/");
     tile(cr, w, h, hex(0xffc48a), button ? 20 : 18);
     // The box that holds the item and its container on the page (y up).
-    const Slot& a = tea ? slot::cup : slot::glass;
-    const Slot& b = tea ? slot::tea : slot::icecream;
+    // The cup's canvas is wider than the cup it holds: its box is the drawn cup's.
+    const Slot cupBox{slot::tea.x + slot::tea.w / 2.0 - 82, 198, 164, 190};
+    const Slot& a = tea ? cupBox : slot::glass;
+    const Slot& b = tea ? cupBox : slot::icecream;
     const double x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
     const double bw = std::max(a.x + a.w, b.x + b.w) - x0, bh = std::max(a.y + a.h, b.y + b.h) - y0;
     const double sc = std::min((w - 2 * margin) / bw, (h - 2 * margin) / bh);

@@ -13,7 +13,9 @@ constexpr double kX = slot::kDishX;
 constexpr double kRimY = 590, kRimRx = 146, kBowlBottom = 418;
 // The two scoops: the wide lower one sits on the rim, the dome on it carries the jam.
 constexpr double kScoopY = 622, kScoopRx = 140, kScoopRy = 58;
-constexpr double kDomeY = 746, kDomeRx = 108, kDomeRy = 94;
+constexpr double kDomeY = 752, kDomeRx = 118, kDomeRy = 100;
+// A little scoop on the dome's right shoulder: the back fruit nestles behind it.
+constexpr double kBudX = 408, kBudY = 806, kBudRx = 44, kBudRy = 40;
 
 void bowlPath(cairo_t* cr, double inset) {
     const double rx = kRimRx - inset, b = kBowlBottom + inset * 3.2;
@@ -393,27 +395,31 @@ void drawIcecream(cairo_t* cr, int i) {
     cairo_clip(cr);
     texture(cr, f.texture, low, kX, 520, 110, 60, i);
     cairo_restore(cr);
-    // The wide scoop on the rim, then the ball on top; each has the ruffled lip a scoop gets.
+    // The wide scoop on the rim, the ball on top and a little one on its shoulder; each has the
+    // ruffled lip a scoop gets.
     const struct {
         double cy, rx, ry;
         Rgb c;
         int seed;
-    } scoops[2] = {{kScoopY, kScoopRx, kScoopRy, low, 50}, {kDomeY, kDomeRx, kDomeRy, top, 90}};
+        double cx = kX;
+    } scoops[3] = {{kScoopY, kScoopRx, kScoopRy, low, 50}, {kDomeY, kDomeRx, kDomeRy, top, 90},
+                   {kBudY, kBudRx, kBudRy, top, 130, kBudX}};
     for (const auto& b : scoops) {
-        ellipse(cr, kX, b.cy, b.rx, b.ry);
-        shaded(cr, b.c, kX, b.cy, b.rx, b.ry);
+        const double x = b.cx;
+        ellipse(cr, x, b.cy, b.rx, b.ry);
+        shaded(cr, b.c, x, b.cy, b.rx, b.ry);
         insidePath(cr, [&] {
-            texture(cr, f.texture, b.c, kX, b.cy + b.ry * 0.1, b.rx * 0.8, b.ry * 0.65, i + b.seed);
+            texture(cr, f.texture, b.c, x, b.cy + b.ry * 0.1, b.rx * 0.8, b.ry * 0.65, i + b.seed);
         });
         line(cr, darker(b.c, 0.68), 4);
         // The lip: a scalloped band along the lower edge.
         const double ly = b.cy - b.ry * 0.55, lw = b.rx * std::sqrt(1 - 0.55 * 0.55) + 10;
-        const int bumps = b.rx > 120 ? 8 : 6;
+        const int bumps = b.rx > 120 ? 8 : b.rx > 60 ? 6 : 4;
         cairo_new_sub_path(cr);
-        cairo_move_to(cr, kX - lw, ly + 10);
-        cairo_curve_to(cr, kX - lw * 0.5, ly + 24, kX + lw * 0.5, ly + 24, kX + lw, ly + 10);
+        cairo_move_to(cr, x - lw, ly + 10);
+        cairo_curve_to(cr, x - lw * 0.5, ly + 24, x + lw * 0.5, ly + 24, x + lw, ly + 10);
         for (int k = 0; k < bumps; ++k) {
-            const double xa = kX + lw - 2 * lw * k / bumps, xb = kX + lw - 2 * lw * (k + 1) / bumps;
+            const double xa = x + lw - 2 * lw * k / bumps, xb = x + lw - 2 * lw * (k + 1) / bumps;
             cairo_curve_to(cr, xa, ly - 16, xb, ly - 16, xb, ly + 10);
         }
         cairo_close_path(cr);
@@ -424,7 +430,8 @@ void drawIcecream(cairo_t* cr, int i) {
 void drawJam(cairo_t* cr, int i) {
     const int n = (std::max(i, 1) - 1) % 11;
     const Rgb c = hex(kJams[n]);
-    const double rx = kDomeRx + 3, ry = kDomeRy + 3, edgeY = 735;
+    // The cap above the dome's widest line, so that it stays inside the jam's canvas.
+    const double rx = kDomeRx + 3, ry = kDomeRy + 3, edgeY = kDomeY + 46;
     const double t0 = std::asin((edgeY - kDomeY) / ry);
     // Over the top of the dome, then back along a wavy edge with drips.
     cairo_new_sub_path(cr);
@@ -446,7 +453,7 @@ void drawJam(cairo_t* cr, int i) {
     set(cr, c);
     cairo_fill_preserve(cr);
     insidePath(cr, [&] {
-        radialBlob(cr, kX - 40, kDomeY + 50, 36, 18, {1, 1, 1}, 0.6);
+        radialBlob(cr, kX - 40, kDomeY + 64, 36, 16, {1, 1, 1}, 0.6);
         if (n == 10) texture(cr, 2, c, kX, kDomeY + 40, 80, 40, i);
     });
     line(cr, darker(c, n == 7 || n == 10 ? 0.8 : 0.62), 3.5);
@@ -456,15 +463,17 @@ void drawFruit(cairo_t* cr, int i, bool front) {
     if (front)
         fruitShape(cr, i, slot::fruitTop.x + 62, slot::fruitTop.y + 54, 46);
     else
-        fruitShape(cr, i, slot::fruitBack.x + 50, slot::fruitBack.y + 46, 38);
+        // Its lower left behind the dome's right shoulder, so it sits in the scoop.
+        fruitShape(cr, i, slot::fruitBack.x + 43, slot::fruitBack.y + 40, 34);
 }
 
 void drawBiscuit(cairo_t* cr, int i, bool front) {
     if (front)
         biscuitShape(cr, i, 404, 774, 456, 890, 24);
     else
-        // Steep enough that its end stays clear of the bench and the menu on phones.
-        biscuitShape(cr, i, 220, 676, 186, 822, 28);
+        // Stuck into the dome; steep enough that its end stays clear of the bench and the menu
+        // on phones.
+        biscuitShape(cr, i, 240, 712, 190, 838, 28);
 }
 
 void pGlass(cairo_t* cr, const Job&) { drawGlass(cr); }

@@ -10,6 +10,11 @@ namespace ag {
 namespace {
 
 constexpr double kX = slot::kDishX;
+// Half the sandwich's width: it stands on the board clear of the bench on phones.
+constexpr double kHalf = 120;
+// The top of the leaves, where the sauce goes: inside the sauce's canvas (its corner
+// (231, 410)), under the upper bread.
+constexpr double kVegTopY = 440, kVegTopRx = 100, kVegTopRy = 30;
 
 struct Bread {
     uint32_t crumb, crust;
@@ -168,36 +173,38 @@ struct Veg {
     int top; // 0 tomato, 1 cucumber, 2 onion, 3 red pepper, 4 yellow pepper, 5 none, 6 avocado, 7 olives,
              // 8 corn, 9 carrot, 10 radish
 };
-const Veg kVegs[11] = {{0x7CC444, 0}, {0x8BD05A, 1}, {0xBFE39A, 2}, {0x3F8F3A, 3}, {0x7CC444, 4}, {0x9B5AAE, 5},
-                       {0x6DB33F, 6}, {0x8BD05A, 7}, {0x7CC444, 8}, {0x5FAF4A, 9}, {0x8BD05A, 10}};
+// Each number its own leaf, the top of the heap being mostly leaf.
+const Veg kVegs[11] = {{0x7CC444, 0}, {0xA6D86A, 1}, {0xBFE39A, 2}, {0x3F8F3A, 3}, {0x96C93D, 4}, {0x9B5AAE, 5},
+                       {0x6DB33F, 6}, {0x4E9C5A, 7}, {0xC3D94E, 8}, {0x5DBE7A, 9}, {0x8FD8A0, 10}};
 
 } // namespace
 
 Rgb sauceColor(int i) {
-    static const uint32_t k[] = {0xD8262B, 0xF2BE22, 0xFFF1C8, 0x7A3B1F, 0x5E9E3A, 0xF07DAE};
+    // Each far from every leaf's colour, so that it shows on every filling.
+    static const uint32_t k[] = {0xD8262B, 0xF2BE22, 0xFFF1C8, 0x7A3B1F, 0x2C4A14, 0xF07DAE};
     return hex(k[(std::max(i, 1) - 1) % 6]);
 }
 
 void drawBreadLow(cairo_t* cr, int i) {
     const Slot& s = slot::breadLow;
-    drawBread(cr, i, s.y + 5, s.y + 135, s.w / 2.0 - 6, 30, false);
+    drawBread(cr, i, s.y + 5, s.y + 135, kHalf, 30, false);
 }
 
 void drawBreadTop(cairo_t* cr, int i) {
     const Slot& s = slot::breadTop;
     // Lifted a little above its canvas's lower edge, so the leaves show under it when closed.
-    drawBread(cr, i, s.y + 20, s.y + 152, s.w / 2.0 - 6, 26, true);
+    drawBread(cr, i, s.y + 20, s.y + 152, kHalf, 26, true);
 }
 
 void drawMeat(cairo_t* cr, int i) {
     const Meat& m = kMeats[(std::max(i, 1) - 1) % 11];
     const Rgb c = hex(m.c);
-    const double x0 = slot::meat.x + 12, x1 = slot::meat.x + slot::meat.w - 12, y0 = slot::meat.y + 8, y1 = 404;
+    const double x0 = kX - kHalf - 6, x1 = kX + kHalf + 6, y0 = slot::meat.y + 8, y1 = 404;
     switch (m.kind) {
     case 1: // round slices overlapping
         for (int row = 0; row < 2; ++row)
             for (int k = 0; k < 4; ++k) {
-                double x = x0 + 38 + k * 70 + (row ? 0 : 35), y = row ? y0 + 34 : y0 + 76;
+                double x = x0 + 38 + k * 58 + (row ? 0 : 29), y = row ? y0 + 34 : y0 + 76;
                 if (!row && k == 3) continue;
                 disc(cr, x, y, 44, c);
                 if (m.mark == 6) { // a sausage's skin round a paler inside
@@ -226,9 +233,9 @@ void drawMeat(cairo_t* cr, int i) {
         }
         return;
     case 3: // a patty
-        disc(cr, kX, y0 + 64, 146, c, 0.34);
+        disc(cr, kX, y0 + 64, kHalf + 6, c, 0.34);
         for (int k = 0; k < 40; ++k) {
-            double a = 2 * M_PI * rnd(i, k), r = 130 * std::sqrt(rnd(i, k + 60));
+            double a = 2 * M_PI * rnd(i, k), r = (kHalf - 10) * std::sqrt(rnd(i, k + 60));
             ellipse(cr, kX + r * std::cos(a), y0 + 64 + 0.3 * r * std::sin(a), 5, 3);
             fill(cr, darker(c, 0.7), 0.8);
         }
@@ -242,7 +249,7 @@ void drawMeat(cairo_t* cr, int i) {
         cairo_close_path(cr);
         fillLine(cr, c, 3.5);
         for (int k = 0; k < 8; ++k) {
-            ellipse(cr, x0 + 50 + 210 * rnd(i, k), y0 + 36 + 70 * rnd(i, k + 9), 9 + 5 * rnd(i, k + 3), 5);
+            ellipse(cr, x0 + 50 + (x1 - x0 - 100) * rnd(i, k), y0 + 36 + 70 * rnd(i, k + 9), 9 + 5 * rnd(i, k + 3), 5);
             fill(cr, darker(c, 0.82));
         }
         return;
@@ -251,7 +258,7 @@ void drawMeat(cairo_t* cr, int i) {
         cairo_new_sub_path(cr);
         for (int k = 0; k <= 16; ++k) {
             double a = k * 2 * M_PI / 16, r = 1 + 0.09 * std::sin(k * 2.3);
-            double x = kX + 140 * r * std::cos(a), y = y0 + 56 + 54 * r * std::sin(a);
+            double x = kX + (kHalf - 4) * r * std::cos(a), y = y0 + 56 + 54 * r * std::sin(a);
             k == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
         }
         cairo_close_path(cr);
@@ -305,43 +312,41 @@ void drawMeat(cairo_t* cr, int i) {
 void drawVeg(cairo_t* cr, int i) {
     const Veg& v = kVegs[(std::max(i, 1) - 1) % 11];
     const Rgb leaf = hex(v.leaf);
-    const double x0 = slot::vegetables.x + 4, x1 = slot::vegetables.x + slot::vegetables.w - 4;
+    const double x0 = kX - kHalf + 2, x1 = kX + kHalf - 2;
     const double y0 = slot::vegetables.y + 4;
-    // Ruffled leaves overlapping from the back to the front, each with a light rib.
-    struct LeafAt {
-        double x, y, rx, ry, tilt;
-    };
-    const LeafAt at[] = {{x0 + 78, y0 + 96, 70, 30, 0.2},  {x1 - 78, y0 + 96, 70, 30, -0.2}, {kX, y0 + 100, 80, 30, 0},
-                         {x0 + 54, y0 + 52, 48, 36, 0.5},  {x1 - 54, y0 + 52, 48, 36, -0.5}, {kX - 56, y0 + 44, 72, 38, 0.1},
-                         {kX + 56, y0 + 44, 72, 38, -0.1}, {kX, y0 + 62, 76, 40, 0}};
-    int n = 0;
-    for (const LeafAt& l : at) {
+    // A ruffled leaf about (0, 0), with a light rib.
+    auto leafAt = [&](double x, double y, double rx, double ry, double tilt, int n, Rgb c) {
         cairo_save(cr);
-        cairo_translate(cr, l.x, l.y);
-        cairo_rotate(cr, l.tilt);
+        cairo_translate(cr, x, y);
+        cairo_rotate(cr, tilt);
         cairo_new_sub_path(cr);
-        const int steps = 48;
+        const int steps = 64;
         for (int k = 0; k <= steps; ++k) {
-            const double a = 2 * M_PI * k / steps, r = 1 + 0.08 * std::sin(a * 11 + n);
-            const double x = l.rx * r * std::cos(a), y = l.ry * r * std::sin(a);
-            k == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+            const double a = 2 * M_PI * k / steps, r = 1 + 0.07 * std::sin(a * 13 + n);
+            const double px = rx * r * std::cos(a), py = ry * r * std::sin(a);
+            k == 0 ? cairo_move_to(cr, px, py) : cairo_line_to(cr, px, py);
         }
         cairo_close_path(cr);
-        const Rgb c = n % 2 ? leaf : lighter(leaf, 0.18);
         set(cr, c);
         cairo_fill_preserve(cr);
-        insidePath(cr, [&] {
-            radialBlob(cr, 0, l.ry * 0.2, l.rx * 0.7, l.ry * 0.6, lighter(leaf, 0.5), 0.5);
-        });
+        insidePath(cr, [&] { radialBlob(cr, 0, ry * 0.2, rx * 0.7, ry * 0.6, lighter(leaf, 0.4), 0.4); });
         line(cr, darker(leaf, 0.62), 3);
-        cairo_move_to(cr, -l.rx * 0.75, -l.ry * 0.1);
-        cairo_curve_to(cr, -l.rx * 0.2, l.ry * 0.15, l.rx * 0.2, l.ry * 0.15, l.rx * 0.75, -l.ry * 0.05);
-        line(cr, lighter(leaf, 0.55), 3.5);
+        cairo_move_to(cr, -rx * 0.7, -ry * 0.1);
+        cairo_curve_to(cr, -rx * 0.2, ry * 0.15, rx * 0.2, ry * 0.15, rx * 0.7, -ry * 0.05);
+        line(cr, lighter(leaf, 0.45), 3);
         cairo_restore(cr);
-        ++n;
+    };
+    // The top of the heap, a bed of leaves seen from above: the sauce's place.
+    const double topY = kVegTopY, topRx = kVegTopRx, topRy = kVegTopRy;
+    leafAt(kX, topY, topRx + 8, topRy + 8, 0, 0, leaf);
+    for (int k = 0; k < 3; ++k) {
+        cairo_move_to(cr, kX - topRx * 0.8, topY - topRy * 0.5 + k * topRy * 0.5);
+        cairo_curve_to(cr, kX - topRx * 0.3, topY - topRy * 0.2 + k * topRy * 0.5, kX + topRx * 0.3,
+                       topY - topRy * 0.7 + k * topRy * 0.5, kX + topRx * 0.8, topY - topRy * 0.4 + k * topRy * 0.5);
+        line(cr, darker(leaf, 0.8), 2.5, 0.7);
     }
-    // What lies on the leaves.
-    const double ty = y0 + 62;
+    // What lies on the leaves: along the heap's front edge, clear of the sauce's place.
+    const double ty = y0 + 64;
     auto row = [&](int count, auto one) {
         for (int k = 0; k < count; ++k) one(x0 + 44 + k * (x1 - x0 - 88) / std::max(1, count - 1), ty + (k % 2 ? 10 : -6), k);
     };
@@ -422,24 +427,38 @@ void drawVeg(cairo_t* cr, int i) {
         line(cr, hex(0xE7D2F0), 3);
         break;
     }
+    // The leaves' ruffled front edge, curling over the meat in front of the heap.
+    for (int k = 0; k < 5; ++k)
+        leafAt(x0 + 36 + k * (x1 - x0 - 72) / 4, y0 + 34 + (k % 2) * 4, 44, 28, (k - 2) * 0.12, k + 3,
+               k % 2 ? leaf : lighter(leaf, 0.15));
 }
 
 void drawSauce(cairo_t* cr, int i) {
     const Rgb c = sauceColor(i);
-    const Slot& s = slot::sauce;
-    // A thick zigzag drizzle, as squeezed from the bottle; mostly opaque so that painting shows it.
-    cairo_move_to(cr, s.x + 14, s.y + 14);
-    const int n = 7;
-    for (int k = 1; k <= n; ++k)
-        cairo_line_to(cr, s.x + 14 + (s.w - 28) * k / n, k % 2 ? s.y + s.h - 14 : s.y + 14);
-    cairo_path_t* p = cairo_copy_path(cr);
-    line(cr, darker(c, 0.7), 22);
-    cairo_append_path(cr, p);
-    line(cr, c, 17);
-    cairo_translate(cr, -3, 3);
-    cairo_append_path(cr, p);
-    line(cr, lighter(c, 0.6), 4, 0.8);
-    cairo_path_destroy(p);
+    // Spread over the top of the leaves: wherever the bottle passes over the sandwich's top,
+    // sauce shows. A wavy edge with drips at the front, a dark rim and gloss on it.
+    const double cx = kX, cy = kVegTopY + 2, rx = kVegTopRx - 18, ry = kVegTopRy - 8;
+    cairo_new_sub_path(cr);
+    const int steps = 96;
+    for (int k = 0; k <= steps; ++k) {
+        const double a = 2 * M_PI * k / steps;
+        double r = 1 + 0.05 * std::sin(a * 9 + i);
+        if (std::sin(a) < -0.6) r += 0.1 * std::max(0.0, std::sin(a * 7 + i * 2)); // drips
+        const double x = cx + rx * r * std::cos(a), y = cy + ry * r * std::sin(a);
+        k == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+    }
+    cairo_close_path(cr);
+    set(cr, c);
+    cairo_fill_preserve(cr);
+    insidePath(cr, [&] {
+        for (int k = 0; k < 3; ++k) {
+            cairo_move_to(cr, cx - rx * 0.6 + k * rx * 0.45, cy + ry * 0.35);
+            cairo_curve_to(cr, cx - rx * 0.5 + k * rx * 0.45, cy + ry * 0.55, cx - rx * 0.3 + k * rx * 0.45, cy + ry * 0.5,
+                           cx - rx * 0.25 + k * rx * 0.45, cy + ry * 0.3);
+            line(cr, lighter(c, 0.7), 4, 0.75);
+        }
+    });
+    line(cr, darker(c, 0.55), 4);
 }
 
 void pBreadLow(cairo_t* cr, const Job& j) { drawBreadLow(cr, j.i); }

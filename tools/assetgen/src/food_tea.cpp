@@ -8,8 +8,12 @@ namespace ag {
 
 namespace {
 
-constexpr double kTeapotX = 338; // the pot stands right of the cup, its spout over the cup
-constexpr double kCupX = slot::tea.x + slot::tea.w / 2.0;
+// The cup stands left of the pot, its handle clear of the bench on phones; the pot, the larger
+// of the two, stands behind it on the right with its spout over the cup.
+constexpr double kTeapotX = 404;
+constexpr double kCupX = slot::tea.x + slot::tea.w / 2.0, kCupRx = 62;
+// The spout's tip was drawn for a cup at x 246; it follows the cup.
+constexpr double kSpoutDx = kCupX - 246;
 constexpr double kRimY = slot::tea.y + slot::tea.h / 2.0; // the tea lies at the cup's rim
 
 // Pastel china, one colour per item number, none of them close to white.
@@ -93,13 +97,14 @@ void tube(cairo_t* cr, Rgb c, double w) {
 }
 
 void cupBody(cairo_t* cr, int shape, double cx, double rimY, double rx, double bottomY) {
+    const double f = rx / 92; // the shapes were drawn for a rim of 92
     cairo_new_sub_path(cr);
     cairo_move_to(cr, cx - rx, rimY);
     switch (shape) {
     case 0: // round bowl
-        cairo_curve_to(cr, cx - rx, rimY - 70, cx - 66, bottomY + 4, cx - 46, bottomY);
-        cairo_line_to(cr, cx + 46, bottomY);
-        cairo_curve_to(cr, cx + 66, bottomY + 4, cx + rx, rimY - 70, cx + rx, rimY);
+        cairo_curve_to(cr, cx - rx, rimY - 70, cx - 66 * f, bottomY + 4, cx - 46 * f, bottomY);
+        cairo_line_to(cr, cx + 46 * f, bottomY);
+        cairo_curve_to(cr, cx + 66 * f, bottomY + 4, cx + rx, rimY - 70, cx + rx, rimY);
         break;
     case 1: // straight mug
         cairo_line_to(cr, cx - rx + 12, bottomY + 8);
@@ -109,9 +114,9 @@ void cupBody(cairo_t* cr, int shape, double cx, double rimY, double rx, double b
         cairo_line_to(cr, cx + rx, rimY);
         break;
     default: // tulip
-        cairo_curve_to(cr, cx - rx - 14, rimY - 60, cx - 74, bottomY + 10, cx - 40, bottomY);
-        cairo_line_to(cr, cx + 40, bottomY);
-        cairo_curve_to(cr, cx + 74, bottomY + 10, cx + rx + 14, rimY - 60, cx + rx, rimY);
+        cairo_curve_to(cr, cx - rx - 14 * f, rimY - 60, cx - 74 * f, bottomY + 10, cx - 40 * f, bottomY);
+        cairo_line_to(cr, cx + 40 * f, bottomY);
+        cairo_curve_to(cr, cx + 74 * f, bottomY + 10, cx + rx + 14 * f, rimY - 60, cx + rx, rimY);
         break;
     }
     // The top edge follows the front of the rim.
@@ -133,7 +138,8 @@ Rgb teaColor(int i) {
 void drawTray(cairo_t* cr) {
     const Rgb wood = hex(0xE7B27C), top = hex(0xF7DDB8), rim = hex(0xFFF6EA);
     auto trap = [&](double inset, double yb, double yt) {
-        const double xb0 = 40 + inset, xb1 = 600 - inset, xt0 = 84 + inset, xt1 = 556 - inset, r = 26;
+        // Clear of the bench and whole on the screen on phones, where the page is shifted 60 left.
+        const double xb0 = 178 + inset, xb1 = 636 - inset, xt0 = 208 + inset, xt1 = 606 - inset, r = 26;
         cairo_new_sub_path(cr);
         cairo_move_to(cr, xb0 + r, yb);
         cairo_line_to(cr, xb1 - r, yb);
@@ -147,7 +153,7 @@ void drawTray(cairo_t* cr) {
         cairo_close_path(cr);
     };
     // Shadow and the front face of the rim.
-    trap(-6, 190, 408);
+    trap(-2, 190, 408);
     fill(cr, hex(0x8A5A3C), 0.25);
     trap(0, 196, 418);
     fillLine(cr, darker(wood, 0.85), 4);
@@ -160,14 +166,14 @@ void drawTray(cairo_t* cr) {
     cairo_clip(cr);
     for (int k = 0; k < 7; ++k) { // planks
         double y = 236 + k * 26;
-        cairo_move_to(cr, 40, y);
-        cairo_line_to(cr, 600, y + 3);
+        cairo_move_to(cr, 178, y);
+        cairo_line_to(cr, 636, y + 3);
         line(cr, darker(top, 0.9), 2, 0.7);
     }
-    radialBlob(cr, 320, 320, 260, 90, rim, 0.35);
+    radialBlob(cr, 407, 320, 210, 90, rim, 0.35);
     cairo_restore(cr);
     // Handle holes at both ends.
-    for (double x : {92.0, 548.0}) {
+    for (double x : {230.0, 584.0}) {
         roundRect(cr, x - 26, 300, 52, 18, 9);
         fillLine(cr, darker(wood, 0.55), 3);
     }
@@ -192,12 +198,13 @@ void drawTeapot(cairo_t* cr, int i) {
     // Spout, an S from the body's flank up over the cup.
     const double bx = cx - m + 22;
     cairo_move_to(cr, bx, y0 + s.h * 0.18);
-    cairo_curve_to(cr, bx - 60, y0 + s.h * 0.2, 222, y0 + s.h * 0.5, 200, y0 + s.h * 0.9);
-    cairo_curve_to(cr, 204, y0 + s.h * 0.97, 214, y0 + s.h * 1.0, 222, y0 + s.h * 0.98);
-    cairo_curve_to(cr, 240, y0 + s.h * 0.66, bx - 24, y0 + s.h * 0.55, bx, y0 + s.h * 0.6);
+    const double d = kSpoutDx;
+    cairo_curve_to(cr, bx - 60, y0 + s.h * 0.2, 222 + d, y0 + s.h * 0.5, 200 + d, y0 + s.h * 0.9);
+    cairo_curve_to(cr, 204 + d, y0 + s.h * 0.97, 214 + d, y0 + s.h * 1.0, 222 + d, y0 + s.h * 0.98);
+    cairo_curve_to(cr, 240 + d, y0 + s.h * 0.66, bx - 24, y0 + s.h * 0.55, bx, y0 + s.h * 0.6);
     cairo_close_path(cr);
     fillLine(cr, c, 4);
-    ellipse(cr, 211, y0 + s.h * 0.96, 10, 5);
+    ellipse(cr, 211 + d, y0 + s.h * 0.96, 10, 5);
     fill(cr, darker(c, 0.6));
     // Foot and body.
     ellipse(cr, cx, y0 + 2, s.wB / 2 - 4, 8);
@@ -231,11 +238,11 @@ void drawTeapot(cairo_t* cr, int i) {
 void drawCup(cairo_t* cr, int i) {
     const Rgb c = china(i + 6), accent = darker(china(i + 2), 0.85);
     const int shape = (i - 1) % 3, pattern = (i + 1) % 5;
-    const double cx = kCupX, rimY = kRimY, rx = 92, bottomY = 234;
+    const double cx = kCupX, rimY = kRimY, rx = kCupRx, bottomY = 234;
     // Saucer.
-    ellipse(cr, cx, 222, 106, 23);
+    ellipse(cr, cx, 222, rx + 16, 21);
     fillLine(cr, lighter(c, 0.35), 4);
-    ellipse(cr, cx, 226, 66, 12);
+    ellipse(cr, cx, 226, rx * 0.7, 11);
     fill(cr, darker(lighter(c, 0.35), 0.88));
     // Handle on the free side.
     cairo_move_to(cr, cx - rx + 6, rimY - 26);
@@ -247,7 +254,7 @@ void drawCup(cairo_t* cr, int i) {
     cairo_fill_preserve(cr);
     insidePath(cr, [&] {
         chinaPattern(cr, pattern, cx - rx, bottomY, cx + rx, rimY, accent, i * 11);
-        radialBlob(cr, cx - 48, rimY - 50, 16, 40, {1, 1, 1}, 0.55);
+        radialBlob(cr, cx - rx * 0.52, rimY - 50, 12, 40, {1, 1, 1}, 0.55);
     });
     line(cr, darker(c, 0.62), 4);
     // The inside, seen over the rim.
@@ -258,7 +265,7 @@ void drawCup(cairo_t* cr, int i) {
     ellipse(cr, cx, rimY - 3, rx - 10, 12);
     fill(cr, darker(lighter(c, 0.55), 0.9), 0.6);
     cairo_move_to(cr, cx - rx + 4, rimY - 4);
-    cairo_curve_to(cr, cx - 40, rimY - 26, cx + 40, rimY - 26, cx + rx - 4, rimY - 4);
+    cairo_curve_to(cr, cx - rx * 0.43, rimY - 26, cx + rx * 0.43, rimY - 26, cx + rx - 4, rimY - 4);
     line(cr, accent, 3, 0.9);
 }
 
@@ -267,7 +274,8 @@ void drawSpoon(cairo_t* cr, int i) {
     const Rgb metal = hex(metals[(i - 1) % 3]), coat = itemColor(i + 1, 0.55, 0.92);
     const int end = (i - 1) % 4;
     const bool coated = i > 3;
-    const double ax = 262, ay = 214, ex = 426, ey = 246;
+    // Its bowl on the saucer in front of the cup, the handle on the board.
+    const double ax = kCupX + 6, ay = 222, ex = kCupX + 146, ey = 246;
     const double ang = std::atan2(ey - ay, ex - ax);
     // Shadow on the tray.
     cairo_move_to(cr, ax + 10, ay - 10);
@@ -316,7 +324,7 @@ void drawSpoon(cairo_t* cr, int i) {
 
 void drawTea(cairo_t* cr, int i) {
     const Rgb c = teaColor(i);
-    const double cx = kCupX, cy = kRimY - 1, rx = 84, ry = 13.5;
+    const double cx = kCupX, cy = kRimY - 1, rx = kCupRx - 8, ry = 13.5;
     ellipse(cr, cx, cy, rx, ry);
     fillGradPreserve(cr, cairo_pattern_create_radial(cx - 20, cy + 4, 4, cx, cy, rx), lighter(c, 0.3),
                      darker(c, 0.75));

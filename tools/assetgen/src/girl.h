@@ -64,6 +64,7 @@ void pCoat(cairo_t*, const Job&);
 void pShoes(cairo_t*, const Job&);
 void pBracelet(cairo_t*, const Job&);
 void pHolding(cairo_t*, const Job&);
+void pHoldingIcon(cairo_t*, const Job&); // screen units: the item from higher up, filling the cell
 void pNecklaceDr(cairo_t*, const Job&);
 void pGlasses(cairo_t*, const Job&); // makeup-layer units, placed through the makeup layer
 // Selection pictures (screen units): arg 0 the girl's bust, 1 the girl at full length.

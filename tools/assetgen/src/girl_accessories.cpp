@@ -70,230 +70,216 @@ void pBracelet(cairo_t* cr, const Job& j) {
 
 namespace {
 
-void stick(cairo_t* cr, double x1, double y1, Rgb c, double w = 2.4) {
-    cairo_move_to(cr, kLH.x, kLH.y);
-    cairo_line_to(cr, x1, y1);
-    line(cr, darker(c, 0.7), w + 1.2);
-    cairo_move_to(cr, kLH.x, kLH.y);
-    cairo_line_to(cr, x1, y1);
-    line(cr, c, w);
+// Everything she carries is something to serve the show scene's dishes on: its top face is a
+// flat shape of half-width kTrayRx about (kTrayX, kTopY), seen from the front and a little
+// above like the food maker's board, and its upper edge lies where the tray's does, so every
+// dish stands on every item. Outline shapes are drawn in the face's unit square (-1..1).
+constexpr double kTrayX = 200, kTrayRx = 92, kTrayRy = 13, kTopY = kLH.y + 14;
+
+enum class Face { Oval, Board, Heart, Scallop, Star, Flower, Hexagon };
+
+void facePath(cairo_t* cr, Face f, double cx, double cy, double rx, double ry) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    const int steps = 144;
+    for (int k = 0; k <= steps; ++k) {
+        const double t = 2 * M_PI * k / steps, c = std::cos(t), s = std::sin(t);
+        double r = 1;
+        double x = c, y = s;
+        switch (f) {
+        case Face::Board: // a rounded rectangle (superellipse)
+            x = (c < 0 ? -1 : 1) * std::pow(std::abs(c), 0.35);
+            y = (s < 0 ? -1 : 1) * std::pow(std::abs(s), 0.35);
+            break;
+        case Face::Heart: { // point towards the viewer
+            const double hx = std::pow(std::sin(t), 3), hy = (13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t)) / 16;
+            x = hx, y = (hy + 0.2) * 1.05;
+            break;
+        }
+        case Face::Scallop: r = 0.94 + 0.06 * std::cos(t * 18); break;
+        case Face::Star: r = 0.72 + 0.28 * std::cos(t * 5 + M_PI / 2); break;
+        case Face::Flower: r = 0.84 + 0.16 * std::abs(std::cos(t * 4)); break;
+        case Face::Hexagon: {
+            const double seg = M_PI / 3, a = std::fmod(t + seg / 2, seg) - seg / 2;
+            r = std::cos(seg / 2) / std::cos(a);
+            break;
+        }
+        default: break;
+        }
+        k == 0 ? cairo_move_to(cr, r * x, r * y) : cairo_line_to(cr, r * x, r * y);
+    }
+    cairo_close_path(cr);
+    cairo_restore(cr);
 }
 
-void balloonString(cairo_t* cr, double x1, double y1) {
-    cairo_move_to(cr, kLH.x, kLH.y);
-    cairo_curve_to(cr, kLH.x - 10, kLH.y + 50, x1 + 12, y1 - 60, x1, y1);
-    line(cr, hex(0x7A7A8A), 1.6);
+// The face's decoration, painted clipped to the face.
+enum class Deco { Shine, Grain, Weave, Stripes, Checks, Dots, Rim, Lace, Chalk, Rings };
+
+struct Carrier {
+    Face face;
+    Rgb top, side;
+    Deco deco;
+    Rgb ink;          // colour of the decoration
+    double depth;     // thickness of the side under the face
+    bool pedestal;    // a cake stand's foot under the plate
+    bool handles;     // handles at both ends, level with the face
+};
+
+void decorate(cairo_t* cr, const Carrier& k, double cx, double cy, double rx, double ry, int seed) {
+    switch (k.deco) {
+    case Deco::Shine: break;
+    case Deco::Grain:
+        for (int n = -3; n <= 3; ++n) {
+            cairo_move_to(cr, cx - rx, cy + n * ry * 0.28);
+            cairo_curve_to(cr, cx - rx * 0.3, cy + n * ry * 0.28 + 3, cx + rx * 0.3, cy + n * ry * 0.28 - 3, cx + rx, cy + n * ry * 0.28);
+        }
+        line(cr, k.ink, 1.1, 0.8);
+        ellipse(cr, cx + rx * 0.35, cy + ry * 0.1, 6, 2.2);
+        line(cr, k.ink, 1, 0.8);
+        break;
+    case Deco::Weave:
+        for (double x = cx - rx; x < cx + rx; x += 9)
+            for (int n = -3; n <= 3; ++n) {
+                ellipse(cr, x + (n % 2 ? 4.5 : 0), cy + n * ry * 0.3, 4, 1.8);
+                line(cr, k.ink, 1, 0.9);
+            }
+        break;
+    case Deco::Stripes:
+        for (int n = 0; n < 7; ++n) {
+            cairo_rectangle(cr, cx - rx + n * 2 * rx / 7, cy - ry * 1.2, 2 * rx / 7, ry * 2.4);
+            fill(cr, itemColor(n * 2 + 1, 0.55, 1.0));
+        }
+        break;
+    case Deco::Checks:
+        for (int a = 0; a < 12; ++a)
+            for (int b = 0; b < 4; ++b)
+                if ((a + b) % 2) {
+                    cairo_rectangle(cr, cx - rx + a * rx / 6, cy - ry * 1.2 + b * ry * 0.6, rx / 6, ry * 0.6);
+                    fill(cr, k.ink, 0.85);
+                }
+        break;
+    case Deco::Dots:
+        for (int n = 0; n < 22; ++n) {
+            ellipse(cr, cx - rx + 2 * rx * rnd(seed, n), cy - ry + 2 * ry * rnd(seed, n + 30), 3.2, 1.6);
+            fill(cr, k.ink);
+        }
+        break;
+    case Deco::Rim:
+        facePath(cr, k.face, cx, cy + 0.5, rx * 0.84, ry * 0.7);
+        line(cr, k.ink, 2.6);
+        for (int n = 0; n < 6; ++n) {
+            const double a = n * M_PI / 3;
+            ellipse(cr, cx + rx * 0.92 * std::cos(a), cy + ry * 0.85 * std::sin(a), 3.5, 1.6);
+            fill(cr, k.ink);
+        }
+        break;
+    case Deco::Lace:
+        facePath(cr, Face::Scallop, cx, cy + 0.5, rx * 0.8, ry * 0.72);
+        fill(cr, {1, 1, 1}, 0.95);
+        for (int n = 0; n < 16; ++n) {
+            const double a = n * M_PI / 8;
+            ellipse(cr, cx + rx * 0.68 * std::cos(a), cy + 0.5 + ry * 0.6 * std::sin(a), 2.2, 1);
+            fill(cr, k.ink, 0.7);
+        }
+        break;
+    case Deco::Chalk:
+        for (int n = 0; n < 3; ++n) {
+            cairo_move_to(cr, cx - rx * 0.7 + n * rx * 0.5, cy - ry * 0.4);
+            cairo_curve_to(cr, cx - rx * 0.5 + n * rx * 0.5, cy + ry * 0.5, cx - rx * 0.3 + n * rx * 0.5, cy - ry * 0.5,
+                           cx - rx * 0.2 + n * rx * 0.5, cy + ry * 0.3);
+        }
+        line(cr, k.ink, 1.4, 0.85);
+        break;
+    case Deco::Rings:
+        for (int n = 1; n <= 3; ++n) {
+            facePath(cr, k.face, cx, cy + 0.5, rx * (1 - n * 0.22), ry * (1 - n * 0.22));
+            line(cr, k.ink, 2, 0.9);
+        }
+        break;
+    }
 }
 
-void flower(cairo_t* cr, double x, double y, double r, Rgb c) {
-    for (int p = 0; p < 5; ++p) {
-        double a = p * 2 * M_PI / 5;
-        ellipse(cr, x + r * 0.6 * std::cos(a), y + r * 0.6 * std::sin(a), r * 0.5, r * 0.5);
-    }
-    fillLine(cr, c, 0.8, 1, 0.7);
-    ellipse(cr, x, y, r * 0.3, r * 0.3);
-    fill(cr, hex(0xFFD54A));
-}
+const Carrier kCarriers[15] = {
+    {Face::Oval, hex(0xD7DCE6), hex(0xAEB5C2), Deco::Shine, {}, 4, false, false},                // silver tray
+    {Face::Oval, hex(0xE2B27A), hex(0xA8733F), Deco::Grain, hex(0xB9834C), 7, false, true},      // wooden board, handles
+    {Face::Oval, hex(0xFFC2D8), hex(0xE58FB0), Deco::Rim, hex(0xFFFFFF), 4, true, false},        // pink cake stand
+    {Face::Oval, hex(0xE8C48C), hex(0xB98A4E), Deco::Weave, hex(0xA87A40), 10, false, false},    // wicker basket tray
+    {Face::Board, hex(0x9FD8F2), hex(0x5FA8CC), Deco::Dots, hex(0xFFFFFF), 6, false, true},      // blue tray, white dots
+    {Face::Heart, hex(0xFF6F8E), hex(0xC9405E), Deco::Shine, {}, 5, false, false},               // heart platter
+    {Face::Scallop, hex(0xF4CF5C), hex(0xC89A28), Deco::Rim, hex(0xFFF3B8), 5, false, false},    // gold scalloped tray
+    {Face::Oval, hex(0xFFFFFF), hex(0xC9D6EE), Deco::Rim, hex(0x3E62C4), 4, false, false},       // blue-and-white platter
+    {Face::Board, hex(0x4A4E58), hex(0x2E3038), Deco::Chalk, hex(0xF4F4F4), 6, false, false},    // slate board
+    {Face::Oval, hex(0xFFFFFF), hex(0xD0C8E0), Deco::Stripes, {}, 5, false, false},              // rainbow tray
+    {Face::Flower, hex(0xFFF0A0), hex(0xE0B840), Deco::Rings, hex(0xF7A8C4), 4, false, false},   // flower plate
+    {Face::Board, hex(0xFFFFFF), hex(0xC0392B), Deco::Checks, hex(0xE53935), 6, false, true},    // picnic tray
+    {Face::Oval, hex(0xA8E6C8), hex(0x5FB890), Deco::Lace, hex(0x5FB890), 4, true, false},       // mint stand with a doily
+    {Face::Hexagon, hex(0xC9A0E8), hex(0x8A5CB0), Deco::Rings, hex(0xFFFFFF), 6, false, false},  // lilac hexagon tray
+    {Face::Star, hex(0xFFD54A), hex(0xE0A020), Deco::Dots, hex(0xFF8A3D), 5, false, false},      // star tray
+};
 
-void plush(cairo_t* cr, double x, double y, Rgb c, bool bunny) {
-    // Sitting on the palm: body, head and ears.
-    ellipse(cr, x, y + 24, 20, 22);
-    fillLine(cr, c, 1.2, 1, 0.6);
-    for (int s : {-1, 1}) {
-        if (bunny) ellipse(cr, x + s * 8, y + 88, 5.5, 17);
-        else ellipse(cr, x + s * 14, y + 74, 7, 7);
-        fillLine(cr, c, 1.2, 1, 0.6);
-        ellipse(cr, x + s * 14, y + 12, 7, 6);
-        fillLine(cr, c, 1, 1, 0.6);
+void carrier(cairo_t* cr, const Carrier& k, int seed, double cx = kTrayX, double cy = kTopY, double rx = kTrayRx,
+             double ry = kTrayRy) {
+    if (k.pedestal) { // a stem down into the palm and a foot under it
+        cairo_rectangle(cr, cx - 7, cy - 34, 14, 34);
+        fillLine(cr, k.side, 1.2, 1, 0.7);
+        ellipse(cr, cx, cy - 36, 34, 7);
+        fillLine(cr, k.side, 1.2, 1, 0.7);
     }
-    ellipse(cr, x, y + 60, 18, 16);
-    fillLine(cr, c, 1.2, 1, 0.6);
-    ellipse(cr, x, y + 54, 7, 5);
-    fill(cr, lighter(c, 0.6));
-    for (int s : {-1, 1}) {
-        ellipse(cr, x + s * 6.5, y + 63, 1.8, 2.2);
-        fill(cr, hex(0x201818));
-    }
-    ellipse(cr, x, y + 56, 2, 1.5);
-    fill(cr, hex(0x402020));
-    bow(cr, x, y + 43, 0.7, hex(0xFF6F9C));
+    if (k.handles)
+        for (int s : {-1, 1}) {
+            cairo_save(cr);
+            cairo_translate(cr, cx + s * (rx - 1), cy - k.depth / 2);
+            cairo_scale(cr, 10, 8);
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+            cairo_new_sub_path(cr);
+            cairo_arc_negative(cr, s * 0.1, 0, 0.45, 2 * M_PI, 0);
+            cairo_restore(cr);
+            fillLine(cr, k.side, 1.2, 1, 0.7);
+        }
+    // The side: the face extruded down by the depth; outlined once round the whole of it.
+    auto side = [&] {
+        for (double d = k.depth; d > 0; d -= 1) facePath(cr, k.face, cx, cy - d, rx, ry);
+    };
+    side();
+    set(cr, darker(k.side, 0.62));
+    cairo_set_line_width(cr, 2.6);
+    cairo_stroke(cr);
+    side();
+    set(cr, k.side);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr);
+    // The face, its decoration and a soft shine.
+    facePath(cr, k.face, cx, cy, rx, ry);
+    set(cr, k.top);
+    cairo_fill_preserve(cr);
+    insidePath(cr, [&] {
+        decorate(cr, k, cx, cy, rx, ry, seed);
+        radialBlob(cr, cx - rx * 0.35, cy + ry * 0.2, rx * 0.3, ry * 0.35, {1, 1, 1}, 0.6);
+    });
+    line(cr, darker(k.side, 0.7), 1.6);
 }
 
 } // namespace
 
 void pHolding(cairo_t* cr, const Job& j) {
-    const int i = j.i;
-    const Rgb c = itemColor(i + 3, 0.65, 0.95);
-    const double hx = kLH.x, hy = kLH.y;
-    switch (i) {
-    case 1: { // serving tray, carried flat on the palm
-        const Rgb metal = hex(0xD7DCE6);
-        ellipse(cr, 200, hy + 10, 92, 13);
-        fillLine(cr, darker(metal, 0.8), 1.4, 1, 0.7);
-        ellipse(cr, 200, hy + 14, 92, 13);
-        fillLine(cr, metal, 1.4, 1, 0.7);
-        ellipse(cr, 200, hy + 15, 77, 9);
-        fill(cr, lighter(metal, 0.5));
-        radialBlob(cr, 170, hy + 17, 30, 4, {1, 1, 1}, 0.8);
-        break;
-    }
-    case 2: // heart balloon
-        balloonString(cr, 214, 846);
-        heart(cr, 212, 874, 30);
-        fillLine(cr, c, 1.4);
-        radialBlob(cr, 202, 884, 9, 6, {1, 1, 1}, 0.7);
-        break;
-    case 3: { // bouquet
-        for (int k = 0; k < 5; ++k) stick(cr, hx - 30 + k * 8, hy + 70 + (k % 2) * 6, hex(0x4CAF50), 1.4);
-        for (int k = 0; k < 6; ++k)
-            flower(cr, hx - 40 + 12 * k - (k > 2 ? 30 : 0), hy + 84 + (k > 2 ? 24 : 0) + 6 * rnd(i, k), 15,
-                   itemColor(k * 2 + 1, 0.5, 1.0));
-        cairo_move_to(cr, hx - 6, hy - 4);
-        cairo_line_to(cr, hx - 40, hy + 76);
-        cairo_line_to(cr, hx + 26, hy + 72);
-        cairo_close_path(cr);
-        fillLine(cr, hex(0xFFF2F6), 1.2, 1, 0.7);
-        bow(cr, hx - 2, hy + 10, 0.9, c);
-        break;
-    }
-    case 4: { // parasol
-        const double top = 850;
-        stick(cr, 196, top + 16, hex(0x9A6B3F));
-        cairo_move_to(cr, 106, top);
-        cairo_curve_to(cr, 110, top + 80, 282, top + 80, 286, top);
-        for (int k = 6; k > 0; --k) {
-            double x0 = 106 + 30 * k, x1 = 106 + 30 * (k - 1);
-            cairo_curve_to(cr, x0 - 6, top + 8, x1 + 6, top + 8, x1, top);
-        }
-        cairo_close_path(cr);
-        fillLine(cr, c, 1.4);
-        for (int k = 1; k < 6; ++k) {
-            cairo_move_to(cr, 196, top + 54);
-            cairo_line_to(cr, 106 + 30 * k, top + 2);
-            line(cr, lighter(c, 0.55), 1.2);
-        }
-        ellipse(cr, 196, top + 58, 4, 4);
-        fill(cr, darker(c, 0.6));
-        break;
-    }
-    case 5: plush(cr, hx - 8, hy - 2, hex(0xC58B55), false); break;
-    case 6: // lollipop
-        stick(cr, 236, 818, {1, 1, 1}, 3);
-        ellipse(cr, 232, 842, 32, 32);
-        fillLine(cr, c, 1.4);
-        for (int k = 0; k < 3; ++k) {
-            ellipse(cr, 232, 842, 24 - k * 8, 24 - k * 8);
-            line(cr, {1, 1, 1}, 3, 0.8);
-        }
-        break;
-    case 7: // star wand
-        stick(cr, 228, 826, hex(0xE8C55A), 2.4);
-        star(cr, 226, 848, 28, 12, 5);
-        fillLine(cr, hex(0xFFE066), 1.4);
-        for (int k = 0; k < 4; ++k) {
-            star(cr, 186 + 26 * k, 890 - 14 * (k % 2), 6, 1.6, 4);
-            fill(cr, c);
-        }
-        break;
-    case 8: { // ice cream cone
-        cairo_move_to(cr, hx, hy - 8);
-        cairo_line_to(cr, hx - 16, hy + 50);
-        cairo_line_to(cr, hx + 16, hy + 50);
-        cairo_close_path(cr);
-        fillLine(cr, hex(0xE8B56A), 1.2);
-        for (int k = 0; k < 2; ++k) {
-            ellipse(cr, hx, hy + 62 + k * 26, 20, 17);
-            fillLine(cr, itemColor(k * 3 + i, 0.45, 1.0), 1.2, 1, 0.7);
-        }
-        ellipse(cr, hx + 2, hy + 108, 5, 5);
-        fill(cr, hex(0xE0303A));
-        break;
-    }
-    case 9: // pinwheel
-        stick(cr, 228, 836, hex(0x6FB1E8), 2.2);
-        for (int k = 0; k < 4; ++k) {
-            double a = k * M_PI / 2 + 0.3;
-            cairo_move_to(cr, 228, 836);
-            cairo_line_to(cr, 228 + 34 * std::cos(a), 836 + 34 * std::sin(a));
-            cairo_line_to(cr, 228 + 34 * std::cos(a + 0.8), 836 + 34 * std::sin(a + 0.8));
-            cairo_close_path(cr);
-            fillLine(cr, itemColor(k + 2, 0.65, 1.0), 1.1);
-        }
-        ellipse(cr, 228, 836, 3.5, 3.5);
-        fill(cr, hex(0xFFD54A));
-        break;
-    case 10: // folding fan
-        for (int k = 0; k <= 8; ++k) {
-            double a = M_PI * (0.12 + 0.76 * k / 8);
-            cairo_move_to(cr, hx - 12, hy + 4);
-            cairo_line_to(cr, hx - 12 + 62 * std::cos(a), hy + 4 + 62 * std::sin(a));
-            cairo_line_to(cr, hx - 12 + 62 * std::cos(a + 0.095), hy + 4 + 62 * std::sin(a + 0.095));
-            cairo_close_path(cr);
-            fillLine(cr, k % 2 ? c : lighter(c, 0.5), 0.9);
-        }
-        flower(cr, hx - 12, hy + 46, 10, lighter(c, 0.6));
-        break;
-    case 11: // a bunch of balloons
-        for (int k = 0; k < 3; ++k) {
-            double bx = 184 + 36 * k, by = 850 + 30 * (k % 2);
-            balloonString(cr, bx, by - 24);
-            ellipse(cr, bx, by, 22, 26);
-            fillLine(cr, itemColor(k * 4 + 1, 0.65, 1.0), 1.2);
-            radialBlob(cr, bx - 7, by + 9, 6, 8, {1, 1, 1}, 0.7);
-        }
-        break;
-    case 12: { // an open book on the palm
-        for (int s : {-1, 1}) {
-            cairo_move_to(cr, hx - 4, hy + 4);
-            cairo_curve_to(cr, hx - 4 + s * 20, hy + 12, hx - 4 + s * 40, hy + 10, hx - 4 + s * 54, hy + 6);
-            cairo_line_to(cr, hx - 4 + s * 54, hy + 60);
-            cairo_curve_to(cr, hx - 4 + s * 40, hy + 64, hx - 4 + s * 20, hy + 66, hx - 4, hy + 58);
-            cairo_close_path(cr);
-            fillLine(cr, hex(0xFFFDF6), 1.1, 1, 0.7);
-            for (int k = 0; k < 4; ++k) {
-                cairo_move_to(cr, hx - 4 + s * 10, hy + 20 + k * 9);
-                cairo_line_to(cr, hx - 4 + s * 44, hy + 18 + k * 9);
-                line(cr, hex(0xB0B0C0), 1);
-            }
-        }
-        cairo_rectangle(cr, hx - 6, hy + 2, 4, 58);
-        fill(cr, c);
-        break;
-    }
-    case 13: // hand mirror
-        stick(cr, 238, 790, c, 4.5);
-        ellipse(cr, 232, 832, 32, 40);
-        fillLine(cr, c, 1.4);
-        ellipse(cr, 232, 832, 25, 33);
-        fill(cr, hex(0xCFEFFF));
-        cairo_move_to(cr, 218, 816);
-        cairo_line_to(cr, 240, 852);
-        line(cr, {1, 1, 1}, 3, 0.8);
-        break;
-    case 14: plush(cr, hx - 8, hy - 2, hex(0xF4F0F4), true); break;
-    default: { // basket of flowers
-        const double bx = hx - 12;
-        for (int k = 0; k < 6; ++k) flower(cr, bx - 40 + 16 * k, hy + 44 + 8 * (k % 2), 12, itemColor(k * 3, 0.5, 1.0));
-        cairo_move_to(cr, bx - 52, hy + 44);
-        cairo_line_to(cr, bx + 46, hy + 44);
-        cairo_line_to(cr, bx + 34, hy + 2);
-        cairo_line_to(cr, bx - 40, hy + 2);
-        cairo_close_path(cr);
-        fillLine(cr, hex(0xC99A5B), 1.2);
-        for (int k = 0; k < 4; ++k) {
-            cairo_move_to(cr, bx - 48 + k * 3, hy + 34 - k * 10);
-            cairo_line_to(cr, bx + 42 - k * 3, hy + 34 - k * 10);
-            line(cr, hex(0x9A6B3F), 1);
-        }
-        cairo_save(cr);
-        cairo_translate(cr, bx - 3, hy + 44);
-        cairo_scale(cr, 46, 52);
-        cairo_arc(cr, 0, 0, 1, 0, M_PI);
-        cairo_restore(cr);
-        line(cr, hex(0x9A6B3F), 3);
-        break;
-    }
-    }
+    const int i = (std::max(j.i, 1) - 1) % 15;
+    carrier(cr, kCarriers[i], i + 1);
+}
+
+void pHoldingIcon(cairo_t* cr, const Job& j) {
+    // Seen from higher up than on her hand, so that the icon shows the face's shape and print.
+    // An icon shows its own number; the bench button (no number) the item its entry gives.
+    const double w = j.e->w, h = j.e->h;
+    tile(cr, w, h, hex(0x9fdcc8), j.i ? 18 : 20); // the dress scene's tile colour
+    const int i = (std::max(j.i ? j.i : j.e->arg, 1) - 1) % 15;
+    cairo_save(cr);
+    cairo_translate(cr, w / 2, h / 2);
+    cairo_scale(cr, 1, -1); // the carrier is drawn y up
+    carrier(cr, kCarriers[i], i + 1, 0, kCarriers[i].pedestal ? 8 : 2, w * 0.38, h * 0.24);
+    cairo_restore(cr);
 }
 
 void pNecklaceDr(cairo_t* cr, const Job& j) {

@@ -52,13 +52,14 @@ void pGirlCard(cairo_t* cr, const Job& j) {
 }
 
 void pMakeupIcon(cairo_t* cr, const Job& j) {
-    // Soft colours (eyeshadow, blusher) read only on skin: the item lies on a patch of the
-    // first girl's skin, drawn twice so that its colour shows at icon size.
+    // Soft colours (eyeshadow, blusher) read only on skin: one of the pair (the left lid or
+    // cheek) fills a patch of the first girl's skin, drawn three times so that its colour shows
+    // at icon size.
     const double w = j.e->w, h = j.e->h;
     tile(cr, w, h, hex(0xff9ec8)); // the makeup scene's tile colour
-    roundRect(cr, w * 0.12, h * 0.2, w * 0.76, h * 0.6, h * 0.22);
+    roundRect(cr, w * 0.1, h * 0.1, w * 0.8, h * 0.8, h * 0.22);
     fillLine(cr, look(1).skin, 2, 1, 0.85);
-    for (int k = 0; k < 2; ++k) drawFitted(cr, j.e->src, j.i, j.j, w * 0.16, h * 0.24, w * 0.68, h * 0.52);
+    for (int k = 0; k < 3; ++k) drawFitted(cr, j.e->src, j.i, j.j, w * 0.12, h * 0.12, w * 0.76, h * 0.76, 0.45);
 }
 
 } // namespace ag

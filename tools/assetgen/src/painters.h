@@ -9,6 +9,7 @@ namespace ag {
 
 // Screen painters (y down).
 void pIcon(cairo_t*, const Job&);      // tile + fitted item of e->src
+void pPairIcon(cairo_t*, const Job&);  // the same, showing the left one of a pair (shoes, eyes, earrings), larger
 void pToolButton(cairo_t*, const Job&); // bench button: tile + fitted item e->src number e->arg
 void pHairButton(cairo_t*, const Job&); // the hair-style button: a hairdo and a comb
 void pHairColorIcon(cairo_t*, const Job&);
@@ -38,6 +39,7 @@ void pDot(cairo_t*, const Job&);
 void pParticleTex(cairo_t*, const Job&);
 void pPencil(cairo_t*, const Job&);    // makeup and hair sub-tools
 void pLipstickTool(cairo_t*, const Job&);
+void pHairBrush(cairo_t*, const Job&); // the hair-colour brush loaded with hair number i's colour
 void pSauceBottle(cairo_t*, const Job&);
 
 // The part of a 328 x 422 selection picture its card is drawn in (pixels, y down). The layouts
@@ -59,7 +61,8 @@ void cardName(cairo_t* cr, const CardFrame& f, const char* name, Rgb ink, Rgb ed
 // and the title over its upper part in landscape, the sound and More Games buttons along its
 // lower edge: the girls stand in a row in its lower left, each a step nearer than the one on her
 // left so that her raised hand stays under her neighbour's chin, their faces between the buttons
-// and the title.
+// and the title, and their feet above the rows that the screen's lower edge cuts off (below
+// y 750 on a tablet in portrait).
 struct TrioPlace {
     int girl;
     double x, y, scale;
@@ -72,9 +75,10 @@ void toTrioPlace(cairo_t* cr, const TrioPlace& p);
 enum class ToolPic { Eye = 1, Pencil, Palette, Liner, Mascara, Compact, Lipstick, Comb, Dye, Brush, BlushBrush, Earring };
 // Draws the tool in the box (x, y, w, h) in screen units, tip towards the top left.
 void drawToolPic(cairo_t* cr, ToolPic kind, double x, double y, double w, double h, Rgb tint);
-// Renders item (i, j) of the entry `src` and draws its visible part fitted into the box
-// (x, y, w, h), centred; false when no such entry exists.
-bool drawFitted(cairo_t* cr, const char* src, int i, int j, double x, double y, double w, double h);
+// Renders item (i, j) of the entry `src` and draws its visible part (its left `keepLeft` share)
+// fitted into the box (x, y, w, h), centred; false when no such entry exists.
+bool drawFitted(cairo_t* cr, const char* src, int i, int j, double x, double y, double w, double h,
+                double keepLeft = 1);
 
 // Sidebar icons of every domain share one size (a cell of the sidebar grid).
 constexpr int kIcon = 120;

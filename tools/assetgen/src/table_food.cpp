@@ -4,20 +4,24 @@
 // Sizes (page units = canvas units; each canvas starts at the corner the page layout gives).
 // The sandwich's and the ice cream's corners are symmetric about x = 320 (bread 170 and meat
 // 164 for widths 300 and 312, glass 170 and ice cream 176 for 300 and 288), so those dishes
-// are centred there; the tea set puts the cup on the left (its tea's corner 22 in from each
-// side) and the teapot behind it on the right, its spout over the cup. Heights hold what is
-// stacked on a part up to the next part's corner:
-//   tray 640 x 240 (its rim at y 196..418 carries every dish's foot);
-//   tea: teapot 300 x 310, cup with saucer 220 x 190 (rim at y 360), tea 176 x 34 (the
+// are centred there; the tea set puts the cup on the left (its tea's corner 50 in from the
+// cup's left, so the handle keeps clear of the bench on phones) and the larger teapot behind
+// it on the right, its spout over the cup. Heights hold what is stacked on a part up to the
+// next part's corner:
+//   tray 640 x 240 (its board at x 178..636, y 196..418, carries every dish's foot and lies
+//     whole on a phone's screen right of the bench, where the page is shifted 60 left);
+//   tea: teapot 380 x 310, cup with saucer 220 x 190 (rim at y 360), tea 208 x 34 (the
 //     surface inside that rim),
 //     spoon 220 x 80 (on the saucer, in front of the cup);
-//   sandwich: lower bread 300 x 150, meat 312 x 130 (6 wider than the bread each side, so
-//     its rim shows), vegetables 286 x 140, sauce 178 x 50 (a drizzle on the leaves), upper
-//     bread 294 x 155 (drawn from 20 above its corner, so the leaves show under it);
-//   ice cream: glass 300 x 330 (rim at y 590), ice cream 288 x 410 (the bowl filled, a wide
-//     scoop on the rim, a ball up to y 840), jam 228 x 220 (the ball's cap from y 735),
+//   sandwich (240 wide inside its canvases, so it stands on the board clear of the bench):
+//     lower bread 300 x 150, meat 312 x 130 (6 wider than the bread each side, so its rim
+//     shows), vegetables 286 x 152 (a heap whose top, 200 x 60 about (320, 440), is where the
+//     sauce goes), sauce 178 x 60 (spread over that top), upper bread 294 x 155 (drawn from
+//     20 above its corner, so the leaves show under it);
+//   ice cream: glass 300 x 330 (rim at y 590), ice cream 288 x 420 (the bowl filled, a wide
+//     scoop on the rim, a ball up to y 852), jam 228 x 226 (the ball's cap from y 798),
 //     front fruit 130 x 120 and front biscuit 110 x 170 in front of the scoops, back fruit
-//     110 x 110 and back biscuit 190 x 230 behind them;
+//     110 x 110 and back biscuit 220 x 230 behind them;
 //   sauce bottle 100 x 240 with the nozzle's tip at the tool point (50, 50);
 //   sidebar icons 120 x 120 (one sidebar cell, as in every domain), bench buttons 100 x 100.
 #include "food.h"

@@ -70,7 +70,7 @@ std::vector<Entry> girlEntries() {
         mk("makeup/headwear/%d.png", 1, 15, 446, 300, 163, 591, pHeadwear),
         mk("makeup/necklace/%d.png", 1, 17, 400, 300, 186, 0, pNecklaceMk),
         // Makeup sidebar icons.
-        icon("makeup/icons/pupil/%d.png", 15, "makeup/pupil/%d.png"),
+        icon("makeup/icons/pupil/%d.png", 15, "makeup/pupil/%d.png", pPairIcon),
         icon("makeup/icons/eyebrow/%d.png", 15, "makeup/eyebrow/%d.png"),
         icon("makeup/icons/eyeshadow/%d.png", 23, "makeup/eyeshadow/%d.png", pMakeupIcon),
         icon("makeup/icons/eyeline/%d.png", 23, "makeup/eyeline/%d.png"),
@@ -78,7 +78,7 @@ std::vector<Entry> girlEntries() {
         icon("makeup/icons/blusher/%d.png", 16, "makeup/blusher/%d.png", pMakeupIcon),
         icon("makeup/icons/lipstick/%d.png", 24, "makeup/lipstick/%d.png"),
         icon("makeup/icons/headwear/%d.png", 15, "makeup/headwear/%d.png"),
-        icon("makeup/icons/earrings/%d.png", 15, "makeup/earrings/%d.png"),
+        icon("makeup/icons/earrings/%d.png", 15, "makeup/earrings/%d.png", pPairIcon),
         icon("makeup/icons/necklace/%d.png", 17, "makeup/necklace/%d.png"),
 
         // Dress scene: the girl, her hair (style s in colour c is number (s - 1) * 6 + c) and what she wears.
@@ -101,15 +101,15 @@ std::vector<Entry> girlEntries() {
         Entry{.pattern = "dress/icons/hair/color/%d/%d.png", .lo = 1, .hi = 6, .lo2 = 1, .hi2 = 6, .w = kIcon,
               .h = kIcon, .paint = pHairColorIcon, .src = "dress/hairs/%d.png"},
         icon("dress/icons/headwear/%d.png", 15, "dress/headwear/%d.png"),
-        icon("dress/icons/earrings/%d.png", 15, "dress/earrings/%d.png"),
+        icon("dress/icons/earrings/%d.png", 15, "dress/earrings/%d.png", pPairIcon),
         icon("dress/icons/necklace/%d.png", 17, "dress/necklace/%d.png"),
         icon("dress/icons/dress-up/%d.png", 24, "dress/dress-up/%d.png"),
         icon("dress/icons/dress-down/%d.png", 24, "dress/dress-down/%d.png"),
         icon("dress/icons/dress/%d.png", 24, "dress/dress/%d.png"),
-        icon("dress/icons/shoes/%d.png", 15, "dress/shoes/%d.png"),
+        icon("dress/icons/shoes/%d.png", 15, "dress/shoes/%d.png", pPairIcon),
         icon("dress/icons/bracelets/%d.png", 15, "dress/bracelets/%d.png"),
         icon("dress/icons/coat/%d.png", 15, "dress/coat/%d.png"),
-        icon("dress/icons/holdings/%d.png", 15, "dress/holdings/%d.png"),
+        icon("dress/icons/holdings/%d.png", 15, "dress/holdings/%d.png", pHoldingIcon),
 
         // Selection pictures: the bust for the makeup and food sessions, full length for dressing up.
         Entry{.pattern = "characters/model/m%d.png", .lo = 1, .hi = 3, .w = 328, .h = 422, .paint = pGirlCard, .arg = 0},

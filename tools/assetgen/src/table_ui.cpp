@@ -166,6 +166,7 @@ void addBenches(std::vector<Entry>& t) {
         int kind;        // tool picture (ToolPic) or 0 for the item of src
         const char* src; // item pattern shown on the tile
         int item;
+        Painter paint = pToolButton; // items that read better as their icons show them
     };
     const B makeup[] = {
         {"makeup/tools/buttons/101.png", int(ToolPic::Eye), nullptr, 0},
@@ -187,13 +188,13 @@ void addBenches(std::vector<Entry>& t) {
         {"dress/tools/buttons/202.png", 0, "dress/dress-up/%d.png", 1},
         {"dress/tools/buttons/203.png", 0, "dress/dress-down/%d.png", 1},
         {"dress/tools/buttons/204.png", 0, "dress/dress/%d.png", 3},
-        {"dress/tools/buttons/301.png", 0, "dress/shoes/%d.png", 2},
+        {"dress/tools/buttons/301.png", 0, "dress/shoes/%d.png", 2, pPairIcon},
         {"dress/tools/buttons/302.png", 0, "dress/bracelets/%d.png", 2},
         {"dress/tools/buttons/303.png", 0, "dress/coat/%d.png", 2},
-        {"dress/tools/buttons/304.png", 0, "dress/holdings/%d.png", 2},
+        {"dress/tools/buttons/304.png", 0, "dress/holdings/%d.png", 2, pHoldingIcon},
     };
     auto add = [&](const auto& list) {
-        for (const B& b : list) t.push_back(tool(b.name, 100, 100, pToolButton, b.kind ? b.kind : b.item, b.src));
+        for (const B& b : list) t.push_back(tool(b.name, 100, 100, b.paint, b.kind ? b.kind : b.item, b.src));
     };
     add(makeup);
     add(dress);
@@ -209,6 +210,7 @@ void addBenches(std::vector<Entry>& t) {
     t.push_back(tool("makeup/tools/buttons/202b.png", 50, 115, pLipstickTool, 0));                 // tip (10, 110)
     t.push_back(tool("makeup/tools/buttons/lipstick/%d.png", 50, 115, pLipstickTool, 0, nullptr, 1, 24));
     t.push_back(tool("dress/tools/buttons/102b.png", 80, 155, pPencil, int(ToolPic::Dye)));       // tip (30, 150)
+    t.push_back(tool("dress/tools/buttons/hair/%d.png", 80, 155, pHairBrush, 0, nullptr, 1, 36)); // the same tip
 }
 
 void addEffects(std::vector<Entry>& t) {

@@ -163,8 +163,11 @@ void cafeRoom(cairo_t* cr, const Room& r, int seed) {
     const double floorY = r.S - 170 * r.u;
     // Windows hang below the landscape view's garland.
     across(r, 330 * r.u, [&](double x) { window(cr, x - 95 * r.u, floorY - 380 * r.u, 190 * r.u, 220 * r.u); });
+    // The tall portrait view's wall between them gets a third garland, not pictures: the
+    // selection cards cover that wall, and a garland's ends between them read as a garland,
+    // where a frame's corner reads as a stray box.
     const double freeTop = 180, freeBottom = std::min(r.top, floorY - 400 * r.u);
-    if (freeBottom - freeTop > 150) framedPictures(cr, r, (freeTop + freeBottom) / 2);
+    if (freeBottom - freeTop > 150) bunting(cr, r.S, (freeTop + freeBottom) / 2 - 40);
     across(r, 330 * r.u, [&](double x) { shelfWithCups(cr, x + 165 * r.u - 75 * r.u, floorY - 120 * r.u, 150 * r.u, seed + int(x)); });
     floorBoards(cr, r.S, floorY, r.S);
 }
@@ -199,6 +202,13 @@ void makeupRoom(cairo_t* cr, const Room& r) {
     paintRect(cr, 0, tableY, r.S, 14, hex(0xffe6f0));
     int k = 0;
     across(r, 120 * r.u, [&](double x) {
+        // None behind the girl, where one would stand beside her neck: she is in the middle of
+        // the portrait view and of the landscape one.
+        const double clear = 260 * r.u;
+        if (std::abs(x - r.w / 2) < clear || std::abs(x - r.S / 2) < clear) {
+            ++k;
+            return;
+        }
         const double bh = (40 + 12 * (k % 3)) * r.u;
         roundRect(cr, x - 13 * r.u, tableY - bh, 26 * r.u, bh, 6);
         fillLine(cr, itemColor(k++ * 2 + 1, 0.45, 0.98), 2);
@@ -507,6 +517,28 @@ void pHomeBg(cairo_t* cr, const Job& j) {
             }
         }
     sparkleField(cr, r.S, awning, 7, int(r.S / 40), 0.8);
+    if (j.e->arg % 10 == 1) {
+        // The tall phone's title stands far above the awning: the café's upper storey fills the
+        // sky between them. Its windows keep above the rows a landscape view sees, which shows
+        // only a strip of plain wall over the awning.
+        const double top = awning - 210;
+        cairo_rectangle(cr, 0, top, r.S, awning - top);
+        fill(cr, hex(0xffe4ec));
+        cairo_rectangle(cr, 0, top - 16, r.S, 22);
+        fillLine(cr, hex(0xffc2d6), 3);
+        for (int k = 0; k * 40 < r.S; ++k) {
+            ellipse(cr, 20 + k * 40, top + 10, 14, 8);
+            fill(cr, hex(0xffc2d6));
+        }
+        across(r, 320 * r.u, [&](double x) {
+            window(cr, x - 45, top + 14, 90, 90);
+            paintRect(cr, x - 60, top + 104, 120, 18, hex(0xb07a52));
+            for (int f = 0; f < 5; ++f) {
+                ellipse(cr, x - 44 + f * 22, top + 102, 10, 9);
+                fill(cr, itemColor(f + int(x) % 7, 0.55, 1.0));
+            }
+        });
+    }
     cairo_rectangle(cr, 0, awning, r.S, r.S - awning);
     fill(cr, hex(0xfff0e0));
     for (int k = 0; k * 64 < r.S + 64; ++k) {
@@ -534,7 +566,7 @@ void pTitle(cairo_t* cr, const Job& j) {
     fill(cr, hex(0xff5a8a));
 }
 
-const TrioPlace kHomeTrio[3] = {{2, 85, 912, 0.6}, {1, 165, 932, 0.6}, {3, 245, 952, 0.6}};
+const TrioPlace kHomeTrio[3] = {{2, 112, 728, 0.4}, {1, 165, 737, 0.4}, {3, 218, 746, 0.4}};
 
 void toTrioPlace(cairo_t* cr, const TrioPlace& p) {
     cairo_translate(cr, p.x, p.y);

@@ -11,9 +11,9 @@ namespace ag {
 namespace {
 
 // The box of pixels whose alpha is above a trace, or false for an empty surface.
-bool alphaBox(cairo_surface_t* s, int& x0, int& y0, int& x1, int& y1) {
+bool alphaBox(cairo_surface_t* s, int& x0, int& y0, int& x1, int& y1, int xLimit = 1 << 30) {
     cairo_surface_flush(s);
-    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int w = std::min(cairo_image_surface_get_width(s), xLimit), h = cairo_image_surface_get_height(s);
     const int stride = cairo_image_surface_get_stride(s);
     const unsigned char* d = cairo_image_surface_get_data(s);
     x0 = w, y0 = h, x1 = -1, y1 = -1;
@@ -133,13 +133,14 @@ void paintDye(cairo_t* cr, Rgb c) { // 80 x 155, tip (30, 5)
     cairo_curve_to(cr, -2, -8, -2, 8, 2, 16);
     cairo_line_to(cr, 28, 14);
     cairo_close_path(cr);
-    fillLine(cr, hex(0x303038), 1.5);
+    // The bristles carry the colour the brush paints.
+    fillLine(cr, c, 1.5, 1, 0.55);
     cairo_move_to(cr, 10, -15);
     cairo_curve_to(cr, -3, -8, -3, 8, 10, 15);
     cairo_line_to(cr, 2, 15);
     cairo_curve_to(cr, -4, 8, -4, -8, 2, -15);
     cairo_close_path(cr);
-    fill(cr, c);
+    fill(cr, darker(c, 0.8));
 }
 
 void paintLipstick(cairo_t* cr, Rgb c) { // 50 x 115, tip (10, 5)
@@ -262,7 +263,7 @@ void drawToolPic(cairo_t* cr, ToolPic kind, double x, double y, double w, double
     cairo_restore(cr);
 }
 
-bool drawFitted(cairo_t* cr, const char* src, int i, int j, double x, double y, double w, double h) {
+bool drawFitted(cairo_t* cr, const char* src, int i, int j, double x, double y, double w, double h, double keepLeft) {
     const Entry* e = findEntry(src);
     if (!e || e->kind != Kind::Png || !e->paint) return false;
     Job job{e, i, j, expand(*e, i, j)};
@@ -272,6 +273,13 @@ bool drawFitted(cairo_t* cr, const char* src, int i, int j, double x, double y, 
         cairo_surface_destroy(s);
         return false;
     }
+    // The left share only: the box of what lies there.
+    auto keep = [&] {
+        int a0, b0, a1, b1;
+        if (keepLeft < 1 && alphaBox(s, a0, b0, a1, b1, x0 + int((x1 - x0 + 1) * keepLeft)))
+            x0 = a0, y0 = b0, x1 = a1, y1 = b1;
+    };
+    keep();
     double bw = x1 - x0 + 1, bh = y1 - y0 + 1, sc = std::min(w / bw, h / bh);
     if (sc > 1.25) {
         // Small items are drawn again larger instead of blowing up their pixels.
@@ -283,6 +291,7 @@ bool drawFitted(cairo_t* cr, const char* src, int i, int j, double x, double y, 
             cairo_surface_destroy(s);
             return false;
         }
+        keep();
         bw = x1 - x0 + 1, bh = y1 - y0 + 1, sc = std::min(w / bw, h / bh);
     }
     cairo_save(cr);
@@ -319,6 +328,14 @@ void pIcon(cairo_t* cr, const Job& j) {
     const double w = j.e->w, h = j.e->h;
     tile(cr, w, h, domainTint(j.name));
     if (!drawFitted(cr, j.e->src, j.i, j.j, w * 0.14, h * 0.14, w * 0.72, h * 0.72)) unknownItem(cr, w, h, j.i);
+}
+
+void pPairIcon(cairo_t* cr, const Job& j) {
+    // An icon shows its own number; a bench button (no number) the item its entry gives.
+    const double w = j.e->w, h = j.e->h;
+    const int n = j.i ? j.i : std::max(1, j.e->arg);
+    tile(cr, w, h, domainTint(j.name), j.i ? 18 : 20);
+    if (!drawFitted(cr, j.e->src, n, j.j, w * 0.14, h * 0.14, w * 0.72, h * 0.72, 0.45)) unknownItem(cr, w, h, n);
 }
 
 void pHairColorIcon(cairo_t* cr, const Job& j) {
@@ -358,6 +375,12 @@ void pPencil(cairo_t* cr, const Job& j) {
     if (kind == ToolPic::BlushBrush) tint = hex(0xff7fa0);
     if (kind == ToolPic::Dye) tint = hex(0xc060d0);
     drawToolPic(cr, kind, 0, 0, j.e->w, j.e->h, tint);
+}
+
+void pHairBrush(cairo_t* cr, const Job& j) {
+    // Loaded with the colour of hair number n (style (n - 1) / 6 + 1, colour (n - 1) % 6 + 1).
+    const int n = std::max(j.i, 1) - 1;
+    drawToolPic(cr, ToolPic::Dye, 0, 0, j.e->w, j.e->h, hairColor(n / 6 + 1, n % 6 + 1));
 }
 
 void pLipstickTool(cairo_t* cr, const Job& j) {

@@ -149,6 +149,30 @@ TEST(SubTools, TipSitsAtTheToolPoint) {
     }
 }
 
+TEST(SubTools, HairBrushesShowTheHairColourTheyPaint) {
+    // The bristles of brush n carry hair number n's colour (style (n - 1) / 6 + 1, colour
+    // (n - 1) % 6 + 1), and the loaded brush keeps the bare one's size and tool point.
+    const Entry* bare = findEntry("dress/tools/buttons/102b.png");
+    const Entry* loaded = findEntry("dress/tools/buttons/hair/%d.png");
+    ASSERT_TRUE(bare && loaded);
+    EXPECT_EQ(loaded->w, bare->w);
+    EXPECT_EQ(loaded->h, bare->h);
+    for (int n = 1; n <= 36; ++n) {
+        Surface s = draw("dress/tools/buttons/hair/%d.png", n);
+        const Rgb want = hairColor((n - 1) / 6 + 1, (n - 1) % 6 + 1);
+        long near = 0;
+        for (int y = 0; y < s.h(); ++y)
+            for (int x = 0; x < s.w(); ++x) {
+                const uint32_t p = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s.s) +
+                                                                     size_t(y) * cairo_image_surface_get_stride(s.s))[x];
+                if ((p >> 24) < 250) continue;
+                near += std::abs(int((p >> 16) & 255) - want.r * 255) + std::abs(int((p >> 8) & 255) - want.g * 255) +
+                            std::abs(int(p & 255) - want.b * 255) < 30;
+            }
+        EXPECT_GT(near, 150) << "brush " << n << " does not show its hair colour";
+    }
+}
+
 TEST(SubTools, LipsticksShowTheirNumbersColour) {
     Surface a = draw("makeup/tools/buttons/lipstick/%d.png", 3), b = draw("makeup/tools/buttons/lipstick/%d.png", 7);
     ASSERT_EQ(a.w(), b.w());
@@ -311,40 +335,167 @@ TEST(PhotoLogo, EndsInsideThePhoto) {
     }
 }
 
+namespace {
+
+// The show scene's placement of the food pages on the girl: each page (canvas-sized, scaled
+// about its centre) is placed at its marker's centre minus the device's offset, in the girl's
+// coordinates.
+struct ShowDevice {
+    const char* name;
+    double w, h, k, dx, dy;
+    double markerY[3]; // tea, sandwich, ice cream
+};
+constexpr ShowDevice kShowDevices[] = {
+    {"small", 640, 960, 0.85, 30, 12, {690, 670, 680}},
+    {"tall", 640, 1136, 0.85, 30, -15, {680, 660, 660}},
+    {"tablet", 768, 1024, 1, 15, 0, {690, 670, 680}},
+};
+struct ShowDish {
+    const char* marker;
+    double markerX, scale;
+    double left, right, bottom; // the dish on its page: leftmost and rightmost x, lowest y
+};
+constexpr ShowDish kShowDishes[] = {
+    {"show/3.png", 90, 0.2, 136, 490, 196},   // cup, teapot
+    {"show/1.png", 130, 0.2, 164, 476, 265},  // meat, lower bread
+    {"show/2.png", 170, 0.16, 170, 470, 279}, // glass
+};
+// Page point (x, y) of dish i on device d, in the girl's units.
+std::pair<double, double> onGirl(const ShowDevice& d, int i, double x, double y) {
+    const ShowDish& f = kShowDishes[i];
+    const Entry* m = findEntry(f.marker);
+    const double mw = m ? m->w : 0, mh = m ? m->h : 0, s = f.scale * d.k;
+    const double cx = f.markerX + mw / 2.0 - d.dx, cy = d.markerY[i] + mh / 2.0 - d.dy;
+    return {cx + (x - d.w / 2) * s, cy + (y - d.h / 2) * s};
+}
+
+// A finished dish drawn on its page (page units, y up; 640 x 1000 pixels).
+Surface dishPicture(int page) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 1000);
+    cairo_t* cr = cairo_create(s);
+    cairo_translate(cr, 0, 1000);
+    cairo_scale(cr, 1, -1);
+    drawDish(cr, page);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    return Surface(s);
+}
+
+} // namespace
+
 TEST(Layouts, TheShowScenesDishesStandOnTheTrayTheGirlHolds) {
-    // Each page (canvas-sized, scaled about its centre) is placed at its marker's centre minus the
-    // device's offset, in the girl's coordinates; its dish must stand on the tray's surface
-    // (y kLH.y + 15, within a few units) inside the tray's ends (x 200 +- 92).
-    struct Device {
-        double w, h, k, dx, dy;
-        double markerY[3]; // tea, sandwich, ice cream
-    } devices[] = {
-        {640, 960, 0.85, 30, 12, {690, 670, 680}},
-        {640, 1136, 0.85, 30, -15, {680, 660, 660}},
-        {768, 1024, 1, 15, 0, {690, 670, 680}},
-    };
-    struct Dish {
-        const char* marker;
-        double markerX, scale;
-        double left, right, bottom; // the dish on its page: leftmost and rightmost x, lowest y
-    } dishes[] = {
-        {"show/3.png", 90, 0.2, 136, 490, 196},   // cup, teapot
-        {"show/1.png", 130, 0.2, 164, 476, 265},  // meat, lower bread
-        {"show/2.png", 170, 0.16, 170, 470, 279}, // glass
-    };
+    // Its dish must stand on the tray's surface (y kLH.y + 15, within a few units) inside the
+    // tray's ends (x 200 +- 92).
     const double surface = body::kLH.y + 15;
-    for (const Device& d : devices)
+    for (const ShowDevice& d : kShowDevices)
         for (int i = 0; i < 3; ++i) {
-            const Dish& f = dishes[i];
-            const Entry* m = findEntry(f.marker);
-            ASSERT_NE(m, nullptr) << f.marker;
-            const double s = f.scale * d.k;
-            const double cx = f.markerX + m->w / 2.0 - d.dx, cy = d.markerY[i] + m->h / 2.0 - d.dy;
+            const ShowDish& f = kShowDishes[i];
+            ASSERT_NE(findEntry(f.marker), nullptr) << f.marker;
             SCOPED_TRACE(std::string(f.marker) + " on a " + std::to_string(int(d.w)) + " x " + std::to_string(int(d.h)));
-            EXPECT_NEAR(cy + (f.bottom - d.h / 2) * s, surface, 8);
-            EXPECT_GE(cx + (f.left - d.w / 2) * s, 200 - 92);
-            EXPECT_LE(cx + (f.right - d.w / 2) * s, 200 + 92);
+            EXPECT_NEAR(onGirl(d, i, f.left, f.bottom).second, surface, 8);
+            EXPECT_GE(onGirl(d, i, f.left, f.bottom).first, 200 - 92);
+            EXPECT_LE(onGirl(d, i, f.right, f.bottom).first, 200 + 92);
         }
+}
+
+TEST(Layouts, EveryHoldingItemCarriesTheShowScenesDishes) {
+    // Whatever she holds, the dishes stand on it: under each dish's foot (its lowest solid rows,
+    // as placed on every device) the item is solid, and over the dishes' span its top line is
+    // the tray's, neither above the dishes' feet nor below them.
+    const Entry& holding = *findEntry("dress/holdings/%d.png");
+    const auto top = [&](const Surface& item, double gx) { // topmost solid layout y of a column
+        const int x = int(std::floor(gx - holding.cx));
+        for (int y = 0; y < item.h(); ++y)
+            if (item.alpha(x, y) >= 200) return holding.cy + holding.h - y - 0.5;
+        return -1.0;
+    };
+    struct Foot {
+        double left, right, y; // page units
+    };
+    std::vector<Foot> feet;
+    for (int page = 1; page <= 3; ++page) {
+        Surface dish = dishPicture(page);
+        int lowest = -1;
+        for (int y = dish.h() - 1; y >= 0 && lowest < 0; --y)
+            for (int x = 0; x < dish.w() && lowest < 0; ++x)
+                if (dish.alpha(x, y) >= 200) lowest = y;
+        ASSERT_GE(lowest, 0) << "dish " << page;
+        int l = dish.w(), r = -1;
+        for (int y = lowest - 6; y <= lowest; ++y)
+            for (int x = 0; x < dish.w(); ++x)
+                if (dish.alpha(x, y) >= 200) l = std::min(l, x), r = std::max(r, x);
+        feet.push_back({l + 0.5, r + 0.5, 1000 - lowest - 0.5});
+    }
+    Surface tray = draw("dress/holdings/%d.png", 1);
+    const double trayTop = top(tray, 200);
+    ASSERT_GT(trayTop, body::kLH.y);
+    for (int n = 1; n <= holding.hi; ++n) {
+        Surface item = draw("dress/holdings/%d.png", n);
+        SCOPED_TRACE("holding " + std::to_string(n));
+        double highest = -1;
+        for (double gx = 112; gx <= 288; gx += 2) highest = std::max(highest, top(item, gx));
+        EXPECT_NEAR(highest, trayTop, 3) << "the item's top line";
+        for (const ShowDevice& d : kShowDevices)
+            for (int i = 0; i < 3; ++i) {
+                const auto [x0, y] = onGirl(d, i, feet[i].left, feet[i].y);
+                const double x1 = onGirl(d, i, feet[i].right, feet[i].y).first;
+                int solid = 0, all = 0;
+                for (double gx = x0; gx <= x1; gx += 1, ++all)
+                    solid += item.maxAlphaNear(int(std::floor(gx - holding.cx)), int(std::floor(holding.cy + holding.h - y)), 1) >= 200;
+                EXPECT_GE(solid, all * 0.95) << "dish " << i + 1 << " on the " << d.name << " device";
+            }
+    }
+}
+
+TEST(Layouts, ShowSceneContactSheets) {
+    // With ASSETGEN_SHEETS naming a folder, writes one sheet per device class of the girl holding
+    // each item with all three dishes, as the show scene places them, for a person to look at.
+    const char* dir = std::getenv("ASSETGEN_SHEETS");
+    if (!dir) GTEST_SKIP() << "ASSETGEN_SHEETS not set";
+    fs::create_directories(dir);
+    const Entry& girl = *findEntry("dress/model/%d.png");
+    const Entry& holding = *findEntry("dress/holdings/%d.png");
+    // The cell shows girl units x 40..440, y 560..960 at half size.
+    const double k = 0.5, gx0 = 40, gy1 = 960;
+    const int cell = 200, cols = 5;
+    auto paintEntry = [&](cairo_t* cr, const Entry& e, int n) {
+        Surface pic(render(Job{&e, n, 0, expand(e, n, 0)}));
+        cairo_save(cr);
+        cairo_scale(cr, k, k);
+        cairo_set_source_surface(cr, pic.s, e.cx - gx0, gy1 - (e.cy + e.h));
+        cairo_paint(cr);
+        cairo_restore(cr);
+    };
+    for (const ShowDevice& d : kShowDevices) {
+        cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cols * cell, 3 * cell);
+        cairo_t* cr = cairo_create(sheet);
+        set(cr, hex(0xFDEFF4));
+        cairo_paint(cr);
+        for (int n = 1; n <= holding.hi; ++n) {
+            cairo_save(cr);
+            cairo_translate(cr, ((n - 1) % cols) * cell, ((n - 1) / cols) * cell);
+            cairo_rectangle(cr, 0, 0, cell, cell);
+            cairo_clip(cr);
+            paintEntry(cr, girl, 1);
+            paintEntry(cr, holding, n);
+            const int order[] = {2, 0, 1}; // the foods' z-order: ice cream, tea, sandwich
+            for (int i : order) {
+                const auto [ox, oy] = onGirl(d, i, 0, 0);
+                const double s = kShowDishes[i].scale * d.k;
+                cairo_save(cr);
+                cairo_scale(cr, k, k);
+                cairo_translate(cr, ox - gx0, gy1 - oy);
+                cairo_scale(cr, s, -s);
+                drawDish(cr, i + 1);
+                cairo_restore(cr);
+            }
+            text(cr, std::to_string(n), 14, 14, 14, hex(0x402050));
+            cairo_restore(cr);
+        }
+        cairo_destroy(cr);
+        cairo_surface_write_to_png(sheet, (fs::path(dir) / (std::string("show_") + d.name + ".png")).c_str());
+        cairo_surface_destroy(sheet);
+    }
 }
 
 TEST(Layouts, PicturesFitWhereTheyAreLaidOut) {

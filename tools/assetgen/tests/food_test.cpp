@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "assetgen.h"
 #include "food.h"
@@ -172,5 +176,89 @@ TEST(FoodArt, IconsTellTheirNumbersApart) {
             Pic a(&icon, i), b(&icon, i + 1);
             EXPECT_GT(shareDifferent(a, b), 0.03) << expand(icon, i, 0) << " and the next look the same";
         }
+    }
+}
+
+TEST(FoodArt, EveryToppingSitsOnOrInTheScoop) {
+    // Laid out at their corners, a part of every fruit and biscuit, in front of the ice cream or
+    // behind it, lies on the ice cream's own pixels, whichever ice cream was chosen.
+    const Entry& cream = entry("spa/icecream/icecream/%d.png");
+    std::vector<std::unique_ptr<Pic>> creams;
+    for (int i = cream.lo; i <= last(cream); ++i) creams.push_back(std::make_unique<Pic>(&cream, i));
+    for (const char* pattern : {"spa/icecream/fruit/top/%d.png", "spa/icecream/fruit/bottom/%d.png",
+                                "spa/icecream/biscuit/top/%d.png", "spa/icecream/biscuit/bottom/%d.png"}) {
+        const Entry& e = entry(pattern);
+        for (int n = e.lo; n <= last(e); ++n) {
+            Pic topping(&e, n);
+            for (const auto& c : creams)
+                EXPECT_GE(coverage(topping, *c, same, 200), 0.12)
+                    << expand(e, n, 0) << " beside " << expand(cream, int(&c - &creams[0]) + 1, 0);
+        }
+    }
+}
+
+TEST(FoodArt, IceCreamContactSheet) {
+    // With ASSETGEN_SHEETS naming a folder, writes every ice cream (rows) with every number of
+    // jam, fruit and biscuit, front and back (columns), for a person to look at.
+    const char* dir = std::getenv("ASSETGEN_SHEETS");
+    if (!dir) GTEST_SKIP() << "ASSETGEN_SHEETS not set";
+    std::filesystem::create_directories(dir);
+    const int cell = 150, n = 11;
+    const double k = cell / 680.0; // the page from y 260 to 940, x -20 to 660
+    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, n * cell, n * cell);
+    cairo_t* cr = cairo_create(sheet);
+    set(cr, hex(0xFFF6EC));
+    cairo_paint(cr);
+    for (int row = 1; row <= n; ++row)
+        for (int col = 1; col <= n; ++col) {
+            cairo_save(cr);
+            cairo_translate(cr, (col - 1) * cell, (row - 1) * cell);
+            cairo_scale(cr, k, -k);
+            cairo_translate(cr, 20, -940);
+            drawBiscuit(cr, col, false);
+            drawFruit(cr, col, false);
+            drawIcecream(cr, row);
+            drawJam(cr, col);
+            drawBiscuit(cr, col, true);
+            drawFruit(cr, col, true);
+            drawGlass(cr);
+            cairo_restore(cr);
+        }
+    cairo_destroy(cr);
+    cairo_surface_write_to_png(sheet, (std::filesystem::path(dir) / "icecream_toppings.png").c_str());
+    cairo_surface_destroy(sheet);
+}
+
+TEST(FoodArt, EverySauceShowsOnEveryFilling) {
+    // Painted over the leaves, a sauce differs clearly in colour from the filling under it, and
+    // it covers the leaves' top where a stroke across the sandwich passes (its middle third).
+    const Entry& sauce = entry("spa/sandwich/sauce/%d.png");
+    const Entry& veg = entry("spa/sandwich/vegetables/%d.png");
+    for (int s = sauce.lo; s <= last(sauce); ++s) {
+        Pic a(&sauce, s);
+        for (int v = veg.lo; v <= last(veg); ++v) {
+            Pic b(&veg, v);
+            double sum = 0;
+            long n = 0;
+            for (int y = 0; y < a.h(); ++y)
+                for (int x = 0; x < a.w(); ++x) {
+                    const uint32_t p = a.pixel(x, y);
+                    if ((p >> 24) < 250) continue;
+                    const double lx = a.px(x), ly = a.py(y);
+                    const int bx = int(std::floor(lx - b.e->cx)), by = int(std::floor(b.e->cy + b.e->h - ly));
+                    const uint32_t q = b.pixel(bx, by);
+                    if ((q >> 24) < 250) continue;
+                    int d = 0;
+                    for (int c = 0; c < 24; c += 8) d += std::abs(int((p >> c) & 255) - int((q >> c) & 255));
+                    sum += d, ++n;
+                }
+            ASSERT_GT(n, 0) << expand(sauce, s, 0) << " on " << expand(veg, v, 0);
+            EXPECT_GT(sum / n, 110) << expand(sauce, s, 0) << " on " << expand(veg, v, 0);
+        }
+        // Across the middle of the sauce's canvas, its solid pixels fill most of the width.
+        const int y = a.h() / 2;
+        int solid = 0;
+        for (int x = 0; x < a.w(); ++x) solid += a.alpha(x, y) >= 200;
+        EXPECT_GT(solid, a.w() * 0.85) << expand(sauce, s, 0) << " is a thin line, not a spread";
     }
 }

@@ -6,9 +6,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 #include "game/GameDatas.h"
 #include "assetgen.h"
@@ -282,4 +284,58 @@ TEST(GirlArt, SelectionPicturesKeepClearOfTheOverlap) {
             EXPECT_EQ(solid, 0) << p << " " << g;
             EXPECT_EQ(card.alpha(card.w() / 2, card.h() / 2), 255) << p << " " << g;
         }
+}
+
+TEST(GirlArt, EveryItemDiffersFromEachGirlsDefault) {
+    // Choosing an item must show: every number of a category differs visibly from the number
+    // each girl starts with (her default), as it does from its neighbours. The face's paints
+    // (soft colours the player brushes on) are told apart by their colours elsewhere.
+    const std::set<std::string> paints = {"pupil", "eyebrow", "eyeshadow", "eyeline", "eyelash", "lipstick", "blusher"};
+    GameDatas data;
+    std::map<std::string, std::vector<int>> defaults; // category: each girl's default
+    std::map<std::string, const Entry*> entries;
+    for (int girl = 1; girl <= 3; ++girl) {
+        data.setModelID1(girl);
+        for (auto& [name, model] : data.getModelData1()) {
+            const Entry* e = findEntry(model.format.c_str());
+            if (!e || !std::strstr(e->pattern, "%d") || e->lo == e->hi || e->space == Space::Screen) continue;
+            if (paints.count(name) || model.indexDefault < e->lo || model.indexDefault > e->hi) continue;
+            entries[name] = e;
+            defaults[name].push_back(model.indexDefault);
+        }
+    }
+    for (const auto& [name, e] : entries) {
+        std::vector<std::unique_ptr<Pic>> pics; // every number drawn once
+        for (int n = e->lo; n <= e->hi; ++n) pics.push_back(std::make_unique<Pic>(e, n));
+        for (int def : defaults[name])
+            for (int n = e->lo; n <= e->hi; ++n)
+                if (n != def)
+                    EXPECT_GT(shareDifferent(*pics[size_t(n - e->lo)], *pics[size_t(def - e->lo)]), 0.15)
+                        << name << ": " << n << " looks like the default " << def;
+    }
+}
+
+TEST(GirlArt, FaceIconsFillTheirCell) {
+    // A pupil, eyeshadow or blusher icon shows its colour large: where it differs from the next
+    // number's icon (the item itself, on the same tile) covers a good share of the cell and
+    // most of its width.
+    for (const char* pattern : {"makeup/icons/pupil/%d.png", "makeup/icons/eyeshadow/%d.png", "makeup/icons/blusher/%d.png"}) {
+        const Entry& e = entry(pattern);
+        for (int i = e.lo; i < e.hi; ++i) {
+            Pic a(&e, i), b(&e, i + 1);
+            long differ = 0;
+            int x0 = a.w(), x1 = -1;
+            for (int y = 0; y < a.h(); ++y)
+                for (int x = 0; x < a.w(); ++x) {
+                    const uint32_t p = a.pixel(x, y), q = b.pixel(x, y);
+                    int d = 0;
+                    for (int c = 0; c < 24; c += 8) d += std::abs(int((p >> c) & 255) - int((q >> c) & 255));
+                    if (d <= 30) continue;
+                    ++differ;
+                    x0 = std::min(x0, x), x1 = std::max(x1, x);
+                }
+            EXPECT_GT(double(differ) / (a.w() * a.h()), 0.1) << expand(e, i, 0) << " shows its colour small";
+            EXPECT_GT(x1 - x0, a.w() * 0.55) << expand(e, i, 0) << " is narrow";
+        }
+    }
 }
