@@ -385,6 +385,7 @@ void BM_DamageFrameVsFullRecompose(benchmark::State& state) {
     FrameDamage damage;
     auto composeInto = [&](Texture& target, FrameDamage* dmg) {
         Renderer r(target);
+        r.placeOnWholePixels(true);
         r.trackDamage(dmg);
         Renderer::Batch batch(r);
         r.clear(Color4B{0, 0, 0, 255});

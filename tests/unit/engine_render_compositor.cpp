@@ -259,8 +259,8 @@ TEST_F(CompositorTest, CachedRasterisationIsRebuiltOnlyWhenItsInputsChange) {
     EXPECT_EQ(builds(), 1u) << "scale";
     s->setRotation(30);
     EXPECT_EQ(builds(), 1u) << "rotation";
-    s->setPosition(43.75f, 47.4f);
-    EXPECT_EQ(builds(), 0u) << "moved by a fraction";
+    s->setPosition(43.75f, 47);
+    EXPECT_EQ(builds(), 1u) << "sub-pixel placement (off window frames)";
     tex->data()[0] = kBlue;
     tex->markChanged();
     EXPECT_EQ(builds(), 1u) << "texture content";
@@ -271,8 +271,9 @@ TEST_F(CompositorTest, CachedRasterisationIsRebuiltOnlyWhenItsInputsChange) {
     EXPECT_EQ(Renderer::cacheEntryCount(), 1u) << "one entry per node";
 }
 
-// A dragged finger lands between pixels: the scaled sprite keeps its rasterisation and lands on
-// the nearest whole pixel, as an unscaled one does, whatever positions it took before.
+// On a window frame a dragged finger lands between pixels: the scaled sprite keeps its
+// rasterisation and lands on the nearest whole pixel, as an unscaled one does, whatever
+// positions it took before.
 TEST_F(CompositorTest, AScaledSpriteMovedByAFractionLandsOnTheNearestPixelUnchanged) {
     auto tex = textureOf(3, 2, {kRed, kGreen, kBlue, kBlue, kRed, 0x80808080u});
     auto s = Sprite::createWithTexture(tex);
@@ -280,7 +281,11 @@ TEST_F(CompositorTest, AScaledSpriteMovedByAFractionLandsOnTheNearestPixelUnchan
     s->setRotation(0);
     auto picture = [&](float x, float y) {
         s->setPosition(x, y);
-        return render(s.get(), 40, 30);
+        auto target = Texture::create(40, 30);
+        Renderer r(*target);
+        r.placeOnWholePixels(true);
+        s->visit(r, designRoot(*target));
+        return target;
     };
     const auto base = picture(15, 12);
     const uint64_t built = Renderer::cacheBuildCount();
@@ -339,9 +344,10 @@ TEST_F(CompositorTest, AScaledUnrotatedSpriteMatchesItsAntiAliasedPolygon) {
         s->setPosition(6.3f, 9.2f);
         auto got = render(s.get(), W, H);
 
-        // The polygon, its transform's origin (a flipped side's corner) rounded to whole pixels.
-        const float ox = std::lround(6.3f + (k.flipX ? k.sx * 7 : 0));
-        const float oy = std::lround(H - 9.2f - (k.flipY ? 0 : k.sy * 5));
+        // The polygon, its transform's origin (a flipped side's corner) placed to 1/16 pixel.
+        auto sixteenth = [](float t) { return std::floor(t) + std::round((t - std::floor(t)) * 16) / 16; };
+        const float ox = sixteenth(6.3f + (k.flipX ? k.sx * 7 : 0));
+        const float oy = sixteenth(H - 9.2f - (k.flipY ? 0 : k.sy * 5));
         AffineTransform m{k.flipX ? -k.sx : k.sx, 0, 0, k.flipY ? -k.sy : k.sy, ox, oy};
         auto want = Texture::create(W, H);
         pixman_image_t* view = pixman_image_create_bits(PIXMAN_a8r8g8b8, 7, 5, tex->data(), tex->stride());

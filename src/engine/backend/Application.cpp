@@ -63,6 +63,7 @@ void Application::enterForeground() {
 void Application::draw(Texture& target, FrameDamage* damage) {
     auto& d = Director::getInstance();
     Renderer r(target);
+    r.placeOnWholePixels(true);
     r.trackDamage(damage);
     Renderer::Batch batch(r);
     r.clear(Color4B{0, 0, 0, 255}); // the letterbox bars

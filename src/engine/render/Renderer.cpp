@@ -22,6 +22,8 @@ namespace eng {
 namespace {
 
 constexpr float kEps = 1e-4f;
+// Sub-pixel placement of cached rasterisations off window frames, in steps of 1/16 pixel.
+constexpr float kSubPixel = 16;
 // Entries unused for this many outermost renders are dropped.
 constexpr uint64_t kMaxAge = 8;
 
@@ -30,6 +32,7 @@ struct CacheKey {
     uint64_t version = 0;
     int sx = 0, sy = 0, sw = 0, sh = 0;
     float a = 0, b = 0, c = 0, d = 0;
+    int fx = 0, fy = 0; // the translation's fraction in 1/16 pixel; -1: placed on whole pixels
     bool smooth = false;
     bool operator==(const CacheKey&) const = default;
 };
@@ -39,7 +42,7 @@ struct CacheEntry {
     // Pixels owned by the image, so a recorded batch that still refers to a replaced entry
     // keeps them alive through its reference.
     pixman_image_t* image = nullptr;
-    int ox = 0, oy = 0; // offset of the image from the rounded translation
+    int ox = 0, oy = 0; // offset of the image from the whole-pixel part of the translation
     int w = 0, h = 0;
     uint64_t lastUsed = 0;
     uint64_t serial = 0; // names this rasterisation in frame signatures
@@ -926,14 +929,30 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         return;
     }
 
-    // The translation is applied at blit time, rounded to whole pixels like an unscaled sprite's:
-    // the rasterisation depends on the linear part only, so a node that only moves (a finger
-    // between pixels) reuses it, and the picture does not depend on where it was first drawn.
-    const long ix = std::lround(std::clamp(m.tx, -1e9f, 1e9f)), iy = std::lround(std::clamp(m.ty, -1e9f, 1e9f));
+    // Window frames (wholePixels_): the translation is applied at blit time, rounded to whole
+    // pixels like an unscaled sprite's, so the rasterisation depends on the linear part only and
+    // a node that only moves (a finger between pixels) reuses it. Other targets (photos,
+    // canvases) keep the translation's fraction to 1/16 pixel in the rasterisation.
+    long ix = 0, iy = 0;
+    int qx = -1, qy = -1;
     AffineTransform local = m;
-    local.tx = 0;
-    local.ty = 0;
-    CacheKey key{&tex, tex.getVersion(), sx, sy, sw, sh, m.a, m.b, m.c, m.d, smooth};
+    if (wholePixels_) {
+        // Snapped to 1/64 pixel first: two ways of reaching one position differ by rounding
+        // noise, which must not flip a half pixel to another whole one.
+        auto whole = [](float t) { return std::lround(std::round(double(std::clamp(t, -1e9f, 1e9f)) * 64) / 64); };
+        ix = whole(m.tx), iy = whole(m.ty);
+        local.tx = 0;
+        local.ty = 0;
+    } else {
+        const float ixf = std::floor(std::clamp(m.tx, -1e9f, 1e9f)), iyf = std::floor(std::clamp(m.ty, -1e9f, 1e9f));
+        qx = int(std::lround((m.tx - ixf) * kSubPixel)), qy = int(std::lround((m.ty - iyf) * kSubPixel));
+        ix = long(ixf), iy = long(iyf);
+        if (qx == int(kSubPixel)) qx = 0, ++ix;
+        if (qy == int(kSubPixel)) qy = 0, ++iy;
+        local.tx = qx / kSubPixel;
+        local.ty = qy / kSubPixel;
+    }
+    CacheKey key{&tex, tex.getVersion(), sx, sy, sw, sh, m.a, m.b, m.c, m.d, qx, qy, smooth};
 
     Cache& c = cache();
     auto& slot = c.entries[cacheKey];

@@ -86,6 +86,11 @@ class Renderer {
 
     Texture& target() { return target_; }
 
+    // Scaled and rotated sprites land on whole pixels as unscaled ones do, and their
+    // rasterisation is kept while they only move (window frames and what stands for them:
+    // screenshots, benchmarks). Off by default: placed to 1/16 pixel (photos, canvases).
+    void placeOnWholePixels(bool on) { wholePixels_ = on; }
+
     // The next outermost batch recomposes only where its drawing differs from the frame the
     // damage last saw on this target (everything when it saw none, or another size, or when the
     // drawing does not begin by clearing every pixel); the rectangles it recomposed are left in
@@ -142,6 +147,7 @@ class Renderer {
     // right after drawing it).
     std::vector<Ref<Texture>> keepAlive_;
     FrameDamage* damage_ = nullptr;
+    bool wholePixels_ = false;
 };
 
 // The screen pixels that changed between the frames drawn through a renderer tracking it: the
