@@ -8,7 +8,7 @@ build=$1; shift
 packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libpixman-1-dev libcairo2-dev
   libpango1.0-dev libjpeg62-turbo-dev libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev espeak-ng sox lame xvfb xauth libgl1-mesa-dri python3
-  fonts-dejavu-core)
+  fonts-dejavu-core gettext)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -7,9 +7,16 @@
 #include <vector>
 
 #include "app/ConfigSounds.h"
+#include "engine/FileUtils.h"
 #include "native/Global.h"
 #include "native/HttpClient.h"
+#include "native/Language.h"
 #include "native/Utils.h"
+
+// The build names the languages of its catalogues (po/LINGUAS).
+#ifndef CAFE_LANGUAGE_LIST
+#define CAFE_LANGUAGE_LIST "en"
+#endif
 
 namespace G {
 
@@ -70,6 +77,17 @@ void addDeviceOptions(eng::backend::OptionParser& parser, DeviceOptions& out) {
                          out.ads.showDelay = s;
                          return true;
                      });
+    parser.addOption("language", "CODE",
+                     "language of the texts, the art with words and the voices: " CAFE_LANGUAGE_LIST
+                     " (default: from LANGUAGE, LC_ALL, LC_MESSAGES and LANG; English where one is missing)",
+                     [&out](const std::string& v, std::string& err) {
+                         if (i18n::codeCandidates(v).empty()) {
+                             err = "expects a language code such as fr or pt_BR";
+                             return false;
+                         }
+                         out.language = v;
+                         return true;
+                     });
 }
 
 std::optional<eng::Size> deviceFrame(const std::string& device, bool landscape) {
@@ -104,6 +122,8 @@ eng::Size applyDeviceOptions(const DeviceOptions& o, const eng::backend::RunOpti
     d.setTargetPlatform(targetPlatform(o, frame));
     if (!o.moreGamesURL.empty()) Utils::setMoreGamesURL(o.moreGamesURL);
     parentalGateSetting = o.parentalGate;
+    i18n::useLanguage(o.language, i18n::localeDirBeside(eng::FileUtils::getInstance().getResourceRoot()),
+                      i18n::LocaleEnv::fromProcess());
     // A run given its own data folder keeps its photos there too, never in the user's album.
     if (!run.dataDir.empty()) Utils::setPhotosAlbumBase(albumBaseIn(run.dataDir));
     return frame;

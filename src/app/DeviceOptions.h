@@ -18,10 +18,11 @@ struct DeviceOptions {
     std::string moreGamesURL;
     std::optional<bool> parentalGate; // --parental-gate on|off; unset: by the variant
     ads::SimulatedAdNetwork::Settings ads;
+    std::string language; // --language CODE; empty: from the locale variables
 };
 
-// Registers --device, --landscape, --target, --more-games-url, --parental-gate, --ad-fill and
-// --ad-delay.
+// Registers --device, --landscape, --target, --more-games-url, --parental-gate, --ad-fill,
+// --ad-delay and --language.
 void addDeviceOptions(eng::backend::OptionParser& parser, DeviceOptions& out);
 
 // Frame in pixels of a device class ("small", "tall", "tablet"); nothing for another name.
@@ -33,7 +34,8 @@ eng::TargetPlatform targetPlatform(const DeviceOptions& o, eng::Size frame);
 // Where the photo album lies for a run given a data folder: its "Pictures" folder.
 std::string albumBaseIn(const std::string& dataDir);
 // Puts the choice into the Director (frame unless --frame was given, platform) and the
-// bridges' settings (a --data-dir holds the photo album too). Returns the frame that is used.
+// bridges' settings (a --data-dir holds the photo album too), and the language (the catalogue
+// beside the resource tree). Returns the frame that is used.
 eng::Size applyDeviceOptions(const DeviceOptions& o, const eng::backend::RunOptions& run);
 
 // Monkey and script runs replay: the game's own random numbers start from the run's seed, so

@@ -83,7 +83,7 @@ MonkeyView monkeyView() {
         view.onlyMoves = true;
         // "Yes" now and then (home, reset), but mostly on with the game as it is.
         view.moves.insert(view.moves.end(), 3, keyMove(KeyCode::Back));
-        if (alerts::topMessage() != kQuitQuestion) view.moves.push_back(keyMove(KeyCode::Enter));
+        if (alerts::topMessage() != i18n::tr(kQuitQuestion)) view.moves.push_back(keyMove(KeyCode::Enter));
         return view;
     }
     auto& d = Director::getInstance();

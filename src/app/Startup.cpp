@@ -12,6 +12,7 @@
 #include "native/AdsPopupManager.h"
 #include "native/Analytics.h"
 #include "native/Global.h"
+#include "native/Language.h"
 #include "native/Overlay.h"
 #include "native/Utils.h"
 
@@ -108,7 +109,8 @@ void startupSteps() {
     logProfile();
 
     const bool pak = !isAndroid && Utils::isFileExist("assets.pak");
-    eng::FileUtils::getInstance().addSearchPath(pak ? "iPhone" : (isAndroid ? "assets/assets/iPhone" : "assets/iPhone"));
+    for (const std::string& path : resourceSearchPaths(pak ? "iPhone" : (isAndroid ? "assets/assets/iPhone" : "assets/iPhone")))
+        eng::FileUtils::getInstance().addSearchPath(path);
 
     if (!isAndroid) {
         config = ConfigCSV::create("app.csv");
@@ -146,6 +148,15 @@ bool startup() {
             eng::Director::getInstance().runScene(makeFirstScene());
         });
     return ok;
+}
+
+std::vector<std::string> resourceSearchPaths(const std::string& common) {
+    std::vector<std::string> paths;
+    // The language's own files (art with words, voices) before the common ones, so that a file
+    // the language lacks is the common tree's.
+    if (std::string lang = i18n::languageFolder(); !lang.empty()) paths.push_back(common + "/" + lang);
+    paths.push_back(common);
+    return paths;
 }
 
 std::shared_ptr<ConfigCSV> appConfig() { return config; }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/SceneRegistry.h"
 
@@ -15,6 +16,8 @@ bool startup();
 
 // The configuration read at start-up (null before, and on the Android variant).
 std::shared_ptr<ConfigCSV> appConfig();
+// The resource search paths over the common tree: the chosen language's folder in front of it.
+std::vector<std::string> resourceSearchPaths(const std::string& common);
 
 // Lifecycle handlers, installed by start-up; the native application calls them.
 extern std::function<void()> onApplicationDidFinishLaunching;

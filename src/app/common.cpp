@@ -114,7 +114,9 @@ void setMoreGamesDataMaker(MoreGamesDataMaker maker) { makerSlot() = std::move(m
 const MoreGamesDataMaker& moreGamesDataMaker() { return makerSlot(); }
 
 void createMoreGamesData() {
-    const std::string address = Utils::moreGamesURL() + "&format=json";
+    // Without a list address there is nothing to ask for: the data gets none and never fetches.
+    const std::string base = Utils::moreGamesURL();
+    const std::string address = base.empty() ? "" : base + "&format=json";
     if (!moreGamesDataMaker()) {
         log("More Games data: no cross-promotion module; %s is not fetched", address.c_str());
         return;

@@ -43,7 +43,7 @@ int removeLeftoverPhotoFiles();
 eng::Rect nodeRect(const eng::Node* node);
 
 // Creates the cross-promotion data (moreGamesData) from the bridge's moreGamesURL followed by
-// "&format=json" and asks it to refresh; the cross-promotion module installs the maker.
+// "&format=json" (an empty address when the bridge has none) and asks it to refresh; the cross-promotion module installs the maker.
 using MoreGamesDataMaker = std::function<void(const std::string& address)>;
 void setMoreGamesDataMaker(MoreGamesDataMaker maker);
 const MoreGamesDataMaker& moreGamesDataMaker();

@@ -14,6 +14,7 @@
 #include "framework/SceneRegistry.h"
 #include "native/GameInfo.h"
 #include "native/HttpClient.h"
+#include "native/Language.h"
 #include "native/MainLoop.h"
 #include "native/ScriptCommands.h"
 #include "native/Utils.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
             });
         // Transfers and native answers go on while the game is paused (an interstitial is up).
         app.onFrame = [] { mainloop::pumpNative(); };
+        eng::log("[i18n] language: %s", i18n::language().c_str());
         G::loadCommonServices();
         G::installAdvertising(device);
         native_script::noteAlbumAtStart();

@@ -7,16 +7,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/Texture.h"
 
 namespace eng::imageio {
 
 namespace {
-
-// As large as a decoded picture may be: 16 times the largest picture of the game (a 1136 x 1136
-// background), so a hostile file declaring a huge size is refused before it costs gigabytes.
-constexpr uint64_t kMaxDecodedPixels = 4096ull * 4096ull;
 
 struct ByteReader {
     const uint8_t* data;
@@ -46,6 +44,22 @@ struct JpegError {
 void jpegErrorExit(j_common_ptr cinfo) {
     auto* err = reinterpret_cast<JpegError*>(cinfo->err);
     std::longjmp(err->jump, 1);
+}
+
+// A warning means damaged data that the library would paper over (a cut file gets a made-up
+// end): refused like an error. Trace messages (level > 0) are ignored.
+void jpegMessage(j_common_ptr cinfo, int level) {
+    if (level < 0) jpegErrorExit(cinfo);
+}
+
+// A progressive file of thousands of tiny scans costs a full pass over the picture each; no
+// real picture has more than a few dozen.
+constexpr int kMaxJpegScans = 100;
+
+void jpegProgress(j_common_ptr cinfo) {
+    if (cinfo->is_decompressor &&
+        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans)
+        jpegErrorExit(cinfo);
 }
 
 } // namespace
@@ -116,39 +130,50 @@ bool writePng(const std::string& path, const uint32_t* pixels, int width, int he
     return commit(tmp, path);
 }
 
-bool readJpeg(const std::string& path, Image& out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+bool decodeJpeg(const uint8_t* data, size_t size, Image& out, uint64_t maxPixels) {
+    static const uint8_t kSignature[3] = {0xff, 0xd8, 0xff};
+    if (!data || size < 3 || std::memcmp(data, kSignature, 3) != 0) return false;
     jpeg_decompress_struct cinfo;
     JpegError err;
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpegErrorExit;
+    err.mgr.emit_message = jpegMessage;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = jpegProgress;
+    // Kept outside the jump's reach: a longjmp leaves locals changed after setjmp indeterminate.
     Image img;
+    std::vector<uint8_t> row;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
-        std::fclose(f);
         return false;
     }
     jpeg_create_decompress(&cinfo);
-    jpeg_stdio_src(&cinfo, f);
+    cinfo.progress = &progress;
+    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
-    // As with PNGs, a declared size no photo has (none is larger than a texture) is refused
-    // before anything is allocated.
-    if ((long long)cinfo.image_width * cinfo.image_height > Texture::kMaxPixels) {
+    // As with PNGs, a declared size beyond the limit is refused before anything is allocated.
+    if (cinfo.image_width == 0 || cinfo.image_height == 0 ||
+        uint64_t(cinfo.image_width) * cinfo.image_height > maxPixels) {
         jpeg_destroy_decompress(&cinfo);
-        std::fclose(f);
         return false;
     }
     cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&cinfo);
+    if (cinfo.output_components != 3) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     img.width = int(cinfo.output_width);
     img.height = int(cinfo.output_height);
     img.pixels.resize(size_t(img.width) * size_t(img.height));
-    std::vector<uint8_t> row(size_t(img.width) * 3);
+    row.resize(size_t(img.width) * 3);
     while (cinfo.output_scanline < cinfo.output_height) {
         const size_t y = cinfo.output_scanline;
         JSAMPROW rp = row.data();
-        jpeg_read_scanlines(&cinfo, &rp, 1);
+        if (jpeg_read_scanlines(&cinfo, &rp, 1) != 1) {
+            jpeg_destroy_decompress(&cinfo);
+            return false;
+        }
         for (int x = 0; x < img.width; ++x) {
             const uint8_t* c = &row[size_t(x) * 3];
             img.pixels[y * size_t(img.width) + size_t(x)] =
@@ -157,9 +182,22 @@ bool readJpeg(const std::string& path, Image& out) {
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    std::fclose(f);
     out = std::move(img);
     return true;
+}
+
+bool decodePicture(const uint8_t* data, size_t size, Image& out) {
+    if (size >= 3 && data[0] == 0xff && data[1] == 0xd8) return decodeJpeg(data, size, out);
+    return decodePng(data, size, out);
+}
+
+bool readJpeg(const std::string& path, Image& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A photo is a snapshot of the canvas: no larger than a texture.
+    return decodeJpeg(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out,
+                      uint64_t(Texture::kMaxPixels));
 }
 
 bool writeJpeg(const std::string& path, const uint32_t* pixels, int width, int height, int stride, int quality) {

@@ -21,4 +21,9 @@ void removeLogObserver(int id);
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// Outside text (addresses, server answers) as it may stand in a log line: control characters
+// (CR, LF, BEL, NUL ...) and DEL are written as escapes ("\r", "\n", "\x07"), a backslash as
+// "\\", so that such text can neither forge lines nor hide what it holds.
+std::string printable(const std::string& text);
+
 } // namespace eng

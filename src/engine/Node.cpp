@@ -223,6 +223,10 @@ Rect Node::getBoundingBox() const {
     return rectApplyTransform(Rect(0, 0, size_.width, size_.height), getNodeToParentTransform());
 }
 
+Rect Node::getWorldBoundingBox() const {
+    return rectApplyTransform(Rect(0, 0, size_.width, size_.height), getNodeToWorldTransform());
+}
+
 // Event passes walk a copy of the children, skipping any that a handler removed meanwhile
 // (they already had their exit events, or never joined).
 void Node::onEnter() {

@@ -100,6 +100,8 @@ class Node : public RefCounted {
     Vec2 convertToWorldSpaceAR(Vec2 local) const { return convertToWorldSpace(local + getAnchorPointInPoints()); }
     // Content rectangle in the parent's space.
     Rect getBoundingBox() const;
+    // The box of the content size in world coordinates (axis-aligned around a rotation).
+    Rect getWorldBoundingBox() const;
 
     // Events, delivered in tree order when a subtree joins or leaves the running scene.
     virtual void onEnter();

@@ -47,6 +47,16 @@ Ref<Texture> Texture::wrap(uint32_t* pixels, int width, int height) {
 Ref<Texture> Texture::createFromPngData(const uint8_t* data, size_t size) {
     imageio::Image img;
     if (!imageio::decodePng(data, size, img)) return nullptr;
+    return fromImage(img);
+}
+
+Ref<Texture> Texture::createFromImageData(const uint8_t* data, size_t size) {
+    imageio::Image img;
+    if (!imageio::decodePicture(data, size, img)) return nullptr;
+    return fromImage(img);
+}
+
+Ref<Texture> Texture::fromImage(imageio::Image& img) {
     auto t = create(img.width, img.height);
     if (!t) return nullptr;
     t->pixels_ = std::move(img.pixels);
@@ -62,7 +72,7 @@ Ref<Texture> Texture::createFromFile(const std::string& fullPath) {
     std::ifstream in(fullPath, std::ios::binary);
     if (!in) return nullptr;
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto t = createFromPngData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    auto t = createFromImageData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     if (t) t->path_ = fullPath;
     return t;
 }

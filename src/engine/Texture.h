@@ -11,6 +11,9 @@
 typedef union pixman_image pixman_image_t;
 
 namespace eng {
+namespace imageio {
+struct Image;
+}
 
 class Texture : public RefCounted {
   public:
@@ -22,9 +25,11 @@ class Texture : public RefCounted {
     // A texture over rows of pixels it does not own (a window's own surface, rows of width * 4
     // bytes), which must outlive it; null for a size create() refuses.
     static Ref<Texture> wrap(uint32_t* pixels, int width, int height);
-    // Decodes a PNG file or PNG bytes; null when missing or corrupt. These do not log: callers
-    // know the name the game used (the texture cache writes the line).
+    // Decodes a PNG or JPEG file, PNG or JPEG bytes, or PNG bytes only; null when missing or
+    // corrupt. These do not log: callers know the name the game used (the texture cache writes
+    // the line).
     static Ref<Texture> createFromFile(const std::string& fullPath);
+    static Ref<Texture> createFromImageData(const uint8_t* data, size_t size);
     static Ref<Texture> createFromPngData(const uint8_t* data, size_t size);
     ~Texture() override;
 
@@ -62,6 +67,7 @@ class Texture : public RefCounted {
   private:
     Texture(int w, int h);
     Texture(uint32_t* pixels, int w, int h);
+    static Ref<Texture> fromImage(imageio::Image& img);
     int width_, height_;
     std::vector<uint32_t> pixels_; // owned pixels (empty when wrapping others)
     uint32_t* data_ = nullptr;

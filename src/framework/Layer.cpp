@@ -267,7 +267,7 @@ void Layer::enableKeypadHandling(bool on) {
         keyListenerId_ = d.addKeyListener(this, [](KeyCode k) {
             if (k != KeyCode::Back) return;
             Utils::sharedUtils().startAlertView(
-                "", kQuitQuestion, "Yes", "Cancel",
+                "", i18n::tr(kQuitQuestion), i18n::tr("Yes"), i18n::tr("Cancel"),
                 [](const std::string& answer) {
                     if (answer == "alertViewYes") Director::getInstance().end();
                 });

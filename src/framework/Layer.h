@@ -13,6 +13,7 @@
 
 #include "engine/Action.h"
 #include "engine/Input.h"
+#include "native/Language.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 
@@ -21,7 +22,7 @@ class ButtonLayer;
 
 // What the Android back key asks before the game ends.
 inline constexpr const char* kQuitQuestion =
-    "Are you sure you want to quit the game? Your current progress will be lost.";
+    N_("Are you sure you want to quit the game? Your current progress will be lost.");
 
 // The priority that marks the touch holder of a layer's responder list.
 inline constexpr int MAX_TOUCH_PRIORITY = 99999999;

@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "framework/PopupHost.h"
 #include "native/Global.h"
+#include "native/Language.h"
 #include "native/Utils.h"
 
 using namespace eng;
@@ -139,8 +140,8 @@ void MenuLayer::sharedOnHome(MenuLayer* menu) {
     // The alert holds the menu until it answers; a menu that has left the scene by then does nothing.
     Ref<MenuLayer> keep(menu);
     Utils::sharedUtils().startAlertView(
-        "", "Are you sure you want to return to the main menu? Your current progress will be lost.", "Yes",
-        "Cancel", [keep](const std::string& answer) {
+        "", i18n::tr("Are you sure you want to return to the main menu? Your current progress will be lost."),
+        i18n::tr("Yes"), i18n::tr("Cancel"), [keep](const std::string& answer) {
             if (!keep->isRunning() || answer != "alertViewYes") return;
             MenuLayer* m = keep.get();
             m->changeScene(

@@ -66,9 +66,10 @@ const LayerMenuSec::MoreGamesButtonFactory& LayerMenuSec::getMoreGamesButtonFact
     return moreGamesFactory();
 }
 
-Ref<LayerMenuSec> LayerMenuSec::create(const std::string& menuType, const Attributes& attrs) {
+Ref<LayerMenuSec> LayerMenuSec::create(const std::string& menuType, const Attributes& attrs, float leftInset) {
     Ref<LayerMenuSec> bar(new LayerMenuSec);
     bar->menuType = menuType;
+    bar->leftInset_ = leftInset;
     bar->applyAttributes(attrs);
     bar->build();
     return bar;
@@ -147,7 +148,7 @@ void LayerMenuSec::addButton(int type, const std::string& image, Vec2 centre) {
 
 Vec2 LayerMenuSec::getLeftTop(int row, int column) {
     const float w = itemSize.width, h = itemSize.height;
-    Vec2 c(kMarginX + (w + kGapX) * float(column - 1) + w / 2,
+    Vec2 c(leftInset_ + kMarginX + (w + kGapX) * float(column - 1) + w / 2,
            topLine_ - (h + kGapY) * float(row - 1) - h / 2);
     if (c.y - h / 2 < topLeftOffset.y) topLeftOffset.y = c.y - h / 2;
     return c;

@@ -27,7 +27,10 @@ class LayerMenuSec : public MenuLayer {
 
     // A bar of one of the six menu types. Any other name is logged and gives a bar without
     // buttons, so the scene still builds.
-    static eng::Ref<LayerMenuSec> create(const std::string& menuType, const Attributes& attrs = {});
+    // leftInset moves the top-left buttons that far in from the canvas's left edge (a landscape
+    // bench standing there).
+    static eng::Ref<LayerMenuSec> create(const std::string& menuType, const Attributes& attrs = {},
+                                         float leftInset = 0);
 
     // --- fields -----------------------------------------------------------------------------
     std::string menuType;
@@ -65,4 +68,5 @@ class LayerMenuSec : public MenuLayer {
     void addButton(int type, const std::string& image, eng::Vec2 centre);
 
     float topLine_ = 0;
+    float leftInset_ = 0;
 };

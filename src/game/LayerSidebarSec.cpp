@@ -1,5 +1,6 @@
 #include "game/LayerSidebarSec.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Log.h"
@@ -166,6 +167,7 @@ void LayerSidebarSec::setColumn(int column) {
         return;
     }
     m_column = column;
+    landscapeBase_.reset();
 }
 void LayerSidebarSec::setTopOffsetY(float y) {
     m_topOffsetY = y;
@@ -228,9 +230,30 @@ Layer* LayerSidebarSec::addCloseItem(const SpriteSource& image, int tag, ItemHan
 
 void LayerSidebarSec::fixGeometry(Size first) {
     itemSize = first;
+    // A landscape canvas is too low for the portrait grid's rows: as many more columns as keep
+    // every row on it, as far as the width holds them, spread evenly, and the rows closer
+    // together when there are still too many. The cells hang 20 below their rows.
+    const bool landscape = G::isOrientationLandscape && totalCounts > 0;
+    if (landscape) {
+        const Size box = getContentSize();
+        const float minGap = 10, below = 20;
+        if (!landscapeBase_) landscapeBase_ = GridBase{m_column, buttonYPadding};
+        const int base = landscapeBase_->column;
+        buttonYPadding = landscapeBase_->yPadding;
+        const float room = box.height - m_topOffsetY - below;
+        const int rows = std::max(1, int(room / (first.height + buttonYPadding)));
+        const int widest = std::max(base, int((box.width - minGap) / (first.width + minGap)));
+        m_column = std::min(std::max(base, (totalCounts + rows - 1) / rows), widest);
+        maxRow = (totalCounts + m_column - 1) / m_column;
+        if (float(maxRow) * (first.height + buttonYPadding) > room)
+            buttonYPadding = std::max(minGap, room / float(maxRow) - first.height);
+        buttonXPadding = (box.width - first.width * float(m_column)) / float(m_column + 1);
+    }
     setContainerHeight(m_topOffsetY + maxRow * (first.height + buttonYPadding));
     const float W = getContentSize().width;
-    if (!buttonXPadding) {
+    if (landscape) {
+        leftMargin = *buttonXPadding;
+    } else if (!buttonXPadding) {
         buttonXPadding = (W - first.width * m_column) / (m_column + 1);
         leftMargin = *buttonXPadding;
     } else {

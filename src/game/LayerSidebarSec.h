@@ -81,6 +81,12 @@ class LayerSidebarSec : public SidebarScrollLayer {
     int m_column;                    // 4 on phones, 5 on tablets
     float m_topOffsetY = 70;         // free band above the first row
     float m_btnCloseTopOffsetY = 25; // container top to the close item's top edge
+    // The portrait grid's columns and row gap, before a landscape filling changed them.
+    struct GridBase {
+        int column;
+        float yPadding;
+    };
+    std::optional<GridBase> landscapeBase_;
     int totalCounts = 0;             // icons of the filling (reset item in, close item out)
     int maxRow = 0;
     std::optional<eng::Size> itemSize; // fixed by the first icon after a clear

@@ -1,8 +1,11 @@
 #include "game/MoreGamesData.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "app/common.h"
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Texture.h"
@@ -44,16 +47,46 @@ std::string percentDecoded(const std::string& s) {
     return out;
 }
 
+std::function<double()>& clockSlot() {
+    static std::function<double()> c;
+    return c;
+}
+
+// Outside text in a log line.
+std::string shown(const std::string& s) { return eng::printable(s); }
+
 } // namespace
 
 std::shared_ptr<MoreGamesData> MoreGamesData::create(std::string url) {
     return std::shared_ptr<MoreGamesData>(new MoreGamesData(std::move(url)));
 }
 
+void MoreGamesData::setClock(std::function<double()> clock) { clockSlot() = std::move(clock); }
+
+double MoreGamesData::now() {
+    if (auto& c = clockSlot()) return c();
+    return eng::Director::getInstance().getTotalTime();
+}
+
+std::string MoreGamesData::iconFolder() {
+    return eng::FileUtils::getInstance().getWritablePath() + kIconFolder + "/";
+}
+
 std::optional<MoreGamesData::Json> MoreGamesData::decodeAnswer(int status, const std::string& headers,
                                                                const std::string& body) {
     eng::log("More Games HTTP code: %d", status);
-    eng::logLine("More Games HTTP response header:\n" + headers);
+    // One line per header line, each escaped: the server's text cannot forge a line of its own.
+    std::string shownHeaders;
+    for (size_t at = 0; at < headers.size();) {
+        size_t end = headers.find('\n', at);
+        if (end == std::string::npos) end = headers.size();
+        std::string line = headers.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!shownHeaders.empty()) shownHeaders += '\n';
+        shownHeaders += shown(line);
+        at = end + 1;
+    }
+    eng::logLine("More Games HTTP response header:\n" + shownHeaders);
     if (status != 200) {
         eng::log("non-200 HTTP code error.");
         return std::nullopt;
@@ -84,6 +117,10 @@ std::optional<MoreGamesData::Json> MoreGamesData::decodeAnswer(int status, const
         eng::log("More Games data has no apps list.");
         return std::nullopt;
     }
+    if (apps->size() > kMaxGames) {
+        eng::log("More Games list has %zu games; the first %zu are kept", apps->size(), kMaxGames);
+        apps->erase(apps->begin() + std::ptrdiff_t(kMaxGames), apps->end());
+    }
     return table;
 }
 
@@ -113,7 +150,7 @@ std::optional<std::string> MoreGamesData::iconFileName(const std::string& iconUr
     std::string name = percentDecoded(path.substr(path.rfind('/') + 1));
     // One segment that stays inside its folder: no '/', and none of what a resource name refuses.
     if (!eng::FileUtils::isResourceName(name) || name.find('/') != std::string::npos) {
-        eng::log("More Games icon address %s names no plain file; it is not stored", iconUrl.c_str());
+        eng::log("More Games icon address %s names no plain file; it is not stored", shown(iconUrl).c_str());
         return std::nullopt;
     }
     return name;
@@ -127,9 +164,26 @@ std::vector<MoreGamesData::Entry> MoreGamesData::entries() const {
     return jsonTable ? entriesOf(*jsonTable) : std::vector<Entry>{};
 }
 
+double MoreGamesData::retryDelay() const {
+    if (_failuresInRow <= 0) return 0;
+    double d = kFirstRetryDelay;
+    for (int i = 1; i < _failuresInRow && d < kMaxRetryDelay; ++i) d *= 2;
+    return std::min(d, kMaxRetryDelay);
+}
+
+void MoreGamesData::failed() {
+    ++_failuresInRow;
+    _lastFailure = now();
+    if (_failuresInRow > 1) eng::log("More Games tries again in %g s", retryDelay());
+}
+
 void MoreGamesData::refresh() {
     if (_isRefreshing) {
         eng::log("More Games is already fetching data.");
+        return;
+    }
+    if (url.empty()) {
+        eng::log("More Games has no list address; nothing is fetched.");
         return;
     }
     _isRefreshing = true;
@@ -145,86 +199,180 @@ void MoreGamesData::refresh() {
             // Failed before any icon: its line was the last word.
             self->_hasError = true;
             self->_isRefreshing = false;
+            self->failed();
             return;
         }
-        self->storeIcon(0);
+        self->_nextIcon = 0;
+        self->storeIcons();
     });
-    eng::log("HTTP request to %s sent, waiting for response...", url.c_str());
+    eng::log("HTTP request to %s sent, waiting for response...", shown(url).c_str());
 }
 
-void MoreGamesData::storeIcon(size_t index) {
+bool MoreGamesData::retry() {
+    if (_isRefreshing || !_hasError || url.empty()) return false;
+    // A data check that comes a frame before the delay is up still counts: the checks and the
+    // delays are both whole multiples of 3 s, measured on frames.
+    constexpr double kSlack = 0.1;
+    if (now() - _lastFailure + kSlack < retryDelay()) return false;
+    if (!jsonTable) {
+        refresh();
+        return true;
+    }
+    // The list came: only the icons that are still missing are fetched again.
+    eng::log("More Games fetches its missing icons again.");
+    _isRefreshing = true;
+    _hasError = false;
+    _nextIcon = 0;
+    storeIcons();
+    return true;
+}
+
+void MoreGamesData::storeIcons() {
+    if (_inChain) return; // answered within the request: the loop below goes on
+    _inChain = true;
     Json& apps = (*jsonTable)["apps"];
-    if (index >= apps.size()) {
-        finishRefresh();
-        return;
-    }
-    const std::string address = textField(apps[index], "icon");
-    auto self = shared_from_this();
-    auto next = [self, index](bool ok, bool, const std::string& path) {
-        Json& entry = (*self->jsonTable)["apps"][index];
+    while (!_awaitingIcon && _nextIcon < apps.size()) {
+        const size_t index = _nextIcon++;
+        const Json& entry = apps[index];
+        if (entry.is_object() && entry.contains("icon_file")) continue; // stored by an earlier try
         const std::string address = textField(entry, "icon");
-        if (ok) {
-            eng::log("URL %s saved to file %s", address.c_str(), path.c_str());
-            entry["icon_file"] = path;
-        } else {
-            self->_hasError = true;
-            eng::log("download failed for URL %s", address.c_str());
+        if (address.empty()) {
+            eng::log("More Games entry %zu has no icon address", index + 1);
+            continue;
         }
-        self->storeIcon(index + 1);
-    };
-    if (!apps[index].is_object() || address.empty()) {
-        // A game without an icon could never be shown; it fails like an icon that failed.
-        eng::log("More Games entry %zu has no icon address", index + 1);
-        next(false, false, "");
-        return;
+        if (_unusable.count(address)) continue;
+        _awaitingIcon = true;
+        auto self = shared_from_this();
+        fetchIcon(address, [self, index](IconOutcome outcome, bool, const std::string& path) {
+            self->iconDone(index, outcome, path);
+        });
     }
-    fetchIcon(address, next);
+    _inChain = false;
+    if (!_awaitingIcon) finishRefresh();
+}
+
+void MoreGamesData::iconDone(size_t index, IconOutcome outcome, const std::string& path) {
+    Json& entry = (*jsonTable)["apps"][index];
+    const std::string address = textField(entry, "icon");
+    switch (outcome) {
+    case IconOutcome::Stored:
+        eng::log("URL %s saved to file %s", shown(address).c_str(), shown(path).c_str());
+        entry["icon_file"] = path;
+        break;
+    case IconOutcome::Failed:
+        _hasError = true;
+        eng::log("download failed for URL %s", shown(address).c_str());
+        break;
+    case IconOutcome::Unusable:
+        _unusable.insert(address);
+        eng::log("More Games game %zu goes without its icon %s", index + 1, shown(address).c_str());
+        break;
+    }
+    _awaitingIcon = false;
+    storeIcons();
 }
 
 void MoreGamesData::fetchIcon(const std::string& address, IconDone done) {
     std::optional<std::string> name = iconFileName(address);
     if (!name) {
-        done(false, false, "");
+        done(IconOutcome::Unusable, false, "");
         return;
     }
-    const std::string fullPath = eng::FileUtils::getInstance().getWritablePath() + *name;
-    // A file that is no picture would fail the button and the popup: it counts as failed and
-    // goes, so that the next refresh downloads it again.
+    const std::string fullPath = iconFolder() + *name;
+    // A file that is no picture, or too large a one, would fail or burden the button and the
+    // popup: it goes, and the game does without it.
     auto usable = [fullPath] {
-        if (eng::Texture::createFromFile(fullPath)) return true;
-        eng::log("More Games icon %s is no readable picture; it is removed", fullPath.c_str());
+        std::error_code ec;
+        const auto bytes = std::filesystem::file_size(fullPath, ec);
+        auto t = !ec && bytes <= kMaxIconBytes ? eng::Texture::createFromFile(fullPath) : nullptr;
+        if (t && t->getPixelsWide() <= kMaxIconSide && t->getPixelsHigh() <= kMaxIconSide) return true;
+        eng::log("More Games icon %s is no readable picture of at most %d x %d pixels and %zu bytes; it is "
+                 "removed",
+                 shown(fullPath).c_str(), kMaxIconSide, kMaxIconSide, kMaxIconBytes);
         std::remove(fullPath.c_str());
         return false;
     };
     if (Utils::isFileExist(fullPath)) {
-        eng::log("file cache for URL %s is found, no download required", address.c_str());
-        bool ok = usable();
-        done(ok, true, fullPath);
-        return;
+        eng::log("file cache for URL %s is found, no download required", shown(address).c_str());
+        if (usable()) {
+            // Used now: the last to go when the cache is trimmed.
+            std::error_code ec;
+            std::filesystem::last_write_time(fullPath, std::filesystem::file_time_type::clock::now(), ec);
+            done(IconOutcome::Stored, true, fullPath);
+            return;
+        }
+        // A damaged file in the cache: it is fetched afresh.
     }
-    eng::log("downloading %s as ... %s", address.c_str(), name->c_str());
+    eng::log("downloading %s as ... %s", shown(address).c_str(), shown(*name).c_str());
     auto request = Utils::HttpRequest::create();
+    auto self = shared_from_this();
     request->httpGet(
         address,
-        [request, fullPath, usable, done = std::move(done)](int status, const std::string&,
-                                                            const std::string& path) {
+        [self, request, fullPath, usable, done = std::move(done)](int status, const std::string&,
+                                                                  const std::string& path) {
             if (!path.empty() && path != fullPath)
                 eng::log(
                     "warn: the full path of downloaded file (%s) doesn't match the one we calculated before.",
-                    path.c_str());
-            bool ok = status == 200 && usable();
+                    shown(path).c_str());
+            IconOutcome outcome = IconOutcome::Failed;
+            if (status == 200) outcome = usable() ? IconOutcome::Stored : IconOutcome::Unusable;
             request->release();
-            done(ok, false, fullPath);
+            if (outcome == IconOutcome::Stored) self->trimCache(fullPath);
+            done(outcome, false, fullPath);
         },
-        true, *name);
+        true, std::string(kIconFolder) + "/" + *name, kMaxIconBytes);
+}
+
+void MoreGamesData::trimCache(const std::string& justStored) const {
+    namespace fs = std::filesystem;
+    struct Cached {
+        fs::path path;
+        fs::file_time_type used;
+        uintmax_t bytes;
+    };
+    // The icons of the list in use stay: they are on screen or about to be.
+    std::set<std::string> inUse{justStored};
+    if (jsonTable)
+        for (const Json& app : (*jsonTable)["apps"]) {
+            const std::string f = textField(app, "icon_file");
+            if (!f.empty()) inUse.insert(f);
+        }
+    std::vector<Cached> files;
+    uintmax_t total = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(iconFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fec;
+        const std::string name = it->path().filename().string();
+        // Downloads under way (".NAME.part...") are not the cache's yet.
+        if (name.empty() || name[0] == '.' || !it->is_regular_file(fec)) continue;
+        Cached c{it->path(), it->last_write_time(fec), it->file_size(fec)};
+        if (fec) continue;
+        total += c.bytes;
+        files.push_back(std::move(c));
+    }
+    if (files.size() <= kMaxCachedIcons && total <= kMaxCacheBytes) return;
+    std::sort(files.begin(), files.end(), [](const Cached& a, const Cached& b) { return a.used < b.used; });
+    size_t count = files.size();
+    for (const Cached& c : files) {
+        if (count <= kMaxCachedIcons && total <= kMaxCacheBytes) break;
+        if (inUse.count(c.path.string())) continue;
+        std::error_code rec;
+        if (!fs::remove(c.path, rec)) continue;
+        --count;
+        total -= c.bytes;
+        eng::log("More Games icon cache: %s removed, the least recently used", shown(c.path.string()).c_str());
+    }
 }
 
 void MoreGamesData::finishRefresh() {
     _isReady = !_hasError;
-    if (_isReady)
+    if (_isReady) {
+        _failuresInRow = 0;
         eng::logLine("More Games is ready, JSON inspect:\n" + inspect(*jsonTable));
-    else
+    } else {
         eng::log("More Games data done with error, may initiate a refresh call to resolve the problem.");
+        failed();
+    }
     _isRefreshing = false;
 }
 

@@ -6,6 +6,7 @@
 #include "game/LayerMenuSec.h"
 #include "game/config_popup.h"
 #include "native/Utils.h"
+#include "native/Language.h"
 
 using namespace eng;
 
@@ -34,7 +35,8 @@ Ref<MoreGamesButton> MoreGamesButton::create(std::shared_ptr<MoreGamesData> data
 
 bool MoreGamesButton::checkMoreGamesData() {
     bool ready = data && data->isReady();
-    if (data && !ready && data->hasError()) data->refresh();
+    // A failed fetch is tried again, at the pace of the data's back-off.
+    if (data && !ready && data->hasError()) data->retry();
     eng::log("check More Games data ready -- %s", ready ? "true" : "false");
     return ready;
 }
@@ -79,13 +81,20 @@ void MoreGamesButton::showNextIcon() {
         if (overlay) overlay->setVisible(false);
         return;
     }
-    currAppIdx = currAppIdx >= int(games.size()) ? 1 : currAppIdx + 1;
-    const MoreGamesData::Entry& game = games[size_t(currAppIdx - 1)];
-    Ref<Sprite> icon = game.iconFile.empty() ? nullptr : Sprite::create(game.iconFile);
-    if (!icon || icon->getContentSize().width <= 0 || icon->getContentSize().height <= 0) {
-        eng::log("MoreGamesButton: no icon picture for game %d (\"%s\")", currAppIdx, game.iconFile.c_str());
-        return;
+    // The next game that has an icon; games without one are passed over.
+    Ref<Sprite> icon;
+    for (size_t tried = 0; tried < games.size() && !icon; ++tried) {
+        currAppIdx = currAppIdx >= int(games.size()) ? 1 : currAppIdx + 1;
+        const MoreGamesData::Entry& game = games[size_t(currAppIdx - 1)];
+        if (game.iconFile.empty()) continue;
+        icon = Sprite::create(game.iconFile);
+        if (!icon || icon->getContentSize().width <= 0 || icon->getContentSize().height <= 0) {
+            eng::log("MoreGamesButton: no icon picture for game %d (\"%s\")", currAppIdx,
+                     eng::printable(game.iconFile).c_str());
+            icon = nullptr;
+        }
     }
+    if (!icon) return;
     const Size box = getContentSize(), own = icon->getContentSize();
     const float sx = kIconShare * box.width / own.width, sy = kIconShare * box.height / own.height;
     icon->setScale(sx, sy);
@@ -98,7 +107,8 @@ void MoreGamesButton::showNextIcon() {
 
 void MoreGamesButton::onClick() {
     if (!data || !data->isReady()) {
-        Utils::sharedUtils().messageBox("More Games", "Downloading More Games! Please try again later.", "Ok",
+        Utils::sharedUtils().messageBox(i18n::tr("More Games"), i18n::tr("Downloading More Games! Please try again later."),
+                                        i18n::tr("Ok"),
                                         nullptr);
         return;
     }

@@ -22,6 +22,7 @@ std::string SidebarConfig::imageFor(int item) const { return config_sidebar::ico
 PlayLayerMain::PlayLayerMain() {
     settings.screenshotFromBackground = true;
     settings.hasReset = true;
+    settings.portraitStage = true;
 }
 
 ToolLayer* PlayLayerMain::benchTool(int page, int slot) const {
@@ -54,6 +55,23 @@ void PlayLayerMain::attachBench(Layer* layer) {
     if (!b) return;
     // Placed and prioritised already: the sub-tools take the bench's z-order and priority.
     b->attactSubTools(this);
+    // Their places are worked out from the canvas's middle for portrait heights: on a low
+    // landscape canvas one may reach past its edge, and waits moved in instead, 10 from it.
+    if (landscapeFurniture())
+        b->ergodicEachTool([](ToolLayer* button) {
+            ToolLayer* sub = button->m_subTool.get();
+            if (!sub) return;
+            const Rect box = sub->getWorldBoundingBox();
+            const float e = skeleton::kEdgeClearance;
+            const float left = G::canvasOrigin.x + e, right = G::canvasOrigin.x + G::canvasSize.width - e;
+            const float bottom = G::canvasOrigin.y + e, top = G::canvasOrigin.y + G::canvasSize.height - e;
+            Vec2 shift;
+            if (box.getMinX() < left) shift.x = left - box.getMinX();
+            else if (box.getMaxX() > right) shift.x = right - box.getMaxX();
+            if (box.getMinY() < bottom) shift.y = bottom - box.getMinY();
+            else if (box.getMaxY() > top) shift.y = top - box.getMaxY();
+            sub->setPosition(sub->getPosition() + shift);
+        });
     GlobalOper::showToolPointSprite(this, b);
 }
 

@@ -1,5 +1,7 @@
 #include "game/SceneSkeleton.h"
 
+#include <algorithm>
+
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/TextureCache.h"
@@ -7,6 +9,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "native/AdsPopupManager.h"
 #include "native/Global.h"
+#include "native/Language.h"
 #include "native/Utils.h"
 
 using namespace eng;
@@ -24,6 +27,65 @@ void skeleton::visitOnCanvas(Layer& root, Renderer& r, const DrawState& parent) 
     r.popClip();
 }
 
+// --- the landscape stage ----------------------------------------------------------------------
+
+namespace {
+int& scopeDepth() {
+    static int depth = 0;
+    return depth;
+}
+// The screen's canvas while a scope is open.
+Rect& screenCanvas() {
+    static Rect canvas;
+    return canvas;
+}
+float screenCanvasHeight() {
+    return skeleton::StageScope::active() ? screenCanvas().size.height : G::canvasSize.height;
+}
+} // namespace
+
+bool skeleton::stageInLandscape() { return G::isOrientationLandscape; }
+
+Size skeleton::stageSize() {
+    if (!stageInLandscape()) return G::canvasSize;
+    return Size(G::designResolutionSize.height, G::designResolutionSize.width);
+}
+
+skeleton::StageScope::StageScope(bool on) : on_(on && stageInLandscape()) {
+    if (!on_) return;
+    origin_ = G::canvasOrigin, size_ = G::canvasSize, centre_ = G::canvasCenter;
+    if (scopeDepth()++ == 0) screenCanvas() = Rect(G::canvasOrigin, G::canvasSize);
+    G::canvasOrigin = Vec2(0, 0);
+    G::canvasSize = stageSize();
+    G::canvasCenter = Vec2(G::canvasSize.width / 2, G::canvasSize.height / 2);
+}
+
+skeleton::StageScope::~StageScope() {
+    if (!on_) return;
+    G::canvasOrigin = origin_, G::canvasSize = size_, G::canvasCenter = centre_;
+    --scopeDepth();
+}
+
+bool skeleton::StageScope::active() { return scopeDepth() > 0; }
+
+Vec2 skeleton::StageScope::screenCanvasOrigin() { return active() ? screenCanvas().origin : G::canvasOrigin; }
+
+Size skeleton::stageWindowSize() {
+    if (StageScope::active()) return G::canvasSize;
+    return Director::getInstance().getWinSize();
+}
+
+float skeleton::stageScale(float freeWidth) {
+    const float band = LayerMenuSec::topBand();
+    const Size s = stageSize();
+    const float byHeight = (screenCanvasHeight() - band) / (s.height - band);
+    return std::min(byHeight, s.width > 0 ? freeWidth / s.width : byHeight);
+}
+
+float skeleton::landscapeBenchScale(float benchHeight, float topLine) {
+    return benchHeight > 0 ? std::min(1.f, (topLine - kEdgeClearance) / benchHeight) : 1.f;
+}
+
 // --- background -------------------------------------------------------------------------------
 
 Ref<SceneBackGround> SceneBackGround::create(const std::string& image, const Ref<SpriteLayer>& model,
@@ -37,12 +99,13 @@ void SceneBackGround::build(const std::string& image, const Ref<SpriteLayer>& mo
                             const skeleton::BackgroundPlacement& placement) {
     LayoutEntry entry;
     entry.className = "SpriteLayer";
-    entry.image = image;
+    entry.image = G::orientedImage(image);
     entry.tag = placement.imageTag;
     // The canvas's corner: on a window taller than the canvas the picture sits under the girl
     // and the menu, which are placed on the canvas too.
-    entry.x = G::canvasOrigin.x;
-    entry.y = G::canvasOrigin.y;
+    const Vec2 corner = skeleton::StageScope::screenCanvasOrigin();
+    entry.x = corner.x;
+    entry.y = corner.y;
     entry.z = 0;
     entry.touch = -1;
     layout({entry});
@@ -51,7 +114,16 @@ void SceneBackGround::build(const std::string& image, const Ref<SpriteLayer>& mo
         return;
     }
     model->touchThroughTransparent = true;
-    addChild(model, placement.modelZ);
+    if (skeleton::StageScope::active()) {
+        // Placed once the furniture stands (SceneLayerMain::placeStage).
+        Ref<Node> stage = Node::create();
+        stage->setContentSize(G::canvasSize);
+        addChild(stage, placement.modelZ, skeleton::kStageTag);
+        stage->addChild(model);
+        m_stage = stage.get();
+    } else {
+        addChild(model, placement.modelZ);
+    }
     if (modelIsResponder) addToTouchResponders(model.get());
     m_layerModel = model.get();
 }
@@ -63,8 +135,13 @@ SceneFactory SceneLayerMain::homeSceneFactory() {
 }
 
 void SceneLayerMain::buildScene() {
-    // 1-2: background, let through where the girl's responders are not hit.
-    Ref<SceneBackGround> bg = initBackground();
+    // 1-2: background, let through where the girl's responders are not hit; its content on the
+    // portrait stage.
+    Ref<SceneBackGround> bg;
+    {
+        skeleton::StageScope stage(settings.portraitStage);
+        bg = initBackground();
+    }
     if (!bg) {
         eng::log("SceneLayerMain: the scene made no background layer");
     } else {
@@ -79,7 +156,7 @@ void SceneLayerMain::buildScene() {
     // 3: bench.
     if (Ref<Layer> bench = initBench()) {
         m_layerBench = bench.get();
-        addChild(bench, settings.benchZ);
+        addChild(bench, settings.benchZ, skeleton::kBenchTag);
         addToTouchResponders(bench.get());
         bench->setTouchPriority(skeleton::kBenchPriority);
         attachBench(bench.get());
@@ -87,7 +164,7 @@ void SceneLayerMain::buildScene() {
     // 4: sidebar.
     if (Ref<Layer> sidebar = initSidebar()) {
         m_layerSidebar = sidebar.get();
-        addChild(sidebar, settings.sidebarZ);
+        addChild(sidebar, settings.sidebarZ, skeleton::kSidebarTag);
         addToTouchResponders(sidebar.get());
         sidebar->setTouchPriority(skeleton::kSidebarPriority);
     }
@@ -104,11 +181,56 @@ void SceneLayerMain::buildScene() {
     enableKeypadHandling(true);
     if (emitterAfterTouchSetup) addEmitter();
     // 8: the bench hangs from the menu's top-left limit, 2 points from the canvas's left edge.
-    if (m_layerBench) {
+    if (landscapeMenuInset() > 0) {
+        placeLandscapeBench();
+    } else if (m_layerBench) {
         Size s = m_layerBench->getContentSize();
         const float top = m_layerMenu ? m_layerMenu->topLeftOffset.y : G::canvasSize.height;
         m_layerBench->setPosition(G::canvasOrigin.x + s.width / 2 + 2, G::canvasOrigin.y + top - s.height / 2);
     }
+    if (landscapeFurniture()) placeStage();
+}
+
+bool SceneLayerMain::landscapeFurniture() const { return settings.portraitStage && skeleton::stageInLandscape(); }
+
+float SceneLayerMain::landscapeMenuInset() const {
+    if (!landscapeFurniture() || !m_layerBench) return 0;
+    const Size s = m_layerBench->getContentSize();
+    const float top = G::canvasSize.height - LayerMenuSec::topBand() - LayerMenuSec::kMarginY;
+    return 2 + s.width * skeleton::landscapeBenchScale(s.height, top) + LayerMenuSec::kGapX - LayerMenuSec::kMarginX;
+}
+
+void SceneLayerMain::placeLandscapeBench() {
+    // The whole height below the band: five buttons do not fit under the menu's left column.
+    const Size s = m_layerBench->getContentSize();
+    const float top = m_layerMenu ? m_layerMenu->getTopLine()
+                                  : G::canvasSize.height - LayerMenuSec::topBand() - LayerMenuSec::kMarginY;
+    const float k = skeleton::landscapeBenchScale(s.height, top);
+    m_layerBench->setScale(k);
+    m_layerBench->setPosition(G::canvasOrigin.x + 2 + s.width * k / 2, G::canvasOrigin.y + top - s.height * k / 2);
+}
+
+void SceneLayerMain::placeStage() {
+    Node* stage = m_layerBackground ? m_layerBackground->m_stage : nullptr;
+    if (!stage) return;
+    // The room between the furniture of the left and of the right half of the canvas.
+    const float mid = G::canvasCenter.x;
+    float left = G::canvasOrigin.x, right = G::canvasOrigin.x + G::canvasSize.width;
+    auto take = [&](const Node* n) {
+        const Rect b = n->getWorldBoundingBox();
+        if (b.getMidX() < mid) left = std::max(left, b.getMaxX());
+        else right = std::min(right, b.getMinX());
+    };
+    if (m_layerMenu)
+        for (const auto& c : m_layerMenu->getChildren())
+            if (c->isVisible()) take(c.get());
+    if (m_layerBench) take(m_layerBench);
+    const Size s = skeleton::stageSize();
+    const float k = skeleton::stageScale(right - left);
+    stage->setScale(k);
+    stage->setPosition(left + (right - left - s.width * k) / 2, G::canvasOrigin.y);
+    eng::log("[layout] stage: scale %.3f at (%.1f, %.1f), room %.1f to %.1f", k, stage->getPositionX(),
+             stage->getPositionY(), left, right);
 }
 
 void SceneLayerMain::addEmitter() {
@@ -124,7 +246,7 @@ Ref<LayerMenuSec> SceneLayerMain::initMenu() {
     MenuLayer::Attributes attrs;
     attrs.homeSceneCreateFunc = homeSceneFactory();
     if (settings.screenshotFromBackground && m_layerBackground) attrs.screenshotLayer = Ref<Node>(m_layerBackground);
-    Ref<LayerMenuSec> menu = LayerMenuSec::create(settings.menuType, attrs);
+    Ref<LayerMenuSec> menu = LayerMenuSec::create(settings.menuType, attrs, landscapeMenuInset());
     // The root outlives its menu, so the handlers may reach it directly.
     menu->onBackward = [this](MenuLayer*) {
         if (!benchBackPage()) leaveBackward();
@@ -142,7 +264,8 @@ void SceneLayerMain::confirmReset() {
     if (leaving_) return; // the question would leave with the scene
     Ref<SceneLayerMain> keep(this);
     Utils::sharedUtils().startAlertView(
-        "Reset", "Are you sure you want to reset and start over?", "Yes", "Cancel", [keep](const std::string& answer) {
+        i18n::tr("Reset"), i18n::tr("Are you sure you want to reset and start over?"), i18n::tr("Yes"),
+        i18n::tr("Cancel"), [keep](const std::string& answer) {
             Node* runner = keep->m_layerMenu ? static_cast<Node*>(keep->m_layerMenu) : keep.get();
             if (!runner->isRunning()) return;
             SceneLayerMain* root = keep.get();

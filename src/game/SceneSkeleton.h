@@ -36,6 +36,48 @@ inline constexpr const char* kHomeScene = "scene_home";
 // in the bands.
 void visitOnCanvas(Layer& root, eng::Renderer& r, const eng::DrawState& parent);
 
+// Landscape. The play content (the girl, the dishes) is laid out on a portrait stage: the
+// portrait canvas of the device class, with the portrait values. A landscape play scene holds
+// that stage whole, scaled so that its part below the top band fills the canvas below the band
+// (narrower when the room between the furniture asks for it), centred between the menu
+// buttons and the bench, which stand by the canvas's own edges. In portrait the stage is the
+// canvas itself and nothing moves.
+inline constexpr int kStageTag = 246790000;
+// The sidebar in the root (its icons' tags are item numbers, which other nodes share).
+inline constexpr int kSidebarTag = 246790001;
+// The bench in the root (its buttons' tags, 100 x page + place, are shared as well).
+inline constexpr int kBenchTag = 246790002;
+// Furniture keeps this far from the canvas's edges.
+inline constexpr float kEdgeClearance = 10;
+// Whether play content is held on a stage (landscape).
+bool stageInLandscape();
+// The stage's size: the portrait canvas of the device class (the canvas itself in portrait).
+eng::Size stageSize();
+// While open (in landscape), the canvas values are the stage's (origin (0, 0)), so that the
+// content built meanwhile takes its portrait values; they are restored when it closes.
+class StageScope {
+  public:
+    explicit StageScope(bool on);
+    ~StageScope();
+    StageScope(const StageScope&) = delete;
+    StageScope& operator=(const StageScope&) = delete;
+    static bool active();
+    // The canvas origin of the screen, also while a scope is open.
+    static eng::Vec2 screenCanvasOrigin();
+
+  private:
+    bool on_ = false;
+    eng::Vec2 origin_, centre_;
+    eng::Size size_;
+};
+// The size a new layer takes as the content of the stage: the window's, or the stage's while
+// a scope is open (a new layer is as large as the window).
+eng::Size stageWindowSize();
+// The stage's scale for a free width between the furniture (the band rule, or less).
+float stageScale(float freeWidth);
+// The landscape bench's scale: it hangs from the menu's top line down to 10 above the bottom.
+float landscapeBenchScale(float benchHeight, float topLine);
+
 // How a background lays out its two children; the show scene tags its picture and lifts its girl.
 struct BackgroundPlacement {
     int imageTag = 0;
@@ -53,6 +95,7 @@ class SceneBackGround : public Layer {
 
     SpriteLayer* m_layerModel = nullptr;
     Layer* m_layerMakeup = nullptr; // set by scenes whose girl carries a makeup layer
+    eng::Node* m_stage = nullptr;   // the landscape stage holding m_layerModel, or null
 
   protected:
     SceneBackGround() = default;
@@ -72,6 +115,7 @@ struct SceneSettings {
     bool hasReset = false;                            // play scenes: reset with confirmation
     bool dropAllTexturesOnExit = false;
     bool brushDots = true; // the show scene paints nothing
+    bool portraitStage = false; // play and show scenes: the content on a portrait stage in landscape
 };
 
 class SceneLayerMain : public Layer {
@@ -151,6 +195,12 @@ class SceneLayerMain : public Layer {
     // before turning touch dispatching on; a scene that wants it after (the dress scene) sets
     // emitterAfterTouchSetup.
     void addEmitter();
+    // Landscape: the bench by the canvas's left edge, the left menu buttons beside it, and the
+    // stage centred in the room the furniture leaves.
+    bool landscapeFurniture() const;
+    void placeLandscapeBench();
+    float landscapeMenuInset() const;
+    void placeStage();
     bool emitterAfterTouchSetup = false;
 
     std::array<eng::Ref<eng::Sprite>, 3> brushDots_;

@@ -20,6 +20,7 @@
 #include "game/config_sidebar.h"
 #include "native/AdsPopupManager.h"
 #include "native/Global.h"
+#include "native/Language.h"
 #include "native/Utils.h"
 
 using namespace eng;
@@ -160,16 +161,51 @@ Ref<Layer> createRateUs(MenuLayer::CloseFunc close) {
     return backdrop;
 }
 
+namespace {
+
+// Where the photo popup's parts go. Portrait: the frames drawn for each phone and tablet.
+// Landscape: a frame as large as the canvas less a margin, the photo scaled to leave a strip for
+// the save button (bottom right) under it, the close button in the frame's top-left corner.
+struct SavePlacement {
+    std::string frame;
+    Vec2 frameCorner;
+    float photoScale;
+    Vec2 photoCentre;
+    Vec2 save, close; // lower-left corners
+};
+
+SavePlacement savePlacement() {
+    const float W = G::canvasSize.width, H = G::canvasSize.height;
+    if (!G::isOrientationLandscape)
+        return {G::iOSValue<std::string>("menu/share/i4.png", "menu/share/i5.png", "menu/share/ipad.png"),
+                {G::iOSValue(24.f, 53.f, 30.f), G::iOSValue(23.f, 83.f, 23.f)},
+                G::iOSValue(0.84375f, 0.7453125f, 0.84375f),
+                {W / 2, H / 2 + 20.5f},
+                {G::iOSValue(457.f, 405.f, 544.f), G::iOSValue(31.f, 100.f, 30.f)},
+                {G::iOSValue(5.f, 40.f, 16.f), G::iOSValue(897.f, 1014.f, 958.f)}};
+    // The generator draws the frames to these measures (save button 160 x 64, close 60 x 60).
+    const float mx = 16, my = 10, strip = 84, above = 24;
+    const float scale = (H - 2 * my - strip - above) / H;
+    return {G::iOSValue<std::string>("menu/share/landscape/i4.png", "menu/share/landscape/i5.png",
+                                     "menu/share/landscape/ipad.png"),
+            {mx, my},
+            scale,
+            {W / 2, my + strip + H * scale / 2},
+            {W - mx - 20 - 160, my + 10},
+            {mx + 4, H - my - 10 - 60}};
+}
+
+} // namespace
+
 Ref<Layer> createSaveImage(const Ref<RenderTexture>& screenshot, MenuLayer::CloseFunc close) {
     Ref<SpriteLayer> backdrop = createDimBackdrop();
     const float W = G::canvasSize.width, H = G::canvasSize.height;
 
-    Ref<SpriteLayer> frame = spriteLayer(
-        G::iOSValue<std::string>("menu/share/i4.png", "menu/share/i5.png", "menu/share/ipad.png"));
+    const SavePlacement at = savePlacement();
+    Ref<SpriteLayer> frame = spriteLayer(at.frame);
     frame->setName(kFrameName);
     Size fs = frame->getContentSize();
-    frame->setPosition(G::iOSValue(24.f, 53.f, 30.f) + fs.width / 2,
-                       G::iOSValue(23.f, 83.f, 23.f) + fs.height / 2);
+    frame->setPosition(at.frameCorner.x + fs.width / 2, at.frameCorner.y + fs.height / 2);
     backdrop->addChild(frame, 1, 0);
 
     // The photo: screenshot and logo only, so the saved file never holds the frame or buttons.
@@ -192,14 +228,14 @@ Ref<Layer> createSaveImage(const Ref<RenderTexture>& screenshot, MenuLayer::Clos
     Ref<Layer> holder = canvasLayer();
     holder->setName(kPhotoHolderName);
     holder->addChild(photo);
-    holder->setScale(G::iOSValue(0.84375f, 0.7453125f, 0.84375f));
-    holder->setPosition(W / 2, H / 2 + 20.5f);
+    holder->setScale(at.photoScale);
+    holder->setPosition(at.photoCentre);
     backdrop->addChild(holder, 10);
 
     Layer* popup = backdrop.get();
     Layer* photoLayer = photo.get();
     placeButton(
-        backdrop.get(), "menu/share/2.png", G::iOSValue(457.f, 405.f, 544.f), G::iOSValue(31.f, 100.f, 30.f),
+        backdrop.get(), "menu/share/2.png", at.save.x, at.save.y,
         2, "sfx/common/bottom icon click.mp3", kSaveButtonName, [popup, photoLayer, close](ButtonLayer*) {
             std::optional<std::string> path = G::saveImageFile(photoLayer, G::kPhotoFileName);
             if (!path) return;
@@ -208,7 +244,8 @@ Ref<Layer> createSaveImage(const Ref<RenderTexture>& screenshot, MenuLayer::Clos
             Utils::sharedUtils().saveToPhotosAlbum(*path, [keep, close](const std::string& result) {
                 if (result != "saveToPhotosAlbumSuccess" || !keep->isRunning()) return;
                 Utils::sharedUtils().messageBox(
-                    "Photo Saved!", "Your image was saved to your Camera Roll!", "Ok", [keep, close] {
+                    i18n::tr("Photo Saved!"), i18n::tr("Your image was saved to your Camera Roll!"), i18n::tr("Ok"),
+                    [keep, close] {
                         if (!keep->isRunning()) return;
                         keep->runAction(Sequence::make(DelayTime::create(0.2f), CallFunc::create([close] {
                                                            if (close) close();
@@ -216,8 +253,8 @@ Ref<Layer> createSaveImage(const Ref<RenderTexture>& screenshot, MenuLayer::Clos
                     });
             });
         });
-    placeButton(backdrop.get(), "menu/share/1.png", G::iOSValue(5.f, 40.f, 16.f),
-                G::iOSValue(897.f, 1014.f, 958.f), 2, "sfx/common/share close.mp3", kCloseButtonName,
+    placeButton(backdrop.get(), "menu/share/1.png", at.close.x, at.close.y, 2, "sfx/common/share close.mp3",
+                kCloseButtonName,
                 [close](ButtonLayer*) {
                     if (close) close();
                 });
@@ -240,7 +277,8 @@ Size moreGamesListSize() {
 // Only http and https leave the game; anything else a list sends is logged and dropped.
 bool isLinkOut(const std::string& address, const char* what) {
     if (Utils::isOpenableURL(address)) return true;
-    eng::log("More Games: the %s \"%s\" is no http or https address; it is ignored", what, address.c_str());
+    eng::log("More Games: the %s \"%s\" is no http or https address; it is ignored", what,
+             eng::printable(address).c_str());
     return false;
 }
 
@@ -307,8 +345,8 @@ Ref<SpriteLayer> moreGamesEntry(const std::string& art, const MoreGamesData::Ent
     return entry;
 }
 
-const char* const kNumberWords[10] = {"zero", "one", "two",   "three", "four",
-                                      "five", "six", "seven", "eight", "nine"};
+const char* const kNumberWords[10] = {N_("zero"), N_("one"), N_("two"),   N_("three"), N_("four"),
+                                      N_("five"), N_("six"), N_("seven"), N_("eight"), N_("nine")};
 
 // What the open check asks and how far the player got.
 struct GateState {
@@ -356,7 +394,7 @@ Ref<Layer> createMoreGames(MenuLayer::CloseFunc close, std::shared_ptr<MoreGames
     const std::vector<MoreGamesData::Entry> games =
         data ? data->entries() : std::vector<MoreGamesData::Entry>{};
     if (games.empty()) {
-        Ref<Label> soon = Label::create("Coming Soon...", "Marker Felt", G::iOSValue2(70.f, 90.f));
+        Ref<Label> soon = Label::create(i18n::tr("Coming Soon..."), "Marker Felt", G::iOSValue2(70.f, 90.f));
         soon->setColor(Color3B{255, 255, 255});
         soon->setPosition(bgs.width / 2, bgs.height / 2);
         soon->setName(kComingSoonName);
@@ -417,8 +455,8 @@ Ref<Layer> createParentalGate(MenuLayer::CloseFunc close, std::function<void()> 
     gate->addToTouchResponders(panel.get());
     const Size ps = panel->getContentSize();
 
-    const std::string prompt = std::string("Tap the numbers\n") + kNumberWords[st->asked[0]] + ", " +
-                               kNumberWords[st->asked[1]] + ", " + kNumberWords[st->asked[2]];
+    const std::string prompt = std::string(i18n::tr("Tap the numbers")) + "\n" + i18n::tr(kNumberWords[st->asked[0]]) +
+                               ", " + i18n::tr(kNumberWords[st->asked[1]]) + ", " + i18n::tr(kNumberWords[st->asked[2]]);
     Ref<Label> text = Label::create(prompt, "Marker Felt", 36, Size(ps.width - 60, 0), TextHAlignment::CENTER,
                                     TextVAlignment::TOP);
     text->setColor(Color3B{120, 60, 110});

@@ -31,6 +31,13 @@ std::optional<bool> parentalGateSetting;
 
 bool parentalGateOn() { return parentalGateSetting.value_or(!isDesktop); }
 
+std::string orientedImage(const std::string& portraitFile) {
+    if (!isOrientationLandscape || portraitFile.empty()) return portraitFile;
+    const size_t slash = portraitFile.rfind('/');
+    const size_t at = slash == std::string::npos ? 0 : slash + 1;
+    return portraitFile.substr(0, at) + "landscape/" + portraitFile.substr(at);
+}
+
 const char* deviceClassLabel() { return iOSValue("iphone4", "iphone5", "ipad"); }
 
 static void readVisibleArea() {

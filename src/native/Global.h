@@ -42,6 +42,9 @@ template <class T> T iOSValue2(T phone, T tablet) {
     if (isAndroid) return phone;
     return isIPAD ? tablet : phone;
 }
+// A full-screen picture for the orientation: in landscape the one in the folder "landscape"
+// beside the portrait file ("backgrounds/make-i4.png" -> "backgrounds/landscape/make-i4.png").
+std::string orientedImage(const std::string& portraitFile);
 // Device-class label of the profile line: "iphone4", "iphone5" or "ipad".
 const char* deviceClassLabel();
 // Brand code of the build variant, naming the loading, rating and More Games art folders.

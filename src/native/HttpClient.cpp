@@ -75,22 +75,10 @@ std::string partName(const std::string& fileName, long pid, unsigned long serial
     return "." + fileName + kPartMark + std::to_string(pid) + "-" + std::to_string(serial);
 }
 
-// The process that wrote a temporary file, from its name; 0 for a name of the older form
-// ".NAME.partN", -1 for a name that is no temporary file.
-long partOwner(const std::string& name) {
-    const size_t mark = name.rfind(kPartMark);
-    if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 2) return -1;
-    const std::string tail = name.substr(mark + std::strlen(kPartMark));
-    const size_t dash = tail.find('-');
-    auto digits = [](const std::string& d) {
-        return !d.empty() && d.size() < 19 && d.find_first_not_of("0123456789") == std::string::npos;
-    };
-    if (dash == std::string::npos) return digits(tail) ? 0 : -1;
-    if (!digits(tail.substr(0, dash)) || !digits(tail.substr(dash + 1))) return -1;
-    return std::stol(tail.substr(0, dash));
+// A process number beyond what pid_t holds names no process that could still be writing.
+bool processAlive(long pid) {
+    return pid > 0 && pid <= 0x7fffffffL && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
-
-bool processAlive(long pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); }
 
 class Client {
   public:
@@ -99,26 +87,35 @@ class Client {
         multi_ = curl_multi_init();
     }
 
-    void start(const std::string& url, Callback cb, bool toFile, const std::string& fileName) {
+    void start(const std::string& url, Callback cb, bool toFile, const std::string& fileName, size_t maxBytes) {
         ensurePump();
         auto fail = [&](const char* why) {
-            eng::log("http: request refused (%s): %s", why, url.c_str());
+            eng::log("http: request refused (%s): %s", why, eng::printable(url).c_str());
             queued_.push_back({std::move(cb), 0, "", ""});
         };
+        // libcurl reads the address up to its first NUL: the request would go elsewhere.
+        if (hasControlCharacter(url)) return fail("the address holds a control character");
         if (!hasWebScheme(url)) return fail("only http and https");
         auto t = std::make_unique<Transfer>();
-        t->url = url;
+        t->url = eng::printable(url);
         t->cb = std::move(cb);
         t->toFile = toFile;
         t->cap = toFile ? settings().maxFileBytes : settings().maxBodyBytes;
+        if (maxBytes > 0 && maxBytes < t->cap) t->cap = maxBytes;
         if (toFile) {
             if (!isSafeFileName(fileName)) {
                 cb = std::move(t->cb);
                 return fail("file name must be a plain name");
             }
-            std::string dir = eng::FileUtils::getInstance().getWritablePath();
+            const std::string dir = eng::FileUtils::getInstance().getWritablePath();
+            const size_t slash = fileName.find('/');
+            if (slash != std::string::npos) {
+                std::error_code ec;
+                std::filesystem::create_directory(dir + fileName.substr(0, slash), ec);
+            }
+            const size_t base = slash == std::string::npos ? 0 : slash + 1;
             t->finalPath = dir + fileName;
-            t->tmpPath = dir + partName(fileName, ::getpid(), ++serial_);
+            t->tmpPath = dir + fileName.substr(0, base) + partName(fileName.substr(base), ::getpid(), ++serial_);
             t->file = fopen(t->tmpPath.c_str(), "wb");
             if (!t->file) {
                 cb = std::move(t->cb);
@@ -243,7 +240,7 @@ class Client {
         t->file = nullptr;
         if (ok) ok = std::rename(t->tmpPath.c_str(), t->finalPath.c_str()) == 0;
         if (!ok) {
-            eng::log("http: cannot store %s", t->finalPath.c_str());
+            eng::log("http: cannot store %s", eng::printable(t->finalPath).c_str());
             std::remove(t->tmpPath.c_str());
             a.status = 0;
             return a;
@@ -287,15 +284,36 @@ bool hasWebScheme(const std::string& url) {
 }
 
 bool isSafeFileName(const std::string& name) {
-    if (name.empty() || name == ".") return false;
-    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return false;
-    if (name.find("..") != std::string::npos) return false;
-    if (name.find('\0') != std::string::npos) return false;
-    return true;
+    auto plain = [](const std::string& n) {
+        return !n.empty() && n != "." && n != ".." && n.find('/') == std::string::npos &&
+               n.find('\\') == std::string::npos && n.find('\0') == std::string::npos;
+    };
+    const size_t slash = name.find('/');
+    if (slash == std::string::npos) return plain(name);
+    return plain(name.substr(0, slash)) && plain(name.substr(slash + 1));
 }
 
-void get(const std::string& url, Callback cb, bool toFile, const std::string& fileName) {
-    client().start(url, std::move(cb), toFile, fileName);
+bool hasControlCharacter(const std::string& text) {
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7f) return true;
+    return false;
+}
+
+long leftoverOwner(const std::string& name) {
+    const size_t mark = name.rfind(kPartMark);
+    if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 2) return -1;
+    const std::string tail = name.substr(mark + std::strlen(kPartMark));
+    const size_t dash = tail.find('-');
+    auto digits = [](const std::string& d) {
+        return !d.empty() && d.size() < 19 && d.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (dash == std::string::npos) return digits(tail) ? 0 : -1;
+    if (!digits(tail.substr(0, dash)) || !digits(tail.substr(dash + 1))) return -1;
+    return std::stol(tail.substr(0, dash));
+}
+
+void get(const std::string& url, Callback cb, bool toFile, const std::string& fileName, size_t maxBytes) {
+    client().start(url, std::move(cb), toFile, fileName, maxBytes);
 }
 
 void shutdown() {
@@ -304,14 +322,22 @@ void shutdown() {
 
 int removeLeftoverParts() {
     namespace fs = std::filesystem;
-    const fs::path dir = eng::FileUtils::getInstance().getWritablePath();
-    std::error_code ec;
+    const fs::path top = eng::FileUtils::getInstance().getWritablePath();
     int removed = 0;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        const long owner = partOwner(name);
-        if (owner < 0 || processAlive(owner) || !it->is_regular_file(ec)) continue;
-        if (fs::remove(it->path(), ec)) ++removed;
+    // Downloads go to the writable folder or one folder of it.
+    std::vector<fs::path> dirs{top};
+    std::error_code ec;
+    for (fs::directory_iterator it(top, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_directory(ec) && !it->is_symlink(ec)) dirs.push_back(it->path());
+    for (const fs::path& dir : dirs) {
+        std::error_code dec;
+        for (fs::directory_iterator it(dir, dec), end; !dec && it != end; it.increment(dec)) {
+            const std::string name = it->path().filename().string();
+            const long owner = leftoverOwner(name);
+            std::error_code fec;
+            if (owner < 0 || processAlive(owner) || !it->is_regular_file(fec) || it->is_symlink(fec)) continue;
+            if (fs::remove(it->path(), fec)) ++removed;
+        }
     }
     if (removed) eng::log("http: removed %d partial download(s) left by an earlier run", removed);
     return removed;

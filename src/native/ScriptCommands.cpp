@@ -1,6 +1,8 @@
 #include "native/ScriptCommands.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include "engine/backend/ScriptDriver.h"
 #include "native/AdsPopupManager.h"
 #include "native/AlertView.h"
+#include "native/Global.h"
 #include "native/Utils.h"
 
 namespace native_script {
@@ -77,10 +80,83 @@ bool toNumber(const std::string& s, float& out) {
 // Within the JPEG's loss, the same colour.
 constexpr int kSameTolerance = 24;
 
+// Boxes are compared to a tenth of a point: a box laid exactly on the canvas's edge is on it.
+constexpr float kBoxSlack = 0.1f;
+
+std::string boxText(const eng::Rect& r) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "(%.1f, %.1f)-(%.1f, %.1f)", r.getMinX(), r.getMinY(), r.getMaxX(), r.getMaxY());
+    return buf;
+}
+
+bool toTag(const std::string& s, int& out) {
+    char* end = nullptr;
+    const long v = std::strtol(s.c_str(), &end, 10);
+    if (s.empty() || !end || *end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
+    out = int(v);
+    return true;
+}
+
+bool overlap(const eng::Rect& a, const eng::Rect& b) {
+    return a.getMinX() < b.getMaxX() - kBoxSlack && b.getMinX() < a.getMaxX() - kBoxSlack &&
+           a.getMinY() < b.getMaxY() - kBoxSlack && b.getMinY() < a.getMaxY() - kBoxSlack;
+}
+
+// The visible nodes with the tag, or why there are none.
+std::string visibleNodes(const std::string& arg, std::vector<eng::Node*>& out) {
+    int tag = 0;
+    if (!toTag(arg, tag)) return "expects tags, not \"" + arg + "\"";
+    for (eng::Node* n : eng::backend::findAllInRunningScene(tag))
+        if (eng::backend::isShown(n)) out.push_back(n);
+    if (out.empty()) return "no visible node with tag " + arg;
+    return "";
+}
+
 } // namespace
+
+std::string expectOnCanvas(const std::vector<std::string>& tags) {
+    if (tags.empty()) return "expect-on-canvas: expects one or more tags";
+    const eng::Rect canvas(G::canvasOrigin, G::canvasSize);
+    for (const std::string& arg : tags) {
+        int tag = 0;
+        if (!toTag(arg, tag)) return "expect-on-canvas: expects tags, not \"" + arg + "\"";
+        const std::vector<eng::Node*> nodes = eng::backend::findAllInRunningScene(tag);
+        if (nodes.empty()) return "expect-on-canvas: no node with tag " + arg + " in the running scene";
+        for (eng::Node* n : nodes) {
+            if (!eng::backend::isShown(n)) return "expect-on-canvas: node " + arg + " is not visible";
+            const eng::Rect b = n->getWorldBoundingBox();
+            if (b.getMinX() < canvas.getMinX() - kBoxSlack || b.getMinY() < canvas.getMinY() - kBoxSlack ||
+                b.getMaxX() > canvas.getMaxX() + kBoxSlack || b.getMaxY() > canvas.getMaxY() + kBoxSlack)
+                return "expect-on-canvas: node " + arg + " at " + boxText(b) + " leaves the canvas " +
+                       boxText(canvas);
+        }
+    }
+    return "";
+}
+
+std::string expectApart(const std::vector<std::string>& tags) {
+    if (tags.size() != 2) return "expect-apart: expects two tags";
+    std::vector<eng::Node*> a, b;
+    std::string why = visibleNodes(tags[0], a);
+    if (why.empty()) why = visibleNodes(tags[1], b);
+    if (!why.empty()) return "expect-apart: " + why;
+    for (eng::Node* x : a)
+        for (eng::Node* y : b) {
+            if (x == y) return "expect-apart: nodes " + tags[0] + " and " + tags[1] + " are the same node";
+            const eng::Rect bx = x->getWorldBoundingBox(), by = y->getWorldBoundingBox();
+            if (overlap(bx, by))
+                return "expect-apart: node " + tags[0] + " at " + boxText(bx) + " overlaps node " + tags[1] +
+                       " at " + boxText(by);
+        }
+    return "";
+}
 
 void registerCommands() {
     using eng::backend::ScriptDriver;
+    ScriptDriver::addCommand("expect-on-canvas", expectOnCanvas,
+                             "expect-on-canvas TAG...: every node with each tag shows and lies wholly on the canvas");
+    ScriptDriver::addCommand("expect-apart", expectApart,
+                             "expect-apart TAG TAG: no visible node of the one tag overlaps one of the other");
     ScriptDriver::setAlertAnswerer([](bool yes) { return alerts::answerTop(yes); });
     ScriptDriver::addCommand("ad", [](const std::vector<std::string>& args) -> std::string {
         if (args.size() != 1) return "ad: expects close, ok, cancel or banner";

@@ -79,7 +79,7 @@ bool spawnLauncher(const std::string& program, const std::string& url) {
         pid_t r = waitpid(pid, &status, WNOHANG);
         if (r == 0) return false;
         if (r == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
-            eng::log("openURL: xdg-open failed for %s", url.c_str());
+            eng::log("openURL: xdg-open failed for %s", eng::printable(url).c_str());
         return true;
     });
     return true;
@@ -90,21 +90,18 @@ std::string homeDir() {
     return h && *h ? h : "/tmp";
 }
 
-// XDG_PICTURES_DIR from user-dirs.dirs; only "$HOME" is expanded, as the file format allows.
+// XDG_PICTURES_DIR from user-dirs.dirs, else ~/Pictures.
 std::string xdgPicturesDir() {
     const char* cfg = std::getenv("XDG_CONFIG_HOME");
     std::string dirs = (cfg && *cfg ? std::string(cfg) : homeDir() + "/.config") + "/user-dirs.dirs";
-    std::ifstream in(dirs);
-    std::string line;
-    while (std::getline(in, line)) {
-        size_t p = line.find_first_not_of(" \t");
-        if (p == std::string::npos || line.compare(p, 17, "XDG_PICTURES_DIR=") != 0) continue;
-        std::string v = line.substr(p + 17);
-        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-        if (v.rfind("$HOME", 0) == 0) v = homeDir() + v.substr(5);
-        if (!v.empty() && v.front() == '/') return v;
-    }
-    return homeDir() + "/Pictures";
+    std::ifstream in(dirs, std::ios::binary);
+    std::string text;
+    // The file is a few lines; a huge one is no user-dirs file.
+    constexpr size_t kMaxBytes = 64 * 1024;
+    text.resize(kMaxBytes);
+    in.read(text.data(), std::streamsize(kMaxBytes));
+    text.resize(size_t(in.gcount()));
+    return picturesDirFrom(text, homeDir()).value_or(homeDir() + "/Pictures");
 }
 
 constexpr const char* kAlbumTemporaryMark = ".tmp";
@@ -156,13 +153,14 @@ class DesktopUtils : public SharedUtils {
     }
     void openURL(const std::string& url) override {
         if (!isOpenableURL(url)) {
-            eng::log("openURL refused (only http and https): %s", url.c_str());
+            eng::log("openURL refused (only http and https, no control characters): %s",
+                     eng::printable(url).c_str());
             return;
         }
-        eng::log("openURL: %s", url.c_str());
+        eng::log("openURL: %s", eng::printable(url).c_str());
         auto& l = launcher();
         bool ok = l ? l("xdg-open", url) : spawnLauncher("xdg-open", url);
-        if (!ok) eng::log("openURL: xdg-open failed for %s", url.c_str());
+        if (!ok) eng::log("openURL: xdg-open failed for %s", eng::printable(url).c_str());
     }
     void saveToPhotosAlbum(const std::string& jpegPath, std::function<void(const std::string&)> answer) override {
         std::string result = copyToAlbum(jpegPath) ? "saveToPhotosAlbumSuccess" : "saveToPhotosAlbumFailed";
@@ -258,10 +256,16 @@ std::unique_ptr<SharedUtils>& sharedSlot() {
     return u;
 }
 
+HttpRequestMaker& requestMaker() {
+    static HttpRequestMaker m;
+    return m;
+}
+
 class Request : public HttpRequest {
   public:
-    void httpGet(const std::string& url, Callback cb, bool toFile, const std::string& fileName) override {
-        http::get(url, std::move(cb), toFile, fileName);
+    void httpGet(const std::string& url, Callback cb, bool toFile, const std::string& fileName,
+                 size_t maxBytes) override {
+        http::get(url, std::move(cb), toFile, fileName, maxBytes);
     }
     // The answer of a pending request is still delivered: the transfer owns its callback.
     void release() override {}
@@ -305,7 +309,12 @@ void rateUsGP() { sharedUtils().openURL(rateUsURL() + std::string("com.") + G::k
 std::string moreGamesURL() { return moreGamesUrlSetting(); }
 void setMoreGamesURL(std::string url) { moreGamesUrlSetting() = std::move(url); }
 
-std::shared_ptr<HttpRequest> HttpRequest::create() { return std::make_shared<Request>(); }
+std::shared_ptr<HttpRequest> HttpRequest::create() {
+    if (auto& m = requestMaker()) return m();
+    return std::make_shared<Request>();
+}
+
+void setHttpRequestMaker(HttpRequestMaker maker) { requestMaker() = std::move(maker); }
 
 SharedUtils& sharedUtils() {
     auto& u = sharedSlot();
@@ -323,6 +332,26 @@ std::string photosAlbumFolder() {
 
 void setPhotosAlbumBase(std::string folder) { albumBaseOverride() = std::move(folder); }
 
+std::optional<std::string> picturesDirFrom(const std::string& userDirs, const std::string& home) {
+    size_t at = 0;
+    while (at < userDirs.size()) {
+        size_t end = userDirs.find('\n', at);
+        if (end == std::string::npos) end = userDirs.size();
+        std::string line = userDirs.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t p = line.find_first_not_of(" \t");
+        if (p == std::string::npos || line.compare(p, 17, "XDG_PICTURES_DIR=") != 0) continue;
+        std::string v = line.substr(p + 17);
+        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+        if (v.rfind("$HOME", 0) == 0) v = home + v.substr(5);
+        // A control character (NUL included) would cut the path or hide where photos go.
+        if (v.empty() || v.front() != '/' || http::hasControlCharacter(v)) continue;
+        return v;
+    }
+    return std::nullopt;
+}
+
 int removeLeftoverAlbumCopies() {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -338,11 +367,8 @@ int removeLeftoverAlbumCopies() {
 }
 
 bool isOpenableURL(const std::string& url) {
-    if (!http::hasWebScheme(url)) return false;
     // Control characters never belong in an address handed to another program.
-    for (unsigned char c : url)
-        if (c < 0x20 || c == 0x7f) return false;
-    return true;
+    return http::hasWebScheme(url) && !http::hasControlCharacter(url);
 }
 
 void setUrlLauncher(UrlLauncher l) { launcher() = std::move(l); }

@@ -33,13 +33,18 @@ class HttpRequest {
     using Callback = std::function<void(int status, const std::string& headers, const std::string& bodyOrPath)>;
     static std::shared_ptr<HttpRequest> create();
     virtual ~HttpRequest() = default;
-    // toFile: the body goes into the writable folder under fileName (a plain name, no '/' or "..");
-    // the callback's third value is then the file's full path. Failures answer status 0 (or the
+    // toFile: the body goes into the writable folder under fileName (a plain name, or one
+    // folder and a plain name; no ".."); the callback's third value is then the file's full path.
+    // maxBytes (0: the client's own limit) bounds the answer. Failures answer status 0 (or the
     // HTTP status) and write nothing.
     virtual void httpGet(const std::string& url, Callback cb, bool toFile = false,
-                         const std::string& fileName = "") = 0;
+                         const std::string& fileName = "", size_t maxBytes = 0) = 0;
     virtual void release() = 0;
 };
+// Replaces what HttpRequest::create makes (tests and fuzzing simulate the network with it);
+// null puts the real client back.
+using HttpRequestMaker = std::function<std::shared_ptr<HttpRequest>()>;
+void setHttpRequestMaker(HttpRequestMaker maker);
 
 class SharedUtils {
   public:
@@ -66,6 +71,9 @@ inline constexpr eng::Color3B kDimColor{166, 166, 166};
 // followed by the game's name. A non-empty override replaces the XDG base.
 std::string photosAlbumFolder();
 void setPhotosAlbumBase(std::string folder);
+// XDG_PICTURES_DIR read from the text of a user-dirs.dirs file: an absolute folder, "$HOME" at
+// its start replaced by home; nothing when the file names none that can be used.
+std::optional<std::string> picturesDirFrom(const std::string& userDirs, const std::string& home);
 // Album copies that a run killed while writing them left under their temporary names; those of
 // a game still running stay. Returns how many were removed.
 int removeLeftoverAlbumCopies();

@@ -7,7 +7,8 @@ endif()
 foreach(command "tap X Y" "touch began|moved|ended|cancelled X Y" "drag X1 Y1 X2 Y2 STEPS" "wait SECONDS"
         "key back|menu" "alert yes|cancel" "shot FILE.png" "log FILE" "expect-log TEXT" "wait-log TEXT"
         "expect-node TAG visible|hidden" "lifecycle background|foreground" "ad close|ok|cancel|banner"
-        "expect-photos N" "photo-shot FILE.png" "expect-photo SHOT.png X Y same|differs")
+        "expect-photos N" "photo-shot FILE.png" "expect-photo SHOT.png X Y same|differs"
+        "tap-node TAG [ANCESTOR_TAG]" "expect-log-match REGEX" "expect-on-canvas TAG..." "expect-apart TAG TAG")
   string(FIND "${out}" "${command}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "--help does not list \"${command}\":\n${out}")

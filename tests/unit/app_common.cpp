@@ -311,8 +311,8 @@ TEST_F(CommonServices, MoreGamesDataIsMadeWithTheBridgesAddress) {
     G::setMoreGamesDataMaker([&made](const std::string& address) { made.push_back(address); });
     G::createMoreGamesData();
     Utils::setMoreGamesURL("");
-    G::createMoreGamesData(); // the default: an empty address setting
-    EXPECT_EQ(made, (std::vector<std::string>{"http://127.0.0.1:9/list?app=cafe&format=json", "&format=json"}));
+    G::createMoreGamesData(); // the default: an empty address setting, for which nothing is asked
+    EXPECT_EQ(made, (std::vector<std::string>{"http://127.0.0.1:9/list?app=cafe&format=json", ""}));
     G::setMoreGamesDataMaker(installed);
 }
 

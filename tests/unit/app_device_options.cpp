@@ -7,7 +7,9 @@
 #include "app/ConfigSounds.h"
 #include "app/DeviceOptions.h"
 #include "app_support.h"
+#include "engine/FileUtils.h"
 #include "native/GameInfo.h"
+#include "native/Language.h"
 #include "native/Utils.h"
 #include "test_environment.h"
 
@@ -22,6 +24,7 @@ class DeviceOptionsTest : public AppTest {
         Utils::setMoreGamesURL("");
         Utils::setPhotosAlbumBase(testenv::albumBase());
         ads::AdsPopupManager::install(nullptr);
+        i18n::setLanguage("en", "");
         AppTest::TearDown();
     }
 };
@@ -95,6 +98,8 @@ TEST_F(DeviceOptionsTest, BadValuesAreRefusedWithAReason) {
         {{"--ad-delay", "soon"}, "seconds"},
         {{"--device"}, "device"},
         {{"--more-games-url", "javascript:x"}, "http"},
+        {{"--language", "../fr"}, "expects a language code"},
+        {{"--language", "French"}, "expects a language code"},
     };
     for (auto& c : bad) {
         SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -131,6 +136,28 @@ TEST_F(DeviceOptionsTest, BridgeSettingsAndTheAdvertisingOfTheTarget) {
     for (const char* name :
          {"--device", "--landscape", "--target", "--more-games-url", "--parental-gate", "--ad-fill", "--ad-delay"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
+}
+
+TEST_F(DeviceOptionsTest, TheLanguageOptionWinsOverTheLocaleAndFindsTheCatalogueBesideTheTree) {
+    auto& fu = eng::FileUtils::getInstance();
+    const std::string root = fu.getResourceRoot();
+    fu.setResourceRoot(CAFE_RES_DIR);
+    struct Case {
+        std::vector<std::string> args;
+        const char* language;
+    };
+    const Case cases[] = {{{"--language", "de"}, "de"}, {{"--language", "pt_BR.UTF-8"}, "pt"},
+                          {{"--language", "en"}, "en"}, {{"--language", "nl"}, "en"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        G::DeviceOptions o;
+        Parser p;
+        G::addDeviceOptions(p, o);
+        ASSERT_EQ(p.parse(c.args), Parser::Result::Run) << p.error();
+        G::applyDeviceOptions(o, p.options());
+        EXPECT_EQ(i18n::language(), c.language);
+    }
+    fu.setResourceRoot(root);
 }
 
 TEST_F(DeviceOptionsTest, ADataFolderHoldsThePhotoAlbumToo) {

@@ -1,10 +1,13 @@
 // Off-screen targets: drawing passes, pixel formats, the displayed sprite, JPEG files, read-back.
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "engine/ColorLayer.h"
+#include "engine/ImageIO.h"
 #include "engine/RenderTexture.h"
 #include "engine_render_fixture.h"
 #include "test_jpeg.h"
@@ -231,6 +234,56 @@ TEST_F(RenderTextureTest, TransparentShareCountsPixelsAtOrBelowTheThreshold) {
     EXPECT_FLOAT_EQ(rt->getPercentageTransparent(0.1f), 0.75f);
     EXPECT_FLOAT_EQ(rt->getPercentageTransparent(0.05f), 0.5f);
     EXPECT_FLOAT_EQ(rt->getPercentageTransparent(NAN), 0.75f); // falls back to 0.1
+}
+
+} // namespace
+
+namespace {
+
+std::string fileBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Pictures are PNG or JPEG files (downloaded icons are often JPEG): each is told by its
+// signature; a damaged or oversized JPEG is refused whole.
+TEST_F(RenderTextureTest, PicturesAreReadAsPngOrJpegAndDamagedJpegsAreRefused) {
+    fs::create_directories(dir_);
+    std::vector<uint32_t> px(40 * 30, 0xff2080c0u);
+    const fs::path jpg = dir_ / "icon.jpg", png = dir_ / "icon.png";
+    ASSERT_TRUE(imageio::writeJpeg(jpg.string(), px.data(), 40, 30, 40 * 4, 90));
+    ASSERT_TRUE(imageio::writePng(png.string(), px.data(), 40, 30, 40 * 4));
+    for (const fs::path& p : {jpg, png}) {
+        SCOPED_TRACE(p.string());
+        Ref<Texture> t = Texture::createFromFile(p.string());
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->getPixelsWide(), 40);
+        EXPECT_EQ(t->getPixelsHigh(), 30);
+        expectNear(t->pixelAt(20, 15), 0xff2080c0u, 6);
+    }
+    const std::string bytes = fileBytes(jpg);
+    imageio::Image img;
+    EXPECT_TRUE(imageio::decodeJpeg(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), img));
+    EXPECT_FALSE(imageio::decodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), img));
+    EXPECT_FALSE(Texture::createFromPngData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
+        << "embedded particle pictures stay PNG";
+
+    // Cut short: the decoder would make up the missing rows.
+    const std::string cut = bytes.substr(0, bytes.size() * 2 / 3);
+    EXPECT_FALSE(imageio::decodeJpeg(reinterpret_cast<const uint8_t*>(cut.data()), cut.size(), img));
+    std::ofstream(dir_ / "cut.jpg", std::ios::binary) << cut;
+    EXPECT_FALSE(Texture::createFromFile((dir_ / "cut.jpg").string()));
+    // A size beyond the limit is refused before any pixel is decoded.
+    EXPECT_FALSE(imageio::decodeJpeg(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), img, 40 * 30 - 1));
+    std::string wide = bytes;
+    const size_t sof = wide.find("\xff\xc0");
+    ASSERT_NE(sof, std::string::npos);
+    // The frame header's height and width, high bytes: about 16,400 x 16,400 pixels.
+    wide[sof + 5] = char(0x40);
+    wide[sof + 7] = char(0x40);
+    EXPECT_FALSE(imageio::decodeJpeg(reinterpret_cast<const uint8_t*>(wide.data()), wide.size(), img));
+    for (const char* junk : {"", "\xff\xd8", "\xff\xd8\xff", "\x89PNG\r\n\x1a\n"})
+        EXPECT_FALSE(imageio::decodePicture(reinterpret_cast<const uint8_t*>(junk), std::strlen(junk), img)) << junk;
 }
 
 } // namespace

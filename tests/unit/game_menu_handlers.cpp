@@ -1,5 +1,6 @@
 // The menu's shared handlers: going home with its question, forward and backward by creation
 // function, and the screenshot handed to the photo popup.
+#include "native/Language.h"
 #include "framework/MenuLayer.h"
 
 #include "app/loading/LoadingScene.h"
@@ -87,6 +88,19 @@ TEST_F(MenuHome, AsksAndCancelLeavesEverythingAsItWas) {
     EXPECT_EQ(runningName(), "start");
     EXPECT_TRUE(loads.empty());
     EXPECT_EQ(made, 0);
+}
+
+TEST_F(MenuHandlers, TheHomeQuestionIsAskedInTheChosenLanguage) {
+    i18n::setLanguage("de", CAFE_LOCALE_DIR);
+    MenuLayer::Attributes a;
+    int made = 0;
+    a.homeSceneCreateFunc = homeFactory(&made);
+    addMenu(a)->runHandler(MenuLayer::typeHome);
+    i18n::setLanguage("en", "");
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, "Möchtest du wirklich zum Hauptmenü zurück? Dein aktueller Fortschritt geht verloren.");
+    EXPECT_EQ(alerts[0].yes, "Ja");
+    EXPECT_EQ(alerts[0].cancel, "Abbrechen");
 }
 
 TEST_F(MenuHome, YesGoesThroughTheLoadingSceneWithCrossPromotion0_2sLater) {

@@ -102,7 +102,7 @@ TEST_F(MoreGamesButtonTest, AnEmptyListKeepsTheButtonsOwnPicture) {
     EXPECT_EQ(b->currAppIdx, 0);
 }
 
-TEST_F(MoreGamesButtonTest, TheCheckRefreshesFailedDataUntilItIsReady) {
+TEST_F(MoreGamesButtonTest, TheCheckRetriesFailedDataAtABackingOffPaceUntilItIsReady) {
     server = std::make_unique<mgtest::TinyServer>(std::map<std::string, Route>{});
     std::string apps;
     for (int k = 1; k <= 3; ++k)
@@ -115,33 +115,36 @@ TEST_F(MoreGamesButtonTest, TheCheckRefreshesFailedDataUntilItIsReady) {
     auto data = fetched(server->url("/list"));
     ASSERT_TRUE(data->hasError());
     MoreGamesButton* b = place(data);
+    // Counted on the server: how fast the local answer comes decides whether the fetch is still
+    // under way at the check.
+    auto count = [&](const char* path) {
+        const auto asked = server->paths();
+        return std::count(asked.begin(), asked.end(), path);
+    };
 
+    // The first check, 3 s after the failure: the failed icon alone is fetched again.
     seconds(3.05f);
     EXPECT_EQ(checks("false"), 1u);
     ASSERT_TRUE(settle(*data));
-    // Counted on the server: how fast the local answer comes decides whether the fetch is still
-    // under way at the check.
-    auto lists = [&] {
-        const auto asked = server->paths();
-        return std::count(asked.begin(), asked.end(), "/list");
-    };
-    EXPECT_EQ(lists(), 2) << "the failed data is fetched again";
+    EXPECT_EQ(count("/2.png"), 2) << "the failed icon is fetched again";
+    EXPECT_EQ(count("/list"), 1) << "the list came: it is not fetched again";
     EXPECT_FALSE(data->isReady());
-    EXPECT_TRUE(logHas("file cache for URL " + server->url("/1.png") + " is found, no download required"));
-    EXPECT_TRUE(logHas("file cache for URL " + server->url("/3.png") + " is found, no download required"));
 
+    // Failed twice: the next fetch waits 6 s, so the check 3 s later fetches nothing.
     server->setRoute("/2.png", png(pngBytes(40, 30, 0xff00ff00u)));
     seconds(3);
     EXPECT_EQ(checks("false"), 2u);
+    EXPECT_EQ(count("/2.png"), 2);
+    seconds(3);
+    EXPECT_EQ(checks("false"), 3u);
     ASSERT_TRUE(settle(*data));
     EXPECT_TRUE(data->isReady());
     seconds(3);
     EXPECT_EQ(checks("true"), 1u);
     EXPECT_EQ(b->currAppIdx, 1);
-    EXPECT_EQ(lists(), 3);
-    const auto asked = server->paths();
-    EXPECT_EQ(std::count(asked.begin(), asked.end(), "/1.png"), 1)
-        << "stored once, then taken from the cache";
+    EXPECT_EQ(count("/list"), 1);
+    EXPECT_EQ(count("/1.png"), 1) << "stored once";
+    EXPECT_EQ(count("/2.png"), 3);
 }
 
 TEST_F(MoreGamesButtonTest, LeavingTheSceneStopsTheCheck) {

@@ -101,6 +101,23 @@ TEST_F(MoreGamesData_, AnAddressNobodyAnswersIsAFailureToo) {
     }
 }
 
+TEST_F(MoreGamesData_, WithoutAnAddressNothingIsRequested) {
+    int made = 0;
+    Utils::setHttpRequestMaker([&made] {
+        ++made;
+        return std::shared_ptr<Utils::HttpRequest>();
+    });
+    auto data = MoreGamesData::create("");
+    data->refresh();
+    EXPECT_FALSE(data->retry());
+    Utils::setHttpRequestMaker(nullptr);
+    EXPECT_EQ(made, 0);
+    EXPECT_TRUE(logHas("More Games has no list address; nothing is fetched."));
+    EXPECT_FALSE(data->isRefreshing());
+    EXPECT_FALSE(data->hasError()) << "no error: the button's check never asks again";
+    EXPECT_FALSE(data->isReady());
+}
+
 TEST_F(MoreGamesData_, IconsAreStoredInListOrderAndNamesArriveInUtf8) {
     TinyServer server({});
     const std::string body =
@@ -126,7 +143,7 @@ TEST_F(MoreGamesData_, IconsAreStoredInListOrderAndNamesArriveInUtf8) {
               (std::vector<std::string>{"/list", "/i/one.png?v=2", "/i/two.png", "/i/three.png"}));
     auto games = data->entries();
     ASSERT_EQ(games.size(), 3u);
-    const std::string dir = writable().string() + "/";
+    const std::string dir = iconDir().string() + "/";
     EXPECT_EQ(games[0].position, 1);
     EXPECT_EQ(games[0].name, "Caf\xc3\xa9 \"Deluxe\"");
     EXPECT_EQ(games[0].url, "https://store.example/1");
@@ -165,7 +182,7 @@ TEST_F(MoreGamesData_, CachedIconsAreNotDownloadedAgainAndSharedNamesShareOneFil
     server.setRoute("/a/icon.png", png(icon));
     server.setRoute("/b/icon.png", png(pngBytes(20, 20, 0xff00ff00u)));
     {
-        std::ofstream out(writable() / "kept.png", std::ios::binary);
+        std::ofstream out(iconDir() / "kept.png", std::ios::binary);
         out << icon;
     }
     auto data = fetched(server.url("/list"));
@@ -177,7 +194,7 @@ TEST_F(MoreGamesData_, CachedIconsAreNotDownloadedAgainAndSharedNamesShareOneFil
     auto games = data->entries();
     ASSERT_EQ(games.size(), 3u);
     EXPECT_EQ(games[0].iconFile, games[1].iconFile);
-    EXPECT_EQ(games[2].iconFile, writable().string() + "/kept.png");
+    EXPECT_EQ(games[2].iconFile, iconDir().string() + "/kept.png");
     EXPECT_EQ(cached(), (std::vector<std::string>{"icon.png", "kept.png"}));
 }
 
@@ -252,7 +269,8 @@ TEST_F(MoreGamesData_, IconNamesThatCouldLeaveTheFolderAreRefused) {
     for (const Case& c : cases)
         EXPECT_EQ(MoreGamesData::iconFileName(c.url), c.name) << c.url;
 
-    // Through a refresh: each refused icon fails, nothing is asked for it and nothing written.
+    // Through a refresh: each refused icon is done without, nothing is asked for it and nothing
+    // written; the list is ready with the icons it could store.
     TinyServer server({});
     std::string apps;
     for (const char* path : {"/i/..", "/i/a%2fb", "/i/%2e%2e", "/i/", "/i/ok.png"})
@@ -261,40 +279,59 @@ TEST_F(MoreGamesData_, IconNamesThatCouldLeaveTheFolderAreRefused) {
     server.setRoute("/list", json("{\"apps\": [" + apps + "]}"));
     server.setRoute("/i/ok.png", png(pngBytes(8, 8, 0xff000000u)));
     auto data = fetched(server.url("/list"));
-    EXPECT_FALSE(data->isReady());
-    EXPECT_TRUE(data->hasError());
+    EXPECT_TRUE(data->isReady());
+    EXPECT_FALSE(data->hasError());
     EXPECT_EQ(server.paths(), (std::vector<std::string>{"/list", "/i/ok.png"}));
     EXPECT_EQ(cached(), std::vector<std::string>{"ok.png"});
-    EXPECT_TRUE(logHas("download failed for URL " + server.url("/i/%2e%2e")));
+    EXPECT_TRUE(logHas("More Games game 3 goes without its icon " + server.url("/i/%2e%2e")));
     EXPECT_TRUE(logHas("More Games entry 6 has no icon address"));
     EXPECT_TRUE(logHas("More Games entry 7 has no icon address"));
+    auto games = data->entries();
+    ASSERT_EQ(games.size(), 7u);
+    EXPECT_EQ(games[4].iconFile, iconDir().string() + "/ok.png");
+    EXPECT_EQ(games[2].iconFile, "");
     std::vector<std::string> outside;
     for (auto& e : std::filesystem::directory_iterator(root))
         if (e.path().filename() != "writable") outside.push_back(e.path().filename().string());
     EXPECT_TRUE(outside.empty());
 }
 
-TEST_F(MoreGamesData_, AnIconThatIsNoPictureFailsAndIsFetchedAfresh) {
+TEST_F(MoreGamesData_, AnIconThatIsNoUsablePictureIsDoneWithoutAndNotFetchedAgain) {
     TinyServer server({});
-    server.setRoute("/list", json("{\"apps\": [{\"icon\": \"" + server.url("/bad.png") +
-                                  "\"}, {\"icon\": \"" + server.url("/stale.png") + "\"}]}"));
+    server.setRoute("/list", json("{\"apps\": [{\"icon\": \"" + server.url("/bad.png") + "\"}, {\"icon\": \"" +
+                                  server.url("/stale.png") + "\"}, {\"icon\": \"" + server.url("/huge.png") +
+                                  "\"}, {\"icon\": \"" + server.url("/gone.png") + "\"}]}"));
     server.setRoute("/bad.png", png("<html>not a picture</html>"));
     server.setRoute("/stale.png", png(pngBytes(8, 8, 0xff00ff00u)));
+    // Larger than an icon may be on a side: the popup and the button would hold it whole.
+    server.setRoute("/huge.png", png(pngBytes(MoreGamesData::kMaxIconSide + 1, 4, 0xff00ff00u)));
+    server.setRoute("/gone.png", Route{503, "busy", {}, 0});
     {
-        std::ofstream out(writable() / "stale.png", std::ios::binary);
+        std::ofstream out(iconDir() / "stale.png", std::ios::binary);
         out << "\x89PNG truncated";
     }
+    double now = 0;
+    MoreGamesData::setClock([&now] { return now; });
     auto data = fetched(server.url("/list"));
-    EXPECT_FALSE(data->isReady());
-    EXPECT_TRUE(logHas("download failed for URL " + server.url("/bad.png")));
-    EXPECT_TRUE(logHas("download failed for URL " + server.url("/stale.png")));
-    EXPECT_TRUE(cached().empty()) << "neither file stays to be taken from the cache later";
+    EXPECT_TRUE(data->hasError()) << "only the icon the server failed to send is an error";
+    EXPECT_TRUE(logHas("More Games game 1 goes without its icon " + server.url("/bad.png")));
+    EXPECT_TRUE(logHas("More Games game 3 goes without its icon " + server.url("/huge.png")));
+    EXPECT_TRUE(logHas("download failed for URL " + server.url("/gone.png")));
+    EXPECT_EQ(cached(), std::vector<std::string>{"stale.png"}) << "the damaged cached file is fetched afresh";
+    auto games = data->entries();
+    EXPECT_EQ(games[1].iconFile, iconDir().string() + "/stale.png");
+    EXPECT_EQ(games[0].iconFile, "");
 
-    server.setRoute("/bad.png", png(pngBytes(8, 8, 0xffff0000u)));
-    data->refresh();
+    // The retry fetches the failed icon alone: neither the list nor the pictures that cannot be used.
+    server.setRoute("/gone.png", png(pngBytes(8, 8, 0xff0000ffu)));
+    now += MoreGamesData::kFirstRetryDelay;
+    ASSERT_TRUE(data->retry());
     ASSERT_TRUE(settle(*data));
+    MoreGamesData::setClock(nullptr);
     EXPECT_TRUE(data->isReady());
-    EXPECT_EQ(cached(), (std::vector<std::string>{"bad.png", "stale.png"}));
+    EXPECT_EQ(server.paths(),
+              (std::vector<std::string>{"/list", "/bad.png", "/stale.png", "/huge.png", "/gone.png", "/gone.png"}));
+    EXPECT_EQ(cached(), (std::vector<std::string>{"gone.png", "stale.png"}));
 }
 
 TEST_F(MoreGamesData_, LoadingTheCommonServicesFetchesTheBridgesList) {

@@ -77,11 +77,18 @@ class MoreGamesTest : public menutest::MenuTest {
         return data;
     }
     std::filesystem::path writable() const { return root / "writable"; }
-    // Files in the writable folder, by name.
+    // The icon cache's folder (made, for tests that put files into it).
+    std::filesystem::path iconDir() const {
+        std::filesystem::create_directories(writable() / "moregames-icons");
+        return writable() / "moregames-icons";
+    }
+    // Files in the icon cache, by name.
     std::vector<std::string> cached() const {
         std::vector<std::string> out;
-        for (auto& e : std::filesystem::directory_iterator(writable()))
-            out.push_back(e.path().filename().string());
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(writable() / "moregames-icons", ec), end; !ec && it != end;
+             it.increment(ec))
+            out.push_back(it->path().filename().string());
         std::sort(out.begin(), out.end());
         return out;
     }

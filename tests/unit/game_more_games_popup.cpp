@@ -233,6 +233,24 @@ TEST_F(MoreGamesPopup, EntriesFromTheFirstGameAtTheTopWithIconOverlayNameAndButt
     }
 }
 
+TEST_F(MoreGamesPopup, AListOfThousandsOfGamesHoldsTheFiftyAChildCanScroll) {
+    useDevice(640, 960);
+    // 5,000 games once built 5,000 entries at once (763 MB).
+    std::string apps;
+    for (int k = 1; k <= 5000; ++k)
+        apps += std::string(k > 1 ? "," : "") + "{\"icon\": \"http://127.0.0.1:9/i/" + std::to_string(k) +
+                ".png\", \"name\": \"Game " + std::to_string(k) + "\"}";
+    server = std::make_unique<mgtest::TinyServer>(
+        std::map<std::string, mgtest::Route>{{"/list", json("{\"apps\": [" + apps + "]}")}});
+    auto data = fetched(server->url("/list"));
+    Layer* popup = open(data);
+    SidebarIconList* l = list(popup);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->totalItems, 50);
+    EXPECT_NE(l->container->getChildByTag(50), nullptr);
+    EXPECT_EQ(l->container->getChildByTag(51), nullptr);
+}
+
 TEST_F(MoreGamesPopup, AnIconTallerThanItsEntryIsShownSmallerInside) {
     useDevice(640, 960);
     server = std::make_unique<mgtest::TinyServer>(std::map<std::string, mgtest::Route>{});

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "native/Language.h"
 #include "app/common.h"
 #include "engine/ColorLayer.h"
 #include "game/LayerMenuSec.h"
@@ -298,6 +299,18 @@ TEST_F(SavePopup, ASuccessfulSaveWritesTheScreenshotAndLogoAtFrameSizeAndClosesA
     EXPECT_TRUE(isOpen(popup));
     seconds(0.25f); // the 0.2 s, then the host's 0.1 s removal
     EXPECT_FALSE(isOpen(popup));
+}
+
+TEST_F(SavePopup, TheSavedMessageIsInTheChosenLanguage) {
+    save();
+    ASSERT_EQ(albumSaves.size(), 1u);
+    i18n::setLanguage("es", CAFE_LOCALE_DIR);
+    albumSaves[0].second("saveToPhotosAlbumSuccess");
+    i18n::setLanguage("en", "");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "¡Foto guardada!");
+    EXPECT_EQ(boxes[0].message, "¡Tu imagen se ha guardado en el carrete!");
+    EXPECT_EQ(boxes[0].button, "Vale");
 }
 
 TEST_F(SavePopup, AFailedAlbumSaveSaysNothingAndStaysOpen) {

@@ -20,6 +20,7 @@
 #include "engine/ColorLayer.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
+#include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "engine/render/Renderer.h"
@@ -276,6 +277,27 @@ TEST_F(NativeBridge, OnlyHttpAndHttpsAreOpenedAndWithoutAShell) {
             EXPECT_TRUE(launched.empty());
         }
     }
+}
+
+TEST_F(NativeBridge, ThePicturesFolderIsReadFromUserDirs) {
+    struct Case {
+        std::string text;
+        std::optional<std::string> folder;
+    };
+    const Case cases[] = {
+        {"XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", "/home/kid/Pictures"},
+        {"# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n  XDG_PICTURES_DIR=\"/srv/photos\"", "/srv/photos"},
+        {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\r\n", "/home/kid/Bilder"}, // written on another system
+        {"XDG_PICTURES_DIR=relative\nXDG_PICTURES_DIR=\"$HOME/Second\"\n", "/home/kid/Second"},
+        {"XDG_PICTURES_DIR=\"\"\n", std::nullopt},
+        {"XDG_PICTURES_DIR=\"pics\"\n", std::nullopt},
+        {std::string("XDG_PICTURES_DIR=\"/a") + '\0' + "b\"\n", std::nullopt}, // would be cut at the NUL
+        {"XDG_PICTURES_DIR=\"/a\x1b[2Jb\"\n", std::nullopt},
+        {"XDG_MUSIC_DIR=\"/music\"\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Utils::picturesDirFrom(c.text, "/home/kid"), c.folder) << eng::printable(c.text);
 }
 
 TEST_F(NativeBridge, PhotosGoIntoTheGamesAlbumFolderUnderUniqueNames) {

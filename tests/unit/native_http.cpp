@@ -135,7 +135,8 @@ TEST_F(NativeHttp, ToFileWritesInsideTheWritableFolderOnly) {
 
 TEST_F(NativeHttp, UnsafeFileNamesAreRefusedBeforeAnyTransfer) {
     TinyServer server({{"/icon.png", {200, "data", {}, 0}}});
-    for (const char* name : {"", "../escape.png", "a/b.png", "..", ".", "/tmp/abs.png", "sub\\x.png"}) {
+    for (const char* name : {"", "../escape.png", "a/../b.png", "a/b/c.png", "..", ".", "a/..", "./x.png", "a/",
+                             "/tmp/abs.png", "sub\\x.png"}) {
         SCOPED_TRACE(std::string("name \"") + name + "\"");
         EXPECT_FALSE(http::isSafeFileName(name));
         Answer a = get(server.url("/icon.png"), true, name);
@@ -145,7 +146,8 @@ TEST_F(NativeHttp, UnsafeFileNamesAreRefusedBeforeAnyTransfer) {
     EXPECT_TRUE(server.paths().empty()) << "nothing was asked of the server";
     EXPECT_TRUE(files().empty());
     EXPECT_FALSE(fs::exists(dir / "escape.png"));
-    EXPECT_TRUE(http::isSafeFileName("icon 3.png"));
+    for (const char* name : {"icon 3.png", "a..b.png", "..png", "icons/icon 3.png"})
+        EXPECT_TRUE(http::isSafeFileName(name)) << name;
 }
 
 TEST_F(NativeHttp, FailuresAnswerAFailureStatusAndWriteNothing) {
@@ -247,16 +249,68 @@ TEST_F(NativeHttp, PartialFilesOfEndedRunsAreRemovedAtStart) {
     ::waitpid(ended, nullptr, 0);
     const fs::path w = dir / "writable";
     const std::string mine = ".b.png.part" + std::to_string(::getpid()) + "-2";
+    fs::create_directories(w / "icons");
     for (const std::string& name : {std::string(".a.png.part3"), ".a.png.part" + std::to_string(ended) + "-1", mine,
                                     std::string("icon.png"), std::string("notes.part"), std::string(".x.part1-"),
-                                    std::string(".keep")})
+                                    std::string(".keep"), std::string("screenshot.jpg"),
+                                    // A number beyond any process's: nobody is writing it.
+                                    std::string(".c.png.part99999999999-1")})
         std::ofstream(w / name) << "x";
-    EXPECT_EQ(http::removeLeftoverParts(), 2);
+    // Downloads into a folder of the writable folder leave their parts there.
+    std::ofstream(w / "icons" / (".i.png.part" + std::to_string(ended) + "-4")) << "x";
+    std::ofstream(w / "icons" / "i.png") << "x";
+    EXPECT_EQ(http::removeLeftoverParts(), 4);
     std::vector<std::string> left = files();
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"writable/" + mine, "writable/.keep", "writable/.x.part1-",
-                                              "writable/icon.png", "writable/notes.part"}))
+                                              "writable/icon.png", "writable/icons/i.png", "writable/notes.part",
+                                              "writable/screenshot.jpg"}))
         << "a running program's part file, and files that are none, stay";
+    struct Case {
+        const char* name;
+        long owner;
+    };
+    const Case names[] = {{".icon.png.part123-4", 123}, {".icon.png.part7", 0}, {".a.part.b.part12-3", 12},
+                          {"icon.png", -1},              {".part12", -1},       {".x.part-1", -1},
+                          {".x.part12-", -1},            {"x.part12-3", -1},    {".x.part1234567890123456789-1", -1}};
+    for (const Case& c : names) EXPECT_EQ(http::leftoverOwner(c.name), c.owner) << c.name;
+}
+
+TEST_F(NativeHttp, DownloadsIntoAFolderOfTheWritableFolderMakeItAndLeaveNoPart) {
+    TinyServer server({{"/icon.png", {200, std::string(100, 'i'), {}, 0}}});
+    Answer a = get(server.url("/icon.png"), true, "icons/icon.png");
+    ASSERT_EQ(a.status, 200);
+    EXPECT_EQ(fs::path(a.body), dir / "writable" / "icons" / "icon.png");
+    EXPECT_EQ(files(), std::vector<std::string>{"writable/icons/icon.png"});
+}
+
+TEST_F(NativeHttp, AnAnswerOverTheRequestsOwnLimitFailsAndWritesNothing) {
+    TinyServer server({{"/icon.png", {200, std::string(5000, 'i'), {}, 0}}});
+    Answer a;
+    bool done = false;
+    http::get(server.url("/icon.png"),
+              [&](int st, const std::string& h, const std::string& b) {
+                  a = Answer{st, h, b};
+                  done = true;
+              },
+              true, "icon.png", 4000);
+    for (int i = 0; i < 500 && !done; ++i) http::pumpWait(10);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(a.status, 0);
+    EXPECT_TRUE(files().empty());
+}
+
+TEST_F(NativeHttp, AddressesHoldingControlCharactersAreRefusedBeforeAnyTransfer) {
+    TinyServer server({{"/list", {200, "{}", {}, 0}}});
+    for (const std::string& tail : {std::string("\0.evil.example/x", 17), std::string("\r\nX-Forged: 1"),
+                                    std::string("\x07"), std::string("\x7f")}) {
+        SCOPED_TRACE(eng::printable(tail));
+        Answer a = get(server.url("/list") + tail);
+        EXPECT_EQ(a.status, 0);
+        EXPECT_TRUE(log.has("http: request refused (the address holds a control character): " + server.url("/list") +
+                           eng::printable(tail)));
+    }
+    EXPECT_TRUE(server.paths().empty()) << "never sent cut short at the NUL";
 }
 
 TEST_F(NativeHttp, TheFrameLoopDeliversAnswers) {

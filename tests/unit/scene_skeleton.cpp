@@ -1,6 +1,7 @@
 // The skeleton of the scenes after the home scene: construction order, z-orders and touch
 // priorities, the bench hung from the menu, the arrows walking bench pages first, the reset
 // question, and the sidebar tied to the banner.
+#include "native/Language.h"
 #include "engine/ParticleSystem.h"
 #include "engine/TextureCache.h"
 #include "game/SceneSkeleton.h"
@@ -132,6 +133,21 @@ TEST_F(Skeleton, ArrowsTurnBenchPagesBeforeLeaving) {
         EXPECT_EQ(*a.leaves, 1);
         seconds(1.1f);
     }
+}
+
+TEST_F(Skeleton, TheResetQuestionIsAskedInTheChosenLanguageAndAnsweredAsInEnglish) {
+    i18n::setLanguage("fr", CAFE_LOCALE_DIR);
+    TestRoot* r = runRoot();
+    tapMenu(r, MenuLayer::typeReset);
+    i18n::setLanguage("en", "");
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].title, "Recommencer");
+    EXPECT_EQ(alerts[0].message, "Veux-tu vraiment tout effacer et recommencer\u00a0?");
+    EXPECT_EQ(alerts[0].yes, "Oui");
+    EXPECT_EQ(alerts[0].cancel, "Annuler");
+    alerts[0].answer("alertViewYes");
+    seconds(0.5f);
+    EXPECT_EQ(r->resets, 1);
 }
 
 TEST_F(Skeleton, ResetAsksAndYesResetsTwoTenthsLater) {

@@ -6,6 +6,8 @@
 #    game's own "not found" and "unreadable" lines are collected.
 # 2. A static look at the game's sources: every complete resource name written as a literal,
 #    and every "%d" pattern, must match a file of the tree.
+# 3. Every language of the tree (assets/iPhone/lang/<code>): random play in it, its files named
+#    as common files (the search falls back to those), its voice lines other than the English.
 # Fails listing each missing name once.
 set -uo pipefail
 game=${1:?game binary}
@@ -45,6 +47,12 @@ for seed in 1 2 3 4; do
     ((seed == 4)) && extra="--target android"
     echo "$n --monkey 1500 --seed $seed --device $dev $extra" >>"$runs"
   done
+done
+# Each language's own files are found first: random play in every one of them.
+mapfile -t langs < <(find "$res/assets/iPhone/lang" -mindepth 1 -maxdepth 1 -type d -printf '%f\n' 2>/dev/null | sort)
+for lang in "${langs[@]}"; do
+  n=$((n + 1))
+  echo "$n --monkey 800 --seed 5 --device small --language $lang" >>"$runs"
 done
 for script in "$src"/tests/e2e/*.script; do
   [ -f "$script" ] || continue
@@ -99,7 +107,7 @@ done
 # --- 2. sources ---------------------------------------------------------------------------
 static="$work/static.txt"
 : >"$static"
-(cd "$res/assets/iPhone" && find . -type f -o -type l | sed 's|^\./||') >"$work/files.txt"
+(cd "$res/assets/iPhone" && find . -path ./lang -prune -o \( -type f -o -type l \) -print | sed 's|^\./||') >"$work/files.txt"
 exists() { [ -e "$res/assets/iPhone/$1" ] || [ -e "$res/$1" ]; }
 while IFS= read -r name; do
   case $name in
@@ -122,7 +130,28 @@ done < <(for d in app framework game native scenes; do
 done | xargs -r sed -E -e '\#^[[:space:]]*(//|[*])#d' -e 's#//[^"]*$##' | grep -oE '"[^"]*\.(png|mp3|plist)"' | tr -d '"' |
   grep -vE '^/|^\.|^%s$|^$' | sort -u)
 
+# --- 3. languages ---------------------------------------------------------------------------
+langfiles="$work/lang.txt"
+: >"$langfiles"
+for lang in "${langs[@]}"; do
+  count=0
+  while IFS= read -r name; do
+    count=$((count + 1))
+    if [ ! -e "$res/assets/iPhone/$name" ]; then
+      echo "lang/$lang/$name: no common file of that name" >>"$langfiles"
+    elif [[ $name == *.mp3 ]] && cmp -s "$res/assets/iPhone/lang/$lang/$name" "$res/assets/iPhone/$name"; then
+      echo "lang/$lang/$name: the English voice line" >>"$langfiles"
+    fi
+  done < <(cd "$res/assets/iPhone/lang/$lang" && find . -type f | sed 's|^\./||')
+  ((count)) || echo "lang/$lang: no files" >>"$langfiles"
+done
+
 status=0
+if [ -s "$langfiles" ]; then
+  echo "Language files that the game would not use as meant:"
+  sed 's/^/  /' "$langfiles"
+  status=1
+fi
 if [ -s "$missing" ]; then
   echo "Missing resources asked for at run time:"
   sort -u "$missing" | awk -F'  \\(run: ' '!seen[$1]++ {print "  " $0}'
@@ -134,5 +163,5 @@ if [ -s "$static" ]; then
   status=1
 fi
 ((crashed)) && status=1
-echo "check_names: $(wc -l <"$runs") runs, $(sed 's/  (run: .*//' "$missing" | sort -u | wc -l) names missing at run time, $(wc -l <"$static") missing in the sources"
+echo "check_names: $(wc -l <"$runs") runs (languages: ${langs[*]:-none}), $(sed 's/  (run: .*//' "$missing" | sort -u | wc -l) names missing at run time, $(wc -l <"$static") missing in the sources, $(wc -l <"$langfiles") language files amiss"
 exit $status

@@ -1,9 +1,11 @@
 #include "engine/backend/ScriptDriver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "engine/Director.h"
 #include "engine/ImageIO.h"
@@ -39,7 +41,8 @@ std::string ScriptDriver::commandHelp() {
                       "  tap X Y | touch began|moved|ended|cancelled X Y | drag X1 Y1 X2 Y2 STEPS\n"
                       "  wait SECONDS | key back|menu | alert yes|cancel | shot FILE.png | log FILE\n"
                       "  expect-log TEXT | wait-log TEXT | expect-node TAG visible|hidden\n"
-                      "  lifecycle background|foreground\n";
+                      "  lifecycle background|foreground | tap-node TAG [ANCESTOR_TAG]\n"
+                      "  expect-log-match REGEX (a whole line logged since the previous one matches)\n";
     for (auto& [name, usage] : usages()) out += "  " + usage + "\n";
     return out;
 }
@@ -118,6 +121,7 @@ int ScriptDriver::run(std::istream& in, const std::string& name) {
         return fail(parsed.errors.front() + more);
     }
     log("[script] %s: start", name.c_str());
+    matchFrom_ = 0;
     for (const ScriptCommand& c : parsed.commands) {
         std::string where = name + ":" + std::to_string(c.line) + ": ";
         if (stopped_) return fail(where + "the game stopped before this line (" + c.name + ")");
@@ -209,6 +213,41 @@ std::string ScriptDriver::execute(const ScriptCommand& c) {
             return "expect-node failed: node " + tag +
                    (nodes.empty() ? " is not in the running scene" : " is not visible");
         if (!c.yes && shown) return "expect-node failed: node " + tag + " is visible";
+        return "";
+    }
+    case K::ExpectLogMatch: {
+        // Only lines logged since the previous such check: each step of a script is held to its
+        // own lines, not to an earlier step's.
+        const std::regex check(c.text);
+        const std::vector<std::string>& lines = log_.lines();
+        for (size_t i = std::min(matchFrom_, lines.size()); i < lines.size(); ++i)
+            if (std::regex_match(lines[i], check)) {
+                matchFrom_ = lines.size();
+                return "";
+            }
+        return "expect-log-match failed: no log line since the previous expect-log-match matches \"" + c.text + "\"";
+    }
+    case K::TapNode: {
+        // A tap where the player sees the node: the middle of its box as drawn, dispatched like
+        // any tap, so whatever covers that point takes it.
+        std::vector<Node*> hits;
+        for (Node* n : findAllInRunningScene(c.tag)) {
+            if (!isShown(n)) continue;
+            bool below = !c.ancestor;
+            for (const Node* p = n->getParent(); p && !below; p = p->getParent()) below = p->getTag() == *c.ancestor;
+            if (below) hits.push_back(n);
+        }
+        std::string which = std::to_string(c.tag) + (c.ancestor ? " below " + std::to_string(*c.ancestor) : "");
+        if (hits.empty()) return "tap-node failed: no visible node " + which;
+        if (hits.size() > 1) return "tap-node failed: " + std::to_string(hits.size()) + " visible nodes " + which;
+        const Rect b = hits.front()->getWorldBoundingBox();
+        const Vec2 at(b.getMidX(), b.getMidY());
+        log("[script] tap-node %s at (%.1f, %.1f)", which.c_str(), at.x, at.y);
+        app_.touch(TouchPhase::Began, at);
+        if (frames(1)) {
+            app_.touch(TouchPhase::Ended, at);
+            frames(1);
+        }
         return "";
     }
     case K::Lifecycle:

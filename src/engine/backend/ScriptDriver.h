@@ -59,6 +59,7 @@ class ScriptDriver {
     std::string error_;
     bool stopped_ = false;
     int shotW_ = 0, shotH_ = 0;
+    size_t matchFrom_ = 0; // expect-log-match reads the lines from here on
 };
 
 // Finds the node with the tag in the running scene (depth-first, the scene included).

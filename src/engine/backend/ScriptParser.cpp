@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <regex>
 #include <sstream>
 
 #include "engine/backend/Application.h"
@@ -125,6 +126,25 @@ std::string ScriptParser::parseLine(const std::string& raw, ScriptCommand& c) co
         if (w.size() != 3 || !parseTag(w[1], c.tag) || (w[2] != "visible" && w[2] != "hidden"))
             return usage("expect-node TAG visible|hidden");
         c.yes = w[2] == "visible";
+        return "";
+    }
+    if (cmd == "expect-log-match") {
+        c.kind = K::ExpectLogMatch;
+        if (rest.empty()) return usage("expect-log-match REGEX");
+        try {
+            std::regex check(rest);
+        } catch (const std::regex_error&) {
+            return "expect-log-match: \"" + printable(rest) + "\" is no regular expression";
+        }
+        c.text = rest;
+        return "";
+    }
+    if (cmd == "tap-node") {
+        c.kind = K::TapNode;
+        int ancestor = 0;
+        if ((w.size() != 2 && w.size() != 3) || !parseTag(w[1], c.tag) || (w.size() == 3 && !parseTag(w[2], ancestor)))
+            return usage("tap-node TAG [ANCESTOR_TAG]");
+        if (w.size() == 3) c.ancestor = ancestor;
         return "";
     }
     if (cmd == "lifecycle") {

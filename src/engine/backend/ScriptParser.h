@@ -3,10 +3,12 @@
 // reported at once (with its line number) instead of after minutes of simulated play.
 //   tap X Y | touch began|moved|ended|cancelled X Y | drag X1 Y1 X2 Y2 STEPS | wait SECONDS
 //   key back|menu | alert yes|cancel | shot FILE.png | log FILE | expect-log TEXT
-//   wait-log TEXT | expect-node TAG visible|hidden
+//   wait-log TEXT | expect-node TAG visible|hidden | tap-node TAG [ANCESTOR_TAG]
+//   expect-log-match REGEX
 // plus the extension commands registered with the driver. '#' starts a comment line.
 #include <functional>
 #include <istream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,7 @@
 namespace eng::backend {
 
 struct ScriptCommand {
-    enum class Kind { Tap, Touch, Drag, Wait, Key, Alert, Shot, Log, ExpectLog, WaitLog, ExpectNode, Lifecycle, Extension };
+    enum class Kind { Tap, Touch, Drag, Wait, Key, Alert, Shot, Log, ExpectLog, WaitLog, ExpectNode, Lifecycle, TapNode, ExpectLogMatch, Extension };
     Kind kind = Kind::Wait;
     int line = 0;             // 1-based line of the script
     std::string name;         // the command word as written
@@ -25,6 +27,7 @@ struct ScriptCommand {
     unsigned long count = 0;  // drag steps, wait frames
     bool yes = false;         // key: back; alert: yes; expect-node: visible
     int tag = 0;
+    std::optional<int> ancestor; // tap-node: the tapped node lies below a node with this tag
     std::string text;         // file name, expected log text
     std::vector<std::string> args; // extension arguments
 };

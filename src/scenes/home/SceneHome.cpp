@@ -110,11 +110,15 @@ void LayerBackGround::build() {
     // Canvas coordinates, from the canvas's corner in the window.
     const Vec2 o = G::canvasOrigin;
     const float bottomY = o.y + G::iOSValue(14.f, 20.f, 20.f);
-    const float moreGamesX = o.x + G::iOSValue(514.f, 515.f, 643.f);
+    // In landscape the girls stand where the portrait row lies: the two buttons stand one above
+    // the other in the lower right corner instead, 10 from the edge, right of Play.
+    const bool column = G::isOrientationLandscape;
+    const float moreGamesX = column ? o.x + G::canvasSize.width - kLandscapeEdge - kRowButtonSize
+                                    : o.x + G::iOSValue(514.f, 515.f, 643.f);
     const float spacing = G::iOSValue(102.f, 103.f, 120.f);
 
     LayoutEntry background{.className = "SpriteLayer",
-                           .image = G::iOSValue<std::string>("home/i4.png", "home/i5.png", "home/ipad.png"),
+                           .image = G::orientedImage(G::iOSValue<std::string>("home/i4.png", "home/i5.png", "home/ipad.png")),
                            .x = o.x,
                            .y = o.y,
                            .tag = 0,
@@ -122,8 +126,8 @@ void LayerBackGround::build() {
                            .touch = -1};
     LayoutEntry sound{.className = "ButtonLayer",
                       .image = std::string(soundImage()),
-                      .x = moreGamesX - spacing,
-                      .y = bottomY,
+                      .x = column ? moreGamesX : moreGamesX - spacing,
+                      .y = column ? bottomY + spacing : bottomY,
                       .tag = btnSounds,
                       .z = 1001,
                       .touch = 1,

@@ -20,6 +20,9 @@ inline constexpr const char* kSoundOnImage = "menu/14.png";
 inline constexpr const char* kSoundOffImage = "menu/15.png";
 inline constexpr float kSoundClickInterval = 0.5f;
 inline constexpr float kPlayDelay = 0.25f;
+// The bottom row's buttons (100 x 100) and, in landscape (a column), their distance from the
+// right edge.
+inline constexpr float kRowButtonSize = 100, kLandscapeEdge = 10;
 inline constexpr float kTitleVoiceDelay = 0.25f;
 inline constexpr float kNewsBlastDelay = 1.5f;
 inline constexpr const char* kNextScene = "scene_sel_func";

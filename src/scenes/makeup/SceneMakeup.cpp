@@ -116,6 +116,8 @@ void LayerModel::build() {
     });
 
     Ref<SpriteLayer> face = SpriteLayer::create();
+    // The girl's size, as the dress scene's hair layer: her box on the stage, not the window.
+    face->setContentSize(getContentSize());
     face->setAnchorPoint({0, 0});
     face->setPosition(0, 0);
     addChild(face, 1000);

@@ -120,6 +120,7 @@ LayerMain::LayerMain() {
     settings.screenshotFromBackground = true;
     settings.dropAllTexturesOnExit = true;
     settings.brushDots = false;
+    settings.portraitStage = true;
 }
 
 Ref<LayerMain> LayerMain::create() {
@@ -140,7 +141,10 @@ Ref<LayerMenuSec> LayerMain::initMenu() {
 void LayerMain::addFuncButtons(LayerMenuSec* menu) {
     // In "SHOW_MENU" the top-right corner is empty, so this is the menu's top line.
     const float top = menu->topRightOffset.y, step = funcButtonStep();
-    const float x = G::canvasSize.width - kFuncButtonInset;
+    // In landscape the column stands beside rate us and More Games instead of above them: the
+    // canvas is too low for the five.
+    const float x = G::canvasSize.width - kFuncButtonInset -
+                    (G::isOrientationLandscape ? menu->itemSize.width + LayerMenuSec::kGapX : 0);
     std::vector<LayoutEntry> entries;
     for (const FuncButton& b : funcButtons()) {
         const FuncButton* button = &b;

@@ -89,8 +89,10 @@ Ref<LayerModel> LayerModel::create() {
 }
 
 void LayerModel::build() {
-    // The layer keeps a new layer's full-window size: centred on the canvas, its coordinates
-    // are the window's, so the pages can be centred in it like any node of the scene.
+    // The layer has a new layer's full-window size (the stage's on a landscape stage): centred on
+    // the canvas, its coordinates are the window's, so the pages can be centred in it like any
+    // node of the scene.
+    setContentSize(skeleton::stageWindowSize());
     setPosition(G::canvasCenter);
     setScale(1);
     for (int page = 1; page <= kPages; ++page)

@@ -3,8 +3,11 @@
 // and the painter or sound recipe that makes it.
 #include <cairo.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/MoCatalog.h"
 
 namespace ag {
 
@@ -35,14 +38,37 @@ struct Entry {
     double cx = 0, cy = 0; // lower-left corner of the canvas in `space`
     int arg = 0;           // painter variant (device class, girl, brand ...)
     const char* src = nullptr; // icons and previews: pattern of the entry whose item they show
+    bool words = false;        // carries words: drawn again for every language
 };
+
+// A language the tree is made in besides English: its catalogue (the game's own) and the
+// espeak-ng voice its lines are spoken with. Its files lie in "lang/<code>/" of the tree.
+struct Language {
+    std::string code;
+    std::string voice;
+    eng::MoCatalog catalog;
+};
+// The languages of the tree, English apart; none until loaded.
+const std::vector<std::unique_ptr<Language>>& languages();
+// Reads <localeDir>/<code>/LC_MESSAGES/sweet-cafe.mo for each code; false naming what failed.
+bool loadLanguages(const std::vector<std::string>& codes, const std::string& localeDir, std::string& error);
+void clearLanguages();
+// The espeak-ng voice of a language ("en" for English).
+std::string espeakVoice(const std::string& code);
 
 struct Job {
     const Entry* e;
     int i = 0, j = 0;  // the numbers filled into the pattern
-    std::string name;  // the file name
+    std::string name;  // the file name ("lang/<code>/" in front for a language's own file)
     double zoom = 1;   // previews render items larger than their canvas
+    const Language* lang = nullptr; // English when null
 };
+
+// An English text of the art or of a voice line in the job's language. The texts are the
+// catalogue's: the .pot takes them from the calls of word() and from the voice lines.
+std::string word(const Job& job, const char* english);
+// The game's name as the title, the loading screens and the photo logo show it.
+std::string titleName(const Job& job);
 
 // The table is assembled from one list per domain, each kept beside its painters.
 std::vector<Entry> uiEntries();   // screens, menus, popups, icons, sounds, particles, app.csv
@@ -51,7 +77,8 @@ std::vector<Entry> foodEntries(); // tea, sandwich and ice cream pages, dishes, 
 const std::vector<Entry>& table();
 const Entry* findEntry(const char* pattern);
 std::string expand(const Entry& e, int i, int j);
-// Every (entry, numbers, name) the table describes, in table order.
+// Every (entry, numbers, name) the table describes, in table order: the common tree, then each
+// language's files (entries with words; voice lines whose text the language says otherwise).
 std::vector<Job> allJobs();
 
 // Draws one image job into a fresh transparent surface (w*zoom x h*zoom).
@@ -62,8 +89,12 @@ inline constexpr const char* kTitleName = "Sweet Cafe";
 
 // Sound recipes; each writes a WAV file through external tools.
 bool makeSound(const Job& job, const std::string& wavPath, const std::string& tmpDir);
-// The spoken text of a voice file name ("sfx/sel/1 - Choose your girl.mp3" -> "Choose your girl").
+// The spoken text of a voice file name ("sfx/sel/1 - Choose your girl.mp3" -> "Choose your girl"),
+// in English; spokenText gives it in the job's language.
 std::string voiceText(const std::string& name);
+std::string spokenText(const Job& job);
+// The catalogue template of the spoken lines (msgid per text, the files as references).
+std::string spokenPot();
 // Particle description (XML plist) text.
 std::string particlePlist(const Job& job);
 std::string appCsv();

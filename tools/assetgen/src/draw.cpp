@@ -158,7 +158,101 @@ void noteTextBox(cairo_t* cr, double outline) {
     g_textBoxes->boxes.push_back(b);
 }
 
+InkBox deviceBox(cairo_t* cr, double x0, double y0, double x1, double y1) {
+    InkBox b{1e18, 1e18, -1e18, -1e18};
+    for (double x : {x0, x1})
+        for (double y : {y0, y1}) {
+            double dx = x, dy = y;
+            cairo_user_to_device(cr, &dx, &dy);
+            b = {std::min(b.x0, dx), std::min(b.y0, dy), std::max(b.x1, dx), std::max(b.y1, dy)};
+        }
+    return b;
+}
+
+
+// The box a layout's ink and logical extents take together, from its origin: bold glyphs and
+// outlines may stand out of the logical box.
+struct Extent {
+    double x0, y0, x1, y1;
+    double w() const { return x1 - x0; }
+    double h() const { return y1 - y0; }
+};
+Extent extentOf(PangoLayout* layout) {
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(layout, &ink, &logical);
+    return {double(std::min(ink.x, logical.x)), double(std::min(ink.y, logical.y)),
+            double(std::max(ink.x + ink.width, logical.x + logical.width)),
+            double(std::max(ink.y + ink.height, logical.y + logical.height))};
+}
+
+void setSize(PangoLayout* layout, double size) {
+    PangoFontDescription* fd = pango_font_description_copy(pango_layout_get_font_description(layout));
+    pango_font_description_set_absolute_size(fd, size * PANGO_SCALE);
+    pango_layout_set_font_description(layout, fd);
+    pango_font_description_free(fd);
+}
+
 } // namespace
+
+double fitText(cairo_t* cr, const std::string& s, double x, double y, double w, double h, double size, Rgb c,
+               bool bold, int lines, double outline, Rgb outlineColor, int align) {
+    const double aw = std::max(1.0, w - outline), ah = std::max(1.0, h - outline);
+    PangoLayout* layout = textLayout(cr, s, size, bold);
+    Extent e = extentOf(layout);
+    double used = size;
+    if (e.w() > aw || e.h() > ah) {
+        bool wrapped = false;
+        if (lines > 1 && s.find(' ') != std::string::npos) {
+            pango_layout_set_width(layout, int(aw * PANGO_SCALE));
+            pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+            pango_layout_set_alignment(layout, align == 0 ? PANGO_ALIGN_CENTER : PANGO_ALIGN_LEFT);
+            for (double sz = size; sz >= size * 0.75 - 1e-9 && !wrapped; sz -= size * 0.05) {
+                setSize(layout, sz);
+                const Extent we = extentOf(layout);
+                if (pango_layout_get_line_count(layout) <= lines && we.h() <= ah && we.x0 >= 0 && we.x1 <= aw) {
+                    wrapped = true;
+                    used = sz;
+                }
+            }
+            if (!wrapped) {
+                pango_layout_set_width(layout, -1);
+                pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+            }
+        }
+        if (!wrapped) {
+            // The ink does not grow quite in proportion (hinting): shrink until it fits.
+            used = size * std::min(aw / e.w(), ah / e.h());
+            for (int k = 0; k < 8; ++k) {
+                setSize(layout, used);
+                const Extent se = extentOf(layout);
+                if (se.w() <= aw && se.h() <= ah) break;
+                used *= 0.97;
+            }
+        }
+        e = extentOf(layout);
+    }
+    // Centred in the box, or from its left edge; the outline's half-width stays inside.
+    const double ox = align == 0 ? x + (w - e.w()) / 2.0 : x + outline / 2;
+    cairo_move_to(cr, ox - e.x0, y + (h - e.h()) / 2.0 - e.y0);
+    pango_cairo_layout_path(cr, layout);
+    if (g_textBoxes) {
+        noteTextBox(cr, outline);
+        double x0, y0, x1, y1;
+        cairo_fill_extents(cr, &x0, &y0, &x1, &y1);
+        g_textBoxes->fits.push_back({s, deviceBox(cr, x0 - outline / 2, y0 - outline / 2, x1 + outline / 2, y1 + outline / 2),
+                                     deviceBox(cr, x, y, x + w, y + h), size, used});
+    }
+    if (outline > 0) {
+        set(cr, outlineColor);
+        cairo_set_line_width(cr, outline);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke_preserve(cr);
+    }
+    set(cr, c);
+    cairo_fill(cr);
+    g_object_unref(layout);
+    return used;
+}
 
 TextBoxes::TextBoxes() { g_textBoxes = this; }
 TextBoxes::~TextBoxes() { g_textBoxes = nullptr; }

@@ -44,6 +44,13 @@ void radialBlob(cairo_t* cr, double cx, double cy, double rx, double ry, Rgb c, 
 void text(cairo_t* cr, const std::string& s, double x, double y, double size, Rgb c, bool bold = true,
           int align = 0, double outline = 0, Rgb outlineColor = {1, 1, 1});
 
+// Text that must keep inside the box (x, y, w, h) (screen space, y down), centred in it (left
+// aligned when align is -1): at `size` when it fits; else, when `lines` allows more than one,
+// wrapped at its blanks onto that many lines at no less than 3/4 of the size; else shrunk onto
+// one line. The outline counts as ink. Returns the size drawn at.
+double fitText(cairo_t* cr, const std::string& s, double x, double y, double w, double h, double size, Rgb c,
+               bool bold = true, int lines = 1, double outline = 0, Rgb outlineColor = {1, 1, 1}, int align = 0);
+
 // Width of text() as it would be drawn.
 double textWidth(cairo_t* cr, const std::string& s, double size, bool bold = true);
 
@@ -58,6 +65,14 @@ class TextBoxes {
     ~TextBoxes();
     TextBoxes(const TextBoxes&) = delete;
     std::vector<InkBox> boxes;
+    // Each fitText(): the ink of its text and the box it was given (device space), the size
+    // asked for and the size drawn at.
+    struct Fit {
+        std::string text;
+        InkBox ink, box;
+        double asked, used;
+    };
+    std::vector<Fit> fits;
 };
 
 // Rounded pastel tile used by icons and buttons.

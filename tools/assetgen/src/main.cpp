@@ -1,6 +1,8 @@
 // assetgen: writes the game's resource tree.
 //   assetgen --out DIR [--only SUBSTRING] [--list] [--sheets [DIR]] [--jobs N] [--no-sounds]
 //   assetgen --out DIR --verify [--only SUBSTRING] [--no-sounds]: lists the table's files missing from DIR
+//   --languages fr,de,... --locale-dir DIR: also each language's own files, with its catalogue
+//   assetgen --spoken-pot: prints the catalogue template of the spoken lines
 #include "assetgen.h"
 #include "draw.h"
 
@@ -36,7 +38,21 @@ struct Options {
     fs::path sheetDir;
     unsigned jobs = 0;
     bool sounds = true;
+    std::vector<std::string> languages;
+    std::string localeDir;
 };
+
+std::vector<std::string> splitList(const std::string& s) {
+    std::vector<std::string> out;
+    size_t b = 0;
+    while (b <= s.size()) {
+        size_t e = s.find_first_of(", ;", b);
+        if (e == std::string::npos) e = s.size();
+        if (e > b) out.push_back(s.substr(b, e - b));
+        b = e + 1;
+    }
+    return out;
+}
 
 bool isSound(const Job& j) { return j.e->kind == Kind::Voice || j.e->kind == Kind::Music || j.e->kind == Kind::Effect; }
 
@@ -120,7 +136,7 @@ bool makeJob(const Options& o, const Job& j, const fs::path& tmpRoot, size_t ind
 }
 
 // One sheet per folder: thumbnails on a checkerboard (transparency shows) with file names.
-void writeSheets(const Options& o, const std::vector<Job>& jobs) {
+void writeSheets(const Options& o, const std::vector<Job>& jobs, unsigned threads) {
     std::map<std::string, std::vector<const Job*>> folders;
     for (const Job& j : jobs)
         if (j.e->kind == Kind::Png) {
@@ -130,7 +146,14 @@ void writeSheets(const Options& o, const std::vector<Job>& jobs) {
     std::error_code ec;
     fs::create_directories(o.sheetDir, ec);
     const int cell = 150, label = 26, pad = 8;
-    for (auto& [folder, list] : folders) {
+    // Every language adds its own sheets: they are drawn on the generator's threads too.
+    std::vector<const std::pair<const std::string, std::vector<const Job*>>*> order;
+    for (const auto& f : folders) order.push_back(&f);
+    std::atomic<size_t> nextSheet{0};
+    auto sheetWorker = [&] {
+      for (size_t s; (s = nextSheet++) < order.size();) {
+        const std::string& folder = order[s]->first;
+        const std::vector<const Job*>& list = order[s]->second;
         const int n = int(list.size());
         const int cols = std::min(n, n > 60 ? 12 : 8);
         const int rows = (n + cols - 1) / cols;
@@ -172,12 +195,18 @@ void writeSheets(const Options& o, const std::vector<Job>& jobs) {
             if (c == '/' || c == ' ') c = '_';
         cairo_surface_write_to_png(sheet, (o.sheetDir / (file + ".png")).c_str());
         cairo_surface_destroy(sheet);
-    }
+      }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < std::max(1u, threads); ++t) pool.emplace_back(sheetWorker);
+    for (auto& t : pool) t.join();
 }
 
 int usage() {
     std::fprintf(stderr, "usage: assetgen --out DIR [--only SUBSTRING] [--list] [--sheets [DIR]] [--jobs N] [--no-sounds]\n"
-                         "       assetgen --out DIR --verify [--only SUBSTRING] [--no-sounds]\n");
+                         "                [--languages LL,LL... --locale-dir DIR]\n"
+                         "       assetgen --out DIR --verify [--only SUBSTRING] [--no-sounds] [--languages ... --locale-dir DIR]\n"
+                         "       assetgen --spoken-pot\n");
     return 2;
 }
 
@@ -209,6 +238,17 @@ int main(int argc, char** argv) {
             o.jobs = unsigned(std::atoi(v));
         } else if (a == "--no-sounds") {
             o.sounds = false;
+        } else if (a == "--languages") {
+            const char* v = next();
+            if (!v) return usage();
+            o.languages = splitList(v);
+        } else if (a == "--locale-dir") {
+            const char* v = next();
+            if (!v) return usage();
+            o.localeDir = v;
+        } else if (a == "--spoken-pot") {
+            std::fputs(spokenPot().c_str(), stdout);
+            return 0;
         } else if (a == "--help" || a == "-h") {
             usage();
             return 0;
@@ -218,6 +258,13 @@ int main(int argc, char** argv) {
         }
     }
     if (o.sheets && o.sheetDir.empty()) o.sheetDir = fs::absolute(o.out).parent_path() / "contact-sheets";
+    if (!o.languages.empty()) {
+        std::string error;
+        if (o.localeDir.empty() || !loadLanguages(o.languages, o.localeDir, error)) {
+            std::fprintf(stderr, "assetgen: %s\n", o.localeDir.empty() ? "--languages needs --locale-dir" : error.c_str());
+            return 1;
+        }
+    }
 
     // Two entries making one file would overwrite each other's work at random.
     std::set<std::string> seen;
@@ -257,6 +304,23 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // A text several lines speak is spoken once per language and copied to the others.
+    std::vector<std::pair<Job, Job>> copies; // (the job that speaks it, a copy of its file)
+    {
+        std::map<std::pair<std::string, std::string>, size_t> spoken; // (language, text) -> its job
+        std::vector<Job> made;
+        for (Job& j : jobs) {
+            if (j.e->kind == Kind::Voice) {
+                auto [it, first] = spoken.emplace(std::make_pair(j.lang ? j.lang->code : "", spokenText(j)), made.size());
+                if (!first) {
+                    copies.push_back({made[it->second], std::move(j)});
+                    continue;
+                }
+            }
+            made.push_back(std::move(j));
+        }
+        jobs = std::move(made);
+    }
     // Sounds wait on external tools, so they go first and overlap with the drawing.
     std::stable_partition(jobs.begin(), jobs.end(), isSound);
 
@@ -279,6 +343,13 @@ int main(int argc, char** argv) {
     for (unsigned t = 0; t < n; ++t) pool.emplace_back(worker);
     for (auto& t : pool) t.join();
     std::error_code ec;
+    for (const auto& [from, to] : copies) {
+        fs::create_directories(targetPath(o, to).parent_path(), ec);
+        if (!fs::copy_file(targetPath(o, from), targetPath(o, to), fs::copy_options::overwrite_existing, ec)) {
+            ++failed;
+            std::fprintf(stderr, "assetgen: failed to make %s\n", to.name.c_str());
+        }
+    }
     fs::remove_all(tmpRoot, ec);
     // The Android variant looks under "assets/assets/iPhone": one tree serves both layouts.
     const fs::path androidRoot = o.out / "assets" / "assets";
@@ -287,9 +358,9 @@ int main(int argc, char** argv) {
         fs::create_directory_symlink(".", androidRoot, ec);
         if (ec) std::fprintf(stderr, "assetgen: cannot link %s: %s\n", androidRoot.c_str(), ec.message().c_str());
     }
-    if (o.sheets) writeSheets(o, jobs);
+    if (o.sheets) writeSheets(o, jobs, n);
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("assetgen: %zu files into %s in %.1f s on %u threads, %d failed\n", jobs.size(),
+    std::printf("assetgen: %zu files into %s in %.1f s on %u threads, %d failed\n", jobs.size() + copies.size(),
                 o.out.c_str(), secs, n, failed.load());
     return failed ? 1 : 0;
 }

@@ -53,7 +53,7 @@ struct CardFrame {
 inline CardFrame selectionCard(bool lower) { return {42, lower ? 68.0 : 40.0, 244, 348}; }
 // The card's name on a ribbon along its top edge, clear of the corner where the selection
 // tick lands.
-void cardName(cairo_t* cr, const CardFrame& f, const char* name, Rgb ink, Rgb edge);
+void cardName(cairo_t* cr, const CardFrame& f, const std::string& name, Rgb ink, Rgb edge);
 
 // The trio of the home picture (600 x 900 pixels, y down), in drawing order, the last in front:
 // each girl at full length, her centre line at x and her soles (dress units y 88) at y, dress

@@ -115,6 +115,36 @@ std::string voiceText(const std::string& name) {
     return b == std::string::npos ? std::string() : out.substr(b, e - b + 1);
 }
 
+std::string spokenText(const Job& job) {
+    const std::string english = voiceText(job.name);
+    return word(job, english.c_str());
+}
+
+std::string spokenPot() {
+    // One entry per text, in the order of the lines, with the files that speak it.
+    std::vector<std::pair<std::string, std::vector<std::string>>> texts;
+    for (const char* file : kVoiceLines) {
+        const std::string t = voiceText(file);
+        auto it = std::find_if(texts.begin(), texts.end(), [&](const auto& p) { return p.first == t; });
+        if (it == texts.end()) texts.push_back({t, {file}});
+        else it->second.push_back(file);
+    }
+    auto quoted = [](const std::string& s) {
+        std::string q = "\"";
+        for (char c : s) {
+            if (c == '"' || c == '\\') q += '\\';
+            q += c;
+        }
+        return q + "\"";
+    };
+    std::string out;
+    for (const auto& [t, files] : texts) {
+        for (const std::string& f : files) out += "#. spoken: " + f + "\n";
+        out += "msgid " + quoted(t) + "\nmsgstr \"\"\n\n";
+    }
+    return out;
+}
+
 namespace {
 
 double noteHz(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
@@ -257,10 +287,10 @@ bool makeEffect(int which, const std::string& wav) {
     return sox(a);
 }
 
-bool makeVoice(const std::string& text, const std::string& wav, const std::string& tmp) {
+bool makeVoice(const std::string& text, const std::string& voice, const std::string& wav, const std::string& tmp) {
     const std::string raw = tmp + "/voice.wav";
     // A light, high female voice, a little slower than the default, as a child's game wants.
-    if (!runProcess({"espeak-ng", "-v", "en-us+f4", "-p", "72", "-s", "150", "-a", "160", "-w", raw, text}))
+    if (!runProcess({"espeak-ng", "-v", voice + "+f4", "-p", "72", "-s", "150", "-a", "160", "-w", raw, text}))
         return false;
     return sox({raw, "-r", "44100", wav, "norm", "-2"});
 }
@@ -269,7 +299,7 @@ bool makeVoice(const std::string& text, const std::string& wav, const std::strin
 
 bool makeSound(const Job& job, const std::string& wavPath, const std::string& tmpDir) {
     switch (job.e->kind) {
-    case Kind::Voice: return makeVoice(voiceText(job.name), wavPath, tmpDir);
+    case Kind::Voice: return makeVoice(spokenText(job), job.lang ? job.lang->voice : espeakVoice("en"), wavPath, tmpDir);
     case Kind::Music: return makeMusic(job.e->arg, wavPath, tmpDir);
     case Kind::Effect: return makeEffect(job.e->arg, wavPath);
     default: return false;

@@ -7,6 +7,42 @@
 
 namespace ag {
 
+namespace {
+std::vector<std::unique_ptr<Language>>& languageList() {
+    static std::vector<std::unique_ptr<Language>> list;
+    return list;
+}
+} // namespace
+
+const std::vector<std::unique_ptr<Language>>& languages() { return languageList(); }
+
+void clearLanguages() { languageList().clear(); }
+
+std::string espeakVoice(const std::string& code) { return code == "en" ? "en-us" : code; }
+
+bool loadLanguages(const std::vector<std::string>& codes, const std::string& localeDir, std::string& error) {
+    clearLanguages();
+    for (const std::string& code : codes) {
+        auto lang = std::make_unique<Language>();
+        lang->code = code;
+        lang->voice = espeakVoice(code);
+        const std::string path = localeDir + "/" + code + "/LC_MESSAGES/sweet-cafe.mo";
+        if (!lang->catalog.load(path) || lang->catalog.size() == 0) {
+            error = "no catalogue for " + code + " at " + path;
+            clearLanguages();
+            return false;
+        }
+        languageList().push_back(std::move(lang));
+    }
+    return true;
+}
+
+std::string word(const Job& job, const char* english) {
+    return job.lang ? job.lang->catalog.translate(english) : english;
+}
+
+std::string titleName(const Job& job) { return word(job, "Sweet Cafe"); }
+
 const std::vector<Entry>& table() {
     static const std::vector<Entry> all = [] {
         std::vector<Entry> t = uiEntries();
@@ -55,6 +91,16 @@ std::vector<Job> allJobs() {
                 jobs.push_back(std::move(job));
             }
     }
+    // Only what carries words is made again per language; the rest is the common tree's.
+    const size_t common = jobs.size();
+    for (const auto& lang : languages())
+        for (size_t k = 0; k < common; ++k) {
+            Job job = jobs[k];
+            job.lang = lang.get();
+            if (job.e->kind == Kind::Voice ? spokenText(job) == voiceText(job.name) : !job.e->words) continue;
+            job.name = "lang/" + lang->code + "/" + job.name;
+            jobs.push_back(std::move(job));
+        }
     return jobs;
 }
 

@@ -52,6 +52,12 @@ Entry sound(const char* name, Kind k, int arg = 0) {
     return e;
 }
 
+// An image that carries words: made again in every language.
+Entry worded(Entry e) {
+    e.words = true;
+    return e;
+}
+
 Entry tool(const char* pattern, int w, int h, Painter p, int arg, const char* src = nullptr, int lo = 0, int hi = 0) {
     Entry e = png(pattern, w, h, p, arg, lo, hi);
     e.src = src;
@@ -67,9 +73,21 @@ void addScreens(std::vector<Entry>& t) {
                             pBackground, s * 10 + d));
     for (int d = 0; d < 3; ++d)
         t.push_back(png(keep(std::string("home/") + kDevices[d].tag + ".png"), kDevices[d].h, kDevices[d].h, pHomeBg, d));
-    t.push_back(png("home/title.png", 660, 250, pTitle));
+    // Landscape rooms, a canvas each (portrait design size turned), in a folder "landscape"
+    // beside the portrait ones: furnished at the scale of the portrait stage the play scenes
+    // hold in landscape, so that the girl stands in the room as she does in portrait.
+    const char* landscapePrefix[4] = {"backgrounds/landscape/", "backgrounds/landscape/make-",
+                                      "backgrounds/landscape/dress-", "backgrounds/landscape/spa-"};
+    for (int s = 0; s < 4; ++s)
+        for (int d = 0; d < 3; ++d)
+            t.push_back(png(keep(std::string(landscapePrefix[s]) + kDevices[d].tag + ".png"), kDevices[d].h,
+                            kDevices[d].w, pBackground, 100 + s * 10 + d));
+    for (int d = 0; d < 3; ++d)
+        t.push_back(png(keep(std::string("home/landscape/") + kDevices[d].tag + ".png"), kDevices[d].h, kDevices[d].w,
+                        pHomeBg, 100 + d));
+    t.push_back(worded(png("home/title.png", 660, 250, pTitle)));
     t.push_back(png("home/model.png", 600, 900, pHomeModel));
-    t.push_back(png("home/play.png", 230, 230, pPlay));
+    t.push_back(worded(png("home/play.png", 230, 230, pPlay)));
 
     // Loading screens of both brands and orientations; the bar frame's corner leaves the
     // frame centred on every screen (340 wide for KVR, 496 for TZN).
@@ -79,16 +97,16 @@ void addScreens(std::vector<Entry>& t) {
             for (int d = 0; d < 3; ++d) {
                 const int w = o ? kDevices[d].w : kDevices[d].h, h = o ? kDevices[d].h : kDevices[d].w;
                 const std::string file = std::to_string(kDevices[d].w) + "x" + std::to_string(kDevices[d].h) + ".png";
-                t.push_back(png(keep(dir + file), w, h, pLoading, b * 100 + o * 10 + d));
+                t.push_back(worded(png(keep(dir + file), w, h, pLoading, b * 100 + o * 10 + d)));
             }
             const int fw = b ? 496 : 340, fh = b ? 56 : 48;
             t.push_back(png(keep(dir + "2.png"), fw, fh, pLoadingBar, b * 10 + 0));
             t.push_back(png(keep(dir + "1.png"), fw - 14, fh - 16, pLoadingBar, b * 10 + 1));
         }
     for (int d = 0; d < 3; ++d)
-        t.push_back(png(keep(std::string("menu/loadingbg/ios/") + kDevices[d].tag + ".png"), kDevices[d].h,
-                        kDevices[d].h, pResume, d));
-    t.push_back(png("menu/loadingbg/android/i5.png", 1136, 1136, pResume, 11));
+        t.push_back(worded(png(keep(std::string("menu/loadingbg/ios/") + kDevices[d].tag + ".png"), kDevices[d].h,
+                               kDevices[d].h, pResume, d)));
+    t.push_back(worded(png("menu/loadingbg/android/i5.png", 1136, 1136, pResume, 11)));
     t.push_back(png("icon/sweet-cafe.png", 256, 256, pAppIcon));
 }
 
@@ -101,27 +119,31 @@ void addMenus(std::vector<Entry>& t) {
     // Rate-us panels: close and rate buttons sit at the corners the popup lays them out at.
     for (int b = 0; b < 2; ++b) {
         const std::string dir = std::string("menu/rateus/") + kBrands[b] + "/";
-        t.push_back(png(keep(dir + "Lbg.png"), b ? 610 : 620, b ? 510 : 500, pRatePanel, b * 10 + 0));
-        t.push_back(png(keep(dir + "bg.png"), b ? 460 : 584, b ? 660 : 720, pRatePanel, b * 10 + 1));
+        t.push_back(worded(png(keep(dir + "Lbg.png"), b ? 610 : 620, b ? 510 : 500, pRatePanel, b * 10 + 0)));
+        t.push_back(worded(png(keep(dir + "bg.png"), b ? 460 : 584, b ? 660 : 720, pRatePanel, b * 10 + 1)));
         t.push_back(png(keep(dir + "close.png"), 70, 70, pPillButton, b * 10 + 0));
-        t.push_back(png(keep(dir + "rate.png"), 190, 70, pPillButton, b * 10 + 1));
+        t.push_back(worded(png(keep(dir + "rate.png"), 190, 70, pPillButton, b * 10 + 1)));
     }
     // The grown-up's check before a link out: a panel that fits the landscape canvas's 640
     // height, and nine number keys in a 3 x 3 block on it.
-    t.push_back(png("menu/gate/bg.png", 500, 600, pGate));
+    t.push_back(worded(png("menu/gate/bg.png", 500, 600, pGate)));
     t.push_back(png("menu/gate/%d.png", 100, 100, pGate, 0, 1, 9));
     // Photo popup: frames per device class, save and close buttons, logo.
     const int fw[3] = {592, 534, 708}, fh[3] = {900, 957, 967};
     for (int d = 0; d < 3; ++d)
-        t.push_back(png(keep(std::string("menu/share/") + kDevices[d].tag + ".png"), fw[d], fh[d], pShareFrame, d));
+        t.push_back(worded(png(keep(std::string("menu/share/") + kDevices[d].tag + ".png"), fw[d], fh[d], pShareFrame, d)));
+    // Landscape: the canvas less 16 at the sides and 10 above and below.
+    for (int d = 0; d < 3; ++d)
+        t.push_back(worded(png(keep(std::string("menu/share/landscape/") + kDevices[d].tag + ".png"), kDevices[d].h - 32,
+                               kDevices[d].w - 20, pShareFrame, 10 + d)));
     // The close button sits at the top edge (its corner 63 below the top on a small phone).
     t.push_back(png("menu/share/1.png", 60, 60, pPillButton, 2));
-    t.push_back(png("menu/share/2.png", 160, 64, pPillButton, 3));
-    t.push_back(png("menu/share/logo.png", 300, 110, pLogo));
+    t.push_back(worded(png("menu/share/2.png", 160, 64, pPillButton, 3)));
+    t.push_back(worded(png("menu/share/logo.png", 300, 110, pLogo)));
 }
 
 void addSelectionAndShow(std::vector<Entry>& t) {
-    t.push_back(png("characters/func/%d.png", 328, 422, pFuncCard, 0, 1, 3));
+    t.push_back(worded(png("characters/func/%d.png", 328, 422, pFuncCard, 0, 1, 3)));
     // Centred 80 right of and 150 below the chosen picture's centre: a badge small enough to
     // leave the picture's name readable.
     t.push_back(png("characters/select.png", 90, 90, pSelect));
@@ -134,7 +156,7 @@ void addSelectionAndShow(std::vector<Entry>& t) {
     t.push_back(png("show/1.png", 200, 272, pShowMarker, 1)); // sandwich
     t.push_back(png("show/2.png", 200, 244, pShowMarker, 2)); // ice cream
     t.push_back(png("show/3.png", 200, 262, pShowMarker, 3)); // tea
-    t.push_back(png("show/func/%d.png", 110, 130, pShowFunc, 0, 1, 3));
+    t.push_back(worded(png("show/func/%d.png", 110, 130, pShowFunc, 0, 1, 3)));
     t.push_back(png("show/home.png", 100, 100, pMenuButton, 8));
     t.push_back(png("show/camera.png", 100, 100, pMenuButton, 30));
     t.push_back(png("show/rateus.png", 100, 100, pMenuButton, 31));
@@ -152,10 +174,10 @@ void addSelectionAndShow(std::vector<Entry>& t) {
                 const int arg = b * 100 + o * 10 + tab;
                 const int bw = o ? (tab ? 940 : 880) : (tab ? 700 : 600);
                 const int bh = o ? (tab ? 600 : 560) : (tab ? 1000 : 870);
-                t.push_back(png(keep(dir + "bg.png"), bw, bh, pMgPanel, arg));
+                t.push_back(worded(png(keep(dir + "bg.png"), bw, bh, pMgPanel, arg)));
                 // Entries fit the narrowest list that holds them: 520 on phones, 588 on tablets.
                 t.push_back(png(keep(dir + "entry.png"), tab ? 560 : 520, tab ? 160 : 140, pMgPanel, arg + 1000));
-                t.push_back(png(keep(dir + "free.png"), tab ? 140 : 120, tab ? 64 : 56, pPillButton, 4));
+                t.push_back(worded(png(keep(dir + "free.png"), tab ? 140 : 120, tab ? 64 : 56, pPillButton, 4)));
             }
 }
 

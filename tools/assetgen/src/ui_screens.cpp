@@ -134,6 +134,25 @@ Room room(const Job& j) {
     return {S, w, w / 640, S - w};
 }
 
+// A landscape canvas (arg 100 + the portrait job's): the square's bottom rows, as wide as the
+// canvas, furnished at `scale` of the portrait room. The painters draw the square; the caller
+// has moved its bottom rows into the picture.
+bool landscapeRoom(cairo_t* cr, const Job& j, double scale, Room& out) {
+    if (j.e->arg < 100) return false;
+    const double W = j.e->w, H = j.e->h;
+    out = {W, H, scale * (j.e->arg % 10 == 2 ? 768.0 / 640 : 1.0), W - H};
+    cairo_translate(cr, 0, -(W - H));
+    return true;
+}
+
+// The portrait stage's scale in a landscape play scene: its part below the top band (100 on
+// phones, 90 on tablets) fills the canvas below the band.
+double stageScale(int device) {
+    const double H = device == 2 ? 768 : 640, band = device == 2 ? 90 : 100;
+    const double stageH = device == 0 ? 960 : device == 1 ? 1136 : 1024;
+    return (H - band) / (stageH - band);
+}
+
 // Positions repeated every `pitch` from the portrait centre, covering the whole width.
 template <class F> void across(const Room& r, double pitch, F f) {
     for (double x = r.w / 2; x - pitch / 2 < r.S; x += pitch) f(x);
@@ -488,13 +507,16 @@ void functionPicture(cairo_t* cr, int f, double cx, double cy, double s) {
     }
 }
 
-const char* functionName(int f) { return f == 1 ? "FOOD MAKER" : f == 2 ? "MAKE UP" : "DRESS UP"; }
+std::string functionName(const Job& j) {
+    return j.i == 1 ? word(j, "FOOD MAKER") : j.i == 2 ? word(j, "MAKE UP") : word(j, "DRESS UP");
+}
 
 } // namespace
 
 void pBackground(cairo_t* cr, const Job& j) {
-    const Room r = room(j);
-    switch (j.e->arg / 10) {
+    Room r = room(j);
+    landscapeRoom(cr, j, stageScale(j.e->arg % 10), r);
+    switch (j.e->arg / 10 % 10) {
     case 1: makeupRoom(cr, r); break;
     case 2: boutique(cr, r); break;
     case 3: kitchen(cr, r, j.e->arg % 10); break;
@@ -503,8 +525,10 @@ void pBackground(cairo_t* cr, const Job& j) {
 }
 
 void pHomeBg(cairo_t* cr, const Job& j) {
-    // The café seen from the street: sky above, the shop front from the awning down.
-    const Room r = room(j);
+    // The café seen from the street: sky above, the shop front from the awning down. The
+    // landscape home keeps the portrait's scale: its girls are laid out for the canvas itself.
+    Room r = room(j);
+    landscapeRoom(cr, j, 1, r);
     const double awning = r.S - 560 * r.u;
     cairo_rectangle(cr, 0, 0, r.S, awning + 10);
     fillVGrad(cr, 0, hex(0x9ad8ff), awning, hex(0xe8f8ff));
@@ -560,7 +584,8 @@ void pTitle(cairo_t* cr, const Job& j) {
     fillVGrad(cr, 40, hex(0xfff2f8), h - 40, hex(0xffd0e4));
     roundRect(cr, 30, 40, w - 60, h - 80, 60);
     line(cr, kPink, 8);
-    text(cr, kTitleName, w / 2 + 45, h / 2 - 4, 76, hex(0xe8457f), true, 0, 14, {1, 1, 1});
+    // Between the cupcake on the left and the heart in the top right corner.
+    fitText(cr, titleName(j), 140, 62, w - 200, h - 112, 76, hex(0xe8457f), true, 2, 14, {1, 1, 1});
     cupcake(cr, 90, h / 2 + 10, 0.9, hex(0xffb0d0));
     screenHeart(cr, w - 60, 44, 26);
     fill(cr, hex(0xff5a8a));
@@ -592,7 +617,7 @@ void pPlay(cairo_t* cr, const Job& j) {
     cairo_line_to(cr, w * 0.4, h * 0.64);
     cairo_close_path(cr);
     fill(cr, {1, 1, 1});
-    text(cr, "PLAY", w / 2, h * 0.8, h * 0.14, {1, 1, 1}, true, 0, 4, hex(0x3a9a5a));
+    fitText(cr, word(j, "PLAY"), w * 0.2, h * 0.72, w * 0.6, h * 0.16, h * 0.14, {1, 1, 1}, true, 1, 4, hex(0x3a9a5a));
 }
 
 void pLoading(cairo_t* cr, const Job& j) {
@@ -607,8 +632,10 @@ void pLoading(cairo_t* cr, const Job& j) {
         teacup(cr, w / 2, h * 0.42, 2.2 * s, hex(0xffb0d0));
     else
         cupcake(cr, w / 2, h * 0.45, 1.6 * s, hex(0xffc0dc));
-    text(cr, kTitleName, w / 2, h * 0.18, 70 * s, {1, 1, 1}, true, 0, 10 * s, darker(c, 0.7));
-    text(cr, "Loading...", w / 2, h * 0.68, 40 * s, {1, 1, 1}, true, 0, 6 * s, darker(c, 0.7));
+    fitText(cr, titleName(j), w * 0.06, h * 0.18 - 50 * s, w * 0.88, 100 * s, 70 * s, {1, 1, 1}, true, 1, 10 * s,
+            darker(c, 0.7));
+    fitText(cr, word(j, "Loading..."), w * 0.1, h * 0.68 - 30 * s, w * 0.8, 60 * s, 40 * s, {1, 1, 1}, true, 1, 6 * s,
+            darker(c, 0.7));
 }
 
 void pLoadingBar(cairo_t* cr, const Job& j) {
@@ -641,8 +668,11 @@ void pResume(cairo_t* cr, const Job& j) {
     fillVGrad(cr, 0, lighter(col, 0.8), S, lighter(col, 0.5));
     sparkleField(cr, S, S, 21, int(S / 40), 0.7);
     teacup(cr, c, c - 10, 1.8 * w / 640, hex(0xffffff));
-    text(cr, "Welcome back!", c, c - w * 0.34, 56 * w / 640, {1, 1, 1}, true, 0, 8, darker(col, 0.7));
-    text(cr, "Loading...", c, c + w * 0.3, 40 * w / 640, {1, 1, 1}, true, 0, 6, darker(col, 0.7));
+    const double k = w / 640;
+    fitText(cr, word(j, "Welcome back!"), c - w * 0.45, c - w * 0.34 - 45 * k, w * 0.9, 90 * k, 56 * k, {1, 1, 1}, true,
+            1, 8, darker(col, 0.7));
+    fitText(cr, word(j, "Loading..."), c - w * 0.4, c + w * 0.3 - 30 * k, w * 0.8, 60 * k, 40 * k, {1, 1, 1}, true, 1,
+            6, darker(col, 0.7));
 }
 
 void pAppIcon(cairo_t* cr, const Job& j) {
@@ -746,13 +776,15 @@ void pRatePanel(cairo_t* cr, const Job& j) {
     fillVGrad(cr, 20, hex(0xffffff), h - 20, lighter(c, 0.7));
     roundRect(cr, 20, 20, w - 40, h - 40, 40);
     line(cr, c, 8);
-    text(cr, "Rate us!", w / 2, h * 0.2, 64, c, true, 0, 8, {1, 1, 1});
+    fitText(cr, word(j, "Rate us!"), 40, h * 0.2 - 45, w - 80, 90, 64, c, true, 1, 8, {1, 1, 1});
     for (int k = 0; k < 5; ++k) {
         star(cr, w / 2 + (k - 2) * (w * 0.15), h * 0.45, w * 0.06, w * 0.025, 5, M_PI);
         fillLine(cr, hex(0xffc83a), 3);
     }
-    text(cr, "Do you like our game?", w / 2, h * 0.62, std::min(34.0, w / 16), darker(c, 0.6), false);
-    text(cr, "Tell us with five stars!", w / 2, h * 0.7, std::min(30.0, w / 18), darker(c, 0.6), false);
+    fitText(cr, word(j, "Do you like our game?"), 40, h * 0.62 - 19, w - 80, 38, std::min(34.0, w / 16),
+            darker(c, 0.6), false);
+    fitText(cr, word(j, "Tell us with five stars!"), 40, h * 0.7 - 18, w - 80, 36, std::min(30.0, w / 18),
+            darker(c, 0.6), false);
 }
 
 void pGate(cairo_t* cr, const Job& j) {
@@ -768,7 +800,7 @@ void pGate(cairo_t* cr, const Job& j) {
     fillVGrad(cr, 10, hex(0xfff6fb), h - 10, hex(0xffd9ea));
     roundRect(cr, 10, 10, w - 20, h - 20, 40);
     line(cr, kPink, 8);
-    text(cr, "For grown-ups", w / 2, 66, 40, kPink, true, 0, 6, {1, 1, 1});
+    fitText(cr, word(j, "For grown-ups"), 30, 36, w - 60, 60, 40, kPink, true, 1, 6, {1, 1, 1});
 }
 
 void pPillButton(cairo_t* cr, const Job& j) {
@@ -784,22 +816,32 @@ void pPillButton(cairo_t* cr, const Job& j) {
     fillVGrad(cr, 3, lighter(c, 0.35), h - 3, c);
     roundRect(cr, 3, 3, w - 6, h - 6, (h - 6) / 2);
     line(cr, {1, 1, 1}, 4);
-    const char* label = kind == 1 ? "Rate now" : kind == 3 ? "Save" : "FREE";
-    text(cr, label, w / 2, h / 2, h * 0.42, {1, 1, 1}, true, 0, 3, darker(c, 0.7));
+    const std::string label = kind == 1 ? word(j, "Rate now") : kind == 3 ? word(j, "Save") : word(j, "FREE");
+    // Clear of the round ends.
+    fitText(cr, label, h * 0.3, 6, w - h * 0.6, h - 12, h * 0.42, {1, 1, 1}, true, 1, 3, darker(c, 0.7));
 }
 
 void pShareFrame(cairo_t* cr, const Job& j) {
     // The window is where the photo holder puts the scaled screenshot: holder size
     // canvas x scale, centred at (canvas w / 2, canvas h / 2 + 20.5), frame corner given.
+    // cy: the holder's centre above the canvas's bottom.
     struct F {
-        double cw, ch, scale, fx, fy;
+        double cw, ch, scale, fx, fy, cy;
     };
-    const F f[3] = {{640, 960, 0.84375, 24, 23}, {640, 1136, 0.7453125, 53, 83}, {768, 1024, 0.84375, 30, 23}};
-    const F& d = f[std::clamp(j.e->arg, 0, 2)];
+    const F f[3] = {{640, 960, 0.84375, 24, 23, 480 + 20.5},
+                    {640, 1136, 0.7453125, 53, 83, 568 + 20.5},
+                    {768, 1024, 0.84375, 30, 23, 512 + 20.5}};
+    F d = f[std::clamp(j.e->arg % 10, 0, 2)];
+    if (j.e->arg >= 10) {
+        // Landscape (arg 10 + device): the frame is the canvas less 16 at the sides and 10 above
+        // and below; the photo leaves an 84 strip for the save button under it and 24 above.
+        const double W = j.e->w + 32, H = j.e->h + 20, scale = (H - 20 - 84 - 24) / H;
+        d = {W, H, scale, 16, 10, 10 + 84 + H * scale / 2};
+    }
     const double w = j.e->w, h = j.e->h;
     const double pw = d.cw * d.scale, ph = d.ch * d.scale;
     const double left = d.cw / 2 - pw / 2 - d.fx;
-    const double topUp = d.ch / 2 + 20.5 + ph / 2 - d.fy; // y up from the frame's bottom
+    const double topUp = d.cy + ph / 2 - d.fy; // y up from the frame's bottom
     const double top = h - topUp;
     roundRect(cr, 0, 0, w, h, 30);
     fillVGrad(cr, 0, hex(0xffe6f0), h, hex(0xffc2da));
@@ -813,12 +855,15 @@ void pShareFrame(cairo_t* cr, const Job& j) {
     cairo_rectangle(cr, left, top, pw, ph);
     cairo_fill(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    // Under the photo, left of where the save button lies: a caption with hearts.
-    const double stripMid = (top + ph + 6 + h) / 2;
-    text(cr, std::string("My ") + kTitleName, left + pw * 0.3, stripMid, std::min(30.0, (h - top - ph) * 0.4),
-         hex(0xe8457f), true, 0, 5, {1, 1, 1});
-    screenHeart(cr, left + 14, stripMid, 10);
+    // Under the photo, left of where the save button lies (its corner less the frame's): a heart,
+    // then the caption, which keeps a gap to both.
+    const double saveX[3] = {457 - 24, 405 - 53, 544 - 30};
+    const double stripTop = top + ph + 6, stripMid = (stripTop + h) / 2;
+    const double heartX = left + 16, textX = heartX + 14 + 10, textW = saveX[std::clamp(j.e->arg, 0, 2)] - 14 - textX;
+    screenHeart(cr, heartX, stripMid, 10);
     fill(cr, hex(0xff5a8a));
+    fitText(cr, word(j, "My Sweet Cafe"), textX, stripTop + 4, textW, h - stripTop - 12,
+            std::min(30.0, (h - top - ph) * 0.4), hex(0xe8457f), true, 2, 5, {1, 1, 1}, -1);
 }
 
 void pLogo(cairo_t* cr, const Job& j) {
@@ -830,26 +875,25 @@ void pLogo(cairo_t* cr, const Job& j) {
     // The heart, a gap and the name, centred together inside the badge's round ends; the name
     // shrinks when the three would not fit.
     const double heartR = 20, heartW = 2.4 * heartR, gap = 12, inner = w - h * 0.3;
-    double size = h * 0.3, tw = textWidth(cr, kTitleName, size);
+    const std::string name = titleName(j);
+    double size = h * 0.3, tw = textWidth(cr, name, size);
     if (heartW + gap + tw > inner) {
         size *= (inner - heartW - gap) / tw;
-        tw = textWidth(cr, kTitleName, size);
+        tw = textWidth(cr, name, size);
     }
     const double x0 = (w - heartW - gap - tw) / 2;
     screenHeart(cr, x0 + heartW / 2, h / 2, heartR);
     fill(cr, hex(0xff5a8a));
-    text(cr, kTitleName, x0 + heartW + gap, h / 2, size, hex(0xe8457f), true, -1, 6, {1, 1, 1});
+    fitText(cr, name, x0 + heartW + gap - 3, 8, tw + 7, h - 16, size, hex(0xe8457f), true, 1, 6, {1, 1, 1}, -1);
 }
 
-void cardName(cairo_t* cr, const CardFrame& f, const char* name, Rgb ink, Rgb edge) {
+void cardName(cairo_t* cr, const CardFrame& f, const std::string& name, Rgb ink, Rgb edge) {
     const double x = f.x + 14, y = f.y + 14, w = f.w - 28, h = 44;
     roundRect(cr, x, y, w, h, h / 2);
     set(cr, {1, 1, 1}, 0.92);
     cairo_fill_preserve(cr);
     line(cr, edge, 3);
-    double size = 28;
-    if (const double tw = textWidth(cr, name, size); tw > w - 24) size *= (w - 24) / tw;
-    text(cr, name, x + w / 2, y + h / 2, size, ink);
+    fitText(cr, name, x + 12, y + 4, w - 24, h - 8, 28, ink);
 }
 
 void pFuncCard(cairo_t* cr, const Job& j) {
@@ -860,7 +904,7 @@ void pFuncCard(cairo_t* cr, const Job& j) {
     fillVGrad(cr, f.y, lighter(c, 0.6), f.y + f.h, c);
     roundRect(cr, f.x + 5, f.y + 5, f.w - 10, f.h - 10, 32);
     line(cr, {1, 1, 1}, 10);
-    cardName(cr, f, functionName(j.i), darker(c, 0.55), lighter(c, 0.2));
+    cardName(cr, f, functionName(j), darker(c, 0.55), lighter(c, 0.2));
     functionPicture(cr, j.i, f.x + f.w / 2, f.y + 58 + (f.h - 58) * 0.46, 1.05);
 }
 
@@ -892,7 +936,8 @@ void pShowFunc(cairo_t* cr, const Job& j) {
     roundRect(cr, 4, 4, w - 8, h - 8, 22);
     line(cr, {1, 1, 1}, 5);
     functionPicture(cr, j.i, w / 2, h * 0.42, 0.42);
-    text(cr, functionName(j.i), w / 2, h - 20, 13, darker(c, 0.45));
+    // Clear of the white rim; a long name takes two lines.
+    fitText(cr, functionName(j), 12, h - 36, w - 24, 30, 13, darker(c, 0.45), true, 2);
 }
 
 void pMgOverlay(cairo_t* cr, const Job& j) {
@@ -926,7 +971,8 @@ void pMgPanel(cairo_t* cr, const Job& j) {
     const bool landscape = (j.e->arg / 10) % 10 == 1, tablet = j.e->arg % 10 == 1;
     const double listH = landscape ? (tablet ? 500 : 430) : (tablet ? 830 : 700);
     const double band = (h - listH) / 2 - (landscape ? 0 : 10) - 10; // inside the rim
-    text(cr, "More Games", w / 2, 10 + band / 2, std::min(52.0, band * 0.75), {1, 1, 1}, true, 0, 8, darker(c, 0.6));
+    fitText(cr, word(j, "More Games"), 40, 10 + band * 0.1, w - 80, band * 0.8, std::min(52.0, band * 0.75), {1, 1, 1},
+            true, 1, 8, darker(c, 0.6));
 }
 
 } // namespace ag
