@@ -37,6 +37,7 @@ inline double median(std::vector<double> v) {
 inline void compose(eng::Texture& frame) {
     auto& d = eng::Director::getInstance();
     eng::Renderer r(frame);
+    r.placeOnWholePixels(true);
     r.clear(eng::Color4B{0, 0, 0, 255});
     d.drawScene(r, d.designToTarget(frame.getPixelsWide(), frame.getPixelsHigh()));
 }
@@ -45,6 +46,7 @@ inline void compose(eng::Texture& frame) {
 inline void composeDamaged(eng::Texture& frame, eng::FrameDamage& damage) {
     auto& d = eng::Director::getInstance();
     eng::Renderer r(frame);
+    r.placeOnWholePixels(true);
     r.trackDamage(&damage);
     eng::Renderer::Batch batch(r);
     r.clear(eng::Color4B{0, 0, 0, 255});

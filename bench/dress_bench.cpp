@@ -30,7 +30,7 @@ dress::LayerMain* enteredScene() {
     return s->layerMain();
 }
 
-void BM_DressHairPaintingFrame(benchmark::State& state) {
+void BM_DressHairPaintingFrameVsFullRecompose(benchmark::State& state) {
     tabletDevice();
     dress::LayerMain* r = enteredScene();
     tap(centreOf(r->bench()->getTool(1, 2)));
@@ -48,12 +48,12 @@ void BM_DressHairPaintingFrame(benchmark::State& state) {
     Renderer::clearCache();
     Director::reset();
 }
-BENCHMARK(BM_DressHairPaintingFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_DressHairPaintingFrameVsFullRecompose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // Frames while the sparkles run (a shoe chosen every 2 s, so they always run), composed the
 // window's way (only where they changed), against full recompositions of the same frames and idle
 // frames of the same scene with nothing changing.
-void BM_DressSparkleFrame(benchmark::State& state) {
+void BM_DressSparkleFrameVsFullRecompose(benchmark::State& state) {
     tabletDevice();
     dress::LayerMain* r = enteredScene();
     auto frame = Texture::create(1536, 2048), whole = Texture::create(1536, 2048);
@@ -95,7 +95,7 @@ void BM_DressSparkleFrame(benchmark::State& state) {
     Renderer::clearCache();
     Director::reset();
 }
-BENCHMARK(BM_DressSparkleFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(240);
+BENCHMARK(BM_DressSparkleFrameVsFullRecompose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(240);
 
 // Made, run and composed once; cold: the texture cache emptied before each creation.
 void BM_DressSceneCreation(benchmark::State& state) {

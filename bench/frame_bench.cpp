@@ -280,7 +280,7 @@ BENCHMARK(BM_Frame)->ArgsProduct({{768}, {1024}, {1, 4}})->ArgsProduct({{1536}, 
 
 // A frame where nothing changed: the application steps time, finds nothing to redraw and keeps
 // the last picture. Compared with a full compose of the same scene.
-void BM_IdleFrame(benchmark::State& state) {
+void BM_IdleFrameVsFullRecompose(benchmark::State& state) {
     Size fs = frameOf(state);
     RefScene s(fs, false);
     auto frame = Texture::create(int(fs.width), int(fs.height));
@@ -309,11 +309,11 @@ void BM_IdleFrame(benchmark::State& state) {
     }
     double i = median(idle), f = median(full);
     state.counters["idle_us"] = i * 1e6;
-    state.counters["full_ms"] = f * 1e3;
+    state.counters["full_recompose_ms"] = f * 1e3;
     state.counters["x_full"] = f > 0 ? i / f : 0;
     state.counters["recomposed"] = double(recomposed);
 }
-BENCHMARK(BM_IdleFrame)->Args({768, 1024})->Args({1536, 2048})->UseManualTime()->Unit(benchmark::kMicrosecond)
+BENCHMARK(BM_IdleFrameVsFullRecompose)->Args({768, 1024})->Args({1536, 2048})->UseManualTime()->Unit(benchmark::kMicrosecond)
     ->Iterations(1000);
 
 // What changes between the frames of a damage case.
@@ -321,7 +321,7 @@ enum Change { kDrag, kPulse, kSparkles, kPaint };
 
 // Frame by frame: the change, then the frame composed with its damage into the kept frame, and
 // the same frame composed whole into another; medians of both.
-void BM_DamageFrame(benchmark::State& state) {
+void BM_DamageFrameVsFullRecompose(benchmark::State& state) {
     Size fs = frameOf(state);
     auto change = Change(state.range(2));
     Renderer::setBandCount(unsigned(state.range(3)));
@@ -385,6 +385,7 @@ void BM_DamageFrame(benchmark::State& state) {
     FrameDamage damage;
     auto composeInto = [&](Texture& target, FrameDamage* dmg) {
         Renderer r(target);
+        r.placeOnWholePixels(true);
         r.trackDamage(dmg);
         Renderer::Batch batch(r);
         r.clear(Color4B{0, 0, 0, 255});
@@ -430,7 +431,7 @@ void BM_DamageFrame(benchmark::State& state) {
     if (std::memcmp(kept->data(), whole->data(), kept->bytes()) != 0) state.SkipWithError("frames differ");
     double p = median(partial), f = median(full);
     state.counters["damage_ms"] = p * 1e3;
-    state.counters["full_ms"] = f * 1e3;
+    state.counters["full_recompose_ms"] = f * 1e3;
     state.counters["x_full"] = f > 0 ? p / f : 0;
     state.counters["damaged_share"] = share / double(partial.size());
     state.counters["rasterisations"] = double(Renderer::cacheBuildCount() - builds0) / double(partial.size());
@@ -438,7 +439,7 @@ void BM_DamageFrame(benchmark::State& state) {
 }
 // Third argument: 0 a dragged 150 x 150 tool, 1 a pulsing button, 2 sparkles, 3 a painting drag;
 // fourth: threads.
-BENCHMARK(BM_DamageFrame)->ArgsProduct({{1536}, {2048}, {kDrag, kPulse, kSparkles, kPaint}, {1, 4}})->UseManualTime()
+BENCHMARK(BM_DamageFrameVsFullRecompose)->ArgsProduct({{1536}, {2048}, {kDrag, kPulse, kSparkles, kPaint}, {1, 4}})->UseManualTime()
     ->Unit(benchmark::kMillisecond)->Iterations(121);
 
 } // namespace

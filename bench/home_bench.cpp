@@ -1,6 +1,7 @@
 // The home scene on a tablet (frame 1536 x 2048) over the generated art: frames of its pulsing Play
 // button and twinkling stars composed the window's way (only where they changed), against full
-// recompositions of the same frames. Times are per-frame medians (manual time).
+// recompositions of the same frames. Times are per-frame medians (manual time). Counters: the
+// recomposed share of the frame, and the share of its pixels that really changed colour.
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
@@ -14,7 +15,7 @@ using namespace benchsupport;
 
 namespace {
 
-void BM_HomeFrame(benchmark::State& state) {
+void BM_HomeFrameVsFullRecompose(benchmark::State& state) {
     tabletDevice();
     Renderer::setBandCount(unsigned(state.range(0)));
     Director::getInstance().runScene(HomeScene::create());
@@ -23,7 +24,8 @@ void BM_HomeFrame(benchmark::State& state) {
     FrameDamage damage;
     composeDamaged(*frame, damage);
     std::vector<double> damaged, full;
-    double shares = 0;
+    double shares = 0, changed = 0;
+    std::vector<uint32_t> before(frame->data(), frame->data() + size_t(1536) * 2048);
     for (auto _ : state) {
         Director::getInstance().step(kDt);
         auto t0 = Clock::now();
@@ -34,6 +36,10 @@ void BM_HomeFrame(benchmark::State& state) {
         damaged.push_back(seconds(t0, t1));
         full.push_back(seconds(t1, t2));
         shares += share(damage, *frame);
+        size_t differ = 0;
+        for (size_t i = 0; i < before.size(); ++i) differ += before[i] != frame->data()[i];
+        changed += double(differ) / double(before.size());
+        std::copy(frame->data(), frame->data() + before.size(), before.begin());
         state.SetIterationTime(seconds(t0, t1));
     }
     const double p = median(damaged), f = median(full);
@@ -41,12 +47,13 @@ void BM_HomeFrame(benchmark::State& state) {
     state.counters["full_recompose_ms"] = f * 1e3;
     state.counters["x_full"] = f > 0 ? p / f : 0;
     state.counters["damaged_share"] = shares / double(damaged.size());
+    state.counters["changed_px_share"] = changed / double(damaged.size());
     Renderer::setBandCount(0);
     Renderer::clearCache();
     Director::reset();
 }
 // Argument: threads.
-BENCHMARK(BM_HomeFrame)->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(240);
+BENCHMARK(BM_HomeFrameVsFullRecompose)->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(240);
 
 } // namespace
 

@@ -42,7 +42,7 @@ makeup::LayerMain* sceneWithLipstick() {
     return r;
 }
 
-void BM_MakeupPaintingFrame(benchmark::State& state) {
+void BM_MakeupPaintingFrameVsFullRecompose(benchmark::State& state) {
     tabletDevice();
     makeup::LayerMain* r = sceneWithLipstick();
     ToolLayer* lipstick = r->bench()->getSubTool(2, 2);
@@ -56,11 +56,11 @@ void BM_MakeupPaintingFrame(benchmark::State& state) {
     Renderer::clearCache();
     Director::reset();
 }
-BENCHMARK(BM_MakeupPaintingFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_MakeupPaintingFrameVsFullRecompose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // Only the tool moves: the lipstick carried back and forth across the picture's lower left, far
 // from the lips (its strokes land on no layer).
-void BM_MakeupDragFrame(benchmark::State& state) {
+void BM_MakeupDragFrameVsFullRecompose(benchmark::State& state) {
     tabletDevice();
     makeup::LayerMain* r = sceneWithLipstick();
     ToolLayer* lipstick = r->bench()->getSubTool(2, 2);
@@ -71,7 +71,7 @@ void BM_MakeupDragFrame(benchmark::State& state) {
     Renderer::clearCache();
     Director::reset();
 }
-BENCHMARK(BM_MakeupDragFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_MakeupDragFrameVsFullRecompose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // Made, run and composed once; cold: the texture cache emptied before each creation.
 void BM_MakeupSceneCreation(benchmark::State& state) {

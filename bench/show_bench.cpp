@@ -1,7 +1,7 @@
 // The show scene on a tablet (frame 1536 x 2048, canvas 768 x 1024) over the generated art, the
 // girl holding the three dishes:
-//  - a frame while the girl is dragged (one touch move, one step, one composition), against a
-//    full recomposition of the same frame;
+//  - a frame while the girl is dragged (one touch move, one step, one composition the window's
+//    way), at whole pixels and between pixels, against a full recomposition of the same frame;
 //  - the photo: the background layer drawn once into a canvas-sized RGB565 target;
 //  - the scene's creation: made, run and its first frame composed, warm and with an emptied cache.
 // Times are per-iteration medians (manual time); the counters give them and their ratios.
@@ -65,44 +65,68 @@ show::LayerMain* enteredScene() {
     return s->layerMain();
 }
 
-void BM_ShowDragFrame(benchmark::State& state) {
+// The girl dragged sideways, 2 units a move, composed the window's way (only where the frame
+// changed): the first half of the iterations at whole pixels, the second with the finger between
+// pixels (a fraction of a unit added to every move), as a touch screen reports it. Each frame is
+// set against a full recomposition of the same frame. Arguments: the target's size (the frame's,
+// or a 1000-pixel-high window's, where every sprite is scaled), threads.
+void BM_ShowDragFrameVsFullRecompose(benchmark::State& state) {
     tabletDevice();
+    Renderer::setBandCount(unsigned(state.range(2)));
     show::LayerMain* r = enteredScene();
-    auto frame = Texture::create(1536, 2048);
+    const int W = int(state.range(0)), H = int(state.range(1));
+    auto frame = Texture::create(W, H), whole = Texture::create(W, H);
+    FrameDamage damage;
     auto& d = Director::getInstance();
-    compose(*frame);
+    composeDamaged(*frame, damage);
     // Her top, in her own coordinates (the body picture's centre lies between her legs).
     const Vec2 grab = r->girl()->convertToWorldSpace({370, 625});
     const float startX = r->girl()->getPositionX();
     d.dispatchTouch(TouchPhase::Began, grab);
     float travelled = 0;
-    std::vector<double> dragging, full;
-    int i = 0;
+    std::vector<double> wholePixels, fractions, full;
+    double shares = 0;
+    const int64_t n = state.max_iterations;
+    int64_t i = 0;
     for (auto _ : state) {
-        // Back and forth sideways, 2 units a move.
-        const Vec2 at = grab + Vec2(float(std::abs((i++ % 100) - 50)) * 2 - 50, 0);
+        const bool between = i >= n / 2;
+        // Fractions of 0.05 to 0.45 design units (one unit is 2 frame pixels, 0.98 window pixels).
+        const float fraction = between ? 0.05f + 0.1f * float(i % 5) : 0;
+        const Vec2 at = grab + Vec2(float(std::abs((i % 100) - 50)) * 2 - 50 + fraction, fraction);
+        ++i;
         auto t0 = Clock::now();
         d.dispatchTouch(TouchPhase::Moved, at);
         d.step(kDt);
-        compose(*frame);
+        composeDamaged(*frame, damage);
         auto t1 = Clock::now();
-        compose(*frame);
+        compose(*whole);
         auto t2 = Clock::now();
         travelled = std::max(travelled, std::abs(r->girl()->getPositionX() - startX));
-        dragging.push_back(seconds(t0, t1));
+        (between ? fractions : wholePixels).push_back(seconds(t0, t1));
         full.push_back(seconds(t1, t2));
+        shares += share(damage, *frame);
         state.SetIterationTime(seconds(t0, t1));
     }
     d.dispatchTouch(TouchPhase::Ended, grab);
-    const double g = median(dragging), f = median(full);
-    state.counters["drag_frame_ms"] = g * 1e3;
+    const double w = median(wholePixels), fr = median(fractions), f = median(full);
+    state.counters["drag_whole_px_ms"] = w * 1e3;
+    state.counters["drag_fraction_ms"] = fr * 1e3;
+    state.counters["x_whole_px"] = w > 0 ? fr / w : 0;
     state.counters["full_recompose_ms"] = f * 1e3;
-    state.counters["x_full"] = f > 0 ? g / f : 0;
+    state.counters["x_full"] = f > 0 ? median(fractions) / f : 0;
+    state.counters["damaged_share"] = shares / double(full.size());
     state.counters["girl_travel"] = travelled; // she followed the finger
+    Renderer::setBandCount(0);
     Renderer::clearCache();
     Director::reset();
 }
-BENCHMARK(BM_ShowDragFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_ShowDragFrameVsFullRecompose)
+    ->Args({1536, 2048, 1})
+    ->Args({750, 1000, 1})
+    ->Args({750, 1000, 4})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
 void BM_ShowPhoto(benchmark::State& state) {
     tabletDevice();

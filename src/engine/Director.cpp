@@ -1,6 +1,7 @@
 #include "engine/Director.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/Log.h"
 #include "engine/render/Renderer.h"
@@ -93,11 +94,25 @@ void Director::popScene() {
     nextCleansOld_ = true;
 }
 
+void Director::fadeOutScreen(float seconds, std::function<void()> done) {
+    fading_ = true;
+    fadeTime_ = std::max(0.f, seconds);
+    fadeElapsed_ = 0;
+    fadeDone_ = std::move(done);
+}
+
+float Director::screenLevel() const {
+    if (!fading_ || fadeTime_ <= 0) return fading_ ? 0.f : 1.f;
+    return std::clamp(1 - fadeElapsed_ / fadeTime_, 0.f, 1.f);
+}
+
 void Director::setNextScene() {
     Ref<Scene> old = running_;
     Ref<Scene> next = std::move(next_);
     next_.reset();
     if (old == next) return;
+    fading_ = false;
+    fadeDone_ = nullptr;
     // A touch in progress belongs to the old scene.
     touchOwner_ = 0;
     touchDown_ = false;
@@ -150,7 +165,17 @@ void Director::step(float dt) {
     if (dt < 0) dt = 0;
     if (!paused_) {
         totalTime_ += dt;
+        // Advanced with the actions, so a fade started during this step's timers first moves
+        // in the next one, as an action would.
+        const bool fading = fading_;
         actions_.update(dt);
+        if (fading && fading_) {
+            fadeElapsed_ += dt;
+            if (fadeElapsed_ >= fadeTime_) {
+                fading_ = false;
+                if (auto done = std::exchange(fadeDone_, nullptr)) done();
+            }
+        }
         scheduler_.update(dt);
     }
     if (next_) setNextScene();
@@ -250,7 +275,7 @@ void Director::dispatchKey(KeyCode key) {
 
 // While paused no action moves anything, so they do not keep the frame live.
 bool Director::needsRedraw() const {
-    return dirty_ || next_ || (!paused_ && actions_.hasRunningActions()) || !liveNodes_.empty();
+    return dirty_ || next_ || (!paused_ && (actions_.hasRunningActions() || fading_)) || !liveNodes_.empty();
 }
 
 void Director::addLiveNode(Node* n) {

@@ -64,6 +64,14 @@ class Director {
     Scheduler& getScheduler() { return scheduler_; }
     ActionManager& getActionManager() { return actions_; }
 
+    // Shows the screen as it stands fading to black over `seconds` (times like an action's,
+    // stopped by the game's pause), then calls done in that step. The scene is not drawn
+    // meanwhile: the window darkens its last frame, one pass a frame instead of a recomposition.
+    // A change of scene ends it without done.
+    void fadeOutScreen(float seconds, std::function<void()> done);
+    // The share of the picture still shown: 1 when no fade runs, down to 0.
+    float screenLevel() const;
+
     // Input, in design coordinates.
     void dispatchTouch(TouchPhase phase, Vec2 designPoint);
     void dispatchKey(KeyCode key);
@@ -121,6 +129,9 @@ class Director {
     bool touchDown_ = false;
     Touch touch_;
     std::vector<Node*> liveNodes_;
+    bool fading_ = false;
+    float fadeTime_ = 0, fadeElapsed_ = 0;
+    std::function<void()> fadeDone_;
     std::vector<Node*> modal_;
 };
 

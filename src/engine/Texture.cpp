@@ -18,7 +18,12 @@ uint64_t nextVersion() {
 } // namespace
 
 Texture::Texture(int w, int h) : width_(w), height_(h), pixels_(size_t(w) * size_t(h), 0u), version_(nextVersion()) {
-    image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, pixels_.data(), w * 4);
+    data_ = pixels_.data();
+    image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, data_, w * 4);
+}
+
+Texture::Texture(uint32_t* pixels, int w, int h) : width_(w), height_(h), data_(pixels), version_(nextVersion()) {
+    image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, data_, w * 4);
 }
 
 Texture::~Texture() {
@@ -28,6 +33,13 @@ Texture::~Texture() {
 Ref<Texture> Texture::create(int width, int height) {
     if (width <= 0 || height <= 0 || (long long)width * height > kMaxPixels) return nullptr;
     Ref<Texture> t(new Texture(width, height));
+    if (!t->image_) return nullptr;
+    return t;
+}
+
+Ref<Texture> Texture::wrap(uint32_t* pixels, int width, int height) {
+    if (!pixels || width <= 0 || height <= 0 || (long long)width * height > kMaxPixels) return nullptr;
+    Ref<Texture> t(new Texture(pixels, width, height));
     if (!t->image_) return nullptr;
     return t;
 }
@@ -48,9 +60,10 @@ Ref<Texture> Texture::fromImage(imageio::Image& img) {
     auto t = create(img.width, img.height);
     if (!t) return nullptr;
     t->pixels_ = std::move(img.pixels);
+    t->data_ = t->pixels_.data();
     // The vector's storage moved; point the pixman image at it again.
     pixman_image_unref(t->image_);
-    t->image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, t->width_, t->height_, t->pixels_.data(), t->width_ * 4);
+    t->image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, t->width_, t->height_, t->data_, t->width_ * 4);
     if (!t->image_) return nullptr;
     return t;
 }
@@ -66,12 +79,12 @@ Ref<Texture> Texture::createFromFile(const std::string& fullPath) {
 
 uint8_t Texture::alphaAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-    return uint8_t(pixels_[size_t(y) * width_ + x] >> 24);
+    return uint8_t(data_[size_t(y) * width_ + x] >> 24);
 }
 
 uint32_t Texture::pixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-    return pixels_[size_t(y) * width_ + x];
+    return data_[size_t(y) * width_ + x];
 }
 
 uint32_t Texture::premultiply(Color4B c) {
@@ -80,7 +93,7 @@ uint32_t Texture::premultiply(Color4B c) {
 }
 
 void Texture::fill(Color4B c) {
-    std::fill(pixels_.begin(), pixels_.end(), premultiply(c));
+    std::fill(data_, data_ + size_t(width_) * size_t(height_), premultiply(c));
     markChanged();
 }
 

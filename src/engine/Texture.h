@@ -22,6 +22,9 @@ class Texture : public RefCounted {
     static constexpr long long kMaxPixels = 8192LL * 8192LL;
     // Transparent texture of the given pixel size (null when the size is not positive or huge).
     static Ref<Texture> create(int width, int height);
+    // A texture over rows of pixels it does not own (a window's own surface, rows of width * 4
+    // bytes), which must outlive it; null for a size create() refuses.
+    static Ref<Texture> wrap(uint32_t* pixels, int width, int height);
     // Decodes a PNG or JPEG file, PNG or JPEG bytes, or PNG bytes only; null when missing or
     // corrupt. These do not log: callers know the name the game used (the texture cache writes
     // the line).
@@ -33,10 +36,10 @@ class Texture : public RefCounted {
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return Size(float(width_), float(height_)); }
-    uint32_t* data() { return pixels_.data(); }
-    const uint32_t* data() const { return pixels_.data(); }
+    uint32_t* data() { return data_; }
+    const uint32_t* data() const { return data_; }
     int stride() const { return width_ * 4; }
-    size_t bytes() const { return pixels_.size() * 4; }
+    size_t bytes() const { return size_t(width_) * size_t(height_) * 4; }
     // Premultiplied alpha (0..255) of the pixel at (x, y), y down; 0 outside.
     uint8_t alphaAt(int x, int y) const;
     // Premultiplied ARGB of the pixel at (x, y), y down; 0 outside.
@@ -63,9 +66,11 @@ class Texture : public RefCounted {
 
   private:
     Texture(int w, int h);
+    Texture(uint32_t* pixels, int w, int h);
     static Ref<Texture> fromImage(imageio::Image& img);
     int width_, height_;
-    std::vector<uint32_t> pixels_;
+    std::vector<uint32_t> pixels_; // owned pixels (empty when wrapping others)
+    uint32_t* data_ = nullptr;
     pixman_image_t* image_ = nullptr;
     bool smooth_ = true;
     uint64_t version_;

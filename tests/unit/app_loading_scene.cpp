@@ -143,6 +143,34 @@ TEST_F(AppLoadingScene, WithoutAdCodeTheNextSceneStartsAfterAboutPointNineSecond
     EXPECT_FALSE(log.has("==================="));
 }
 
+// The next scene is made when the fade begins, while the screen holds still, and runs when it
+// ends; the screen fades as a whole, to black.
+TEST_F(AppLoadingScene, TheNextSceneIsMadeAsTheFadeBeginsAndRunsWhenItEnds) {
+    auto& d = Director::getInstance();
+    auto next = eng::Scene::create();
+    int made = 0;
+    double madeAt = -1;
+    auto loading = makeLoadingScene({}, [&] {
+        ++made;
+        madeAt = d.getTotalTime() - t0;
+        return next;
+    }, "");
+    d.replaceScene(loading);
+    d.step(0);
+    t0 = d.getTotalTime();
+    LoadingLayer* layer = dynamic_cast<LoadingScene*>(loading.get())->layer();
+    double finishingAt = -1, lowest = 1;
+    double at = runUntil(next.get(), 10, [&](double t) {
+        if (finishingAt < 0 && layer->isFinishing()) finishingAt = t;
+        if (d.getRunningScene() == loading.get()) lowest = std::min(lowest, double(d.screenLevel()));
+    });
+    EXPECT_EQ(made, 1);
+    EXPECT_NEAR(madeAt, finishingAt, 0.02);
+    EXPECT_NEAR(at, finishingAt + 0.5, 0.04);
+    EXPECT_LT(lowest, 0.05) << "faded nearly to black";
+    EXPECT_EQ(d.screenLevel(), 1) << "the next scene is shown as it is";
+}
+
 TEST_F(AppLoadingScene, AnAdvertisementThatNeverShowsIsWaitedForAtMostOnceOrTwice) {
     struct Case {
         const char* adCode;

@@ -1,7 +1,10 @@
 // The frame loop: idle frames, letterboxed composition at the drawable size, lifecycle events.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <functional>
+#include <thread>
 #include <memory>
 #include <utility>
 #include <string>
@@ -36,12 +39,22 @@ class FakeWindow : public Backend {
     std::vector<FrameDamage::Box> lastChanged;
     void present(const Texture& frame, const std::vector<FrameDamage::Box>& changed) override {
         ++presented;
+        presentedFrom = frame.data();
         lastChanged = changed;
         lastW = frame.getPixelsWide();
         lastH = frame.getPixelsHigh();
         lastPixels.assign(frame.data(), frame.data() + size_t(frame.stride() / 4) * size_t(lastH));
     }
     uint32_t pixel(int x, int y) const { return lastPixels[size_t(y) * size_t(lastW) + size_t(x)]; }
+    // Pixels of the window's own to compose into (left empty: frames are composed apart).
+    std::vector<uint32_t> surface;
+    Ref<Texture> surfaceFrame;
+    const uint32_t* presentedFrom = nullptr;
+    Ref<Texture> windowFrame(int fw, int fh) override {
+        if (surface.size() != size_t(fw) * size_t(fh)) return nullptr;
+        if (!surfaceFrame || surfaceFrame->data() != surface.data()) surfaceFrame = Texture::wrap(surface.data(), fw, fh);
+        return surfaceFrame;
+    }
 };
 
 class ApplicationTest : public ::testing::Test {
@@ -84,6 +97,23 @@ TEST_F(ApplicationTest, IdleFramesAreNotRecomposed) {
     app_->runFrames(3);
     EXPECT_EQ(app_->composedFrames(), before + 1);
     EXPECT_EQ(Director::getInstance().getFrameCount(), 33ul); // time ran on throughout
+}
+
+// A long frame shows as the worst and above the 99th percentile of many short ones, not in the
+// median; an idle frame counts too.
+TEST_F(ApplicationTest, FrameTimesKeepTheWorstAndThePercentiles) {
+    EXPECT_EQ(app_->timedFrames(), 0u);
+    EXPECT_EQ(app_->frameMsPercentile(0.99), 0);
+    app_->runFrames(200);
+    window_->events = [](InputSink&) { std::this_thread::sleep_for(std::chrono::milliseconds(30)); };
+    app_->runFrames(1);
+    EXPECT_EQ(app_->timedFrames(), 201u);
+    EXPECT_GE(app_->worstFrameMs(), 30);
+    EXPECT_LT(app_->frameMsPercentile(0.5), 30);
+    EXPECT_LT(app_->frameMsPercentile(0.99), 30);
+    EXPECT_LE(app_->frameMsPercentile(0.99), app_->frameMsPercentile(1));
+    EXPECT_GE(app_->frameMsPercentile(1), 30);
+    EXPECT_LE(app_->frameMsPercentile(1), app_->worstFrameMs());
 }
 
 TEST_F(ApplicationTest, OnlyChangedRectanglesArePresentedAndAnUnchangedFrameNotAtAll) {
@@ -147,6 +177,77 @@ TEST_F(ApplicationTest, FramesAreComposedAtTheDrawableSizeWithBars) {
     app_->invalidate();
     app_->runFrame();
     EXPECT_EQ(window_->presented, presented);
+}
+
+// A window whose own pixels have the frame's layout is composed into directly, damage and all;
+// when its pixels move (a new surface) the next frame is whole in the new ones.
+TEST_F(ApplicationTest, AWindowsOwnPixelsAreComposedIntoInPlace) {
+    window_->surface.assign(size_t(300) * 100, 0x12345678u);
+    app_->runFrame();
+    ASSERT_EQ(window_->presentedFrom, window_->surface.data());
+    EXPECT_EQ(window_->surface[50 * 300 + 150], 0xff00c800u);
+    EXPECT_EQ(window_->surface[50 * 300 + 10], 0xff000000u); // the bars are drawn too
+    auto dot = ColorLayer::create(Color4B{250, 0, 0, 255}, 10, 10);
+    dot->setPosition(100, 50);
+    scene_->addChild(dot);
+    app_->runFrame();
+    EXPECT_FALSE(app_->lastDamage().wasFull());
+    EXPECT_EQ(window_->surface[45 * 300 + 155], 0xfffa0000u);
+    EXPECT_EQ(window_->surface[50 * 300 + 200], 0xff00c800u);
+    std::vector<uint32_t> before = window_->surface;
+    std::vector<uint32_t> old(size_t(300) * 100, 0);
+    window_->surface.swap(old); // made again elsewhere, the old pixels still there
+    const Texture* keptBefore = app_->lastFrame();
+    app_->invalidate();
+    app_->runFrame();
+    EXPECT_NE(app_->lastFrame(), keptBefore);
+    EXPECT_TRUE(app_->lastDamage().wasFull());
+    EXPECT_EQ(window_->presentedFrom, window_->surface.data());
+    EXPECT_EQ(window_->surface, before);
+    // No surface of the frame's layout any more: frames are composed apart and handed over.
+    window_->surface.clear();
+    app_->invalidate();
+    app_->runFrame();
+    EXPECT_NE(window_->presentedFrom, nullptr);
+    EXPECT_EQ(window_->pixel(150, 50), 0xff00c800u);
+}
+
+// While the screen fades, the window shows the frame it had, darkened, whole every frame (what
+// changes in the scene meanwhile is not drawn); a screenshot draws the scene darkened alike.
+TEST_F(ApplicationTest, AScreenFadeDarkensTheLastFrameInsteadOfRecomposing) {
+    app_->runFrame();
+    auto& d = Director::getInstance();
+    bool done = false;
+    d.fadeOutScreen(0.5f, [&] { done = true; });
+    app_->runFrame(); // the step that starts it shows the picture as it is
+    int steps = 0;
+    while (steps < 40) {
+        layer_->setColor(Color3B{255, 0, 0});
+        app_->runFrame();
+        ++steps;
+        layer_->setColor(Color3B{0, 200, 0});
+        if (done) break;
+        EXPECT_EQ(window_->pixel(150, 50) >> 16 & 0xff, 0u) << "a change during the fade is not drawn";
+        const float level = d.screenLevel();
+        ASSERT_LT(level, 1);
+        ASSERT_EQ(window_->lastChanged.size(), 1u) << "whole";
+        EXPECT_EQ(window_->lastChanged[0].x1 - window_->lastChanged[0].x0, 300);
+        EXPECT_EQ(window_->lastChanged[0].y1 - window_->lastChanged[0].y0, 100);
+        const double want = std::round(0xc8 * level);
+        EXPECT_NEAR(double(window_->pixel(150, 50) >> 8 & 0xff), want, 1) << steps;
+        EXPECT_EQ(window_->pixel(150, 50) >> 24, 0xffu);
+        EXPECT_EQ(window_->pixel(10, 50), 0xff000000u);
+        auto shot = app_->renderImage(300, 100);
+        EXPECT_NEAR(double(shot->data()[50 * 300 + 150] >> 8 & 0xff), want, 1);
+    }
+    EXPECT_TRUE(done);
+    EXPECT_GE(steps, 29);
+    EXPECT_LE(steps, 31);
+    // Over: the scene is drawn again, whole, as it is now.
+    layer_->setColor(Color3B{255, 0, 0});
+    app_->runFrame();
+    EXPECT_EQ(d.screenLevel(), 1);
+    EXPECT_EQ(window_->pixel(150, 50), 0xffff0000u);
 }
 
 TEST_F(ApplicationTest, ScreenshotsRenderAtTheAskedSizeAndTheWindowCatchesUp) {

@@ -319,4 +319,25 @@ TEST(SdlWindow, ARendererThatDrawsInSoftwareLosesToTheWindowSurface) {
         EXPECT_EQ(SdlBackend::drawsInSoftware(c.renderer, c.gl), c.software) << c.renderer << " / " << c.gl;
 }
 
+TEST(SdlWindow, WithoutAGpuDeviceNoRendererIsProbed) {
+    struct Case {
+        const char* driver;
+        bool drm;
+        const char* libglSoftware;
+        bool may;
+    } cases[] = {
+        {"x11", false, nullptr, false}, // Xvfb, a remote display: only software OpenGL
+        {"x11", true, nullptr, true},
+        {"wayland", true, "", true},
+        {"x11", true, "1", false},
+        {"x11", true, "0", true},
+        {"kmsdrm", false, nullptr, false},
+        {"windows", false, nullptr, true}, // no DRM nodes there: let the renderer tell
+        {"cocoa", false, "1", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SdlBackend::mayAccelerate(c.driver, c.drm, c.libglSoftware), c.may)
+            << c.driver << " drm " << c.drm << " " << (c.libglSoftware ? c.libglSoftware : "(unset)");
+}
+
 } // namespace

@@ -16,7 +16,7 @@ TEST(OptionParser, AcceptsEveryRunOption) {
     OptionParser p;
     ASSERT_EQ(p.parse(Args{"--headless", "--script", "a.script", "--seed=42", "--frames", "120", "--seconds",
                            "2.5", "--frame", "768x1024", "--resources", "res", "--log", "out.log", "--data-dir",
-                           "data", "--scene", "engine_test", "--mute"}),
+                           "data", "--scene", "engine_test", "--mute", "--threads", "1"}),
               OptionParser::Result::Run)
         << p.error();
     const RunOptions& o = p.options();
@@ -33,6 +33,7 @@ TEST(OptionParser, AcceptsEveryRunOption) {
     EXPECT_EQ(o.dataDir, "data");
     EXPECT_EQ(o.scene, "engine_test");
     EXPECT_TRUE(o.mute);
+    EXPECT_EQ(o.threads, 1u);
     EXPECT_FALSE(o.wantsWindow());
     EXPECT_TRUE(o.simulated());
 }
@@ -87,6 +88,8 @@ TEST(OptionParser, RejectsBadCommandLinesWithAReason) {
         {{"--frame", "16385x10"}, "--frame '16385x10': a side of at most 16384 pixels"},
         {{"--frame", "10x99999999999"}, "a side of at most 16384 pixels"},
         {{"--scene", ""}, "needs a non-empty value"},
+        {{"--threads", "0"}, "expects a number of threads from 1 to 16"},
+        {{"--threads", "17"}, "expects a number of threads from 1 to 16"},
         {{"--headless", "--window"}, "--headless and --window exclude each other"},
         {{"--script", "s", "--monkey", "5"}, "--script and --monkey exclude each other"},
     };

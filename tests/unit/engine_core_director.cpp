@@ -55,6 +55,48 @@ TEST_F(EngineCoreDirector, ReplacedSceneTimersStopForGood) {
     EXPECT_FALSE(a->isScheduled("t"));
 }
 
+// A screen fade falls from 1 to 0 as an action of the same length would, keeps frames coming,
+// stops with the game's pause, calls its end once in the step it ends, and a change of scene
+// ends it without.
+TEST_F(EngineCoreDirector, AScreenFadeRunsLikeAnActionAndEndsWithTheScene) {
+    auto a = EventScene::create("A", &log);
+    director().runScene(a);
+    drawn();
+    EXPECT_EQ(director().screenLevel(), 1);
+    int done = 0;
+    auto node = Node::create();
+    a->addChild(node);
+    node->runAction(FadeOut::create(0.5f));
+    director().fadeOutScreen(0.5f, [&] { ++done; });
+    EXPECT_TRUE(director().needsRedraw());
+    for (int i = 1; i <= 29; ++i) {
+        frames(1);
+        drawn();
+        ASSERT_NEAR(director().screenLevel(), node->getOpacity() / 255.f, 1.f / 255) << "frame " << i;
+        EXPECT_TRUE(director().needsRedraw());
+    }
+    director().pause();
+    const float paused = director().screenLevel();
+    frames(10);
+    EXPECT_EQ(director().screenLevel(), paused);
+    director().resume();
+    EXPECT_EQ(done, 0);
+    frames(1);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(director().screenLevel(), 1) << "over";
+    frames(5);
+    EXPECT_EQ(done, 1);
+
+    director().fadeOutScreen(0.5f, [&] { ++done; });
+    frames(3);
+    EXPECT_LT(director().screenLevel(), 1);
+    director().replaceScene(EventScene::create("B", &log));
+    frames(1);
+    EXPECT_EQ(director().screenLevel(), 1);
+    frames(60);
+    EXPECT_EQ(done, 1) << "a new scene ends the fade without its end";
+}
+
 TEST_F(EngineCoreDirector, PushKeepsTheSceneBelowAndPopReturnsToIt) {
     auto a = EventScene::create("A", &log);
     auto b = EventScene::create("B", &log);

@@ -1,4 +1,8 @@
 // Pixel-level checks of the compositor through sprites and fills.
+#include <pixman.h>
+
+#include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -256,7 +260,7 @@ TEST_F(CompositorTest, CachedRasterisationIsRebuiltOnlyWhenItsInputsChange) {
     s->setRotation(30);
     EXPECT_EQ(builds(), 1u) << "rotation";
     s->setPosition(43.75f, 47);
-    EXPECT_EQ(builds(), 1u) << "sub-pixel placement";
+    EXPECT_EQ(builds(), 1u) << "sub-pixel placement (off window frames)";
     tex->data()[0] = kBlue;
     tex->markChanged();
     EXPECT_EQ(builds(), 1u) << "texture content";
@@ -265,6 +269,115 @@ TEST_F(CompositorTest, CachedRasterisationIsRebuiltOnlyWhenItsInputsChange) {
     s->setTextureRect(Rect(0, 0, 10, 10));
     EXPECT_EQ(builds(), 1u) << "texture rect";
     EXPECT_EQ(Renderer::cacheEntryCount(), 1u) << "one entry per node";
+}
+
+// On a window frame a dragged finger lands between pixels: the scaled sprite keeps its
+// rasterisation and lands on the nearest whole pixel, as an unscaled one does, whatever
+// positions it took before.
+TEST_F(CompositorTest, AScaledSpriteMovedByAFractionLandsOnTheNearestPixelUnchanged) {
+    auto tex = textureOf(3, 2, {kRed, kGreen, kBlue, kBlue, kRed, 0x80808080u});
+    auto s = Sprite::createWithTexture(tex);
+    s->setScale(2.3f, 1.7f);
+    s->setRotation(0);
+    auto picture = [&](float x, float y) {
+        s->setPosition(x, y);
+        auto target = Texture::create(40, 30);
+        Renderer r(*target);
+        r.placeOnWholePixels(true);
+        s->visit(r, designRoot(*target));
+        return target;
+    };
+    const auto base = picture(15, 12);
+    const uint64_t built = Renderer::cacheBuildCount();
+    struct Case {
+        float x, y;
+        int shiftX, shiftY; // whole pixels from the base picture
+    };
+    const Case cases[] = {{15.3f, 12.2f, 0, 0}, {16, 12, 1, 0}, {13.7f, 14.51f, -2, 2}, {17.45f, 11.55f, 2, -1}};
+    Ref<Texture> moved;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.x << "," << k.y);
+        moved = picture(k.x, k.y);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const int bx = x - k.shiftX, by = y - k.shiftY;
+                const uint32_t want = bx >= 0 && by >= 0 && bx < 40 && by < 30 ? at(*base, bx, by) : kClear;
+                ASSERT_EQ(at(*moved, x, y), want) << x << "," << y;
+            }
+    }
+    EXPECT_EQ(Renderer::cacheBuildCount(), built) << "moves reuse the rasterisation";
+    Renderer::clearCache();
+    const auto afresh = picture(17.45f, 11.55f);
+    EXPECT_EQ(std::memcmp(afresh->data(), moved->data(), afresh->bytes()), 0) << "the same as rasterised there";
+}
+
+// Unrotated scaled sprites are rasterised by one transformed composite with their border rows and
+// columns scaled by coverage: the same picture as the anti-aliased polygon pixman draws for any
+// transform, within its coverage sampling steps along the border.
+TEST_F(CompositorTest, AScaledUnrotatedSpriteMatchesItsAntiAliasedPolygon) {
+    std::vector<uint32_t> px;
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) {
+            const uint8_t a = uint8_t(255 - 20 * y), r = uint8_t(x * 36 * a / 255), g = uint8_t(y * 50 * a / 255);
+            px.push_back(argb(a, r, g, uint8_t(a / 2)));
+        }
+    struct Case {
+        const char* name;
+        float sx, sy;
+        bool smooth, flipX, flipY;
+    };
+    const Case cases[] = {
+        {"enlarged", 2.37f, 1.61f, true, false, false},    {"shrunk", 0.43f, 0.77f, true, false, false},
+        {"flipped", 1.93f, 3.11f, true, true, true},       {"nearest", 2.21f, 1.35f, false, false, false},
+        {"thinner than a pixel", 0.09f, 1.5f, true, false, false},
+    };
+    const int W = 40, H = 40;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto tex = textureOf(7, 5, px);
+        tex->setSmooth(k.smooth);
+        auto s = Sprite::createWithTexture(tex);
+        s->setAnchorPoint({0, 0});
+        s->setScale(k.sx, k.sy);
+        s->setFlippedX(k.flipX);
+        s->setFlippedY(k.flipY);
+        s->setPosition(6.3f, 9.2f);
+        auto got = render(s.get(), W, H);
+
+        // The polygon, its transform's origin (a flipped side's corner) placed to 1/16 pixel.
+        auto sixteenth = [](float t) { return std::floor(t) + std::round((t - std::floor(t)) * 16) / 16; };
+        const float ox = sixteenth(6.3f + (k.flipX ? k.sx * 7 : 0));
+        const float oy = sixteenth(H - 9.2f - (k.flipY ? 0 : k.sy * 5));
+        AffineTransform m{k.flipX ? -k.sx : k.sx, 0, 0, k.flipY ? -k.sy : k.sy, ox, oy};
+        auto want = Texture::create(W, H);
+        pixman_image_t* view = pixman_image_create_bits(PIXMAN_a8r8g8b8, 7, 5, tex->data(), tex->stride());
+        pixman_transform_t t;
+        pixman_transform_init_identity(&t);
+        const AffineTransform inv = m.inverse();
+        t.matrix[0][0] = pixman_double_to_fixed(inv.a), t.matrix[0][2] = pixman_double_to_fixed(inv.tx);
+        t.matrix[1][1] = pixman_double_to_fixed(inv.d), t.matrix[1][2] = pixman_double_to_fixed(inv.ty);
+        pixman_image_set_transform(view, &t);
+        pixman_image_set_filter(view, k.smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+        pixman_image_set_repeat(view, PIXMAN_REPEAT_PAD);
+        auto p = [&](float x, float y) {
+            Vec2 q = m.apply({x, y});
+            return pixman_point_fixed_t{pixman_double_to_fixed(q.x), pixman_double_to_fixed(q.y)};
+        };
+        pixman_triangle_t tris[2] = {{p(0, 0), p(7, 0), p(7, 5)}, {p(0, 0), p(7, 5), p(0, 5)}};
+        pixman_composite_triangles(PIXMAN_OP_OVER, view, want->image(), PIXMAN_a8, 0, 0, 0, 0, 2, tris);
+        pixman_image_unref(view);
+
+        int worst = 0, drawn = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const uint32_t a = got->pixelAt(x, y), b = want->pixelAt(x, y);
+                drawn += b != 0;
+                for (int sh = 0; sh < 32; sh += 8)
+                    worst = std::max(worst, std::abs(int((a >> sh) & 0xff) - int((b >> sh) & 0xff)));
+            }
+        EXPECT_GT(drawn, 0);
+        EXPECT_LE(worst, 8) << "a channel off by more than the polygon's coverage step";
+    }
 }
 
 TEST_F(CompositorTest, ScaledSpriteCoversItsScaledBox) {
@@ -505,6 +618,65 @@ INSTANTIATE_TEST_SUITE_P(
         UncachedCase{"add_saturates", true, BlendFunc::ADDITIVE, Color3B::WHITE, 1, 0xffff00ffu, 0xffff00ffu,
                      0xffffffffu}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A quad sampled every frame (a particle) is cut to its texture's visible texels: the same
+// pixels as the visible part drawn as a texture of its own, and no box beyond it.
+TEST_F(CompositorTest, SampledQuadsDrawOnlyTheirTexturesVisiblePart) {
+    const int n = 16, c0 = 5, c1 = 9; // visible texels [5, 9) each way
+    std::vector<uint32_t> margin(size_t(n) * n, 0), core;
+    for (int y = c0; y < c1; ++y)
+        for (int x = c0; x < c1; ++x) {
+            const uint32_t p = argb(uint8_t(120 + 30 * (x - c0)), uint8_t(100 + 20 * (y - c0)), 40, uint8_t(20 * x));
+            margin[size_t(y) * n + size_t(x)] = p;
+            core.push_back(p);
+        }
+    auto framed = textureOf(n, n, margin), alone = textureOf(c1 - c0, c1 - c0, core);
+    for (float turn : {0.f, 0.6f}) {
+        SCOPED_TRACE(turn);
+        DrawState s;
+        // Scaled 2.3 and turned, the node's origin at (30, 28) of a 60 x 60 target.
+        const float k = 2.3f, cs = std::cos(turn) * k, sn = std::sin(turn) * k;
+        s.toTarget = AffineTransform{1, 0, 0, -1, 0, 60} * AffineTransform{cs, sn, -sn, cs, 30, 28};
+        auto whole = Texture::create(60, 60), part = Texture::create(60, 60);
+        {
+            Renderer r(*whole);
+            r.drawTexture(*framed, Rect(0, 0, n, n), Size(n, n), s, BlendFunc::ADDITIVE, nullptr);
+        }
+        {
+            // The visible block's lower-left corner in node units (y up) is (5, 16 - 9).
+            DrawState at = s;
+            at.toTarget = s.toTarget * AffineTransform{1, 0, 0, 1, float(c0), float(n - c1)};
+            Renderer r(*part);
+            r.drawTexture(*alone, Rect(0, 0, c1 - c0, c1 - c0), Size(c1 - c0, c1 - c0), at, BlendFunc::ADDITIVE, nullptr);
+        }
+        int worst = 0, lit = 0;
+        for (size_t i = 0; i < size_t(60 * 60); ++i) {
+            const uint32_t a = whole->data()[i], b = part->data()[i];
+            lit += a != 0;
+            for (int sh = 0; sh < 32; sh += 8) worst = std::max(worst, std::abs(int((a >> sh) & 0xff) - int((b >> sh) & 0xff)));
+        }
+        EXPECT_GT(lit, 20);
+        EXPECT_LE(worst, 1);
+    }
+    // The damage of a frame that adds it covers the visible part's quad only.
+    auto target = Texture::create(60, 60);
+    FrameDamage damage;
+    auto frame = [&](bool withQuad) {
+        Renderer r(*target);
+        r.trackDamage(&damage);
+        Renderer::Batch batch(r);
+        r.clear(Color4B{0, 0, 0, 255});
+        DrawState s;
+        s.toTarget = AffineTransform{1, 0, 0, -1, 0, 60} * AffineTransform{2, 0, 0, 2, 10, 10};
+        if (withQuad) r.drawTexture(*framed, Rect(0, 0, n, n), Size(n, n), s, BlendFunc::ADDITIVE, nullptr);
+    };
+    frame(false);
+    frame(false);
+    frame(true);
+    // 4 texels at scale 2, plus the half-pixel soft edge each side.
+    EXPECT_GT(damage.area(), 0u);
+    EXPECT_LE(damage.area(), size_t(10 * 10));
+}
 
 TEST_F(CompositorTest, SampledQuadsFollowRotationAndClip) {
     std::vector<uint32_t> px(16, kRed);

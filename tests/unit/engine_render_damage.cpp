@@ -2,6 +2,7 @@
 // is the one a full recomposition gives.
 #include <pixman.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -105,7 +106,7 @@ TEST(FrameDamageTest, ChangedOperationsDamageTheirOldAndNewBoxesOnly) {
     }
 }
 
-TEST(FrameDamageTest, ManyChangesStayAShortListAndALargeShareIsWhole) {
+TEST(FrameDamageTest, ManyChangesAreTheirExactUnionAndALargeShareIsWhole) {
     FrameDamage d;
     std::vector<DrawSignature> before = frameOf(1000, 1000, {op({0, 0, 1000, 1000})}), after = before;
     std::vector<Box> sparks;
@@ -117,9 +118,27 @@ TEST(FrameDamageTest, ManyChangesStayAShortListAndALargeShareIsWhole) {
     }
     d.update(std::vector<DrawSignature>(before), 1000, 1000);
     d.update(std::vector<DrawSignature>(after), 1000, 1000);
-    EXPECT_LE(d.rects().size(), FrameDamage::kMaxRects);
     EXPECT_TRUE(disjoint(d.rects()));
     for (const Box& s : sparks) EXPECT_TRUE(covers(d.rects(), s));
+    // Nothing between them is recomposed: the area is the sparks' union, counted pixel by pixel.
+    std::vector<bool> hit(1000 * 1000);
+    for (const Box& s : sparks)
+        for (int y = s.y0; y < s.y1; ++y)
+            for (int x = s.x0; x < s.x1; ++x) hit[size_t(y) * 1000 + size_t(x)] = true;
+    EXPECT_EQ(d.area(), size_t(std::count(hit.begin(), hit.end(), true)));
+    // Coarser for a presenter: at most the asked number of boxes, still covering every spark.
+    const std::vector<Box> few = d.coarse(8);
+    EXPECT_LE(few.size(), 8u);
+    for (const Box& s : sparks) {
+        long inside = 0;
+        for (int y = s.y0; y < s.y1; ++y)
+            for (int x = s.x0; x < s.x1; ++x)
+                inside += std::any_of(few.begin(), few.end(),
+                                      [&](const Box& b) { return x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1; });
+        EXPECT_EQ(inside, 64);
+    }
+    EXPECT_GT(d.rects().size(), few.size());
+    EXPECT_EQ(d.coarse(1000).size(), d.rects().size()) << "few enough already";
     EXPECT_FALSE(d.wasFull());
 
     // Most of the frame changed: one pass over all of it.

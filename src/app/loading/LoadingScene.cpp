@@ -173,17 +173,18 @@ void LoadingLayer::finish() {
     // Leaving before the delayed request went out: a request now would put an advertisement
     // over the next scene.
     stopActionByTag(kAdRequestActionTag);
-    // The picture's fade carries the change of scene; without art, its layer carries it.
-    SpriteLayer* pic = picture();
-    Node* fader = pic ? (pic->getSprite() ? static_cast<Node*>(pic->getSprite()) : pic) : this;
-    fader->runAction(Sequence::make(FadeOut::create(kFadeTime), CallFunc::create([this] { replaceWithNext(); })));
-    if (SpriteLayer* frame = barFrame(); frame && frame->getSprite())
-        frame->getSprite()->runAction(FadeOut::create(kFadeTime));
-    if (ProgressTimer* b = bar()) b->runAction(FadeOut::create(kFadeTime));
+    // The screen as it stands (picture, bar frame and full bar) fades to black and the fade
+    // carries the change of scene: the window darkens its last frame rather than recomposing
+    // the whole picture at every step of the fade.
+    // The next scene is made now, while the screen holds still, so that its first frame has
+    // only itself to draw.
+    prepared_ = makeScene(next_);
+    Ref<LoadingLayer> keep(this);
+    Director::getInstance().fadeOutScreen(kFadeTime, [keep] { keep->replaceWithNext(); });
 }
 
 void LoadingLayer::replaceWithNext() {
-    Ref<Scene> next = makeScene(next_);
+    Ref<Scene> next = std::move(prepared_);
     if (!next) {
         log("loading screen: the next scene could not be made; staying on the loading screen");
         return;

@@ -62,6 +62,7 @@ class LoadingLayer : public Layer {
 
     PreloadList preload_;
     SceneFactory next_;
+    eng::Ref<eng::Scene> prepared_; // made when the fade begins, run when it ends
     std::string adCode_;
     std::function<void()> adRequest_;
     bool loaded_ = false;

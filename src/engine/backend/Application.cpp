@@ -1,6 +1,8 @@
 #include "engine/backend/Application.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <thread>
 
@@ -61,6 +63,7 @@ void Application::enterForeground() {
 void Application::draw(Texture& target, FrameDamage* damage) {
     auto& d = Director::getInstance();
     Renderer r(target);
+    r.placeOnWholePixels(true);
     r.trackDamage(damage);
     Renderer::Batch batch(r);
     r.clear(Color4B{0, 0, 0, 255}); // the letterbox bars
@@ -71,8 +74,19 @@ void Application::compose() {
     int w = 0, h = 0;
     backend_->drawableSize(w, h);
     if (w <= 0 || h <= 0) return; // minimised: nothing to draw into
-    if (!frame_ || frame_->getPixelsWide() != w || frame_->getPixelsHigh() != h) {
+    bool fresh = false; // frame_ does not hold the last picture shown
+    if (Ref<Texture> window = backend_->windowFrame(w, h)) {
+        // Composed straight into the window's pixels: nothing to copy when presenting.
+        if (window != frame_) {
+            frame_ = window;
+            fresh = true;
+            damage_.invalidate();
+        }
+        frameIsWindow_ = true;
+    } else if (!frame_ || frameIsWindow_ || frame_->getPixelsWide() != w || frame_->getPixelsHigh() != h) {
+        frameIsWindow_ = false;
         frame_ = Texture::create(w, h);
+        fresh = true;
         if (!frame_) {
             log("[engine] cannot allocate a %dx%d frame", w, h);
             return;
@@ -80,6 +94,29 @@ void Application::compose() {
         damage_.invalidate();
     }
     auto& d = Director::getInstance();
+    const float level = d.screenLevel();
+    if (level < 1) {
+        // The screen fades as it stood: the frame it showed, darkened, instead of the scene
+        // (drawn afresh when the window has no such frame: a new size, lost pixels, a new scene).
+        if (!fadeFrom_ || fadeFrom_->getPixelsWide() != w || fadeFrom_->getPixelsHigh() != h) {
+            fadeFrom_ = Texture::create(w, h);
+            if (!fadeFrom_) return;
+            if (fresh || invalid_ || composed_ == 0 || d.getSceneChangeCount() != sceneChanges_) draw(*fadeFrom_, nullptr);
+            else std::copy(frame_->data(), frame_->data() + size_t(w) * size_t(h), fadeFrom_->data());
+            sceneChanges_ = d.getSceneChangeCount();
+        }
+        darken(*fadeFrom_, level, *frame_);
+        damage_.invalidate(); // the frame no longer shows the drawing the damage saw
+        ++composed_;
+        whole_ += 1;
+        recomposedPixels_ += uint64_t(w) * uint64_t(h);
+        framePixels_ += uint64_t(w) * uint64_t(h);
+        ++presented_;
+        invalid_ = false;
+        backend_->present(*frame_, {FrameDamage::Box{0, 0, w, h}});
+        return;
+    }
+    fadeFrom_ = nullptr;
     // A lost or exposed window and a new scene are recomposed whole; otherwise only where the
     // drawing differs from the last frame.
     if (invalid_ || d.getSceneChangeCount() != sceneChanges_) damage_.invalidate();
@@ -92,11 +129,14 @@ void Application::compose() {
     framePixels_ += uint64_t(w) * uint64_t(h);
     if (damage_.rects().empty()) return; // the window already shows this picture
     ++presented_;
-    backend_->present(*frame_, damage_.rects());
+    // A few larger uploads cost less than many small ones (a cloud of particles is hundreds of
+    // rectangles); the pixels between them are unchanged, so showing them again is harmless.
+    backend_->present(*frame_, damage_.coarse(kPresentRects));
 }
 
 bool Application::runFrame() {
     if (quitRequested()) return false;
+    const double start = wallSeconds();
     backend_->pollEvents(*this);
     if (quitRequested()) return false;
     if (onFrame) onFrame();
@@ -104,6 +144,10 @@ bool Application::runFrame() {
     d.step(kFrameTime);
     // Idle frames (nothing changed) are not recomposed; the window keeps the last one.
     if (d.needsRedraw() || invalid_) compose();
+    const double ms = (wallSeconds() - start) * 1e3;
+    worstFrameMs_ = std::max(worstFrameMs_, ms);
+    ++frameHistogram_[std::min(frameHistogram_.size() - 1, size_t(std::max(0.0, ms * 10)))];
+    ++timedFrames_;
     if (realTime_) {
         double now = wallSeconds();
         if (nextDeadline_ == 0 || now - nextDeadline_ > 0.25) nextDeadline_ = now; // after a stall, no burst
@@ -124,10 +168,36 @@ void Application::runUntilQuit() {
     }
 }
 
+double Application::frameMsPercentile(double p) const {
+    if (timedFrames_ == 0) return 0;
+    const double wanted = std::clamp(p, 0.0, 1.0) * double(timedFrames_);
+    uint64_t seen = 0;
+    for (size_t i = 0; i < frameHistogram_.size(); ++i) {
+        seen += frameHistogram_[i];
+        if (double(seen) >= wanted && seen > 0) return std::min(double(i + 1) / 10, worstFrameMs_);
+    }
+    return worstFrameMs_;
+}
+
+void Application::darken(const Texture& from, float level, Texture& to) {
+    // As the picture drawn with that opacity over the black clear: every channel but alpha.
+    const uint32_t o = uint32_t(std::lround(std::clamp(level, 0.f, 1.f) * 255));
+    const size_t n = size_t(std::min(from.getPixelsWide(), to.getPixelsWide())) *
+                     size_t(std::min(from.getPixelsHigh(), to.getPixelsHigh()));
+    const uint32_t* src = from.data();
+    uint32_t* dst = to.data();
+    auto scale = [o](uint32_t c) { return (c * o + 128 + ((c * o + 128) >> 8)) >> 8; };
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t p = src[i];
+        dst[i] = (p & 0xff000000u) | scale((p >> 16) & 0xff) << 16 | scale((p >> 8) & 0xff) << 8 | scale(p & 0xff);
+    }
+}
+
 Ref<Texture> Application::renderImage(int width, int height) {
     auto img = Texture::create(width, height);
     if (!img) return nullptr;
     draw(*img, nullptr);
+    if (const float level = Director::getInstance().screenLevel(); level < 1) darken(*img, level, *img);
     // That draw did not reach the window: it still needs the current frame.
     Director::getInstance().setNeedsRedraw();
     return img;

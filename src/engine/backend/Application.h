@@ -2,6 +2,7 @@
 // The frame loop: input, one fixed step of time, composition when something changed, present.
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/Ref.h"
 #include "engine/Texture.h"
@@ -13,6 +14,8 @@ namespace eng::backend {
 class Application : public InputSink {
   public:
     static constexpr float kFrameTime = 1.f / 60;
+    // At most this many rectangles are handed to the backend per present.
+    static constexpr size_t kPresentRects = 32;
 
     // realTime: frames are paced to the wall clock (a window played by a person); otherwise
     // they run as fast as possible with the same fixed dt.
@@ -54,6 +57,12 @@ class Application : public InputSink {
     unsigned long wholeFrames() const { return whole_; }
     // Share of the pixels of the composed frames that were recomposed (0..1).
     double recomposedShare() const { return framePixels_ > 0 ? double(recomposedPixels_) / double(framePixels_) : 0; }
+    // Wall time of the frames run so far (input, step, composition and present; not the pacing
+    // sleep), in milliseconds: the longest, and the one that p of them (0..1) do not exceed,
+    // to a tenth of a millisecond.
+    double worstFrameMs() const { return worstFrameMs_; }
+    double frameMsPercentile(double p) const;
+    unsigned long timedFrames() const { return timedFrames_; }
     // What the last composed frame recomposed and presented.
     const FrameDamage& lastDamage() const { return damage_; }
     const Texture* lastFrame() const { return frame_.get(); }
@@ -73,16 +82,24 @@ class Application : public InputSink {
     void compose();
     // The running scene into the target, letterboxed; only where it changed when damage is given.
     static void draw(Texture& target, FrameDamage* damage);
+    // to = from with every colour channel scaled by level (a screen fading to black).
+    static void darken(const Texture& from, float level, Texture& to);
     std::unique_ptr<Backend> backend_;
     bool realTime_;
     bool quit_ = false, invalid_ = true, background_ = false;
     int status_ = 0;
     Ref<Texture> frame_;
+    bool frameIsWindow_ = false; // frame_ is the backend's window pixels
+    Ref<Texture> fadeFrom_; // the frame a running screen fade started from
     FrameDamage damage_;
     unsigned long sceneChanges_ = 0;
     unsigned long composed_ = 0, presented_ = 0, whole_ = 0;
     uint64_t recomposedPixels_ = 0, framePixels_ = 0;
     double nextDeadline_ = 0; // steady-clock seconds; pacing only, never game time
+    // Frame times in tenths of a millisecond (the last bucket holds everything longer).
+    std::vector<uint32_t> frameHistogram_ = std::vector<uint32_t>(20000, 0);
+    double worstFrameMs_ = 0;
+    unsigned long timedFrames_ = 0;
 };
 
 } // namespace eng::backend

@@ -34,6 +34,10 @@ class Backend {
     // Shows the frame, of which only the boxes changed since the last one presented (the whole
     // frame after a resize or a lost window). Never called for a frame in which nothing changed.
     virtual void present(const Texture& frame, const std::vector<FrameDamage::Box>& changed) = 0;
+    // The window's own pixels as a frame of that size to compose into, when their layout is the
+    // frame's (present then only shows them); null when frames are composed apart and copied.
+    // The same texture while the window keeps its pixels; a new one when they moved.
+    virtual Ref<Texture> windowFrame(int, int) { return nullptr; }
 };
 
 // Renders into memory at the frame size (no input of its own; scripts and the monkey feed it).

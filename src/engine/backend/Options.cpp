@@ -106,6 +106,16 @@ OptionParser::OptionParser() {
                   o.seconds = d;
                   return true;
               });
+    addOption("threads", "N", "threads composing each frame, 1 to 16 (default: the processors, at most 4)",
+              [&o](const std::string& v, std::string& err) {
+                  unsigned long n;
+                  if (!parseUnsigned(v, n) || n < 1 || n > 16) {
+                      err = "expects a number of threads from 1 to 16";
+                      return false;
+                  }
+                  o.threads = unsigned(n);
+                  return true;
+              });
     addOption("frame", "WxH", "frame size in pixels (the device's screen): at most 16384 a side, 8192x8192 in all",
               [&o](const std::string& v, std::string& err) {
                   Size s;

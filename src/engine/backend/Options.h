@@ -27,6 +27,7 @@ struct RunOptions {
     // The scene to start instead of the game's first one (by registered name).
     std::string scene;
     bool mute = false; // no sound device even in a window
+    unsigned threads = 0; // composing threads; 0: the renderer's default
     bool help = false;
     bool version = false;
 

@@ -20,6 +20,7 @@
 #include "engine/backend/Monkey.h"
 #include "engine/backend/ScriptDriver.h"
 #include "engine/backend/SdlBackend.h"
+#include "engine/render/Renderer.h"
 
 namespace eng::backend {
 
@@ -88,6 +89,7 @@ int run(int argc, const char* const* argv, const RunHooks& hooks) {
     if (!opts.dataDir.empty()) fu.setWritablePath(opts.dataDir);
     auto& d = Director::getInstance();
     if (opts.frameSize) d.setFrameSize(*opts.frameSize);
+    if (opts.threads) Renderer::setBandCount(opts.threads);
     if (hooks.configure) hooks.configure(opts);
 
     std::unique_ptr<Backend> backend;
@@ -139,6 +141,9 @@ int run(int argc, const char* const* argv, const RunHooks& hooks) {
         status = 1;
     }
     if (status == 0) status = app.exitStatus();
+    if (app.timedFrames() > 0)
+        log("[engine] frame times: worst %.1f ms, 99th percentile %.1f ms, median %.1f ms over %lu frames",
+            app.worstFrameMs(), app.frameMsPercentile(0.99), app.frameMsPercentile(0.5), app.timedFrames());
     Director::reset();
     AudioEngine::install(nullptr); // the sound device closes before the program ends
     recorder.reset();

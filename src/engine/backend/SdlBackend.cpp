@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+
+#include <unistd.h>
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -60,7 +63,25 @@ bool SdlBackend::drawsInSoftware(const std::string& rendererName, const std::str
     return false;
 }
 
+bool SdlBackend::mayAccelerate(const std::string& videoDriver, bool drmDeviceReachable, const char* libglAlwaysSoftware) {
+    const bool linuxDriver = videoDriver == "x11" || videoDriver == "wayland" || videoDriver == "kmsdrm";
+    if (!linuxDriver) return true;
+    if (libglAlwaysSoftware && *libglAlwaysSoftware && std::strcmp(libglAlwaysSoftware, "0") != 0) return false;
+    return drmDeviceReachable;
+}
+
 namespace {
+// A DRM device node this process may open (render nodes first, then cards).
+bool drmDeviceReachable() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if ((name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) && access(entry.path().c_str(), R_OK | W_OK) == 0)
+            return true;
+    }
+    return false;
+}
+
 // The renderer string of the OpenGL context an OpenGL renderer just made current ("" otherwise).
 std::string currentGlRenderer(const char* rendererName) {
     if (SDL_strncmp(rendererName, "opengl", 6) != 0) return "";
@@ -77,6 +98,16 @@ bool hintAsksForAcceleration() {
 } // namespace
 
 bool SdlBackend::choosePresentPath(std::string& error) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!hintAsksForAcceleration() &&
+        !mayAccelerate(driver ? driver : "", drmDeviceReachable(), SDL_getenv("LIBGL_ALWAYS_SOFTWARE"))) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_GetWindowSurface(window_)) {
+            path_ = PresentPath::WindowSurface;
+            log("[engine] present: window surface (no GPU device is reachable, the display draws in software)");
+            return true;
+        }
+    }
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     std::string name = "none", gl;
     if (renderer_) {
@@ -178,6 +209,26 @@ void SdlBackend::presentTexture(const Texture& frame, const std::vector<FrameDam
     SDL_RenderPresent(renderer_);
 }
 
+Ref<Texture> SdlBackend::windowFrame(int w, int h) {
+    if (path_ != PresentPath::WindowSurface) return nullptr;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    const bool fits = surface && surface->w == w && surface->h == h && surface->pitch == w * 4 &&
+                      !SDL_MUSTLOCK(surface) && surface->pixels &&
+                      (surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                       surface->format->format == SDL_PIXELFORMAT_RGB888);
+    if (!fits) {
+        surfaceFrame_ = nullptr;
+        surfacePixels_ = nullptr;
+        return nullptr;
+    }
+    if (!surfaceFrame_ || surfacePixels_ != surface->pixels || surfaceFrame_->getPixelsWide() != w ||
+        surfaceFrame_->getPixelsHigh() != h) {
+        surfaceFrame_ = Texture::wrap(static_cast<uint32_t*>(surface->pixels), w, h);
+        surfacePixels_ = surfaceFrame_ ? surface->pixels : nullptr;
+    }
+    return surfaceFrame_;
+}
+
 void SdlBackend::presentSurface(const Texture& frame, const std::vector<FrameDamage::Box>& changed) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) {
@@ -199,7 +250,9 @@ void SdlBackend::presentSurface(const Texture& frame, const std::vector<FrameDam
         const uint32_t* src = frame.data() + size_t(b.y0) * size_t(frame.getPixelsWide()) + size_t(b.x0);
         auto* dst = static_cast<uint8_t*>(surface->pixels) + size_t(b.y0) * size_t(surface->pitch) +
                     size_t(b.x0) * surface->format->BytesPerPixel;
-        if (same) {
+        if (static_cast<const void*>(src) == static_cast<const void*>(dst)) {
+            // Composed in place.
+        } else if (same) {
             for (int y = b.y0; y < b.y1; ++y, src += frame.getPixelsWide(), dst += surface->pitch)
                 std::memcpy(dst, src, size_t(b.x1 - b.x0) * 4);
         } else {

@@ -36,8 +36,16 @@ class SdlBackend : public Backend {
     // software rasteriser) loses to the window surface, unless the framebuffer acceleration hint
     // asks for it.
     static bool drawsInSoftware(const std::string& rendererName, const std::string& glRenderer);
+    // Whether an accelerated renderer can exist at all, told before making one: on the Linux
+    // video drivers a GPU is reached through a DRM device node, and LIBGL_ALWAYS_SOFTWARE forces
+    // software OpenGL; elsewhere it may. Without one, the probe (a software OpenGL context made
+    // and thrown away, about 100 ms and 70 MB) is skipped.
+    static bool mayAccelerate(const std::string& videoDriver, bool drmDeviceReachable, const char* libglAlwaysSoftware);
 
     void toggleFullscreen();
+    // On the window surface path, a frame over the surface's pixels when they are 32-bit XRGB or
+    // ARGB rows of exactly the frame's width, needing no lock.
+    Ref<Texture> windowFrame(int w, int h) override;
 
     // The first window: the frame scaled down (never up) to fit the screen's usable area with
     // its title bar, aspect kept. Returns the scale.
@@ -55,6 +63,10 @@ class SdlBackend : public Backend {
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int texW_ = 0, texH_ = 0;
+    // The frame over the window surface's pixels, and the pixels it was made over (the surface
+    // is made again when the window changes size).
+    Ref<Texture> surfaceFrame_;
+    void* surfacePixels_ = nullptr;
     SdlInput input_;
 };
 

@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -21,8 +22,7 @@ namespace eng {
 namespace {
 
 constexpr float kEps = 1e-4f;
-// Sub-pixel placement of cached rasterisations is kept to 1/16 pixel, so moving a scaled sprite
-// by whole pixels reuses its rasterisation.
+// Sub-pixel placement of cached rasterisations off window frames, in steps of 1/16 pixel.
 constexpr float kSubPixel = 16;
 // Entries unused for this many outermost renders are dropped.
 constexpr uint64_t kMaxAge = 8;
@@ -32,7 +32,7 @@ struct CacheKey {
     uint64_t version = 0;
     int sx = 0, sy = 0, sw = 0, sh = 0;
     float a = 0, b = 0, c = 0, d = 0;
-    int fx = 0, fy = 0;
+    int fx = 0, fy = 0; // the translation's fraction in 1/16 pixel; -1: placed on whole pixels
     bool smooth = false;
     bool operator==(const CacheKey&) const = default;
 };
@@ -42,7 +42,7 @@ struct CacheEntry {
     // Pixels owned by the image, so a recorded batch that still refers to a replaced entry
     // keeps them alive through its reference.
     pixman_image_t* image = nullptr;
-    int ox = 0, oy = 0; // offset of the image from the integer part of the translation
+    int ox = 0, oy = 0; // offset of the image from the whole-pixel part of the translation
     int w = 0, h = 0;
     uint64_t lastUsed = 0;
     uint64_t serial = 0; // names this rasterisation in frame signatures
@@ -73,6 +73,8 @@ struct TexelHistory {
 struct Cache {
     std::unordered_map<const void*, std::unique_ptr<CacheEntry>> entries;
     std::unordered_map<const void*, TexelHistory> history;
+    // The box of the texels that are not transparent, by texture content (its version).
+    std::unordered_map<uint64_t, std::array<int, 4>> visible;
     uint64_t generation = 0;
     uint64_t builds = 0;
     int depth = 0; // renderers alive
@@ -123,6 +125,29 @@ const TexelHistory* texelChange(const void* node, const Texture& tex, int sx, in
     h.version = v;
     h.changed[0] = x0, h.changed[1] = y0, h.changed[2] = std::max(x0, x1), h.changed[3] = std::max(y0, y1);
     return &h;
+}
+
+// The part of the source rectangle whose texels are not all transparent (rectangle
+// coordinates; empty when none is), found once per content.
+Renderer::Clip visibleTexels(const Texture& tex, int sx, int sy, int sw, int sh) {
+    Cache& c = cache();
+    auto it = c.visible.find(tex.getVersion());
+    if (it == c.visible.end()) {
+        if (c.visible.size() > 256) c.visible.clear(); // contents come and go
+        const int w = tex.getPixelsWide(), h = tex.getPixelsHigh();
+        int x0 = w, y0 = h, x1 = 0, y1 = 0;
+        for (int y = 0; y < h; ++y) {
+            const uint32_t* row = tex.data() + size_t(y) * size_t(w);
+            int a = 0, b = w;
+            while (a < w && row[a] == 0) ++a;
+            if (a == w) continue;
+            while (row[b - 1] == 0) --b;
+            x0 = std::min(x0, a), x1 = std::max(x1, b), y0 = std::min(y0, y), y1 = y + 1;
+        }
+        it = c.visible.emplace(tex.getVersion(), std::array<int, 4>{x0, y0, x1, y1}).first;
+    }
+    const auto& v = it->second;
+    return {std::max(v[0], sx) - sx, std::max(v[1], sy) - sy, std::min(v[2], sx + sw) - sx, std::min(v[3], sy + sh) - sy};
 }
 
 pixman_op_t opFor(BlendFunc b) {
@@ -202,6 +227,31 @@ void rasterise(pixman_image_t* view, int sw, int sh, const AffineTransform& m, p
     pixman_transform_t t = toPixman(m.inverse());
     pixman_image_set_transform(view, &t);
     pixman_image_set_repeat(view, PIXMAN_REPEAT_PAD);
+    if (std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f) {
+        // Axis-aligned: the quad covers whole pixels except along its four sides, so one
+        // transformed composite over its box and a coverage scale of the border rows and columns
+        // give the polygon's anti-aliased picture at a fraction of the cost.
+        const double xa = m.tx, xb = m.tx + double(m.a) * sw, ya = m.ty, yb = m.ty + double(m.d) * sh;
+        const double X0 = std::min(xa, xb), X1 = std::max(xa, xb), Y0 = std::min(ya, yb), Y1 = std::max(ya, yb);
+        const int W = pixman_image_get_width(image), H = pixman_image_get_height(image);
+        const int x0 = std::max(0, int(std::floor(X0))), x1 = std::min(W, int(std::ceil(X1)));
+        const int y0 = std::max(0, int(std::floor(Y0))), y1 = std::min(H, int(std::ceil(Y1)));
+        if (x1 <= x0 || y1 <= y0) return;
+        pixman_image_composite32(PIXMAN_OP_SRC, view, nullptr, image, x0, y0, 0, 0, x0, y0, x1 - x0, y1 - y0);
+        auto scale = [&](double cover, int bx0, int by0, int bx1, int by1) {
+            if (cover >= 1) return;
+            pixman_color_t c{0, 0, 0, uint16_t(std::lround(std::clamp(cover, 0.0, 1.0) * 65535))};
+            pixman_image_t* solid = pixman_image_create_solid_fill(&c);
+            pixman_image_composite32(PIXMAN_OP_IN_REVERSE, solid, nullptr, image, 0, 0, 0, 0, bx0, by0, bx1 - bx0, by1 - by0);
+            pixman_image_unref(solid);
+        };
+        auto cover = [](double lo, double hi, int i) { return std::min(hi, i + 1.0) - std::max(lo, double(i)); };
+        scale(cover(X0, X1, x0), x0, y0, x0 + 1, y1);
+        if (x1 - 1 > x0) scale(cover(X0, X1, x1 - 1), x1 - 1, y0, x1, y1);
+        scale(cover(Y0, Y1, y0), x0, y0, x1, y0 + 1);
+        if (y1 - 1 > y0) scale(cover(Y0, Y1, y1 - 1), x0, y1 - 1, x1, y1);
+        return;
+    }
     auto fx = [&](float x, float y) {
         Vec2 p = m.apply({x, y});
         return pixman_point_fixed_t{pixman_double_to_fixed(p.x), pixman_double_to_fixed(p.y)};
@@ -555,26 +605,36 @@ void Renderer::flush() {
     }
     uint32_t* pixels = target_.data();
     const size_t stride = size_t(W);
-    auto part = [&](Clip box) {
-        const int y0 = box.y0;
+    // A band of rows and the disjoint rectangles of the boxes inside it.
+    struct Strip {
+        Clip extent;
+        std::vector<Clip> boxes;
+    };
+    auto part = [&](const Strip& strip) {
+        const int y0 = strip.extent.y0;
         pixman_image_t* img =
-            pixman_image_create_bits(PIXMAN_a8r8g8b8, W, box.y1 - y0, pixels + size_t(y0) * stride, W * 4);
+            pixman_image_create_bits(PIXMAN_a8r8g8b8, W, strip.extent.y1 - y0, pixels + size_t(y0) * stride, W * 4);
         if (!img) return;
+        std::vector<pixman_box32_t> cut; // the command's clip over the strip's rectangles, in img rows
         for (const Command& c : commands_) {
-            Clip k = intersect(c.clip, box);
-            if (k.empty()) continue;
+            if (intersect(c.clip, strip.extent).empty()) continue;
+            cut.clear();
+            for (const Clip& b : strip.boxes) {
+                Clip k = intersect(c.clip, b);
+                if (!k.empty()) cut.push_back({k.x0, k.y0 - y0, k.x1, k.y1 - y0});
+            }
+            if (cut.empty()) continue;
             if (c.sampling) {
-                sampleRows(*c.sampling, pixels, stride, 0, k);
+                for (const pixman_box32_t& k : cut) sampleRows(*c.sampling, pixels, stride, 0, {k.x1, k.y1 + y0, k.x2, k.y2 + y0});
                 continue;
             }
             if (!c.src) {
                 pixman_color_t col{c.color[0], c.color[1], c.color[2], c.color[3]};
-                pixman_box32_t b{k.x0, k.y0 - y0, k.x1, k.y1 - y0};
-                pixman_image_fill_boxes(pixman_op_t(c.op), img, &col, 1, &b);
+                pixman_image_fill_boxes(pixman_op_t(c.op), img, &col, int(cut.size()), cut.data());
                 continue;
             }
             pixman_region32_t region;
-            pixman_region32_init_rect(&region, k.x0, k.y0 - y0, unsigned(k.x1 - k.x0), unsigned(k.y1 - k.y0));
+            pixman_region32_init_rects(&region, cut.data(), int(cut.size()));
             pixman_image_set_clip_region32(img, &region);
             pixman_region32_fini(&region);
             pixman_image_composite32(pixman_op_t(c.op), c.src, c.mask, img, c.sx, c.sy, c.sx, c.sy, c.dx, c.dy - y0,
@@ -584,19 +644,38 @@ void Renderer::flush() {
         }
         pixman_image_unref(img);
     };
-    // Each box is cut into the strips of rows it crosses, handed out one at a time, so a thread
+    // The boxes are cut into the strips of rows they cross, handed out one at a time, so a thread
     // that drew an empty part of the picture takes on more of the busy part (particles gather
-    // in a few strips).
+    // in a few strips). The damage's rectangles come in bands from the top, so each strip
+    // collects its own in one pass.
     constexpr int kStrip = 64;
-    std::vector<Clip> strips;
+    std::vector<Strip> strips;
+    std::vector<int> stripOfBand(size_t(std::max(0, H)) / kStrip + 1, -1);
+    size_t area = 0;
     for (const Clip& b : boxes)
-        for (int y = b.y0; y < b.y1; y = (y / kStrip + 1) * kStrip)
-            strips.push_back({b.x0, y, b.x1, std::min(b.y1, (y / kStrip + 1) * kStrip)});
+        for (int y = b.y0; y < b.y1; y = (y / kStrip + 1) * kStrip) {
+            const int band = y / kStrip;
+            Clip k{b.x0, y, b.x1, std::min(b.y1, (band + 1) * kStrip)};
+            area += size_t(k.x1 - k.x0) * size_t(k.y1 - k.y0);
+            int& at = stripOfBand[size_t(band)];
+            if (at < 0) {
+                at = int(strips.size());
+                strips.push_back({{k.x0, band * kStrip, k.x1, (band + 1) * kStrip}, {k}});
+                continue;
+            }
+            Clip& e = strips[size_t(at)].extent;
+            e.x0 = std::min(e.x0, k.x0), e.x1 = std::max(e.x1, k.x1);
+            strips[size_t(at)].boxes.push_back(k);
+        }
+    for (Strip& s : strips) {
+        // Only the rows the strip's rectangles reach.
+        int lo = s.extent.y1, hi = s.extent.y0;
+        for (const Clip& k : s.boxes) lo = std::min(lo, k.y0), hi = std::max(hi, k.y1);
+        s.extent.y0 = lo, s.extent.y1 = hi;
+    }
     // Waking a helper costs about as much as composing a strip's worth of a busy picture: a small
     // damage is composed by fewer threads.
     constexpr size_t kPixelsPerThread = 1 << 17;
-    size_t area = 0;
-    for (const Clip& b : strips) area += size_t(b.x1 - b.x0) * size_t(b.y1 - b.y0);
     unsigned n = std::min({bandCount(), unsigned(strips.size()), unsigned(area / kPixelsPerThread + 1)});
     std::atomic<size_t> next{0};
     auto worker = [&] {
@@ -775,10 +854,21 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         return;
     }
 
+    bool smooth = tex.isSmooth();
+    if (!cacheKey && smooth && (op == PIXMAN_OP_ADD || op == PIXMAN_OP_OVER)) {
+        // Sampled every frame (particles): the transparent margin of the texture draws nothing,
+        // so the quad shrinks to the rest, and so does its part of the frame's damage.
+        const Clip v = visibleTexels(tex, sx, sy, sw, sh);
+        if (v.empty()) return;
+        if (v.x0 > 0 || v.y0 > 0 || v.x1 < sw || v.y1 < sh) {
+            m = m * AffineTransform{1, 0, 0, 1, float(v.x0), float(v.y0)};
+            sx += v.x0, sy += v.y0, sw = v.x1 - v.x0, sh = v.y1 - v.y0;
+            source.rect[0] = sx, source.rect[1] = sy, source.rect[2] = sw, source.rect[3] = sh;
+        }
+    }
     Bounds b = quadBounds(m, float(sw), float(sh));
     if (b.x1 <= k.x0 || b.y1 <= k.y0 || b.x0 >= k.x1 || b.y0 >= k.y1) return;
     if (std::fabs(m.a * m.d - m.b * m.c) < 1e-8f) return; // degenerate (scale 0)
-    bool smooth = tex.isSmooth();
     double area = double(b.x1 - b.x0) * double(b.y1 - b.y0);
     double targetArea = double(target_.getPixelsWide()) * target_.getPixelsHigh();
     bool cacheable = cacheKey && area <= 4 * targetArea + 4096 && area < 4096.0 * 4096.0;
@@ -839,15 +929,29 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         return;
     }
 
-    // Integer part of the translation is applied at blit time; only the fraction is in the key.
-    float ixf = std::floor(m.tx), iyf = std::floor(m.ty);
-    int qx = int(std::lround((m.tx - ixf) * kSubPixel)), qy = int(std::lround((m.ty - iyf) * kSubPixel));
-    long ix = long(ixf), iy = long(iyf);
-    if (qx == int(kSubPixel)) qx = 0, ++ix;
-    if (qy == int(kSubPixel)) qy = 0, ++iy;
+    // Window frames (wholePixels_): the translation is applied at blit time, rounded to whole
+    // pixels like an unscaled sprite's, so the rasterisation depends on the linear part only and
+    // a node that only moves (a finger between pixels) reuses it. Other targets (photos,
+    // canvases) keep the translation's fraction to 1/16 pixel in the rasterisation.
+    long ix = 0, iy = 0;
+    int qx = -1, qy = -1;
     AffineTransform local = m;
-    local.tx = qx / kSubPixel;
-    local.ty = qy / kSubPixel;
+    if (wholePixels_) {
+        // Snapped to 1/64 pixel first: two ways of reaching one position differ by rounding
+        // noise, which must not flip a half pixel to another whole one.
+        auto whole = [](float t) { return std::lround(std::round(double(std::clamp(t, -1e9f, 1e9f)) * 64) / 64); };
+        ix = whole(m.tx), iy = whole(m.ty);
+        local.tx = 0;
+        local.ty = 0;
+    } else {
+        const float ixf = std::floor(std::clamp(m.tx, -1e9f, 1e9f)), iyf = std::floor(std::clamp(m.ty, -1e9f, 1e9f));
+        qx = int(std::lround((m.tx - ixf) * kSubPixel)), qy = int(std::lround((m.ty - iyf) * kSubPixel));
+        ix = long(ixf), iy = long(iyf);
+        if (qx == int(kSubPixel)) qx = 0, ++ix;
+        if (qy == int(kSubPixel)) qy = 0, ++iy;
+        local.tx = qx / kSubPixel;
+        local.ty = qy / kSubPixel;
+    }
     CacheKey key{&tex, tex.getVersion(), sx, sy, sw, sh, m.a, m.b, m.c, m.d, qx, qy, smooth};
 
     Cache& c = cache();
@@ -964,6 +1068,7 @@ void Renderer::trimCache() {
 void Renderer::clearCache() {
     cache().entries.clear();
     cache().history.clear();
+    cache().visible.clear();
 }
 
 size_t Renderer::cacheEntryCount() { return cache().entries.size(); }
@@ -984,13 +1089,6 @@ size_t FrameDamage::area() const {
 }
 
 namespace {
-bool touches(const FrameDamage::Box& a, const FrameDamage::Box& b) {
-    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
-}
-FrameDamage::Box hull(const FrameDamage::Box& a, const FrameDamage::Box& b) {
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-double boxArea(const FrameDamage::Box& b) { return double(b.x1 - b.x0) * double(b.y1 - b.y0); }
 // b draws a's source after a change confined to b's changed box, and is a otherwise.
 bool derives(const DrawSignature& a, const DrawSignature& b) {
     if (!b.derivedFrom || b.derivedFrom != (a.rasterisation ? a.rasterisation : a.version)) return false;
@@ -1003,38 +1101,22 @@ bool derives(const DrawSignature& a, const DrawSignature& b) {
 
 void FrameDamage::add(Box b) {
     b = intersect(b, {0, 0, w_, h_});
-    if (b.empty()) return;
-    for (const Box& r : rects_)
-        if (r.x0 <= b.x0 && r.y0 <= b.y0 && r.x1 >= b.x1 && r.y1 >= b.y1) return; // already inside
-    rects_.push_back(b);
-    merge();
+    if (!b.empty()) added_.push_back(b);
 }
 
-// Joins touching rectangles until none touch; then, while there are too many, the pair whose
-// hull adds the least area (which may touch others again).
-void FrameDamage::merge() {
-    for (;;) {
-        bool joined = false;
-        for (size_t i = 0; i < rects_.size() && !joined; ++i)
-            for (size_t j = i + 1; j < rects_.size(); ++j)
-                if (touches(rects_[i], rects_[j])) {
-                    rects_[i] = hull(rects_[i], rects_[j]);
-                    rects_.erase(rects_.begin() + long(j));
-                    joined = true;
-                    break;
-                }
-        if (joined) continue;
-        if (rects_.size() <= kMaxRects) return;
-        size_t bi = 0, bj = 1;
-        double best = -1;
-        for (size_t i = 0; i < rects_.size(); ++i)
-            for (size_t j = i + 1; j < rects_.size(); ++j) {
-                double extra = boxArea(hull(rects_[i], rects_[j])) - boxArea(rects_[i]) - boxArea(rects_[j]);
-                if (best < 0 || extra < best) best = extra, bi = i, bj = j;
-            }
-        rects_[bi] = hull(rects_[bi], rects_[bj]);
-        rects_.erase(rects_.begin() + long(bj));
+std::vector<FrameDamage::Box> FrameDamage::coarse(size_t n) const {
+    if (rects_.size() <= n || n == 0) return rects_;
+    std::vector<Box> out;
+    const size_t per = (rects_.size() + n - 1) / n;
+    for (size_t i = 0; i < rects_.size(); i += per) {
+        Box h = rects_[i];
+        for (size_t j = i + 1; j < std::min(rects_.size(), i + per); ++j) {
+            const Box& r = rects_[j];
+            h = {std::min(h.x0, r.x0), std::min(h.y0, r.y0), std::max(h.x1, r.x1), std::max(h.y1, r.y1)};
+        }
+        out.push_back(h);
     }
+    return out;
 }
 
 // The two lists are matched in order: equal operations found within a short look-ahead pair
@@ -1083,7 +1165,21 @@ void FrameDamage::update(std::vector<DrawSignature>&& frame, int width, int heig
         }
         for (; i < a.size(); ++i) add(boxOf(a[i]));
         for (; j < b.size(); ++j) add(boxOf(b[j]));
-        full_ = double(area()) > kFullShare * double(w_) * double(h_);
+        // Their exact union, as pixman's banded disjoint rectangles.
+        std::vector<pixman_box32_t> boxes;
+        boxes.reserve(added_.size());
+        for (const Box& k : added_) boxes.push_back({k.x0, k.y0, k.x1, k.y1});
+        added_.clear();
+        pixman_region32_t region;
+        if (pixman_region32_init_rects(&region, boxes.data(), int(boxes.size()))) {
+            int n = 0;
+            const pixman_box32_t* r = pixman_region32_rectangles(&region, &n);
+            for (int k = 0; k < n; ++k) rects_.push_back({r[k].x1, r[k].y1, r[k].x2, r[k].y2});
+        } else {
+            full_ = true; // out of memory: recompose all
+        }
+        pixman_region32_fini(&region);
+        full_ = full_ || double(area()) > kFullShare * double(w_) * double(h_);
     }
     if (full_) {
         rects_.assign(1, Box{0, 0, w_, h_});

@@ -86,6 +86,11 @@ class Renderer {
 
     Texture& target() { return target_; }
 
+    // Scaled and rotated sprites land on whole pixels as unscaled ones do, and their
+    // rasterisation is kept while they only move (window frames and what stands for them:
+    // screenshots, benchmarks). Off by default: placed to 1/16 pixel (photos, canvases).
+    void placeOnWholePixels(bool on) { wholePixels_ = on; }
+
     // The next outermost batch recomposes only where its drawing differs from the frame the
     // damage last saw on this target (everything when it saw none, or another size, or when the
     // drawing does not begin by clearing every pixel); the rectangles it recomposed are left in
@@ -142,15 +147,15 @@ class Renderer {
     // right after drawing it).
     std::vector<Ref<Texture>> keepAlive_;
     FrameDamage* damage_ = nullptr;
+    bool wholePixels_ = false;
 };
 
-// The screen rectangles that changed between the frames drawn through a renderer tracking it,
-// kept as a short list of disjoint rectangles: overlapping ones are merged, and when the list
-// grows the two whose merge adds the least area are merged.
+// The screen pixels that changed between the frames drawn through a renderer tracking it: the
+// exact union of the boxes of the operations that came, went or changed, as disjoint rectangles
+// in bands (top to bottom, left to right within a band).
 class FrameDamage {
   public:
     using Box = Renderer::Clip;
-    static constexpr size_t kMaxRects = 16;
     // Past this share of the target the whole target is recomposed (one pass is cheaper).
     static constexpr double kFullShare = 0.6;
 
@@ -161,16 +166,17 @@ class FrameDamage {
     bool wasFull() const { return full_; }
     // Pixels in rects().
     size_t area() const;
+    // The bounding boxes of the runs of rectangles, at most n of them, in order: fewer, larger
+    // uploads for a presenter that pays per rectangle.
+    std::vector<Box> coarse(size_t n) const;
 
-    // Adds a rectangle (clipped to the target), merging as above.
-    void add(Box b);
     // Compares a frame's drawing with the last one's and keeps the frame's for the next time.
     void update(std::vector<DrawSignature>&& frame, int width, int height);
 
   private:
-    void merge();
+    void add(Box b);
     std::vector<DrawSignature> previous_;
-    std::vector<Box> rects_;
+    std::vector<Box> added_, rects_;
     int w_ = 0, h_ = 0;
     bool seen_ = false, full_ = false;
 };
