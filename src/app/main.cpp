@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
         if (run.scene == "engine_test") G::setFirstScene([] { return eng::backend::createTestScene(); });
         else if (!run.scene.empty()) {
             const std::string name = resolveSceneName(run.scene);
-            G::setFirstScene([name] { return createScene(name); });
+            G::setFirstScene(sceneFactory(name));
         }
         G::startup();
         if (G::onApplicationDidFinishLaunching) G::onApplicationDidFinishLaunching();

@@ -46,6 +46,17 @@ TextureCache& TextureCache::getInstance() {
 }
 
 Ref<Texture> TextureCache::addImage(const std::string& name) {
+    Ref<Texture> tex = findOrDecode(name);
+    if (tex && recording_ && std::find(recording_->begin(), recording_->end(), name) == recording_->end())
+        recording_->push_back(name);
+    return tex;
+}
+
+std::vector<std::string>* TextureCache::recordInto(std::vector<std::string>* list) {
+    return std::exchange(recording_, list);
+}
+
+Ref<Texture> TextureCache::findOrDecode(const std::string& name) {
     std::string full = FileUtils::getInstance().fullPathForFilename(name);
     if (full.empty()) {
         log("[engine] image not found: %s", name.c_str());

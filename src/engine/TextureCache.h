@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/Texture.h"
 
@@ -30,8 +31,13 @@ class TextureCache {
     void removeTextureForKey(const std::string& name);
     size_t getTextureCount() const { return textures_.size(); }
     size_t getBytes() const;
+    // While a list is set, the name of every image addImage hands out is added to it (once, in
+    // order): what a piece of work loads, to be decoded beforehand the next time. Answers the
+    // list set before (null: none), to be set again when the work ends.
+    std::vector<std::string>* recordInto(std::vector<std::string>* list);
 
   private:
+    Ref<Texture> findOrDecode(const std::string& name);
     // An image file that could not be decoded, as it was then: read again once it changes.
     struct Unreadable {
         std::uintmax_t bytes = 0;
@@ -41,6 +47,7 @@ class TextureCache {
     std::map<std::string, Ref<Texture>> textures_;
     std::map<std::string, Unreadable> unreadable_; // by full path
     std::map<std::pair<int, int>, Ref<Texture>> standIns_;
+    std::vector<std::string>* recording_ = nullptr;
 };
 
 } // namespace eng

@@ -131,7 +131,7 @@ void SceneBackGround::build(const std::string& image, const Ref<SpriteLayer>& mo
 // --- root layer -------------------------------------------------------------------------------
 
 SceneFactory SceneLayerMain::homeSceneFactory() {
-    return [] { return createScene(skeleton::kHomeScene); };
+    return sceneFactory(skeleton::kHomeScene);
 }
 
 void SceneLayerMain::buildScene() {

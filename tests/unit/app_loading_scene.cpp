@@ -470,3 +470,82 @@ TEST_F(AppLoadingScene, UnusedTexturesAreFreedBeforeThePreload) {
     // The loading art itself is in use and stays.
     EXPECT_TRUE(cache.getTextureForKey(LoadingLayer::pictureImage(loadingVariantKVR())));
 }
+
+// What a scene loads while createScene makes it is remembered by name: each image once, in load
+// order; a scene made while another is being made counts for both.
+TEST_F(AppLoadingScene, CreateSceneRemembersTheImagesItsSceneLoaded) {
+    if (!artPresent()) GTEST_SKIP() << "no generated resource tree";
+    auto& cache = eng::TextureCache::getInstance();
+    const std::string a = "loadings/TZN/portrait/1.png", b = "loadings/TZN/portrait/2.png",
+                      c = "loadings/TZN/landscape/1.png";
+    registerScene("scene_probe_inner", [&] {
+        cache.addImage(c);
+        return eng::Scene::create();
+    });
+    registerScene("scene_probe_outer", [&] {
+        cache.addImage(a);
+        cache.addImage(b);
+        cache.addImage(a);
+        cache.addImage("loadings/TZN/portrait/none.png"); // missing: not a picture to decode
+        createScene("scene_probe_inner");
+        return eng::Scene::create();
+    });
+    EXPECT_TRUE(imagesLoadedBy("scene_probe_outer").empty()) << "never made yet";
+    ASSERT_TRUE(createScene("scene_probe_outer"));
+    EXPECT_EQ(imagesLoadedBy("scene_probe_outer"), (std::vector<std::string>{a, b, c}));
+    EXPECT_EQ(imagesLoadedBy("scene_probe_inner"), (std::vector<std::string>{c}));
+    // Outside a scene's making nothing is recorded.
+    cache.addImage("loadings/TZN/landscape/2.png");
+    EXPECT_EQ(imagesLoadedBy("scene_probe_outer"), (std::vector<std::string>{a, b, c}));
+    unregisterScene("scene_probe_inner");
+    unregisterScene("scene_probe_outer");
+}
+
+// A scene made before is prepared for: the loading screen decodes what it loaded last time
+// (after freeing unused textures and the preload) before making it again, so its making finds
+// every picture decoded; it is still made once and shown when the fade ends.
+TEST_F(AppLoadingScene, ThePicturesTheNextSceneLoadedLastTimeAreDecodedBeforeItIsMadeAgain) {
+    if (!artPresent()) GTEST_SKIP() << "no generated resource tree";
+    auto& cache = eng::TextureCache::getInstance();
+    const std::vector<std::string> art = {"loadings/TZN/portrait/768x1024.png", "loadings/TZN/landscape/768x1024.png",
+                                          "loadings/TZN/portrait/640x960.png", "loadings/TZN/portrait/1.png"};
+    int made = 0;
+    std::vector<bool> cachedWhenMade;
+    eng::Ref<eng::Scene> next;
+    registerScene("scene_probe_art", [&] {
+        ++made;
+        cachedWhenMade.clear();
+        for (auto& i : art) cachedWhenMade.push_back(bool(cache.getTextureForKey(i)));
+        for (auto& i : art) cache.addImage(i);
+        next = eng::Scene::create();
+        return next;
+    });
+    ASSERT_TRUE(createScene("scene_probe_art"));
+    next = nullptr;
+    cache.removeAllTextures();
+    made = 0;
+
+    auto& d = Director::getInstance();
+    auto loading = makeLoadingScene({}, sceneFactory("scene_probe_art"), "");
+    d.replaceScene(loading);
+    d.step(0);
+    t0 = d.getTotalTime();
+    LoadingLayer* layer = dynamic_cast<LoadingScene*>(loading.get())->layer();
+    bool decodedBeforeThePreload = false;
+    double finishingAt = -1;
+    runUntil(nullptr, 0.25, [&](double) {
+        for (auto& i : art) decodedBeforeThePreload |= bool(cache.getTextureForKey(i));
+    });
+    EXPECT_FALSE(decodedBeforeThePreload) << "the preload frees unused textures first";
+    ASSERT_TRUE(next == nullptr);
+    double shownAt = -1;
+    for (int i = 0; i < 600 && shownAt < 0; ++i) {
+        if (finishingAt < 0 && layer->isFinishing()) finishingAt = now();
+        d.step(kDt);
+        if (next && d.getRunningScene() == next.get()) shownAt = now();
+    }
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(cachedWhenMade, std::vector<bool>(art.size(), true));
+    EXPECT_NEAR(shownAt, finishingAt + 0.5, 0.04) << "the fade still carries the change";
+    unregisterScene("scene_probe_art");
+}

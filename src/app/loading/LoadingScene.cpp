@@ -9,6 +9,9 @@
 #include "native/AdsPopupManager.h"
 #include "native/Global.h"
 
+#include <algorithm>
+#include <chrono>
+
 using namespace eng;
 
 namespace {
@@ -20,6 +23,10 @@ constexpr float kBarFillTime = 0.5f;
 constexpr float kFadeTime = 0.5f;
 const char* const kTickKey = "loading_tick";
 const char* const kPreloadKey = "loading_preload";
+const char* const kDecodeKey = "loading_decode";
+const char* const kPrepareKey = "loading_prepare";
+// Decoding stops for the frame once this much of it went on pictures (one picture at least).
+constexpr double kDecodeBudgetMs = 6;
 constexpr int kAdRequestActionTag = 0x10ad;
 
 std::string orientationFolder(const LoadingVariant& v) {
@@ -144,6 +151,33 @@ void LoadingLayer::preload() {
     TextureCache::getInstance().removeUnusedTextures();
     G::loadResources(preload_);
     loaded_ = true;
+    // What the scene loaded when last made, a guess of what it loads now: a wrong one costs a
+    // few decoded pictures that the next loading screen frees.
+    const auto& cache = TextureCache::getInstance();
+    for (auto& name : imagesLoadedBy(factorySceneName(next_)))
+        if (!cache.getTextureForKey(name)) toDecode_.push_back(name);
+    std::reverse(toDecode_.begin(), toDecode_.end()); // taken from the back, in load order
+    if (!toDecode_.empty()) schedule([this](float) { decodeStep(); }, kDecodeKey);
+}
+
+void LoadingLayer::decodeStep() {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto& cache = TextureCache::getInstance();
+    while (!toDecode_.empty()) {
+        cache.addImage(toDecode_.back());
+        toDecode_.pop_back();
+        if (std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= kDecodeBudgetMs) return;
+    }
+    unschedule(kDecodeKey);
+    // The fade began while pictures were still being decoded: the scene is made now, on its own frame.
+    if (finishing_ && !preparedTried_) scheduleOnce([this](float) { prepareNext(); }, 0, kPrepareKey);
+}
+
+void LoadingLayer::prepareNext() {
+    if (preparedTried_) return;
+    preparedTried_ = true;
+    prepared_ = makeScene(next_);
 }
 
 void LoadingLayer::adEvent(const std::string& event) {
@@ -176,14 +210,15 @@ void LoadingLayer::finish() {
     // The screen as it stands (picture, bar frame and full bar) fades to black and the fade
     // carries the change of scene: the window darkens its last frame rather than recomposing
     // the whole picture at every step of the fade.
-    // The next scene is made now, while the screen holds still, so that its first frame has
-    // only itself to draw.
-    prepared_ = makeScene(next_);
+    // The next scene is made while the screen holds still, so that its first frame has only
+    // itself to draw: now, or once the pictures it loaded last time are decoded.
+    if (toDecode_.empty()) prepareNext();
     Ref<LoadingLayer> keep(this);
     Director::getInstance().fadeOutScreen(kFadeTime, [keep] { keep->replaceWithNext(); });
 }
 
 void LoadingLayer::replaceWithNext() {
+    prepareNext();
     Ref<Scene> next = std::move(prepared_);
     if (!next) {
         log("loading screen: the next scene could not be made; staying on the loading screen");

@@ -2,8 +2,10 @@
 // The screen every change of scene passes through: a full-screen picture with a progress bar.
 // It frees unused textures, preloads the next scene's list, may request a full-screen
 // advertisement and wait a bounded time for it, then fades out and replaces itself with the
-// scene the caller's function makes.
+// scene the caller's function makes. The pictures that scene loaded when it was last made are
+// decoded over the screen's frames, a few milliseconds a frame, before it is made again.
 #include <string>
+#include <vector>
 
 #include "app/GameScene.h"
 #include "engine/ProgressTimer.h"
@@ -59,10 +61,14 @@ class LoadingLayer : public Layer {
     void tick();
     void finish();
     void replaceWithNext();
+    void decodeStep();
+    void prepareNext();
 
     PreloadList preload_;
     SceneFactory next_;
-    eng::Ref<eng::Scene> prepared_; // made when the fade begins, run when it ends
+    eng::Ref<eng::Scene> prepared_; // made during the fade, run when it ends
+    bool preparedTried_ = false;
+    std::vector<std::string> toDecode_; // the next scene's pictures not decoded yet
     std::string adCode_;
     std::function<void()> adRequest_;
     bool loaded_ = false;

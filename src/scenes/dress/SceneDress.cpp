@@ -314,13 +314,13 @@ void LayerMain::handDressLayerToSession() {
 void LayerMain::leaveBackward() {
     if (isLeaving()) return;
     handDressLayerToSession();
-    changeScene([] { return createScene(kMakeupScene); }, config_preload::get("makeup"));
+    changeScene(sceneFactory(kMakeupScene), config_preload::get("makeup"));
 }
 
 void LayerMain::leaveForward() {
     if (isLeaving()) return;
     handDressLayerToSession();
-    changeScene([] { return createScene(kFoodMakerScene); });
+    changeScene(sceneFactory(kFoodMakerScene));
 }
 
 void LayerMain::reset() {

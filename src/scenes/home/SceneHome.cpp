@@ -197,7 +197,7 @@ void LayerMain::play() {
     leaving_ = true;
     runAction(Sequence::make(DelayTime::create(kPlayDelay), CallFunc::create([] {
                                  Director::getInstance().replaceScene(makeLoadingScene(
-                                     {}, [] { return createScene(kNextScene); }, "CBCP"));
+                                     {}, sceneFactory(kNextScene), "CBCP"));
                              })));
 }
 

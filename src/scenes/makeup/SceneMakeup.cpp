@@ -366,13 +366,13 @@ void LayerMain::configToolSounds() {
 void LayerMain::leaveBackward() {
     auto& session = getGlobalInstance();
     session.m_funcID = session.funcID("funcMakeup");
-    changeScene([] { return createScene(kPreviousScene); });
+    changeScene(sceneFactory(kPreviousScene));
 }
 
 void LayerMain::leaveForward() {
     if (isLeaving()) return;
     getGlobalInstance().m_layerMakeup = Ref<Layer>(m_layerMakeup);
-    changeScene([] { return createScene(kNextScene); }, config_preload::get("dress"), "",
+    changeScene(sceneFactory(kNextScene), config_preload::get("dress"), "",
                 skeleton::kSceneChangeDelay);
 }
 

@@ -120,7 +120,7 @@ void SelectionMain::onEnter() {
 }
 
 void SelectionMain::leaveTo(const std::string& sceneName, float delay, SceneFactory factory) {
-    if (!factory) factory = [sceneName] { return createScene(sceneName); };
+    if (!factory) factory = sceneFactory(sceneName);
     changeScene(std::move(factory), {}, "", delay);
 }
 

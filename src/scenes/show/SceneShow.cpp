@@ -211,7 +211,7 @@ void LayerMain::onEnter() {
 void LayerMain::leaveBackward() {
     if (isLeaving()) return;
     getGlobalInstance().setisReturnForShow(true);
-    changeScene([] { return createScene(kFoodMakerScene); }, config_preload::get("dress"), "",
+    changeScene(sceneFactory(kFoodMakerScene), config_preload::get("dress"), "",
                 skeleton::kSceneChangeDelay);
 }
 
@@ -221,10 +221,9 @@ void LayerMain::leaveFor(const FuncButton& button) {
     const std::string scene = button.scene;
     const bool startOver = scene == kDressScene;
     changeScene(
-        [scene, startOver] {
+        sceneFactory(scene, [startOver] {
             if (startOver) getGlobalInstance().setisReturnForShow(true);
-            return createScene(scene);
-        },
+        }),
         {}, "", skeleton::kSceneChangeDelay);
 }
 

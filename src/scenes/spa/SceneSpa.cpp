@@ -391,12 +391,12 @@ void LayerMain::leaveForward() {
     }
     // Page p at index p - 1; the session's references keep them alive past this scene.
     session.m_tblLayerPages = std::move(pages);
-    changeScene([] { return createScene(kShowScene); }, config_preload::get("show"), kShowAdCode);
+    changeScene(sceneFactory(kShowScene), config_preload::get("show"), kShowAdCode);
 }
 
 void LayerMain::leaveBackward() {
     getGlobalInstance().setisReturnForShow(true);
-    changeScene([] { return createScene(kDressScene); }, config_preload::get("dress"), "", skeleton::kSceneChangeDelay);
+    changeScene(sceneFactory(kDressScene), config_preload::get("dress"), "", skeleton::kSceneChangeDelay);
 }
 
 void LayerMain::reset() {
