@@ -47,7 +47,7 @@ void BM_TabletJourneyFrameTimes(benchmark::State& state) {
     std::vector<std::string> args = {CAFE_PROGRAM, "--headless",     "--device", "tablet", "--script",
                                      script.string(), "--resources", CAFE_RES_DIR, "--data-dir",
                                      (dir / "data").string(), "--log", logFile.string(), "--threads", threads};
-    double worst = 0, p99 = 0, med = 0, frames = 0;
+    double worst = 0, p99 = 0, med = 0, frames = 0, over = 0;
     for (auto _ : state) {
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -67,8 +67,8 @@ void BM_TabletJourneyFrameTimes(benchmark::State& state) {
         for (std::string line; std::getline(log, line);) {
             const auto at = line.find("[engine] frame times: ");
             if (at == std::string::npos) continue;
-            std::sscanf(line.c_str() + at, "[engine] frame times: worst %lf ms, 99th percentile %lf ms, median %lf ms over %lf",
-                        &worst, &p99, &med, &frames);
+            std::sscanf(line.c_str() + at, "[engine] frame times: worst %lf ms, 99th percentile %lf ms, median %lf ms over %lf frames, %lf of them",
+                        &worst, &p99, &med, &frames, &over);
         }
     }
     state.counters["worst_frame_ms"] = worst;
@@ -76,6 +76,7 @@ void BM_TabletJourneyFrameTimes(benchmark::State& state) {
     state.counters["median_frame_ms"] = med;
     state.counters["x_frame_budget_worst"] = worst / kFrameBudgetMs;
     state.counters["frames"] = frames;
+    state.counters["frames_over_budget"] = over;
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

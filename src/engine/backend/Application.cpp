@@ -179,6 +179,12 @@ double Application::frameMsPercentile(double p) const {
     return worstFrameMs_;
 }
 
+unsigned long Application::framesAtLeast(double ms) const {
+    unsigned long n = 0;
+    for (size_t i = size_t(std::max(0.0, ms * 10)); i < frameHistogram_.size(); ++i) n += frameHistogram_[i];
+    return n;
+}
+
 void Application::darken(const Texture& from, float level, Texture& to) {
     // As the picture drawn with that opacity over the black clear: every channel but alpha.
     const uint32_t o = uint32_t(std::lround(std::clamp(level, 0.f, 1.f) * 255));

@@ -62,6 +62,8 @@ class Application : public InputSink {
     // to a tenth of a millisecond.
     double worstFrameMs() const { return worstFrameMs_; }
     double frameMsPercentile(double p) const;
+    // Frames that took at least this long (to the clock's 0.1 ms).
+    unsigned long framesAtLeast(double ms) const;
     unsigned long timedFrames() const { return timedFrames_; }
     // What the last composed frame recomposed and presented.
     const FrameDamage& lastDamage() const { return damage_; }

@@ -142,8 +142,10 @@ int run(int argc, const char* const* argv, const RunHooks& hooks) {
     }
     if (status == 0) status = app.exitStatus();
     if (app.timedFrames() > 0)
-        log("[engine] frame times: worst %.1f ms, 99th percentile %.1f ms, median %.1f ms over %lu frames",
-            app.worstFrameMs(), app.frameMsPercentile(0.99), app.frameMsPercentile(0.5), app.timedFrames());
+        log("[engine] frame times: worst %.1f ms, 99th percentile %.1f ms, median %.1f ms over %lu frames, %lu of "
+            "them 16.7 ms or longer",
+            app.worstFrameMs(), app.frameMsPercentile(0.99), app.frameMsPercentile(0.5), app.timedFrames(),
+            app.framesAtLeast(16.7));
     Director::reset();
     AudioEngine::install(nullptr); // the sound device closes before the program ends
     recorder.reset();
