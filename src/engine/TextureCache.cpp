@@ -105,6 +105,12 @@ Ref<Texture> TextureCache::standIn(const std::string& name, Size expected) {
     return tex;
 }
 
+std::optional<std::pair<int, int>> TextureCache::declaredSize(const std::string& name) {
+    const std::string full = FileUtils::getInstance().fullPathForFilename(name);
+    if (full.empty()) return std::nullopt;
+    return declaredPngSize(full);
+}
+
 Ref<Texture> TextureCache::getTextureForKey(const std::string& name) const {
     auto it = textures_.find(name);
     if (it == textures_.end()) {

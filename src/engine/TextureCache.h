@@ -25,6 +25,9 @@ class TextureCache {
     Ref<Texture> standIn(const std::string& name, Size expected = Size());
     static constexpr int kStandInSide = 100, kStandInMin = 8, kStandInMax = 2048;
     Ref<Texture> getTextureForKey(const std::string& name) const;
+    // The pixel size a PNG file's header declares (read without decoding); none for a missing
+    // file, another format or a damaged header.
+    static std::optional<std::pair<int, int>> declaredSize(const std::string& name);
     // Drops textures nothing else holds.
     void removeUnusedTextures();
     void removeAllTextures();

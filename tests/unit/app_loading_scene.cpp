@@ -521,6 +521,13 @@ TEST_F(AppLoadingScene, ThePicturesTheNextSceneLoadedLastTimeAreDecodedBeforeItI
         return next;
     });
     ASSERT_TRUE(createScene("scene_probe_art"));
+    // Decoding is paced by the sizes the files declare, read without decoding.
+    auto decoded = cache.getTextureForKey(art[0]);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(eng::TextureCache::declaredSize(art[0]),
+              std::make_optional(std::pair{decoded->getPixelsWide(), decoded->getPixelsHigh()}));
+    EXPECT_EQ(eng::TextureCache::declaredSize("loadings/TZN/portrait/none.png"), std::nullopt);
+    decoded = nullptr;
     next = nullptr;
     cache.removeAllTextures();
     made = 0;

@@ -10,7 +10,6 @@
 #include "native/Global.h"
 
 #include <algorithm>
-#include <chrono>
 
 using namespace eng;
 
@@ -25,8 +24,9 @@ const char* const kTickKey = "loading_tick";
 const char* const kPreloadKey = "loading_preload";
 const char* const kDecodeKey = "loading_decode";
 const char* const kPrepareKey = "loading_prepare";
-// Decoding stops for the frame once this much of it went on pictures (one picture at least).
-constexpr double kDecodeBudgetMs = 6;
+// Pixels decoded in one frame at most (one picture in any case): a few milliseconds, counted
+// in pixels rather than time so that a run goes the same on any machine.
+constexpr long long kDecodePixelsPerFrame = 1 << 20;
 constexpr int kAdRequestActionTag = 0x10ad;
 
 std::string orientationFolder(const LoadingVariant& v) {
@@ -161,13 +161,16 @@ void LoadingLayer::preload() {
 }
 
 void LoadingLayer::decodeStep() {
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
     auto& cache = TextureCache::getInstance();
+    long long pixels = 0;
     while (!toDecode_.empty()) {
+        // A picture of unknown size counts as a frame's worth.
+        const auto size = TextureCache::declaredSize(toDecode_.back());
+        const long long next = size ? (long long)size->first * size->second : kDecodePixelsPerFrame;
+        if (pixels > 0 && pixels + next > kDecodePixelsPerFrame) return;
         cache.addImage(toDecode_.back());
         toDecode_.pop_back();
-        if (std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= kDecodeBudgetMs) return;
+        pixels += next;
     }
     unschedule(kDecodeKey);
     // The fade began while pictures were still being decoded: the scene is made now, on its own frame.
