@@ -21,11 +21,7 @@ class DressTest : public SceneTest {
   protected:
     void SetUp() override {
         SceneTest::SetUp();
-        if (!std::filesystem::exists(std::filesystem::path(CAFE_RES_DIR) / "assets/iPhone/dress/model/1.png"))
-            GTEST_SKIP() << "no generated resource tree";
-        auto& fu = FileUtils::getInstance();
-        fu.setResourceRoot(CAFE_RES_DIR);
-        fu.setSearchPaths({"assets/iPhone"});
+        if (!useGeneratedTree("dress/model/1.png")) GTEST_SKIP() << "no generated resource tree";
         useDevice(640, 960);
         getGlobalInstance().setisReturnForShow(false);
     }

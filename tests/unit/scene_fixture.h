@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the scene tests: the menu fixture's device, fakes and pictures, plus the art of the
 // home and selection scenes and a loading scene that records what it is asked for.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,16 @@ class SceneTest : public menutest::MenuTest {
         installLoadingScene("");
         G::isSoundMute = false;
         MenuTest::TearDown();
+    }
+
+    // Reads pictures from the generated resource tree alone; false when the tree (judged by
+    // one of its files) was not made, so the case can skip.
+    static bool useGeneratedTree(const char* probe) {
+        if (!std::filesystem::exists(std::filesystem::path(CAFE_RES_DIR) / "assets/iPhone" / probe)) return false;
+        auto& fu = eng::FileUtils::getInstance();
+        fu.setResourceRoot(CAFE_RES_DIR);
+        fu.setSearchPaths({"assets/iPhone"});
+        return true;
     }
 
     // The Play picture is opaque except for its left quarter, which is fully transparent.

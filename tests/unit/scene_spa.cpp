@@ -721,7 +721,9 @@ TEST_F(Spa, TheHandOverSetsTheFlagsFromTheToolsInForceAndHoldsThePagesWithoutTra
     EXPECT_EQ(loads[0].preload.sounds, config_preload::get("show").sounds);
     ASSERT_TRUE(loads[0].next);
     EXPECT_EQ(loads[0].next()->getName(), spa::kShowScene);
-    if (showIsFake) EXPECT_EQ(showsMade, 1);
+    if (showIsFake) {
+        EXPECT_EQ(showsMade, 1);
+    }
 
     // The pages outlive the scene; the next food maker drops them and builds new ones, trays shown.
     Layer* tea = session.m_tblLayerPages[0].get();

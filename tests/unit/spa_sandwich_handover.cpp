@@ -12,11 +12,7 @@ class SandwichHandOver : public scenetest::SceneTest {
   protected:
     void SetUp() override {
         SceneTest::SetUp();
-        if (!std::filesystem::exists(std::filesystem::path(CAFE_RES_DIR) / "assets/iPhone/spa/tuopan.png"))
-            GTEST_SKIP() << "no generated resource tree";
-        auto& fu = FileUtils::getInstance();
-        fu.setResourceRoot(CAFE_RES_DIR);
-        fu.setSearchPaths({"assets/iPhone"});
+        if (!useGeneratedTree("spa/tuopan.png")) GTEST_SKIP() << "no generated resource tree";
         useDevice(768, 1024);
         fakeScene(spa::kShowScene, &shows);
         scene = SpaScene::create();

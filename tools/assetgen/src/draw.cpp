@@ -194,6 +194,19 @@ void setSize(PangoLayout* layout, double size) {
 
 } // namespace
 
+// Fills the text path laid out by `layout`, under an outline when one is asked, and lets the layout go.
+static void inkText(cairo_t* cr, PangoLayout* layout, Rgb c, double outline, Rgb outlineColor) {
+    if (outline > 0) {
+        set(cr, outlineColor);
+        cairo_set_line_width(cr, outline);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke_preserve(cr);
+    }
+    set(cr, c);
+    cairo_fill(cr);
+    g_object_unref(layout);
+}
+
 double fitText(cairo_t* cr, const std::string& s, double x, double y, double w, double h, double size, Rgb c,
                bool bold, int lines, double outline, Rgb outlineColor, int align) {
     const double aw = std::max(1.0, w - outline), ah = std::max(1.0, h - outline);
@@ -242,15 +255,7 @@ double fitText(cairo_t* cr, const std::string& s, double x, double y, double w, 
         g_textBoxes->fits.push_back({s, deviceBox(cr, x0 - outline / 2, y0 - outline / 2, x1 + outline / 2, y1 + outline / 2),
                                      deviceBox(cr, x, y, x + w, y + h), size, used});
     }
-    if (outline > 0) {
-        set(cr, outlineColor);
-        cairo_set_line_width(cr, outline);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke_preserve(cr);
-    }
-    set(cr, c);
-    cairo_fill(cr);
-    g_object_unref(layout);
+    inkText(cr, layout, c, outline, outlineColor);
     return used;
 }
 
@@ -274,15 +279,7 @@ void text(cairo_t* cr, const std::string& s, double x, double y, double size, Rg
     cairo_move_to(cr, ox, y - th / 2.0);
     pango_cairo_layout_path(cr, layout);
     if (g_textBoxes) noteTextBox(cr, outline);
-    if (outline > 0) {
-        set(cr, outlineColor);
-        cairo_set_line_width(cr, outline);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke_preserve(cr);
-    }
-    set(cr, c);
-    cairo_fill(cr);
-    g_object_unref(layout);
+    inkText(cr, layout, c, outline, outlineColor);
 }
 
 void tile(cairo_t* cr, double w, double h, Rgb c, double r) {
