@@ -877,3 +877,25 @@ TEST_F(DressTest, BuiltForTheShowSceneWithoutFoodOrWithAChosenItemTheHoldingStay
 }
 
 } // namespace
+
+TEST_F(DressTest, TheHairBrushTakesTheColourOfTheHairItPaints) {
+    // Picking a colour loads the brush with the hair number's picture, as the makeup scene's
+    // lipstick takes its colour.
+    dress::LayerMain* r = enterPlaying(1); // hair 36: style 6, colour 6
+    ToolLayer* brush = r->bench()->getSubTool(1, 2);
+    ASSERT_NE(brush, nullptr);
+    EXPECT_EQ(imageOf(brush), "dress/tools/buttons/102b.png");
+    pressBench(r, 1, 2);
+    pickIcon(r, 2);
+    EXPECT_EQ(imageOf(brush), "dress/tools/buttons/hair/32.png");
+    // A new style keeps the brush; the next colour loads it anew, in that style.
+    pressBench(r, 1, 1);
+    pickIcon(r, 4);
+    pressBench(r, 1, 2);
+    pickIcon(r, 5);
+    EXPECT_EQ(imageOf(brush), "dress/tools/buttons/hair/23.png");
+    // Closing the sidebar loads nothing.
+    pressBench(r, 1, 2);
+    pickIcon(r, dress::SidebarCloseButton);
+    EXPECT_EQ(imageOf(brush), "dress/tools/buttons/hair/23.png");
+}
