@@ -135,7 +135,7 @@ TEST_F(MoreGamesCosts, FailedFetchesBackOffDoublingUpToTheirLimit) {
     auto data = fetched(server.url("/list"));
     ASSERT_TRUE(data->hasError());
     EXPECT_EQ(data->retryDelay(), 3);
-    // Each wait the data check sees before the next fetch, from the description of the back-off.
+    // Each wait before the next fetch: 3 s, doubled after every failure, at most 192 s.
     const double waits[] = {3, 6, 12, 24, 48, 96, 192, 192, 192};
     size_t lists = 1;
     for (double wait : waits) {
