@@ -144,20 +144,6 @@ PangoLayout* textLayout(cairo_t* cr, const std::string& s, double size, bool bol
     return layout;
 }
 
-void noteTextBox(cairo_t* cr, double outline) {
-    double x0, y0, x1, y1;
-    cairo_fill_extents(cr, &x0, &y0, &x1, &y1);
-    x0 -= outline / 2, y0 -= outline / 2, x1 += outline / 2, y1 += outline / 2;
-    InkBox b{1e18, 1e18, -1e18, -1e18};
-    for (double x : {x0, x1})
-        for (double y : {y0, y1}) {
-            double dx = x, dy = y;
-            cairo_user_to_device(cr, &dx, &dy);
-            b = {std::min(b.x0, dx), std::min(b.y0, dy), std::max(b.x1, dx), std::max(b.y1, dy)};
-        }
-    g_textBoxes->boxes.push_back(b);
-}
-
 InkBox deviceBox(cairo_t* cr, double x0, double y0, double x1, double y1) {
     InkBox b{1e18, 1e18, -1e18, -1e18};
     for (double x : {x0, x1})
@@ -167,6 +153,14 @@ InkBox deviceBox(cairo_t* cr, double x0, double y0, double x1, double y1) {
             b = {std::min(b.x0, dx), std::min(b.y0, dy), std::max(b.x1, dx), std::max(b.y1, dy)};
         }
     return b;
+}
+
+// Notes the ink box of the current text path, outline included, and returns it.
+InkBox noteTextBox(cairo_t* cr, double outline) {
+    double x0, y0, x1, y1;
+    cairo_fill_extents(cr, &x0, &y0, &x1, &y1);
+    g_textBoxes->boxes.push_back(deviceBox(cr, x0 - outline / 2, y0 - outline / 2, x1 + outline / 2, y1 + outline / 2));
+    return g_textBoxes->boxes.back();
 }
 
 
@@ -249,11 +243,8 @@ double fitText(cairo_t* cr, const std::string& s, double x, double y, double w, 
     cairo_move_to(cr, ox - e.x0, y + (h - e.h()) / 2.0 - e.y0);
     pango_cairo_layout_path(cr, layout);
     if (g_textBoxes) {
-        noteTextBox(cr, outline);
-        double x0, y0, x1, y1;
-        cairo_fill_extents(cr, &x0, &y0, &x1, &y1);
-        g_textBoxes->fits.push_back({s, deviceBox(cr, x0 - outline / 2, y0 - outline / 2, x1 + outline / 2, y1 + outline / 2),
-                                     deviceBox(cr, x, y, x + w, y + h), size, used});
+        const InkBox ink = noteTextBox(cr, outline);
+        g_textBoxes->fits.push_back({s, ink, deviceBox(cr, x, y, x + w, y + h), size, used});
     }
     inkText(cr, layout, c, outline, outlineColor);
     return used;
