@@ -49,6 +49,7 @@ void Director::reset() {
     d->stack_.clear();
     d->running_.reset();
     d->next_.reset();
+    d->preparing_.reset();
     running.reset();
     d.reset();
 }
@@ -122,6 +123,7 @@ void Director::setNextScene() {
         if (nextCleansOld_) old->cleanup();
     }
     running_ = next;
+    preparing_.reset();
     if (next) {
         next->onEnter();
         next->onEnterTransitionDidFinish();
@@ -275,7 +277,21 @@ void Director::dispatchKey(KeyCode key) {
 
 // While paused no action moves anything, so they do not keep the frame live.
 bool Director::needsRedraw() const {
-    return dirty_ || next_ || (!paused_ && (actions_.hasRunningActions() || fading_)) || !liveNodes_.empty();
+    return dirty_ || next_ || (!paused_ && (actions_.hasRunningActions() || fading_)) || !liveNodes_.empty() ||
+           isPreparing();
+}
+
+void Director::prepareScene(const Ref<Scene>& s) {
+    preparing_ = s;
+    prepared_ = false;
+}
+
+void Director::drawPreparing(Renderer& r, const AffineTransform& designToPixels) {
+    if (!isPreparing()) return;
+    DrawState root;
+    root.toTarget = designToPixels;
+    preparing_->visit(r, root);
+    prepared_ = r.prepareComplete();
 }
 
 void Director::addLiveNode(Node* n) {

@@ -89,6 +89,14 @@ class Director {
     void drawScene(Renderer& r, const AffineTransform& designToPixels);
     // Standard mapping of the visible area onto a target of the given pixel size (letterboxed).
     AffineTransform designToTarget(int width, int height) const;
+    // A scene about to be shown (made while the screen holds still): the frames composed
+    // meanwhile build, a budget of pixels each, the rasterisations its first frame needs, so that
+    // frame mostly blits (the window's composer calls drawPreparing). Ends when any scene runs.
+    void prepareScene(const Ref<Scene>& s);
+    bool isPreparing() const { return preparing_ && !prepared_; }
+    // Walks the scene being prepared in a renderer set to prepareOnly; once the renderer says
+    // nothing is left, the scene counts as prepared.
+    void drawPreparing(Renderer& r, const AffineTransform& designToPixels);
     // Nodes that animate without actions (particles) keep the frame live.
     void addLiveNode(Node* n);
     void removeLiveNode(Node* n);
@@ -129,6 +137,8 @@ class Director {
     bool touchDown_ = false;
     Touch touch_;
     std::vector<Node*> liveNodes_;
+    Ref<Scene> preparing_;
+    bool prepared_ = false;
     bool fading_ = false;
     float fadeTime_ = 0, fadeElapsed_ = 0;
     std::function<void()> fadeDone_;

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 #include <jpeglib.h>
+#include <png.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -111,6 +112,100 @@ bool decodePng(const uint8_t* data, size_t size, Image& out) {
     out.pixels.resize(size_t(w) * h);
     for (int y = 0; y < h; ++y) std::memcpy(&out.pixels[size_t(y) * w], src + size_t(y) * stride, size_t(w) * 4);
     cairo_surface_destroy(s);
+    return true;
+}
+
+// The same transformations as cairo's PNG reader (8-bit RGB or RGBA rows, premultiplied alike),
+// so that a picture decoded row by row has decodePng's pixels.
+struct PngRows::State {
+    std::string bytes;
+    size_t pos = 0;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    bool alpha = false;
+    std::vector<uint8_t> row;
+    static void readFn(png_structp png, png_bytep out, png_size_t n) {
+        auto* st = static_cast<State*>(png_get_io_ptr(png));
+        if (st->bytes.size() - st->pos < n) png_error(png, "truncated");
+        std::memcpy(out, st->bytes.data() + st->pos, n);
+        st->pos += n;
+    }
+    static void errorFn(png_structp png, png_const_charp) { longjmp(png_jmpbuf(png), 1); }
+    static void warningFn(png_structp, png_const_charp) {}
+    ~State() {
+        if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    }
+};
+
+PngRows::PngRows() = default;
+PngRows::~PngRows() = default;
+
+bool PngRows::open(std::string bytes) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0) return false;
+    s_ = std::make_unique<State>();
+    State& st = *s_;
+    st.bytes = std::move(bytes);
+    st.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, State::errorFn, State::warningFn);
+    if (!st.png) return false;
+    st.info = png_create_info_struct(st.png);
+    if (!st.info) return false;
+    if (setjmp(png_jmpbuf(st.png))) {
+        s_.reset();
+        return false;
+    }
+    png_set_read_fn(st.png, &st, State::readFn);
+    png_read_info(st.png, st.info);
+    png_uint_32 w = 0, h = 0;
+    int depth = 0, colour = 0, interlace = 0;
+    png_get_IHDR(st.png, st.info, &w, &h, &depth, &colour, &interlace, nullptr, nullptr);
+    if (w == 0 || h == 0 || uint64_t(w) * h > kMaxDecodedPixels || interlace != PNG_INTERLACE_NONE) {
+        s_.reset();
+        return false;
+    }
+    if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(st.png);
+    if (colour == PNG_COLOR_TYPE_GRAY) png_set_expand_gray_1_2_4_to_8(st.png);
+    if (png_get_valid(st.png, st.info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(st.png);
+    if (depth == 16) png_set_strip_16(st.png);
+    if (depth < 8) png_set_packing(st.png);
+    if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(st.png);
+    png_set_filler(st.png, 0xff, PNG_FILLER_AFTER);
+    png_read_update_info(st.png, st.info);
+    png_get_IHDR(st.png, st.info, &w, &h, &depth, &colour, &interlace, nullptr, nullptr);
+    if (depth != 8 || !(colour == PNG_COLOR_TYPE_RGB || colour == PNG_COLOR_TYPE_RGB_ALPHA) ||
+        png_get_rowbytes(st.png, st.info) != size_t(w) * 4) {
+        s_.reset();
+        return false;
+    }
+    st.alpha = colour == PNG_COLOR_TYPE_RGB_ALPHA;
+    st.row.resize(size_t(w) * 4);
+    width_ = int(w), height_ = int(h), row_ = 0;
+    return true;
+}
+
+bool PngRows::read(int rows, uint32_t* out) {
+    if (!s_) return false;
+    State& st = *s_;
+    if (setjmp(png_jmpbuf(st.png))) {
+        s_.reset();
+        return false;
+    }
+    auto mul = [](int a, int c) {
+        const int t = a * c + 0x80;
+        return uint32_t((t + (t >> 8)) >> 8);
+    };
+    for (int n = 0; n < rows && row_ < height_; ++n, ++row_) {
+        png_read_row(st.png, st.row.data(), nullptr);
+        uint32_t* px = out + size_t(row_) * size_t(width_);
+        const uint8_t* b = st.row.data();
+        for (int x = 0; x < width_; ++x, b += 4) {
+            const int a = st.alpha ? b[3] : 0xff;
+            if (a == 0) px[x] = 0;
+            else if (a == 0xff) px[x] = 0xff000000u | uint32_t(b[0]) << 16 | uint32_t(b[1]) << 8 | b[2];
+            else px[x] = uint32_t(a) << 24 | mul(a, b[0]) << 16 | mul(a, b[1]) << 8 | mul(a, b[2]);
+        }
+    }
+    if (done()) s_.reset();
     return true;
 }
 

@@ -2,6 +2,7 @@
 // Image files: PNG (through cairo) and JPEG decoding, and PNG / JPEG writing of ARGB32 pixels.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,30 @@ inline constexpr uint64_t kMaxDecodedPixels = 4096ull * 4096ull;
 
 // False when the bytes are not a readable PNG.
 bool decodePng(const uint8_t* data, size_t size, Image& out);
+// A PNG decoded a few rows at a time (a picture decoded over several frames), into the pixels
+// decodePng gives.
+class PngRows {
+  public:
+    PngRows();
+    ~PngRows();
+    PngRows(const PngRows&) = delete;
+    PngRows& operator=(const PngRows&) = delete;
+    // False when the bytes are not a PNG read row by row: damaged, too large, or interlaced
+    // (its rows come in several passes: decodePng reads it whole).
+    bool open(std::string bytes);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Decodes up to `rows` more rows into out (width x height pixels, y down); false when the
+    // file turns out damaged (out is then incomplete).
+    bool read(int rows, uint32_t* out);
+    bool done() const { return row_ >= height_; }
+
+  private:
+    struct State;
+    std::unique_ptr<State> s_;
+    int width_ = 0, height_ = 0, row_ = 0;
+};
+
 // False when the bytes are not a whole, readable JPEG (a damaged one is refused, never half-read)
 // or declare more than maxPixels.
 bool decodeJpeg(const uint8_t* data, size_t size, Image& out, uint64_t maxPixels = kMaxDecodedPixels);

@@ -2,10 +2,12 @@
 
 #include <pixman.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
 #include "engine/ImageIO.h"
+#include "engine/Log.h"
 #include "engine/Node.h"
 
 namespace eng {
@@ -23,7 +25,7 @@ Texture::Texture(int w, int h) : width_(w), height_(h), pixels_(size_t(w) * size
 }
 
 Texture::Texture(uint32_t* pixels, int w, int h) : width_(w), height_(h), data_(pixels), version_(nextVersion()) {
-    image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, data_, w * 4);
+    if (pixels) image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, data_, w * 4);
 }
 
 Texture::~Texture() {
@@ -60,12 +62,95 @@ Ref<Texture> Texture::fromImage(imageio::Image& img) {
     auto t = create(img.width, img.height);
     if (!t) return nullptr;
     t->pixels_ = std::move(img.pixels);
-    t->data_ = t->pixels_.data();
-    // The vector's storage moved; point the pixman image at it again.
-    pixman_image_unref(t->image_);
-    t->image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, t->width_, t->height_, t->data_, t->width_ * 4);
-    if (!t->image_) return nullptr;
+    if (!t->adoptPixels()) return nullptr;
     return t;
+}
+
+bool Texture::adoptPixels() {
+    data_ = pixels_.data();
+    // The vector's storage changed; point the pixman image at it again.
+    if (image_) pixman_image_unref(image_);
+    image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_, data_, width_ * 4);
+    return image_ != nullptr;
+}
+
+Ref<Texture> Texture::createDeferred(const std::string& fullPath, const std::string& name, int width, int height) {
+    if (width <= 0 || height <= 0 || (long long)width * height > kMaxPixels) return nullptr;
+    // Nothing is allocated until the pixels are decoded.
+    Ref<Texture> t(new Texture(nullptr, width, height));
+    t->path_ = fullPath;
+    t->pending_ = std::make_unique<Pending>(Pending{fullPath, name});
+    return t;
+}
+
+namespace {
+std::string readFile(const std::string& path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    ok = bool(in);
+    if (!ok) return {};
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+} // namespace
+
+bool Texture::decode() const {
+    while (pending_) decodeSome(-1);
+    return !decodeFailed_;
+}
+
+long long Texture::decodeSome(long long pixels) const {
+    if (!pending_) return 0;
+    Pending& p = *pending_;
+    auto* self = const_cast<Texture*>(this);
+    const long long all = (long long)width_ * height_;
+    bool ok = true;
+    long long done = all;
+    if (!p.rows) {
+        std::string bytes = readFile(p.fullPath, ok);
+        auto rows = std::make_unique<imageio::PngRows>();
+        if (ok && rows->open(bytes) && rows->width() == width_ && rows->height() == height_) {
+            p.rows = std::move(rows);
+            pixels_.resize(size_t(all));
+        } else {
+            // Not read row by row (another format, an interlaced PNG): whole, now.
+            imageio::Image img;
+            ok = ok && imageio::decodePicture(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), img) &&
+                 img.width == width_ && img.height == height_;
+            if (ok) pixels_ = std::move(img.pixels);
+        }
+    }
+    if (ok && p.rows) {
+        const int left = height_ - p.rowsRead;
+        const int n = pixels < 0 ? left : int(std::clamp<long long>(pixels / width_, 1, left));
+        ok = p.rows->read(n, pixels_.data());
+        p.rowsRead += n;
+        done = (long long)n * width_;
+        if (ok && !p.rows->done()) return done;
+    }
+    const std::unique_ptr<Pending> finished = std::move(pending_);
+    if (!ok) {
+        // Changed or damaged since its header was read: whatever shows it shows the stand-in.
+        log("[engine] image unreadable: %s", finished->name.c_str());
+        pixels_.assign(size_t(all), 0u);
+        decodeFailed_ = true;
+    }
+    if (!self->adoptPixels()) {
+        decodeFailed_ = true;
+        return done;
+    }
+    if (!ok) self->drawStandIn();
+    return done;
+}
+
+void Texture::drawStandIn() {
+    const int w = width_, h = height_;
+    const int frame = std::max(1, std::min(w, h) / 16);
+    const uint32_t light = premultiply(Color4B{210, 210, 210, 255}), dark = premultiply(Color4B{90, 90, 90, 255});
+    uint32_t* px = data();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            px[size_t(y) * size_t(w) + size_t(x)] =
+                x < frame || y < frame || x >= w - frame || y >= h - frame ? dark : light;
+    markChanged();
 }
 
 Ref<Texture> Texture::createFromFile(const std::string& fullPath) {

@@ -2,6 +2,7 @@
 // A CPU texture: premultiplied ARGB32 pixels (pixman a8r8g8b8 layout, native endian), y down.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ typedef union pixman_image pixman_image_t;
 namespace eng {
 namespace imageio {
 struct Image;
+class PngRows;
 }
 
 class Texture : public RefCounted {
@@ -31,13 +33,40 @@ class Texture : public RefCounted {
     static Ref<Texture> createFromFile(const std::string& fullPath);
     static Ref<Texture> createFromImageData(const uint8_t* data, size_t size);
     static Ref<Texture> createFromPngData(const uint8_t* data, size_t size);
+    // A texture of a picture file's declared size whose pixels are decoded when first needed
+    // (any pixel access) or by decode(): its making costs no decoding. A file that cannot be
+    // decoded then shows the stand-in picture (drawStandIn) and logs
+    // "[engine] image unreadable: NAME" with the name the game used. Null for a size create()
+    // refuses.
+    static Ref<Texture> createDeferred(const std::string& fullPath, const std::string& name, int width, int height);
     ~Texture() override;
+
+    // True until a deferred texture's pixels are decoded.
+    bool isPending() const { return pending_ != nullptr; }
+    // Decodes a deferred texture's pixels now (nothing for any other); false when its file could
+    // not be decoded (it shows the stand-in picture).
+    bool decode() const;
+    // Decodes part of a deferred texture's pixels: a PNG row by row, at least one row and about
+    // `pixels` pixels in all (another picture whole). Answers the pixels decoded; the texture
+    // stays pending until its last row.
+    long long decodeSome(long long pixels) const;
+    // True when decoding gave the stand-in picture instead of the file's.
+    bool decodeFailed() const { return decodeFailed_; }
+    // Paints the stand-in picture shown where a picture cannot be: light grey with a dark frame,
+    // seen on light and dark backgrounds alike.
+    void drawStandIn();
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return Size(float(width_), float(height_)); }
-    uint32_t* data() { return data_; }
-    const uint32_t* data() const { return data_; }
+    uint32_t* data() {
+        if (pending_) decode();
+        return data_;
+    }
+    const uint32_t* data() const {
+        if (pending_) decode();
+        return data_;
+    }
     int stride() const { return width_ * 4; }
     size_t bytes() const { return size_t(width_) * size_t(height_) * 4; }
     // Premultiplied alpha (0..255) of the pixel at (x, y), y down; 0 outside.
@@ -46,7 +75,10 @@ class Texture : public RefCounted {
     uint32_t pixelAt(int x, int y) const;
     // Sets every pixel to the straight colour (premultiplied here) and marks the change.
     void fill(Color4B c);
-    pixman_image_t* image() const { return image_; }
+    pixman_image_t* image() const {
+        if (pending_) decode();
+        return image_;
+    }
 
     // Linear (smooth) or nearest filtering when drawn transformed.
     void setAntiAliasTexParameters() { setSmooth(true); }
@@ -68,10 +100,21 @@ class Texture : public RefCounted {
     Texture(int w, int h);
     Texture(uint32_t* pixels, int w, int h);
     static Ref<Texture> fromImage(imageio::Image& img);
+    // Points data_ and image_ at the owned pixels.
+    bool adoptPixels();
+    struct Pending {
+        std::string fullPath, name;
+        std::unique_ptr<imageio::PngRows> rows; // once decoding has begun
+        int rowsRead = 0;
+    };
     int width_, height_;
-    std::vector<uint32_t> pixels_; // owned pixels (empty when wrapping others)
-    uint32_t* data_ = nullptr;
-    pixman_image_t* image_ = nullptr;
+    // Decoding a deferred texture fills these in from a const accessor: what the pixels are
+    // never changes, only when they are read.
+    mutable std::vector<uint32_t> pixels_; // owned pixels (empty when wrapping others)
+    mutable uint32_t* data_ = nullptr;
+    mutable pixman_image_t* image_ = nullptr;
+    mutable std::unique_ptr<Pending> pending_;
+    mutable bool decodeFailed_ = false;
     bool smooth_ = true;
     uint64_t version_;
     std::string path_;

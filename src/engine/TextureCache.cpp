@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 
 #include "engine/FileUtils.h"
+#include "engine/ImageIO.h"
 #include "engine/Log.h"
 
 namespace eng {
@@ -25,8 +28,9 @@ int heldSide(double v) {
     return int(std::clamp(std::round(v), double(TextureCache::kStandInMin), double(TextureCache::kStandInMax)));
 }
 
-// The size a PNG file's header declares, when the header itself is whole.
-std::optional<std::pair<int, int>> declaredPngSize(const std::string& path) {
+// The size a PNG file's header declares, when the header itself is whole; held to a stand-in's
+// sides unless `exact`.
+std::optional<std::pair<int, int>> declaredPngSize(const std::string& path, bool held = true) {
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     unsigned char h[24];
     std::ifstream in(path, std::ios::binary);
@@ -35,6 +39,10 @@ std::optional<std::pair<int, int>> declaredPngSize(const std::string& path) {
     auto be32 = [&](int at) { return uint32_t(h[at]) << 24 | uint32_t(h[at + 1]) << 16 | uint32_t(h[at + 2]) << 8 | h[at + 3]; };
     const uint32_t w = be32(16), ht = be32(20);
     if (w == 0 || ht == 0) return std::nullopt;
+    if (!held) {
+        if (w > uint32_t(INT32_MAX) || ht > uint32_t(INT32_MAX)) return std::nullopt;
+        return std::pair{int(w), int(ht)};
+    }
     return std::pair{heldSide(double(w)), heldSide(double(ht))};
 }
 
@@ -45,15 +53,18 @@ TextureCache& TextureCache::getInstance() {
     return cache;
 }
 
-Ref<Texture> TextureCache::addImage(const std::string& name) {
-    Ref<Texture> tex = findOrDecode(name);
-    if (tex && recording_ && std::find(recording_->begin(), recording_->end(), name) == recording_->end())
-        recording_->push_back(name);
-    return tex;
+Ref<Texture> TextureCache::addImage(const std::string& name) { return findOrDecode(name); }
+
+bool TextureCache::hasPending() {
+    std::erase_if(pending_, [](const Ref<Texture>& t) { return !t->isPending(); });
+    return !pending_.empty();
 }
 
-std::vector<std::string>* TextureCache::recordInto(std::vector<std::string>* list) {
-    return std::exchange(recording_, list);
+bool TextureCache::decodePending(long long pixels) {
+    long long spent = 0;
+    for (size_t i = 0; i < pending_.size() && spent < pixels; ++i)
+        while (pending_[i]->isPending() && spent < pixels) spent += std::max(1LL, pending_[i]->decodeSome(pixels - spent));
+    return !hasPending();
 }
 
 Ref<Texture> TextureCache::findOrDecode(const std::string& name) {
@@ -62,12 +73,26 @@ Ref<Texture> TextureCache::findOrDecode(const std::string& name) {
         log("[engine] image not found: %s", name.c_str());
         return nullptr;
     }
-    if (auto it = textures_.find(full); it != textures_.end()) return it->second;
+    if (auto it = textures_.find(full); it != textures_.end()) {
+        if (!it->second->decodeFailed()) return it->second;
+        // Deferred, and its file could not be decoded: from now on it is an unreadable file.
+        textures_.erase(it);
+    }
     Unreadable now;
     const bool stamped = stampOf(full, now.bytes, now.written);
     if (auto it = unreadable_.find(full); it != unreadable_.end()) {
         if (stamped && it->second.bytes == now.bytes && it->second.written == now.written) return nullptr;
         unreadable_.erase(it);
+    }
+    if (deferring_ && stamped && !unreadable_.count(full)) {
+        const auto size = declaredPngSize(full, false);
+        if (size && (unsigned long long)size->first * unsigned(size->second) <= imageio::kMaxDecodedPixels) {
+            if (auto tex = Texture::createDeferred(full, name, size->first, size->second)) {
+                textures_[full] = tex;
+                pending_.push_back(tex);
+                return tex;
+            }
+        }
     }
     auto tex = Texture::createFromFile(full);
     if (!tex) {
@@ -91,24 +116,10 @@ Ref<Texture> TextureCache::standIn(const std::string& name, Size expected) {
         size = {heldSide(expected.width), heldSide(expected.height)};
     Ref<Texture>& tex = standIns_[size];
     if (!tex) {
-        // Light grey with a dark frame: seen on light and dark backgrounds alike.
-        const auto [w, h] = size;
-        tex = Texture::create(w, h);
-        const int frame = std::max(1, std::min({w, h}) / 16);
-        tex->fill(Color4B{210, 210, 210, 255});
-        const uint32_t dark = Texture::premultiply(Color4B{90, 90, 90, 255});
-        uint32_t* px = tex->data();
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (x < frame || y < frame || x >= w - frame || y >= h - frame) px[size_t(y) * size_t(w) + size_t(x)] = dark;
+        tex = Texture::create(size.first, size.second);
+        tex->drawStandIn();
     }
     return tex;
-}
-
-std::optional<std::pair<int, int>> TextureCache::declaredSize(const std::string& name) {
-    const std::string full = FileUtils::getInstance().fullPathForFilename(name);
-    if (full.empty()) return std::nullopt;
-    return declaredPngSize(full);
 }
 
 Ref<Texture> TextureCache::getTextureForKey(const std::string& name) const {
@@ -123,9 +134,11 @@ Ref<Texture> TextureCache::getTextureForKey(const std::string& name) const {
 }
 
 void TextureCache::removeUnusedTextures() {
+    // Not worth decoding any more when only this list and the cache hold one.
+    std::erase_if(pending_, [](const Ref<Texture>& t) { return !t->isPending() || t->getReferenceCount() <= 2; });
     for (auto it = textures_.begin(); it != textures_.end();) {
         // The cache's own reference is the only one left.
-        if (it->second->getReferenceCount() == 1)
+        if (it->second->getReferenceCount() == 1 && std::find(kept_.begin(), kept_.end(), it->first) == kept_.end())
             it = textures_.erase(it);
         else
             ++it;
@@ -134,7 +147,8 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
-    textures_.clear();
+    std::erase_if(textures_, [&](const auto& e) { return std::find(kept_.begin(), kept_.end(), e.first) == kept_.end(); });
+    pending_.clear();
     standIns_.clear();
 }
 
@@ -142,6 +156,12 @@ void TextureCache::removeTextureForKey(const std::string& name) {
     if (textures_.erase(name)) return;
     std::string full = FileUtils::getInstance().fullPathForFilename(name);
     if (!full.empty()) textures_.erase(full);
+}
+
+void TextureCache::keep(const std::vector<std::string>& names) {
+    kept_.clear();
+    for (auto& n : names)
+        if (std::string full = FileUtils::getInstance().fullPathForFilename(n); !full.empty()) kept_.push_back(full);
 }
 
 size_t TextureCache::getBytes() const {

@@ -16,8 +16,17 @@ class TextureCache {
     static TextureCache& getInstance();
     // Looks the name up through FileUtils; null and one log line when missing or unreadable:
     // "[engine] image not found: NAME" / "[engine] image unreadable: NAME". An unreadable file
-    // is remembered and not read again (nor logged) until it changes.
+    // is remembered and not read again (nor logged) until it changes. While decoding is
+    // deferred, a PNG file not in the cache yet gives a texture of the size its header
+    // declares, decoded later (decodePending, or at its first use).
     Ref<Texture> addImage(const std::string& name);
+    // While on, addImage defers decoding (a scene made during a loading screen, whose frames
+    // then decode its pictures a few at a time). Answers the setting before, to be set again.
+    bool deferDecoding(bool on) { return std::exchange(deferring_, on); }
+    // Decodes about `pixels` pixels of the deferred textures (a row at least), in the order they
+    // were handed out, a large picture over several calls; true when none is left to decode.
+    bool decodePending(long long pixels);
+    bool hasPending();
     // A visible picture to show where the named one cannot be: as large as the file's header
     // says the picture is, else as large as the caller expects it (a cell it fills), else
     // kStandInSide square; each side held within kStandInMin..kStandInMax. Shared by every use
@@ -25,19 +34,16 @@ class TextureCache {
     Ref<Texture> standIn(const std::string& name, Size expected = Size());
     static constexpr int kStandInSide = 100, kStandInMin = 8, kStandInMax = 2048;
     Ref<Texture> getTextureForKey(const std::string& name) const;
-    // The pixel size a PNG file's header declares (read without decoding); none for a missing
-    // file, another format or a damaged header.
-    static std::optional<std::pair<int, int>> declaredSize(const std::string& name);
     // Drops textures nothing else holds.
     void removeUnusedTextures();
+    // Drops every texture but the kept ones.
     void removeAllTextures();
+    // Pictures shown so often that they stay decoded (loaded as usual, then spared by both
+    // removals); replaces the names kept before.
+    void keep(const std::vector<std::string>& names);
     void removeTextureForKey(const std::string& name);
     size_t getTextureCount() const { return textures_.size(); }
     size_t getBytes() const;
-    // While a list is set, the name of every image addImage hands out is added to it (once, in
-    // order): what a piece of work loads, to be decoded beforehand the next time. Answers the
-    // list set before (null: none), to be set again when the work ends.
-    std::vector<std::string>* recordInto(std::vector<std::string>* list);
 
   private:
     Ref<Texture> findOrDecode(const std::string& name);
@@ -50,7 +56,9 @@ class TextureCache {
     std::map<std::string, Ref<Texture>> textures_;
     std::map<std::string, Unreadable> unreadable_; // by full path
     std::map<std::pair<int, int>, Ref<Texture>> standIns_;
-    std::vector<std::string>* recording_ = nullptr;
+    std::vector<Ref<Texture>> pending_; // deferred, in the order handed out
+    std::vector<std::string> kept_;     // full paths
+    bool deferring_ = false;
 };
 
 } // namespace eng

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <map>
 
-#include "engine/TextureCache.h"
-
 #include "native/Global.h"
 
 namespace {
@@ -14,10 +12,6 @@ std::map<std::string, SceneFactory>& scenes() {
     return m;
 }
 
-std::map<std::string, std::vector<std::string>>& imagesLoaded() {
-    static std::map<std::string, std::vector<std::string>> m;
-    return m;
-}
 LoadingFactory& loading() {
     static LoadingFactory f;
     return f;
@@ -46,15 +40,7 @@ eng::Ref<eng::Scene> createScene(const std::string& name) {
         G::log("scene not registered: %s", name.c_str());
         return nullptr;
     }
-    std::vector<std::string> images;
-    auto& cache = eng::TextureCache::getInstance();
-    std::vector<std::string>* outer = cache.recordInto(&images);
     eng::Ref<eng::Scene> scene = makeScene(it->second);
-    cache.recordInto(outer);
-    if (outer)
-        for (auto& i : images)
-            if (std::find(outer->begin(), outer->end(), i) == outer->end()) outer->push_back(i);
-    if (scene) imagesLoaded()[name] = std::move(images);
     // Logs and the monkey tell scenes by it.
     if (scene && scene->getName().empty()) scene->setName(name);
     return scene;
@@ -75,16 +61,6 @@ SceneFactory sceneFactory(const std::string& name, std::function<void()> before)
     return NamedSceneFactory{name, std::move(before)};
 }
 
-const std::vector<std::string>& imagesLoadedBy(const std::string& name) {
-    static const std::vector<std::string> none;
-    auto it = imagesLoaded().find(name);
-    return it == imagesLoaded().end() ? none : it->second;
-}
-
-std::string factorySceneName(const SceneFactory& factory) {
-    const auto* named = factory.target<NamedSceneFactory>();
-    return named ? named->name : std::string();
-}
 
 eng::Ref<eng::Scene> makeScene(const SceneFactory& factory) {
     if (!factory) return nullptr;

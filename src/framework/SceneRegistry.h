@@ -16,14 +16,7 @@ bool isSceneRegistered(const std::string& name);
 // unnamed takes the name.
 eng::Ref<eng::Scene> createScene(const std::string& name);
 // A factory that makes the scene registered under a name (after a step of its own, when given).
-// Unlike an arbitrary function it says which scene it makes before it runs: the loading scene
-// prepares what that scene loads.
 SceneFactory sceneFactory(const std::string& name, std::function<void()> before = {});
-// The name a factory from sceneFactory makes; empty for any other factory.
-std::string factorySceneName(const SceneFactory& factory);
-// The images (names for the texture cache) the scene of a name loaded when createScene last
-// made it; empty before that.
-const std::vector<std::string>& imagesLoadedBy(const std::string& name);
 // Runs a scene factory; an error while the scene is built is logged through the top-level
 // error handler and gives null, so that a broken scene never ends the game.
 eng::Ref<eng::Scene> makeScene(const SceneFactory& factory);

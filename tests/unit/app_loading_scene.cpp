@@ -73,6 +73,8 @@ class AppLoadingScene : public ::testing::Test {
         ads::AdsPopupManager::install(nullptr);
         adretry::reset();
         Director::reset();
+        eng::TextureCache::getInstance().keep({});
+        eng::TextureCache::getInstance().removeAllTextures();
         G::resetProfile();
     }
     static bool artPresent() {
@@ -471,88 +473,75 @@ TEST_F(AppLoadingScene, UnusedTexturesAreFreedBeforeThePreload) {
     EXPECT_TRUE(cache.getTextureForKey(LoadingLayer::pictureImage(loadingVariantKVR())));
 }
 
-// What a scene loads while createScene makes it is remembered by name: each image once, in load
-// order; a scene made while another is being made counts for both.
-TEST_F(AppLoadingScene, CreateSceneRemembersTheImagesItsSceneLoaded) {
-    if (!artPresent()) GTEST_SKIP() << "no generated resource tree";
-    auto& cache = eng::TextureCache::getInstance();
-    const std::string a = "loadings/TZN/portrait/1.png", b = "loadings/TZN/portrait/2.png",
-                      c = "loadings/TZN/landscape/1.png";
-    registerScene("scene_probe_inner", [&] {
-        cache.addImage(c);
-        return eng::Scene::create();
-    });
-    registerScene("scene_probe_outer", [&] {
-        cache.addImage(a);
-        cache.addImage(b);
-        cache.addImage(a);
-        cache.addImage("loadings/TZN/portrait/none.png"); // missing: not a picture to decode
-        createScene("scene_probe_inner");
-        return eng::Scene::create();
-    });
-    EXPECT_TRUE(imagesLoadedBy("scene_probe_outer").empty()) << "never made yet";
-    ASSERT_TRUE(createScene("scene_probe_outer"));
-    EXPECT_EQ(imagesLoadedBy("scene_probe_outer"), (std::vector<std::string>{a, b, c}));
-    EXPECT_EQ(imagesLoadedBy("scene_probe_inner"), (std::vector<std::string>{c}));
-    // Outside a scene's making nothing is recorded.
-    cache.addImage("loadings/TZN/landscape/2.png");
-    EXPECT_EQ(imagesLoadedBy("scene_probe_outer"), (std::vector<std::string>{a, b, c}));
-    unregisterScene("scene_probe_inner");
-    unregisterScene("scene_probe_outer");
-}
-
-// A scene made before is prepared for: the loading screen decodes what it loaded last time
-// (after freeing unused textures and the preload) before making it again, so its making finds
-// every picture decoded; it is still made once and shown when the fade ends.
-TEST_F(AppLoadingScene, ThePicturesTheNextSceneLoadedLastTimeAreDecodedBeforeItIsMadeAgain) {
+// The next scene is made as the fade begins without decoding its pictures (their sizes come from
+// the files' headers); the fade's frames decode them, a budget of pixels each, and then the
+// scene is prepared for its first frame. It is made once, shown when the fade ends, and shows
+// every picture decoded.
+TEST_F(AppLoadingScene, TheNextScenesPicturesAreDecodedOverTheFadeBeforeItShows) {
     if (!artPresent()) GTEST_SKIP() << "no generated resource tree";
     auto& cache = eng::TextureCache::getInstance();
     const std::vector<std::string> art = {"loadings/TZN/portrait/768x1024.png", "loadings/TZN/landscape/768x1024.png",
                                           "loadings/TZN/portrait/640x960.png", "loadings/TZN/portrait/1.png"};
     int made = 0;
-    std::vector<bool> cachedWhenMade;
+    std::vector<eng::Ref<eng::Texture>> textures;
+    std::vector<bool> pendingWhenMade;
     eng::Ref<eng::Scene> next;
-    registerScene("scene_probe_art", [&] {
+    auto& d = Director::getInstance();
+    auto loading = makeLoadingScene({}, [&] {
         ++made;
-        cachedWhenMade.clear();
-        for (auto& i : art) cachedWhenMade.push_back(bool(cache.getTextureForKey(i)));
-        for (auto& i : art) cache.addImage(i);
+        for (auto& i : art) textures.push_back(cache.addImage(i));
+        for (auto& t : textures) pendingWhenMade.push_back(t && t->isPending());
         next = eng::Scene::create();
         return next;
-    });
-    ASSERT_TRUE(createScene("scene_probe_art"));
-    // Decoding is paced by the sizes the files declare, read without decoding.
-    auto decoded = cache.getTextureForKey(art[0]);
-    ASSERT_TRUE(decoded);
-    EXPECT_EQ(eng::TextureCache::declaredSize(art[0]),
-              std::make_optional(std::pair{decoded->getPixelsWide(), decoded->getPixelsHigh()}));
-    EXPECT_EQ(eng::TextureCache::declaredSize("loadings/TZN/portrait/none.png"), std::nullopt);
-    decoded = nullptr;
-    next = nullptr;
-    cache.removeAllTextures();
-    made = 0;
-
-    auto& d = Director::getInstance();
-    auto loading = makeLoadingScene({}, sceneFactory("scene_probe_art"), "");
+    }, "");
     d.replaceScene(loading);
     d.step(0);
     t0 = d.getTotalTime();
     LoadingLayer* layer = dynamic_cast<LoadingScene*>(loading.get())->layer();
-    bool decodedBeforeThePreload = false;
-    double finishingAt = -1;
-    runUntil(nullptr, 0.25, [&](double) {
-        for (auto& i : art) decodedBeforeThePreload |= bool(cache.getTextureForKey(i));
-    });
-    EXPECT_FALSE(decodedBeforeThePreload) << "the preload frees unused textures first";
-    ASSERT_TRUE(next == nullptr);
-    double shownAt = -1;
+    double finishingAt = -1, shownAt = -1;
+    bool prepared = false;
+    int framesDecoding = 0;
     for (int i = 0; i < 600 && shownAt < 0; ++i) {
         if (finishingAt < 0 && layer->isFinishing()) finishingAt = now();
         d.step(kDt);
+        prepared |= d.isPreparing();
+        if (std::any_of(textures.begin(), textures.end(), [](auto& t) { return t->isPending(); })) ++framesDecoding;
         if (next && d.getRunningScene() == next.get()) shownAt = now();
     }
     EXPECT_EQ(made, 1);
-    EXPECT_EQ(cachedWhenMade, std::vector<bool>(art.size(), true));
+    ASSERT_EQ(textures.size(), art.size());
+    EXPECT_EQ(pendingWhenMade, std::vector<bool>(art.size(), true)) << "made without decoding";
+    for (size_t i = 0; i < art.size(); ++i) {
+        SCOPED_TRACE(art[i]);
+        EXPECT_FALSE(textures[i]->isPending());
+        auto direct = eng::Texture::createFromFile(eng::FileUtils::getInstance().fullPathForFilename(art[i]));
+        ASSERT_TRUE(direct);
+        ASSERT_EQ(textures[i]->getPixelsWide(), direct->getPixelsWide());
+        ASSERT_EQ(textures[i]->getPixelsHigh(), direct->getPixelsHigh());
+        EXPECT_TRUE(std::equal(direct->data(), direct->data() + direct->bytes() / 4, textures[i]->data()));
+    }
+    // About 2.2 million pixels at half a million a frame.
+    EXPECT_GE(framesDecoding, 3) << "spread over frames";
+    EXPECT_TRUE(prepared) << "its first frame was prepared for once every picture was decoded";
+    EXPECT_FALSE(d.isPreparing()) << "a scene that runs is prepared no more";
     EXPECT_NEAR(shownAt, finishingAt + 0.5, 0.04) << "the fade still carries the change";
-    unregisterScene("scene_probe_art");
+}
+
+// The loading screen's own pictures stay decoded between screens, whatever empties the cache.
+TEST_F(AppLoadingScene, TheScreensOwnPicturesStayDecoded) {
+    if (!artPresent()) GTEST_SKIP() << "no generated resource tree";
+    auto& cache = eng::TextureCache::getInstance();
+    auto first = makeLoadingScene({}, [] { return eng::Scene::create(); }, "");
+    const std::string picture = LoadingLayer::pictureImage(loadingVariantKVR());
+    auto shown = cache.getTextureForKey(picture);
+    ASSERT_TRUE(shown);
+    first = nullptr;
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.getTextureForKey(picture).get(), shown.get());
+    cache.removeAllTextures();
+    EXPECT_EQ(cache.getTextureForKey(picture).get(), shown.get());
+    EXPECT_TRUE(cache.getTextureForKey(LoadingLayer::barImage(loadingVariantKVR())));
+    cache.keep({});
+    cache.removeAllTextures();
+    EXPECT_FALSE(cache.getTextureForKey(picture));
 }

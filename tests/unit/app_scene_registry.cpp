@@ -44,18 +44,14 @@ TEST_F(AppSceneRegistry, ASceneThatThrowsWhileBuiltGivesNullAndAFramedError) {
     EXPECT_TRUE(makeScene([] { return eng::Scene::create(); }));
 }
 
-TEST_F(AppSceneRegistry, ANamedFactoryTellsItsSceneAndRunsItsOwnStepFirst) {
+TEST_F(AppSceneRegistry, ANamedFactoryRunsItsOwnStepFirst) {
     std::vector<std::string> order;
     registerScene("scene_probe", [&] {
         order.push_back("made");
         return eng::Ref<eng::Scene>(GameScene::create());
     });
     SceneFactory named = sceneFactory("scene_probe", [&] { order.push_back("step"); });
-    EXPECT_EQ(factorySceneName(named), "scene_probe");
-    EXPECT_EQ(factorySceneName(sceneFactory("scene_probe")), "scene_probe");
-    EXPECT_EQ(factorySceneName([] { return createScene("scene_probe"); }), "") << "an arbitrary function says nothing";
-    EXPECT_EQ(factorySceneName(nullptr), "");
-    EXPECT_TRUE(order.empty()) << "asking runs nothing";
+    EXPECT_TRUE(order.empty()) << "making the factory runs nothing";
     EXPECT_TRUE(makeScene(named));
     EXPECT_EQ(order, (std::vector<std::string>{"step", "made"}));
     EXPECT_TRUE(makeScene(sceneFactory("scene_probe")));

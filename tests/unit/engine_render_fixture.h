@@ -53,6 +53,7 @@ class RenderTest : public ::testing::Test {
     }
     void TearDown() override {
         eng::removeLogObserver(logId_);
+        eng::TextureCache::getInstance().keep({});
         eng::TextureCache::getInstance().removeAllTextures();
         eng::Renderer::clearCache();
         eng::Director::reset();

@@ -136,6 +136,7 @@ class MenuTest : public ::testing::Test {
         holder = rootLayer = nullptr;
         eng::Director::reset();
         LayerMenuSec::setMoreGamesButtonFactory(savedMoreGamesFactory);
+        eng::TextureCache::getInstance().keep({});
         eng::TextureCache::getInstance().removeAllTextures();
         Utils::installSharedUtils(nullptr);
         ads::AdsPopupManager::install(nullptr);

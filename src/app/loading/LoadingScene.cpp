@@ -23,10 +23,9 @@ constexpr float kFadeTime = 0.5f;
 const char* const kTickKey = "loading_tick";
 const char* const kPreloadKey = "loading_preload";
 const char* const kDecodeKey = "loading_decode";
-const char* const kPrepareKey = "loading_prepare";
 // Pixels decoded in one frame at most (one picture in any case): a few milliseconds, counted
 // in pixels rather than time so that a run goes the same on any machine.
-constexpr long long kDecodePixelsPerFrame = 1 << 20;
+constexpr long long kDecodePixelsPerFrame = 1 << 19;
 constexpr int kAdRequestActionTag = 0x10ad;
 
 std::string orientationFolder(const LoadingVariant& v) {
@@ -106,6 +105,9 @@ void LoadingLayer::build(const LoadingVariant& variant) {
     const Size fs = frame->getContentSize();
     bar->setPosition(fs.width / 2 + 1, fs.height / 2 - 2);
     frame->addChild(bar, 10, kBarTag);
+    // Every change of scene shows these: kept decoded between screens, so that the screen's
+    // first frame decodes nothing.
+    TextureCache::getInstance().keep({pictureImage(variant), barFrameImage(variant), barImage(variant)});
 }
 
 SpriteLayer* LoadingLayer::picture() const { return dynamic_cast<SpriteLayer*>(getChildByTag(kPictureTag)); }
@@ -148,39 +150,40 @@ void LoadingLayer::onEnterTransitionFinish() {
 }
 
 void LoadingLayer::preload() {
-    TextureCache::getInstance().removeUnusedTextures();
+    auto& cache = TextureCache::getInstance();
+    cache.removeUnusedTextures();
+    // The list's pictures are decoded over the next frames, like the next scene's.
+    const bool deferred = cache.deferDecoding(true);
     G::loadResources(preload_);
+    cache.deferDecoding(deferred);
     loaded_ = true;
-    // What the scene loaded when last made, a guess of what it loads now: a wrong one costs a
-    // few decoded pictures that the next loading screen frees.
-    const auto& cache = TextureCache::getInstance();
-    for (auto& name : imagesLoadedBy(factorySceneName(next_)))
-        if (!cache.getTextureForKey(name)) toDecode_.push_back(name);
-    std::reverse(toDecode_.begin(), toDecode_.end()); // taken from the back, in load order
-    if (!toDecode_.empty()) schedule([this](float) { decodeStep(); }, kDecodeKey);
+    startDecoding();
+}
+
+void LoadingLayer::startDecoding() {
+    if (decoding_) return;
+    decoding_ = true;
+    schedule([this](float) { decodeStep(); }, kDecodeKey);
 }
 
 void LoadingLayer::decodeStep() {
-    auto& cache = TextureCache::getInstance();
-    long long pixels = 0;
-    while (!toDecode_.empty()) {
-        // A picture of unknown size counts as a frame's worth.
-        const auto size = TextureCache::declaredSize(toDecode_.back());
-        const long long next = size ? (long long)size->first * size->second : kDecodePixelsPerFrame;
-        if (pixels > 0 && pixels + next > kDecodePixelsPerFrame) return;
-        cache.addImage(toDecode_.back());
-        toDecode_.pop_back();
-        pixels += next;
-    }
+    if (!TextureCache::getInstance().decodePending(kDecodePixelsPerFrame)) return;
     unschedule(kDecodeKey);
-    // The fade began while pictures were still being decoded: the scene is made now, on its own frame.
-    if (finishing_ && !preparedTried_) scheduleOnce([this](float) { prepareNext(); }, 0, kPrepareKey);
+    decoding_ = false;
+    // Every picture is decoded: the frames left build what the scene's first frame would rasterise.
+    if (prepared_) Director::getInstance().prepareScene(prepared_);
 }
 
 void LoadingLayer::prepareNext() {
     if (preparedTried_) return;
     preparedTried_ = true;
+    // Made without decoding a picture (their sizes come from the files' headers): the frames
+    // of the fade decode them, a budget of pixels each.
+    auto& cache = TextureCache::getInstance();
+    const bool deferred = cache.deferDecoding(true);
     prepared_ = makeScene(next_);
+    cache.deferDecoding(deferred);
+    if (prepared_) startDecoding();
 }
 
 void LoadingLayer::adEvent(const std::string& event) {
@@ -214,8 +217,8 @@ void LoadingLayer::finish() {
     // carries the change of scene: the window darkens its last frame rather than recomposing
     // the whole picture at every step of the fade.
     // The next scene is made while the screen holds still, so that its first frame has only
-    // itself to draw: now, or once the pictures it loaded last time are decoded.
-    if (toDecode_.empty()) prepareNext();
+    // itself to draw.
+    prepareNext();
     Ref<LoadingLayer> keep(this);
     Director::getInstance().fadeOutScreen(kFadeTime, [keep] { keep->replaceWithNext(); });
 }

@@ -2,8 +2,9 @@
 // The screen every change of scene passes through: a full-screen picture with a progress bar.
 // It frees unused textures, preloads the next scene's list, may request a full-screen
 // advertisement and wait a bounded time for it, then fades out and replaces itself with the
-// scene the caller's function makes. The pictures that scene loaded when it was last made are
-// decoded over the screen's frames, a few milliseconds a frame, before it is made again.
+// scene the caller's function makes. That scene is made as the fade begins without decoding its
+// pictures; the fade's frames decode them and then build its rasterisations, a few
+// milliseconds a frame, so that no frame has much to do.
 #include <string>
 #include <vector>
 
@@ -61,6 +62,7 @@ class LoadingLayer : public Layer {
     void tick();
     void finish();
     void replaceWithNext();
+    void startDecoding();
     void decodeStep();
     void prepareNext();
 
@@ -68,7 +70,7 @@ class LoadingLayer : public Layer {
     SceneFactory next_;
     eng::Ref<eng::Scene> prepared_; // made during the fade, run when it ends
     bool preparedTried_ = false;
-    std::vector<std::string> toDecode_; // the next scene's pictures not decoded yet
+    bool decoding_ = false;
     std::string adCode_;
     std::function<void()> adRequest_;
     bool loaded_ = false;

@@ -71,6 +71,17 @@ void Application::draw(Texture& target, FrameDamage* damage) {
 }
 
 void Application::compose() {
+    composeFrame();
+    auto& d = Director::getInstance();
+    if (!frame_ || !d.isPreparing()) return;
+    // Placed as the window's frames place it, so its first frame finds the rasterisations.
+    Renderer r(*frame_);
+    r.placeOnWholePixels(true);
+    r.prepareOnly(kPreparePixelsPerFrame);
+    d.drawPreparing(r, d.designToTarget(frame_->getPixelsWide(), frame_->getPixelsHigh()));
+}
+
+void Application::composeFrame() {
     int w = 0, h = 0;
     backend_->drawableSize(w, h);
     if (w <= 0 || h <= 0) return; // minimised: nothing to draw into

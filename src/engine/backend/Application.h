@@ -16,6 +16,9 @@ class Application : public InputSink {
     static constexpr float kFrameTime = 1.f / 60;
     // At most this many rectangles are handed to the backend per present.
     static constexpr size_t kPresentRects = 32;
+    // Rasterisations built per frame for a scene about to be shown (Director::prepareScene):
+    // a few milliseconds, counted in pixels so that a scripted run goes the same on any machine.
+    static constexpr long long kPreparePixelsPerFrame = 1 << 19;
 
     // realTime: frames are paced to the wall clock (a window played by a person); otherwise
     // they run as fast as possible with the same fixed dt.
@@ -81,7 +84,9 @@ class Application : public InputSink {
     static void installSignalHandlers();
 
   private:
+    // The frame, then a step of preparing the scene about to be shown.
     void compose();
+    void composeFrame();
     // The running scene into the target, letterboxed; only where it changed when damage is given.
     static void draw(Texture& target, FrameDamage* damage);
     // to = from with every colour channel scaled by level (a screen fading to black).

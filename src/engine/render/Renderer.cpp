@@ -44,6 +44,7 @@ struct CacheEntry {
     pixman_image_t* image = nullptr;
     int ox = 0, oy = 0; // offset of the image from the whole-pixel part of the translation
     int w = 0, h = 0;
+    int ready = 0; // rows rasterised so far, from the top (a scene being prepared builds a few a frame)
     uint64_t lastUsed = 0;
     uint64_t serial = 0; // names this rasterisation in frame signatures
     // Updated in place from the rasterisation named derivedFrom, inside changed (entry pixels).
@@ -554,7 +555,7 @@ void Renderer::record(Command&& cmd) {
 
 void Renderer::composite(int op, pixman_image_t* src, pixman_image_t* mask, int sx, int sy, int dx, int dy, int w,
                          int h, const DrawSignature& what) {
-    if (w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0 || preparing_) return;
     if (!recording_) {
         pixman_image_composite32(pixman_op_t(op), src, mask, target_.image(), sx, sy, sx, sy, dx, dy, w, h);
         return;
@@ -574,6 +575,7 @@ void Renderer::composite(int op, pixman_image_t* src, pixman_image_t* mask, int 
 }
 
 void Renderer::fillBox(int op, const uint16_t rgba[4], Clip box) {
+    if (preparing_) return;
     box = intersect(box, currentClip());
     if (box.empty()) return;
     if (!recording_) {
@@ -815,7 +817,17 @@ void Renderer::fillRect(const Rect& r, Color4B c, const DrawState& s, BlendFunc 
 
 void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSize, const DrawState& s, BlendFunc blend,
                            const void* cacheKey, bool flipX, bool flipY) {
-    if (s.opacity <= 0 && opFor(blend) != PIXMAN_OP_SRC) return;
+    if (preparing_) {
+        // Only cached rasterisations are prepared, of decoded pictures; how transparent the
+        // sprite is drawn does not change its rasterisation (one fading in is prepared too).
+        if (!cacheKey) return;
+        if (tex.isPending()) {
+            prepareLeft_ = true;
+            return;
+        }
+    } else if (s.opacity <= 0 && opFor(blend) != PIXMAN_OP_SRC) {
+        return;
+    }
     int tw = tex.getPixelsWide(), th = tex.getPixelsHigh();
     int sx = std::clamp(int(std::lround(srcRect.origin.x)), 0, tw);
     int sy = std::clamp(int(std::lround(srcRect.origin.y)), 0, th);
@@ -839,9 +851,10 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
     source.version = tex.getVersion();
     source.rect[0] = sx, source.rect[1] = sy, source.rect[2] = sw, source.rect[3] = sh;
     source.smooth = tex.isSmooth();
-    const TexelHistory* hist = cacheKey && recording_ ? texelChange(cacheKey, tex, sx, sy, sw, sh) : nullptr;
+    const TexelHistory* hist = cacheKey && recording_ && !preparing_ ? texelChange(cacheKey, tex, sx, sy, sw, sh) : nullptr;
 
     if (std::fabs(m.a - 1) < kEps && std::fabs(m.d - 1) < kEps && std::fabs(m.b) < kEps && std::fabs(m.c) < kEps) {
+        if (preparing_) return;
         long dx = std::lround(m.tx), dy = std::lround(m.ty);
         if (dx >= k.x1 || dy >= k.y1 || dx + sw <= k.x0 || dy + sh <= k.y0) return;
         if (hist) {
@@ -872,6 +885,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
     double area = double(b.x1 - b.x0) * double(b.y1 - b.y0);
     double targetArea = double(target_.getPixelsWide()) * target_.getPixelsHigh();
     bool cacheable = cacheKey && area <= 4 * targetArea + 4096 && area < 4096.0 * 4096.0;
+    if (preparing_ && !cacheable) return;
 
     pixman_image_t* view = subImage(tex, sx, sy, sw, sh);
     if (!view) return;
@@ -955,12 +969,23 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
     CacheKey key{&tex, tex.getVersion(), sx, sy, sw, sh, m.a, m.b, m.c, m.d, qx, qy, smooth};
 
     Cache& c = cache();
+    if (preparing_) {
+        auto it = c.entries.find(cacheKey);
+        if (it != c.entries.end() && it->second && it->second->key == key && it->second->ready == it->second->h) {
+            it->second->lastUsed = c.generation; // kept until the frame that uses it
+            return;
+        }
+        if (prepareBudget_ <= 0) {
+            prepareLeft_ = true;
+            return;
+        }
+    }
     auto& slot = c.entries[cacheKey];
     CacheKey before = key;
     if (hist) before.version = hist->from;
     // Only the texels that changed since the entry was made: that part is rasterised again in
     // place (unless this batch already drew the entry and still reads it).
-    if (slot && hist && slot->key == before && slot->lastUsed != c.generation) {
+    if (slot && hist && slot->key == before && slot->ready == slot->h && slot->lastUsed != c.generation) {
         CacheEntry& e = *slot;
         AffineTransform toEntry = local;
         toEntry.tx -= float(e.ox);
@@ -1026,16 +1051,38 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
             c.entries.erase(cacheKey);
             return;
         }
-        AffineTransform toEntry = local;
-        toEntry.tx -= float(e->ox);
-        toEntry.ty -= float(e->oy);
-        rasterise(view, sw, sh, toEntry, e->image);
         e->serial = ++c.builds;
         slot = std::move(e);
+    }
+    if (slot->ready < slot->h) {
+        CacheEntry& e = *slot;
+        AffineTransform toEntry = local;
+        toEntry.tx -= float(e.ox);
+        toEntry.ty -= float(e.oy);
+        // A frame shows it whole; preparing builds as many rows as the budget allows (one at
+        // least). Each row's pixels do not depend on which rows are built with it.
+        int rows = e.h - e.ready;
+        if (preparing_) rows = int(std::clamp<long long>(prepareBudget_ / std::max(1, e.w), 1, rows));
+        if (e.ready == 0 && rows == e.h) {
+            rasterise(view, sw, sh, toEntry, e.image);
+        } else {
+            pixman_region32_t region;
+            pixman_region32_init_rect(&region, 0, e.ready, unsigned(e.w), unsigned(rows));
+            pixman_image_set_clip_region32(e.image, &region);
+            pixman_region32_fini(&region);
+            rasterise(view, sw, sh, toEntry, e.image);
+            pixman_image_set_clip_region32(e.image, nullptr);
+        }
+        e.ready += rows;
+        if (preparing_) prepareBudget_ -= (long long)rows * e.w;
     }
     pixman_image_unref(view);
     CacheEntry& e = *slot;
     e.lastUsed = c.generation;
+    if (preparing_) {
+        prepareLeft_ |= e.ready < e.h;
+        return;
+    }
     long dx = ix + e.ox, dy = iy + e.oy;
     if (dx >= k.x1 || dy >= k.y1 || dx + e.w <= k.x0 || dy + e.h <= k.y0) return;
     DrawSignature cached;

@@ -91,6 +91,17 @@ class Renderer {
     // screenshots, benchmarks). Off by default: placed to 1/16 pixel (photos, canvases).
     void placeOnWholePixels(bool on) { wholePixels_ = on; }
 
+    // Draws nothing: the drawing only builds the cached rasterisations it would use, at most
+    // about `pixels` of them (one at least), so that a later frame drawn the same way finds them
+    // (a scene prepared before it is shown). Pictures not decoded yet are left alone.
+    void prepareOnly(long long pixels) {
+        preparing_ = true;
+        prepareBudget_ = pixels;
+        prepareLeft_ = false;
+    }
+    // After drawing in prepareOnly: true when every rasterisation the drawing needs is built.
+    bool prepareComplete() const { return !prepareLeft_; }
+
     // The next outermost batch recomposes only where its drawing differs from the frame the
     // damage last saw on this target (everything when it saw none, or another size, or when the
     // drawing does not begin by clearing every pixel); the rectangles it recomposed are left in
@@ -148,6 +159,8 @@ class Renderer {
     std::vector<Ref<Texture>> keepAlive_;
     FrameDamage* damage_ = nullptr;
     bool wholePixels_ = false;
+    bool preparing_ = false, prepareLeft_ = false;
+    long long prepareBudget_ = 0;
 };
 
 // The screen pixels that changed between the frames drawn through a renderer tracking it: the
