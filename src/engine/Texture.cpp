@@ -164,12 +164,12 @@ Ref<Texture> Texture::createFromFile(const std::string& fullPath) {
 
 uint8_t Texture::alphaAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-    return uint8_t(data_[size_t(y) * width_ + x] >> 24);
+    return uint8_t(data()[size_t(y) * width_ + x] >> 24);
 }
 
 uint32_t Texture::pixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-    return data_[size_t(y) * width_ + x];
+    return data()[size_t(y) * width_ + x];
 }
 
 uint32_t Texture::premultiply(Color4B c) {
@@ -178,7 +178,7 @@ uint32_t Texture::premultiply(Color4B c) {
 }
 
 void Texture::fill(Color4B c) {
-    std::fill(data_, data_ + size_t(width_) * size_t(height_), premultiply(c));
+    std::fill(data(), data() + size_t(width_) * size_t(height_), premultiply(c));
     markChanged();
 }
 

@@ -73,12 +73,18 @@ Ref<Texture> TextureCache::findOrDecode(const std::string& name) {
         log("[engine] image not found: %s", name.c_str());
         return nullptr;
     }
+    Unreadable now;
     if (auto it = textures_.find(full); it != textures_.end()) {
         if (!it->second->decodeFailed()) return it->second;
-        // Deferred, and its file could not be decoded: from now on it is an unreadable file.
+        // Deferred, and its file could not be decoded (that was logged): from now on it is an
+        // unreadable file like any other.
         textures_.erase(it);
+        if (stampOf(full, now.bytes, now.written)) {
+            now.declared = declaredPngSize(full);
+            unreadable_[full] = now;
+        }
+        return nullptr;
     }
-    Unreadable now;
     const bool stamped = stampOf(full, now.bytes, now.written);
     if (auto it = unreadable_.find(full); it != unreadable_.end()) {
         if (stamped && it->second.bytes == now.bytes && it->second.written == now.written) return nullptr;

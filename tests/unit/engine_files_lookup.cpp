@@ -317,4 +317,203 @@ TEST_F(FilesTest, ImagesDeclaringHugeSizesAreRefusedBeforeDecoding) {
     EXPECT_FALSE(decode(png.substr(0, 20)));
 }
 
+// --- pictures decoded later (a scene made during a loading screen) ---------------------------
+
+// A PNG of the given kind: IHDR (w, h, bit depth, colour type, interlace), optional extra chunks
+// before the data (PLTE, tRNS), and the raw scanlines (each led by its filter byte) compressed.
+std::string pngOf(uint32_t w, uint32_t h, int depth, int colour, int interlace, const std::string& raw,
+                  const std::vector<std::pair<std::string, std::string>>& extra = {}) {
+    auto be32 = [](uint32_t v) {
+        std::string b;
+        for (int shift = 24; shift >= 0; shift -= 8) b += char(v >> shift & 0xff);
+        return b;
+    };
+    auto chunk = [&](const std::string& type, const std::string& data) {
+        std::string body = type + data;
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
+        return be32(uint32_t(data.size())) + body + be32(uint32_t(crc));
+    };
+    std::string ihdr = be32(w) + be32(h) + char(depth) + char(colour) + '\0' + '\0' + char(interlace);
+    uLongf packedSize = compressBound(uLong(raw.size()));
+    std::string packed(packedSize, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+             uLong(raw.size()));
+    packed.resize(packedSize);
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    png += chunk("IHDR", ihdr);
+    for (auto& [type, data] : extra) png += chunk(type, data);
+    return png + chunk("IDAT", packed) + chunk("IEND", "");
+}
+
+// Rows of w pixels of `bytes` bytes each, their values made from the position.
+std::string rowsOf(int w, int h, int bytes, int rowBytes = 0) {
+    std::string raw;
+    const int n = rowBytes ? rowBytes : w * bytes;
+    for (int y = 0; y < h; ++y) {
+        raw += '\0';
+        for (int i = 0; i < n; ++i) raw += char((y * 71 + i * 37 + (i % 4 == 3 ? 0 : 11)) & 0xff);
+    }
+    return raw;
+}
+
+// Under deferral the cache hands out a texture of the header's size without decoding it; its
+// first use decodes it, and so does the budgeted decoding row by row: both give the pixels the
+// ordinary decoder gives, for every kind of PNG.
+TEST_F(FilesTest, ADeferredPictureHasItsHeadersSizeAndDecodesToTheOrdinaryPixels) {
+    const int w = 5, h = 3;
+    struct Case {
+        const char* name;
+        std::string png;
+    } cases[] = {
+        {"rgba8", pngOf(w, h, 8, 6, 0, rowsOf(w, h, 4))},
+        {"rgb8", pngOf(w, h, 8, 2, 0, rowsOf(w, h, 3))},
+        {"grey8", pngOf(w, h, 8, 0, 0, rowsOf(w, h, 1))},
+        {"grey_alpha8", pngOf(w, h, 8, 4, 0, rowsOf(w, h, 2))},
+        {"grey1", pngOf(w, h, 1, 0, 0, rowsOf(w, h, 0, 1))},
+        {"rgba16", pngOf(w, h, 16, 6, 0, rowsOf(w, h, 8))},
+        {"palette_with_alpha",
+         pngOf(w, h, 8, 3, 0, std::string("\0\0\1\2\1\0\0\2\2\1\0\1\0\1\2\2\0", 18),
+               {{"PLTE", std::string("\xff\0\0\0\xff\0\x20\x40\x80", 9)}, {"tRNS", std::string("\xff\x80\0", 3)}})},
+        {"rgb_with_transparent_colour", pngOf(w, h, 8, 2, 0, rowsOf(w, h, 3), {{"tRNS", std::string("\0\x0b\0\x30\0\x55", 6)}})},
+        {"interlaced", pngOf(1, 1, 8, 6, 1, std::string("\0\x40\x80\xc0\x90", 5))},
+    };
+    auto& tc = TextureCache::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string first = std::string(c.name) + "_first.png", second = std::string(c.name) + "_second.png";
+        write("first/" + first, c.png);
+        write("first/" + second, c.png);
+        auto ordinary = Texture::createFromFile((root / "first" / first).string());
+        ASSERT_TRUE(ordinary);
+        const bool was = tc.deferDecoding(true);
+        Ref<Texture> onUse = tc.addImage(first), byRows = tc.addImage(second);
+        tc.deferDecoding(was);
+        ASSERT_TRUE(onUse && byRows);
+        EXPECT_TRUE(onUse->isPending());
+        EXPECT_EQ(onUse->getPixelsWide(), ordinary->getPixelsWide());
+        EXPECT_EQ(onUse->getPixelsHigh(), ordinary->getPixelsHigh());
+        EXPECT_EQ(onUse->bytes(), ordinary->bytes());
+        const size_t n = ordinary->bytes() / 4;
+        // The first use, whatever it is, decodes.
+        EXPECT_EQ(onUse->pixelAt(0, 0), ordinary->pixelAt(0, 0));
+        EXPECT_FALSE(onUse->isPending());
+        EXPECT_TRUE(std::equal(ordinary->data(), ordinary->data() + n, onUse->data()));
+        // One row a call.
+        int calls = 0;
+        while (!tc.decodePending(1) && calls < 100) ++calls;
+        EXPECT_FALSE(byRows->isPending());
+        EXPECT_TRUE(std::equal(ordinary->data(), ordinary->data() + n, byRows->data()));
+        EXPECT_FALSE(byRows->decodeFailed());
+    }
+    EXPECT_EQ(countLines("image unreadable"), 0);
+}
+
+// The budget is in pixels, a large picture spread over calls by rows, pictures in the order
+// they were handed out; a budget smaller than a row still makes a row of progress.
+TEST_F(FilesTest, DeferredPicturesAreDecodedAboutTheBudgetAtATime) {
+    const int w = 64, h = 40;
+    write("first/large.png", pngOf(w, h, 8, 6, 0, rowsOf(w, h, 4)));
+    write("first/small.png", pngOf(4, 4, 8, 6, 0, rowsOf(4, 4, 4)));
+    auto& tc = TextureCache::getInstance();
+    struct Case {
+        long long budget;
+        int calls; // until nothing is left
+    } cases[] = {
+        {w * 10, 5},     // four calls for the large one, the last one's budget reaching the small one
+        {w * 40 + 16, 1}, // both at once
+        {1, h + 4},       // one row a call
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.budget);
+        tc.removeAllTextures();
+        const bool was = tc.deferDecoding(true);
+        Ref<Texture> large = tc.addImage("large.png"), small = tc.addImage("small.png");
+        tc.deferDecoding(was);
+        ASSERT_TRUE(large && small);
+        EXPECT_TRUE(tc.hasPending());
+        int calls = 1;
+        while (!tc.decodePending(c.budget) && calls < 1000) {
+            ++calls;
+            if (small->isPending()) continue;
+            EXPECT_FALSE(large->isPending()) << "in the order handed out";
+        }
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_FALSE(large->isPending());
+        EXPECT_FALSE(small->isPending());
+        EXPECT_FALSE(tc.hasPending());
+    }
+}
+
+// A picture whose header reads well but whose rest does not (damaged, or gone since) shows the
+// stand-in at the declared size wherever it is used, with one log line; the cache then knows the
+// file as unreadable. Files that are no PNG are read at once, as without deferral.
+TEST_F(FilesTest, ADeferredPictureThatCannotBeDecodedShowsTheStandIn) {
+    const std::string whole = pngOf(20, 10, 8, 6, 0, rowsOf(20, 10, 4));
+    write("first/damaged.png", damagedPng(120, 60));
+    write("first/gone.png", whole);
+    write("first/cut.png", whole.substr(0, whole.size() - 30));
+    struct Case {
+        const char* name;
+        int w, h;
+    } cases[] = {{"damaged.png", 120, 60}, {"gone.png", 20, 10}, {"cut.png", 20, 10}};
+    auto& tc = TextureCache::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logLines.clear();
+        const bool was = tc.deferDecoding(true);
+        Ref<Texture> t = tc.addImage(c.name);
+        tc.deferDecoding(was);
+        ASSERT_TRUE(t);
+        ASSERT_TRUE(t->isPending());
+        EXPECT_EQ(countLines("image unreadable"), 0) << "nothing is read yet";
+        if (std::string(c.name) == "gone.png") fs::remove(root / "first/gone.png");
+        tc.decodePending(1 << 20);
+        EXPECT_FALSE(t->isPending());
+        EXPECT_TRUE(t->decodeFailed());
+        ASSERT_EQ(t->getPixelsWide(), c.w);
+        ASSERT_EQ(t->getPixelsHigh(), c.h);
+        const uint32_t edge = t->pixelAt(0, 0), inside = t->pixelAt(c.w / 2, c.h / 2);
+        EXPECT_EQ(edge >> 24, 0xffu);
+        EXPECT_EQ(inside >> 24, 0xffu);
+        EXPECT_LT(edge & 0xff, inside & 0xff) << "a dark frame around a light inside";
+        EXPECT_EQ(countLines(std::string("[engine] image unreadable: ") + c.name), 1);
+        EXPECT_FALSE(tc.addImage(c.name)) << "from now on an unreadable file";
+        EXPECT_FALSE(tc.addImage(c.name));
+        EXPECT_LE(countLines("image unreadable"), 2) << "and not read at every use";
+    }
+    logLines.clear();
+    const bool was = tc.deferDecoding(true);
+    EXPECT_FALSE(tc.addImage("text.png"));
+    EXPECT_FALSE(tc.addImage("nowhere.png"));
+    tc.deferDecoding(was);
+    EXPECT_EQ(countLines("[engine] image unreadable: text.png"), 1);
+    EXPECT_EQ(countLines("[engine] image not found: nowhere.png"), 1);
+    EXPECT_FALSE(tc.hasPending());
+}
+
+// Freeing unused textures drops deferred ones nothing holds, undecoded; the kept ones stay
+// through both removals.
+TEST_F(FilesTest, UnusedDeferredPicturesAreDroppedAndKeptOnesStay) {
+    write("first/a.png", pngOf(8, 8, 8, 6, 0, rowsOf(8, 8, 4)));
+    write("first/b.png", pngOf(8, 8, 8, 6, 0, rowsOf(8, 8, 4)));
+    auto& tc = TextureCache::getInstance();
+    const bool was = tc.deferDecoding(true);
+    Ref<Texture> held = tc.addImage("a.png");
+    ASSERT_TRUE(tc.addImage("b.png"));
+    tc.deferDecoding(was);
+    tc.removeUnusedTextures();
+    EXPECT_FALSE(tc.getTextureForKey("b.png"));
+    EXPECT_TRUE(tc.hasPending()) << "the held one is still to decode";
+    EXPECT_TRUE(tc.decodePending(1 << 20));
+    EXPECT_FALSE(held->isPending());
+    tc.keep({"a.png", "nowhere.png"});
+    held = nullptr;
+    tc.removeUnusedTextures();
+    tc.removeAllTextures();
+    EXPECT_TRUE(tc.getTextureForKey("a.png"));
+    tc.keep({});
+    tc.removeAllTextures();
+    EXPECT_EQ(tc.getTextureCount(), 0u);
+}
+
 } // namespace

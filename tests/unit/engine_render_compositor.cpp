@@ -8,7 +8,13 @@
 #include <functional>
 #include <optional>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "engine/ColorLayer.h"
+#include "engine/Director.h"
+#include "engine/ImageIO.h"
 #include "engine/ParticleSystem.h"
 #include "engine/ScrollView.h"
 #include "engine_render_fixture.h"
@@ -819,6 +825,153 @@ TEST_F(CompositorTest, AQuadBeyondEveryIntStillCoversTheTarget) {
         EXPECT_EQ(at(*target, 20, 20), kRed);
         EXPECT_EQ(at(*target, 39, 39), kRed);
     }
+}
+
+// --- preparing a scene before it is shown -----------------------------------------------------
+
+// A picture whose every texel differs, premultiplied, with a transparent corner.
+Ref<Texture> patterned(int w, int h) {
+    auto t = Texture::create(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t a = x + y < 3 ? 0 : 128 + (x * 7 + y * 3) % 128;
+            const uint32_t r = (x * 11) % (a + 1), g = (y * 13) % (a + 1), b = ((x + y) * 5) % (a + 1);
+            t->data()[size_t(y) * size_t(w) + size_t(x)] = a << 24 | r << 16 | g << 8 | b;
+        }
+    t->markChanged();
+    return t;
+}
+
+// Scaled, rotated, translated and invisible (opacity 0, about to fade in) sprites and a fill.
+Ref<Node> preparedScene() {
+    auto root = Node::create();
+    auto back = ColorLayer::create(Color4B{20, 40, 60, 255});
+    back->setContentSize(Size(120, 100));
+    root->addChild(back);
+    auto scaled = Sprite::createWithTexture(patterned(40, 30));
+    scaled->setPosition(55.3f, 48.6f);
+    scaled->setScale(2.5f, 2.25f);
+    root->addChild(scaled);
+    auto turned = Sprite::createWithTexture(patterned(20, 16));
+    turned->setPosition(30, 70);
+    turned->setScale(1.5f);
+    turned->setRotation(30);
+    root->addChild(turned);
+    auto plain = Sprite::createWithTexture(patterned(10, 10));
+    plain->setPosition(100, 20);
+    root->addChild(plain);
+    auto fading = Sprite::createWithTexture(patterned(12, 12));
+    fading->setPosition(90, 80);
+    fading->setScale(1.75f);
+    fading->setOpacity(0);
+    root->addChild(fading);
+    return root;
+}
+
+void drawFrame(Texture& target, Node* scene) {
+    Renderer r(target);
+    r.placeOnWholePixels(true);
+    Renderer::Batch batch(r);
+    r.clear(Color4B{0, 0, 0, 255});
+    DrawState root;
+    root.toTarget = AffineTransform{1, 0, 0, -1, 0, float(target.getPixelsHigh())};
+    scene->visit(r, root);
+}
+
+// Preparing with a budget draws nothing and builds, over as many calls as the budget needs (a
+// large rasterisation by rows), what the frame then uses: that frame builds nothing and shows
+// what a frame drawn without preparing shows.
+TEST_F(CompositorTest, PreparingBuildsWithinItsBudgetWhatTheFirstFrameUsesAndDrawsNothing) {
+    const int W = 120, H = 100;
+    auto reference = Texture::create(W, H);
+    drawFrame(*reference, preparedScene().get());
+    Renderer::clearCache();
+
+    auto scene = preparedScene();
+    auto target = Texture::create(W, H);
+    std::fill(target->data(), target->data() + size_t(W) * H, 0x12345678u);
+    const long long budget = 1000;
+    int calls = 0;
+    bool complete = false;
+    const uint64_t before = Renderer::cacheBuildCount();
+    while (!complete && calls < 200) {
+        Renderer r(*target);
+        r.placeOnWholePixels(true);
+        r.prepareOnly(budget);
+        DrawState root;
+        root.toTarget = AffineTransform{1, 0, 0, -1, 0, float(H)};
+        scene->visit(r, root);
+        complete = r.prepareComplete();
+        ++calls;
+    }
+    EXPECT_TRUE(complete);
+    EXPECT_EQ(Renderer::cacheBuildCount() - before, 3u) << "the scaled, the turned and the fading sprite";
+    // The scaled sprite alone is 100 x 68 pixels: at 1000 a call (and a row over at most), seven.
+    EXPECT_GE(calls, 7);
+    EXPECT_TRUE(std::all_of(target->data(), target->data() + size_t(W) * H, [](uint32_t p) { return p == 0x12345678u; }))
+        << "nothing drawn";
+
+    const uint64_t prepared = Renderer::cacheBuildCount();
+    drawFrame(*target, scene.get());
+    EXPECT_EQ(Renderer::cacheBuildCount(), prepared) << "the first frame only blits";
+    EXPECT_TRUE(std::equal(reference->data(), reference->data() + size_t(W) * H, target->data()));
+}
+
+// A picture not decoded yet is left to its decoding, not decoded by preparing.
+TEST_F(CompositorTest, PreparingLeavesPicturesNotYetDecodedAlone) {
+    const std::string file = (std::filesystem::temp_directory_path() / ("cafe-prepare-" + std::to_string(::getpid()) + ".png")).string();
+    auto source = patterned(16, 16);
+    ASSERT_TRUE(imageio::writePng(file, source->data(), 16, 16, 16 * 4));
+    auto pending = Texture::createDeferred(file, "prepare.png", 16, 16);
+    ASSERT_TRUE(pending);
+    auto sprite = Sprite::createWithTexture(pending);
+    sprite->setPosition(20, 20);
+    sprite->setScale(2);
+    auto target = Texture::create(40, 40);
+    {
+        Renderer r(*target);
+        r.placeOnWholePixels(true);
+        r.prepareOnly(1 << 20);
+        sprite->visit(r, designRoot(*target));
+        EXPECT_FALSE(r.prepareComplete());
+    }
+    EXPECT_TRUE(pending->isPending());
+    std::filesystem::remove(file);
+}
+
+// The Director prepares the scene it is given on every frame that asks, until the renderer says
+// it is done or any scene starts to run; meanwhile frames are composed.
+TEST_F(CompositorTest, TheDirectorPreparesASceneUntilItIsDoneOrAnySceneRuns) {
+    auto& d = Director::getInstance();
+    d.setFrameSize(Size(120, 100));
+    d.setDesignResolutionSize(Size(120, 100));
+    d.runScene(Scene::create());
+    d.step(1.f / 60);
+    auto target = Texture::create(120, 100);
+    {
+        Renderer r(*target);
+        d.drawScene(r, d.designToTarget(120, 100));
+    }
+    EXPECT_FALSE(d.needsRedraw());
+    auto next = Scene::create();
+    next->addChild(preparedScene());
+    d.prepareScene(next);
+    EXPECT_TRUE(d.isPreparing());
+    EXPECT_TRUE(d.needsRedraw()) << "frames go on while it is prepared";
+    int calls = 0;
+    while (d.isPreparing() && calls < 200) {
+        Renderer r(*target);
+        r.placeOnWholePixels(true);
+        r.prepareOnly(4000);
+        d.drawPreparing(r, d.designToTarget(120, 100));
+        ++calls;
+    }
+    EXPECT_FALSE(d.isPreparing());
+    EXPECT_GE(calls, 2);
+    d.prepareScene(next);
+    d.replaceScene(Scene::create());
+    d.step(1.f / 60);
+    EXPECT_FALSE(d.isPreparing()) << "another scene runs";
 }
 
 } // namespace
