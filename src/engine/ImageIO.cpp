@@ -205,7 +205,11 @@ bool PngRows::read(int rows, uint32_t* out) {
             else px[x] = uint32_t(a) << 24 | mul(a, b[0]) << 16 | mul(a, b[1]) << 8 | mul(a, b[2]);
         }
     }
-    if (done()) s_.reset();
+    if (done()) {
+        // The rest of the file is read as the whole-file reader reads it: a damaged end is refused alike.
+        png_read_end(st.png, nullptr);
+        s_.reset();
+    }
     return true;
 }
 

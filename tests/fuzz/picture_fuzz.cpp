@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "FuzzResources.h"
 #include "engine/ImageIO.h"
@@ -43,6 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (png && jpg) __builtin_trap(); // the signatures exclude each other
     imageio::Image either;
     if (imageio::decodePicture(data, size, either) != (png || jpg)) __builtin_trap();
+
+    // Row by row (a picture decoded over frames), a few rows at a time: the same pixels as whole.
+    imageio::PngRows rows;
+    if (rows.open(std::string(reinterpret_cast<const char*>(data), size))) {
+        std::vector<uint32_t> px(size_t(rows.width()) * size_t(rows.height()));
+        bool ok = true;
+        while (ok && !rows.done()) ok = rows.read(3, px.data());
+        if (ok != png) __builtin_trap();
+        if (ok && (rows.width() != img.width || rows.height() != img.height || px != img.pixels)) __builtin_trap();
+    }
 
     checkTexture(Texture::createFromPngData(data, size));
     checkTexture(Texture::createFromImageData(data, size));
