@@ -1,6 +1,7 @@
 #include "engine/backend/Application.h"
 
 #include <algorithm>
+#include <limits>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -79,6 +80,27 @@ void Application::compose() {
     r.placeOnWholePixels(true);
     r.prepareOnly(kPreparePixelsPerFrame);
     d.drawPreparing(r, d.designToTarget(frame_->getPixelsWide(), frame_->getPixelsHigh()));
+}
+
+void Application::prepareFirstFrame() {
+    auto& d = Director::getInstance();
+    int w = 0, h = 0;
+    backend_->drawableSize(w, h);
+    if (!d.getRunningScene() || composed_ > 0 || w <= 0 || h <= 0) return;
+    // The frame the first composition draws into (it is drawn whole: the damage has seen none).
+    if (Ref<Texture> window = backend_->windowFrame(w, h)) {
+        frame_ = window;
+        frameIsWindow_ = true;
+    } else {
+        frame_ = Texture::create(w, h);
+        frameIsWindow_ = false;
+        if (!frame_) return;
+    }
+    d.prepareScene(Ref<Scene>(d.getRunningScene()));
+    Renderer r(*frame_);
+    r.placeOnWholePixels(true);
+    r.prepareOnly(std::numeric_limits<long long>::max());
+    d.drawPreparing(r, d.designToTarget(w, h));
 }
 
 void Application::composeFrame() {

@@ -83,6 +83,10 @@ class Application : public InputSink {
     // SIGINT / SIGTERM end the loop cleanly (the log file is flushed, the Director torn down).
     static void installSignalHandlers();
 
+    // Builds every rasterisation the running scene's first frame needs, before that frame: the
+    // start-up's work, like decoding the scene's pictures, rather than the first frame's.
+    void prepareFirstFrame();
+
   private:
     // The frame, then a step of preparing the scene about to be shown.
     void compose();

@@ -119,6 +119,7 @@ int run(int argc, const char* const* argv, const RunHooks& hooks) {
     try {
         if (hooks.start) hooks.start(app, opts);
         status = app.exitStatus();
+        if (status == 0) app.prepareFirstFrame();
         if (status != 0) {
             // The start hook could not set the game up; it has said why.
         } else if (!opts.script.empty()) {
