@@ -16,6 +16,7 @@
 #include "engine/TextureCache.h"
 #include "framework/ScratchLayer.h"
 #include "framework/ToolLayer.h"
+#include "engine/backend/Application.h"
 #include "engine/render/Renderer.h"
 #include "native/Global.h"
 
@@ -129,32 +130,79 @@ inline void paintingFrames(benchmark::State& state, ToolLayer* tool, ScratchLaye
     state.counters[shareCounter] = layer->getPercentageTransparent();
 }
 
-// A scene made by makeScene, run and composed once on a tablet frame; with state.range(0) set the
+// A scene made by makeScene, run and composed once on a tablet frame; with state.range(0) = 1 the
 // texture cache is emptied before each creation (cold). Counter: the median build to first frame.
+// With state.range(0) = 2 (cold too) it is made as the loading screen makes it: its pictures
+// deferred, then decoded and its rasterisations prepared a budget of pixels a frame
+// (Application::kPreparePixelsPerFrame, the loading screen's decoding budget too), before its
+// first frame; counters: the longest of those steps and the first frame (worst_step_ms,
+// first_frame_ms, medians), and the steps taken.
 inline void sceneCreation(benchmark::State& state, const std::function<eng::Ref<eng::Scene>()>& makeScene) {
-    const bool cold = state.range(0) != 0;
+    const bool cold = state.range(0) != 0, spread = state.range(0) == 2;
+    constexpr long long kBudget = eng::backend::Application::kPreparePixelsPerFrame;
     tabletDevice();
     auto frame = eng::Texture::create(1536, 2048);
     auto& d = eng::Director::getInstance();
+    auto& cache = eng::TextureCache::getInstance();
     d.runScene(eng::Scene::create());
     steps(1);
-    std::vector<double> times;
+    std::vector<double> times, worst, first, counts;
     for (auto _ : state) {
         if (cold) {
             d.replaceScene(eng::Scene::create());
             steps(1);
             eng::Renderer::clearCache();
-            eng::TextureCache::getInstance().removeAllTextures();
+            cache.removeAllTextures();
         }
         auto t0 = Clock::now();
-        d.replaceScene(makeScene());
+        if (!spread) {
+            d.replaceScene(makeScene());
+            d.step(kDt);
+            compose(*frame);
+            auto t1 = Clock::now();
+            times.push_back(seconds(t0, t1));
+            state.SetIterationTime(seconds(t0, t1));
+            continue;
+        }
+        double longest = 0;
+        int n = 1;
+        auto span = [&](auto t) {
+            auto now = Clock::now();
+            longest = std::max(longest, seconds(t, now));
+            return now;
+        };
+        const bool was = cache.deferDecoding(true);
+        eng::Ref<eng::Scene> next = makeScene();
+        cache.deferDecoding(was);
+        auto t = span(t0);
+        for (bool done = false; !done; ++n) {
+            done = cache.decodePending(kBudget);
+            t = span(t);
+        }
+        d.prepareScene(next);
+        for (; d.isPreparing(); ++n) {
+            eng::Renderer r(*frame);
+            r.placeOnWholePixels(true);
+            r.prepareOnly(kBudget);
+            d.drawPreparing(r, d.designToTarget(frame->getPixelsWide(), frame->getPixelsHigh()));
+            t = span(t);
+        }
+        d.replaceScene(next);
         d.step(kDt);
         compose(*frame);
         auto t1 = Clock::now();
+        first.push_back(seconds(t, t1));
+        worst.push_back(std::max(longest, seconds(t, t1)));
+        counts.push_back(n);
         times.push_back(seconds(t0, t1));
         state.SetIterationTime(seconds(t0, t1));
     }
     state.counters["build_to_first_frame_ms"] = median(times) * 1e3;
+    if (spread) {
+        state.counters["worst_step_ms"] = median(worst) * 1e3;
+        state.counters["first_frame_ms"] = median(first) * 1e3;
+        state.counters["steps"] = median(counts);
+    }
     eng::Renderer::clearCache();
     eng::Director::reset();
 }

@@ -97,11 +97,12 @@ void BM_DressSparkleFrameVsFullRecompose(benchmark::State& state) {
 }
 BENCHMARK(BM_DressSparkleFrameVsFullRecompose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(240);
 
-// Made, run and composed once; cold: the texture cache emptied before each creation.
+// Made, run and composed once; cold: the texture cache emptied before each creation; spread: cold,
+// made as the loading screen makes it, over frames.
 void BM_DressSceneCreation(benchmark::State& state) {
     sceneCreation(state, [] { return Ref<Scene>(DressScene::create()); });
 }
-BENCHMARK(BM_DressSceneCreation)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_DressSceneCreation)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

@@ -73,13 +73,15 @@ void BM_MakeupDragFrameVsFullRecompose(benchmark::State& state) {
 }
 BENCHMARK(BM_MakeupDragFrameVsFullRecompose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
-// Made, run and composed once; cold: the texture cache emptied before each creation.
+// Made, run and composed once; cold: the texture cache emptied before each creation; spread: cold,
+// made as the loading screen makes it, over frames.
 void BM_MakeupSceneCreation(benchmark::State& state) {
     sceneCreation(state, [] { return Ref<Scene>(MakeupScene::create()); });
 }
 BENCHMARK(BM_MakeupSceneCreation)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);

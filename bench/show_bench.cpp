@@ -152,7 +152,7 @@ void BM_ShowSceneCreation(benchmark::State& state) {
         return Ref<Scene>(ShowScene::create());
     });
 }
-BENCHMARK(BM_ShowSceneCreation)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ShowSceneCreation)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

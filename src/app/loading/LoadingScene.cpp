@@ -167,9 +167,8 @@ void LoadingLayer::startDecoding() {
 }
 
 void LoadingLayer::decodeStep() {
-    // The frame in which the fade begins keeps a copy of the screen and makes the scene: no
-    // decoding on top.
-    if (Director::getInstance().getFrameCount() == fadeBeganAt_) return;
+    // The fade's first darkened frame keeps a copy of the screen: no decoding on top.
+    if (Director::getInstance().getFrameCount() == firstDimmedFrame_) return;
     if (!TextureCache::getInstance().decodePending(kDecodePixelsPerFrame)) return;
     unschedule(kDecodeKey);
     decoding_ = false;
@@ -221,7 +220,7 @@ void LoadingLayer::finish() {
     // the whole picture at every step of the fade.
     // The next scene is made while the screen holds still, so that its first frame has only
     // itself to draw.
-    fadeBeganAt_ = Director::getInstance().getFrameCount();
+    firstDimmedFrame_ = Director::getInstance().getFrameCount() + 1;
     prepareNext();
     Ref<LoadingLayer> keep(this);
     Director::getInstance().fadeOutScreen(kFadeTime, [keep] { keep->replaceWithNext(); });

@@ -71,7 +71,7 @@ class LoadingLayer : public Layer {
     eng::Ref<eng::Scene> prepared_; // made during the fade, run when it ends
     bool preparedTried_ = false;
     bool decoding_ = false;
-    unsigned long fadeBeganAt_ = ~0ul; // the Director's frame count then
+    unsigned long firstDimmedFrame_ = ~0ul; // the Director's frame count then
     std::string adCode_;
     std::function<void()> adRequest_;
     bool loaded_ = false;
