@@ -9,7 +9,6 @@
 #include "native/AdsPopupManager.h"
 #include "native/Global.h"
 
-#include <algorithm>
 
 using namespace eng;
 
@@ -23,8 +22,8 @@ constexpr float kFadeTime = 0.5f;
 const char* const kTickKey = "loading_tick";
 const char* const kPreloadKey = "loading_preload";
 const char* const kDecodeKey = "loading_decode";
-// Pixels decoded in one frame at most (one picture in any case): a few milliseconds, counted
-// in pixels rather than time so that a run goes the same on any machine.
+// Pixels decoded in one frame (a row of a picture at least): a few milliseconds, counted in
+// pixels rather than time so that a run goes the same on any machine.
 constexpr long long kDecodePixelsPerFrame = 1 << 19;
 constexpr int kAdRequestActionTag = 0x10ad;
 

@@ -1,10 +1,10 @@
 #include "engine/backend/Application.h"
 
 #include <algorithm>
-#include <limits>
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <limits>
 #include <thread>
 
 #include "engine/Director.h"
