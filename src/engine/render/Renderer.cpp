@@ -971,12 +971,11 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
     Cache& c = cache();
     if (preparing_) {
         auto it = c.entries.find(cacheKey);
-        if (it != c.entries.end() && it->second && it->second->key == key && it->second->ready == it->second->h) {
-            it->second->lastUsed = c.generation; // kept until the frame that uses it
-            return;
-        }
-        if (prepareBudget_ <= 0) {
-            prepareLeft_ = true;
+        const bool built = it != c.entries.end() && it->second && it->second->key == key && it->second->ready == it->second->h;
+        if (built) it->second->lastUsed = c.generation; // kept until the frame that uses it
+        else if (prepareBudget_ <= 0) prepareLeft_ = true;
+        if (built || prepareBudget_ <= 0) {
+            pixman_image_unref(view);
             return;
         }
     }
