@@ -70,12 +70,25 @@ struct TexelHistory {
     uint64_t lastUsed = 0;
 };
 
+// What a node drew in the latest frame it was drawn in and, when they followed each other, in
+// the frame before: a node whose transform changed between them is drawn without a
+// rasterisation. Kept when the rasterisations are dropped, so a frame drawn afresh looks the
+// same.
+struct Motion {
+    CacheKey frameKey, previousKey;
+    uint64_t frameSeen = 0; // frame + 1
+    bool previousValid = false;
+    uint64_t lastUsed = 0;
+};
+
 struct Cache {
     std::unordered_map<const void*, std::unique_ptr<CacheEntry>> entries;
+    std::unordered_map<const void*, Motion> motion;
     std::unordered_map<const void*, TexelHistory> history;
     // The box of the texels that are not transparent, by texture content (its version).
     std::unordered_map<uint64_t, std::array<int, 4>> visible;
     uint64_t generation = 0;
+    uint64_t frame = 0; // scene steps (advanceFrame)
     uint64_t builds = 0;
     int depth = 0; // renderers alive
 };
@@ -873,11 +886,70 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
     double targetArea = double(target_.getPixelsWide()) * target_.getPixelsHigh();
     bool cacheable = cacheKey && area <= 4 * targetArea + 4096 && area < 4096.0 * 4096.0;
 
+    // Window frames (wholePixels_): the translation is applied at blit time, rounded to whole
+    // pixels like an unscaled sprite's, so the rasterisation depends on the linear part only and
+    // a node that only moves (a finger between pixels) reuses it. Other targets (photos,
+    // canvases) keep the translation's fraction to 1/16 pixel in the rasterisation.
+    long ix = 0, iy = 0;
+    int qx = -1, qy = -1;
+    AffineTransform local = m;
+    if (wholePixels_) {
+        // Snapped to 1/64 pixel first: two ways of reaching one position differ by rounding
+        // noise, which must not flip a half pixel to another whole one.
+        auto whole = [](float t) { return std::lround(std::round(double(std::clamp(t, -1e9f, 1e9f)) * 64) / 64); };
+        ix = whole(m.tx), iy = whole(m.ty);
+        local.tx = 0;
+        local.ty = 0;
+    } else {
+        const float ixf = std::floor(std::clamp(m.tx, -1e9f, 1e9f)), iyf = std::floor(std::clamp(m.ty, -1e9f, 1e9f));
+        qx = int(std::lround((m.tx - ixf) * kSubPixel)), qy = int(std::lround((m.ty - iyf) * kSubPixel));
+        ix = long(ixf), iy = long(iyf);
+        if (qx == int(kSubPixel)) qx = 0, ++ix;
+        if (qy == int(kSubPixel)) qy = 0, ++iy;
+        local.tx = qx / kSubPixel;
+        local.ty = qy / kSubPixel;
+    }
+    CacheKey key{&tex, tex.getVersion(), sx, sy, sw, sh, m.a, m.b, m.c, m.d, qx, qy, smooth};
+
+    Cache& c = cache();
+    CacheEntry* known = nullptr;
+    bool changing = false;
+    if (cacheable) {
+        auto it = c.entries.find(cacheKey);
+        if (it != c.entries.end()) known = it->second.get();
+        // A node whose transform changed since the frame before (a scale or rotation being
+        // animated, a node drawn once into a photo at another size) is sampled straight from its
+        // texture, placed as its rasterisation would be: a rasterisation made for a single frame
+        // costs more than that frame's drawing. The one it has stays for when it comes back to
+        // it; it is made again once the node keeps a new transform. Decided by frame, so every
+        // renderer of one frame draws the same pixels.
+        Motion& mo = c.motion[cacheKey];
+        mo.lastUsed = c.generation;
+        if (mo.frameSeen != c.frame + 1) {
+            mo.previousValid = mo.frameSeen != 0 && mo.frameSeen == c.frame;
+            mo.previousKey = mo.frameKey;
+            mo.frameSeen = c.frame + 1;
+        }
+        mo.frameKey = key;
+        const CacheKey& was = mo.previousKey;
+        changing = mo.previousValid && !(was == key) && !(known && known->key == key) && was.tex == key.tex &&
+                   was.version == key.version && was.sx == key.sx && was.sy == key.sy && was.sw == key.sw &&
+                   was.sh == key.sh && was.smooth == key.smooth;
+    }
+    if (changing) {
+        if (known) known->lastUsed = c.generation;
+        m = local;
+        m.tx += float(ix);
+        m.ty += float(iy);
+        b = quadBounds(m, float(sw), float(sh));
+        if (b.x1 <= k.x0 || b.y1 <= k.y0 || b.x0 >= k.x1 || b.y0 >= k.y1) return;
+    }
+
     pixman_image_t* view = subImage(tex, sx, sy, sw, sh);
     if (!view) return;
     pixman_image_set_filter(view, smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
 
-    if (!cacheable) {
+    if (!cacheable || changing) {
         // Sampled straight into the target through the inverse transform (no scratch image, no
         // coverage mask): outside the texture the sampler reads transparency, which gives the
         // quad's edge its half-pixel anti-aliasing. Used for particles, which change every frame.
@@ -888,7 +960,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         if (x1 > x0 && y1 > y0) {
             AffineTransform inv = m.inverse();
             bool tinted = !isWhite(s.color);
-            if (smooth && (op == PIXMAN_OP_ADD || op == PIXMAN_OP_OVER)) {
+            if (!changing && smooth && (op == PIXMAN_OP_ADD || op == PIXMAN_OP_OVER)) {
                 auto sm = std::make_shared<Sampling>();
                 sm->src = tex.data() + size_t(sy) * size_t(tw) + size_t(sx);
                 sm->sw = sw, sm->sh = sh, sm->srcStride = size_t(tw);
@@ -929,32 +1001,6 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         return;
     }
 
-    // Window frames (wholePixels_): the translation is applied at blit time, rounded to whole
-    // pixels like an unscaled sprite's, so the rasterisation depends on the linear part only and
-    // a node that only moves (a finger between pixels) reuses it. Other targets (photos,
-    // canvases) keep the translation's fraction to 1/16 pixel in the rasterisation.
-    long ix = 0, iy = 0;
-    int qx = -1, qy = -1;
-    AffineTransform local = m;
-    if (wholePixels_) {
-        // Snapped to 1/64 pixel first: two ways of reaching one position differ by rounding
-        // noise, which must not flip a half pixel to another whole one.
-        auto whole = [](float t) { return std::lround(std::round(double(std::clamp(t, -1e9f, 1e9f)) * 64) / 64); };
-        ix = whole(m.tx), iy = whole(m.ty);
-        local.tx = 0;
-        local.ty = 0;
-    } else {
-        const float ixf = std::floor(std::clamp(m.tx, -1e9f, 1e9f)), iyf = std::floor(std::clamp(m.ty, -1e9f, 1e9f));
-        qx = int(std::lround((m.tx - ixf) * kSubPixel)), qy = int(std::lround((m.ty - iyf) * kSubPixel));
-        ix = long(ixf), iy = long(iyf);
-        if (qx == int(kSubPixel)) qx = 0, ++ix;
-        if (qy == int(kSubPixel)) qy = 0, ++iy;
-        local.tx = qx / kSubPixel;
-        local.ty = qy / kSubPixel;
-    }
-    CacheKey key{&tex, tex.getVersion(), sx, sy, sw, sh, m.a, m.b, m.c, m.d, qx, qy, smooth};
-
-    Cache& c = cache();
     auto& slot = c.entries[cacheKey];
     CacheKey before = key;
     if (hist) before.version = hist->from;
@@ -1063,7 +1109,15 @@ void Renderer::trimCache() {
         else
             ++it;
     }
+    for (auto it = c.motion.begin(); it != c.motion.end();) {
+        if (it->second.lastUsed + kMaxAge < c.generation)
+            it = c.motion.erase(it);
+        else
+            ++it;
+    }
 }
+
+void Renderer::advanceFrame() { ++cache().frame; }
 
 void Renderer::clearCache() {
     cache().entries.clear();
