@@ -165,12 +165,14 @@ Node* findNamed(Node* n, const std::string& name) {
 }
 
 // The photo popup on the show scene, frame by frame as the game runs them on one composing
-// thread (a step, a composition the window's way): the camera pressed and the popup's pop-in
-// (its frame and photo scaled a little more every frame, 12 frames), then Save pressed and the
-// frames until the album has answered (the photo drawn at frame size, its JPEG written and
-// copied into an album under a temporary folder). Each iteration opens, saves and closes one
-// popup; its time is the worst of those frames. Counters: the pop-in's worst and median frames,
-// the save's worst frame and how many frames the answer took.
+// thread (a step, a composition the window's way, a frame every 1/60 s): the camera pressed (the
+// scene's photo taken, the popup made and first composed), the popup's pop-in (its frame and
+// photo scaled a little more every frame, 12 frames, and the one after), then Save pressed and
+// the frames until the album has answered (the photo drawn at frame size, its JPEG written off
+// the frame thread and copied into an album under a temporary folder, the "Photo Saved!" box).
+// Each iteration opens, saves and closes one popup; its time is the worst of those frames.
+// Counters: the camera's frame (median), the pop-in's worst and median frames, the save's worst
+// and median frames and how many frames the answer took.
 void BM_ShowPhotoPopupWorstFrame(benchmark::State& state) {
     namespace fs = std::filesystem;
     tabletDevice();
@@ -196,13 +198,15 @@ void BM_ShowPhotoPopupWorstFrame(benchmark::State& state) {
         return seconds(t0, Clock::now());
     };
     timedFrame({});
-    std::vector<double> popIn, saving;
+    std::vector<double> camera, popIn, saving;
     double worstPopIn = 0, worstSave = 0, answerFrames = 0;
     int saves = 0;
     for (auto _ : state) {
         double worst = 0;
         // The camera's press; the popup is made and pops in over the next 0.2 s.
-        worst = std::max(worst, timedFrame([&] { MenuLayer::sharedOnScreenshot(r->m_layerMenu); }));
+        const double opened = timedFrame([&] { MenuLayer::sharedOnScreenshot(r->m_layerMenu); });
+        camera.push_back(opened);
+        worst = std::max(worst, opened);
         Node* popup = findNamed(r, config_popup::kFrameName);
         popup = popup ? popup->getParent() : nullptr;
         for (int i = 0; i < 13; ++i) {
@@ -234,6 +238,7 @@ void BM_ShowPhotoPopupWorstFrame(benchmark::State& state) {
         for (int i = 0; i < 40; ++i) timedFrame({}); // the popup closes 0.2 s after the box
         state.SetIterationTime(worst);
     }
+    state.counters["camera_frame_ms"] = median(camera) * 1e3;
     state.counters["pop_in_worst_ms"] = worstPopIn * 1e3;
     state.counters["pop_in_median_ms"] = median(popIn) * 1e3;
     state.counters["save_worst_ms"] = worstSave * 1e3;

@@ -78,6 +78,7 @@ struct Motion {
     CacheKey frameKey, previousKey;
     uint64_t frameSeen = 0; // frame + 1
     bool previousValid = false;
+    bool changed = false, previousChanged = false; // its transform changed in that frame
     uint64_t lastUsed = 0;
 };
 
@@ -913,30 +914,41 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
 
     Cache& c = cache();
     CacheEntry* known = nullptr;
-    bool changing = false;
+    // A node whose transform changed since the frame before (a scale or rotation being
+    // animated) is sampled straight from its texture, placed as its rasterisation would be: a
+    // rasterisation made for a single frame costs more than that frame's drawing. The
+    // rasterisation it has stays. On the frame after its last change it is still sampled (the
+    // picture is unchanged, so nothing is recomposed) while its rasterisation is made, which the
+    // frames after use. Decided by the window's frames (a frame's renderers draw the same
+    // pixels, also after the rasterisations were dropped); a photo or canvas drawing a node of
+    // the window at another transform samples it too, and leaves the window's rasterisation be.
+    bool changing = false, settling = false;
     if (cacheable) {
         auto it = c.entries.find(cacheKey);
         if (it != c.entries.end()) known = it->second.get();
-        // A node whose transform changed since the frame before (a scale or rotation being
-        // animated, a node drawn once into a photo at another size) is sampled straight from its
-        // texture, placed as its rasterisation would be: a rasterisation made for a single frame
-        // costs more than that frame's drawing. The one it has stays for when it comes back to
-        // it; it is made again once the node keeps a new transform. Decided by frame, so every
-        // renderer of one frame draws the same pixels.
-        Motion& mo = c.motion[cacheKey];
-        mo.lastUsed = c.generation;
-        if (mo.frameSeen != c.frame + 1) {
-            mo.previousValid = mo.frameSeen != 0 && mo.frameSeen == c.frame;
-            mo.previousKey = mo.frameKey;
-            mo.frameSeen = c.frame + 1;
+        auto sameSource = [&key](const CacheKey& o) {
+            return o.tex == key.tex && o.version == key.version && o.sx == key.sx && o.sy == key.sy && o.sw == key.sw &&
+                   o.sh == key.sh && o.smooth == key.smooth;
+        };
+        if (wholePixels_) {
+            Motion& mo = c.motion[cacheKey];
+            mo.lastUsed = c.generation;
+            if (mo.frameSeen != c.frame + 1) {
+                const bool follows = mo.frameSeen != 0 && mo.frameSeen == c.frame;
+                mo.previousValid = follows;
+                mo.previousKey = mo.frameKey;
+                mo.previousChanged = follows && mo.changed;
+                mo.frameSeen = c.frame + 1;
+            }
+            mo.frameKey = key;
+            mo.changed = mo.previousValid && !(mo.previousKey == key) && sameSource(mo.previousKey);
+            changing = mo.changed;
+            settling = !changing && mo.previousChanged;
+        } else if (auto w = c.motion.find(cacheKey); w != c.motion.end()) {
+            changing = w->second.frameSeen != 0 && !(w->second.frameKey == key) && sameSource(w->second.frameKey);
         }
-        mo.frameKey = key;
-        const CacheKey& was = mo.previousKey;
-        changing = mo.previousValid && !(was == key) && !(known && known->key == key) && was.tex == key.tex &&
-                   was.version == key.version && was.sx == key.sx && was.sy == key.sy && was.sw == key.sw &&
-                   was.sh == key.sh && was.smooth == key.smooth;
     }
-    if (changing) {
+    if (changing || settling) {
         if (known) known->lastUsed = c.generation;
         m = local;
         m.tx += float(ix);
@@ -949,7 +961,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
     if (!view) return;
     pixman_image_set_filter(view, smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
 
-    if (!cacheable || changing) {
+    auto straight = [&] {
         // Sampled straight into the target through the inverse transform (no scratch image, no
         // coverage mask): outside the texture the sampler reads transparency, which gives the
         // quad's edge its half-pixel anti-aliasing. Used for particles, which change every frame.
@@ -960,7 +972,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         if (x1 > x0 && y1 > y0) {
             AffineTransform inv = m.inverse();
             bool tinted = !isWhite(s.color);
-            if (!changing && smooth && (op == PIXMAN_OP_ADD || op == PIXMAN_OP_OVER)) {
+            if (!cacheable && smooth && (op == PIXMAN_OP_ADD || op == PIXMAN_OP_OVER)) {
                 auto sm = std::make_shared<Sampling>();
                 sm->src = tex.data() + size_t(sy) * size_t(tw) + size_t(sx);
                 sm->sw = sw, sm->sh = sh, sm->srcStride = size_t(tw);
@@ -993,10 +1005,23 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
                 pixman_transform_t t = toPixman(inv);
                 pixman_image_set_transform(view, &t);
                 pixman_image_set_repeat(view, PIXMAN_REPEAT_NONE);
+                if (cacheable && std::fabs(m.b) < kEps && std::fabs(m.c) < kEps) {
+                    // Instead of its rasterisation, axis-aligned: its texels reach the quad's
+                    // sides (a sprite scaled up fades over half a texel otherwise) and its border
+                    // pixels are in or out whole.
+                    pixman_image_set_repeat(view, PIXMAN_REPEAT_PAD);
+                    x0 = std::max(k.x0, int(std::lround(px(b.x0)))), y0 = std::max(k.y0, int(std::lround(px(b.y0))));
+                    x1 = std::min(k.x1, int(std::lround(px(b.x1)))), y1 = std::min(k.y1, int(std::lround(px(b.y1))));
+                    source.quad[0] = 1; // told apart from the same view sampled to transparency
+                }
                 setTransform(source, inv);
-                compositeTinted(op, view, x0, y0, x0, y0, x1 - x0, y1 - y0, s.color, s.opacity, source);
+                if (x1 > x0 && y1 > y0)
+                    compositeTinted(op, view, x0, y0, x0, y0, x1 - x0, y1 - y0, s.color, s.opacity, source);
             }
         }
+    };
+    if (!cacheable || changing) {
+        straight();
         pixman_image_unref(view);
         return;
     }
@@ -1079,9 +1104,11 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         e->serial = ++c.builds;
         slot = std::move(e);
     }
+    if (settling) straight();
     pixman_image_unref(view);
     CacheEntry& e = *slot;
     e.lastUsed = c.generation;
+    if (settling) return;
     long dx = ix + e.ox, dy = iy + e.oy;
     if (dx >= k.x1 || dy >= k.y1 || dx + e.w <= k.x0 || dy + e.h <= k.y0) return;
     DrawSignature cached;
