@@ -49,6 +49,7 @@ struct CacheEntry {
     // Updated in place from the rasterisation named derivedFrom, inside changed (entry pixels).
     uint64_t derivedFrom = 0;
     int changed[4] = {0, 0, 0, 0};
+    bool opaque = false; // every pixel whole and opaque: drawn over anything it replaces it
     CacheEntry() = default;
     CacheEntry(const CacheEntry&) = delete;
     CacheEntry& operator=(const CacheEntry&) = delete;
@@ -1080,6 +1081,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         }
         e.derivedFrom = e.serial;
         e.serial = ++c.builds;
+        e.opaque = false;
         e.changed[0] = d.x0, e.changed[1] = d.y0, e.changed[2] = d.x1, e.changed[3] = d.y1;
         e.key = key;
     }
@@ -1102,6 +1104,21 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         toEntry.ty -= float(e->oy);
         rasterise(view, sw, sh, toEntry, e->image);
         e->serial = ++c.builds;
+        // Axis-aligned with its sides on whole pixels, over opaque texels: the entry is opaque.
+        auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-3; };
+        if (std::fabs(toEntry.b) < kEps && std::fabs(toEntry.c) < kEps && whole(toEntry.tx) && whole(toEntry.ty) &&
+            whole(toEntry.tx + double(toEntry.a) * sw) && whole(toEntry.ty + double(toEntry.d) * sh)) {
+            bool opaque = true;
+            for (int y = 0; y < sh && opaque; ++y) {
+                const uint32_t* row = tex.data() + size_t(sy + y) * size_t(tw) + size_t(sx);
+                for (int x = 0; x < sw; ++x)
+                    if ((row[x] >> 24) != 0xff) {
+                        opaque = false;
+                        break;
+                    }
+            }
+            e->opaque = opaque;
+        }
         slot = std::move(e);
     }
     if (settling) straight();
@@ -1118,7 +1135,9 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         cached.changed[0] = int(dx) + e.changed[0], cached.changed[1] = int(dy) + e.changed[1];
         cached.changed[2] = int(dx) + e.changed[2], cached.changed[3] = int(dy) + e.changed[3];
     }
-    compositeTinted(op, e.image, 0, 0, int(dx), int(dy), e.w, e.h, s.color, s.opacity, cached);
+    // Over an opaque rasterisation, untinted and whole, the pixels beneath only get replaced.
+    const bool replaces = e.opaque && op == PIXMAN_OP_OVER && s.opacity >= 1 && isWhite(s.color);
+    compositeTinted(replaces ? PIXMAN_OP_SRC : op, e.image, 0, 0, int(dx), int(dy), e.w, e.h, s.color, s.opacity, cached);
 }
 
 void Renderer::trimCache() {
