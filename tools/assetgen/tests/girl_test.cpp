@@ -253,14 +253,27 @@ TEST(GirlArt, PiecesStayInsideTheirCanvases) {
     }
 }
 
-TEST(GirlArt, NeighbouringNumbersLookDifferent) {
+TEST(GirlArt, NumbersLookDifferent) {
+    // Things she wears differ from every other number of their kind, not only from the next
+    // one; the face's soft paints and the glasses, which no tool offers, from their neighbours.
+    const std::set<std::string> neighboursOnly = {
+        "makeup/pupil/%d.png",   "makeup/eyebrow/%d.png",  "makeup/eyeshadow/%d.png", "makeup/eyeline/%d.png",
+        "makeup/eyelash/%d.png", "makeup/lipstick/%d.png", "makeup/blusher/%d.png",   "makeup/eye shadow/%d.png", "dress/glasses/%d.png"};
     for (const Entry& e : girlEntries()) {
         if (!std::strstr(e.pattern, "%d") || e.space == Space::Screen || e.lo == e.hi) continue;
         if (std::strstr(e.pattern, "model")) continue; // the girls themselves: below
-        for (int i = first(e); i < last(e); ++i) {
-            Pic a(e.pattern, i), b(e.pattern, i + 1);
-            EXPECT_GT(shareDifferent(a, b), 0.15) << e.pattern << " " << i << " and " << i + 1;
-        }
+        std::vector<std::unique_ptr<Pic>> pics; // every number drawn once
+        for (int n = first(e); n <= last(e); ++n) pics.push_back(std::make_unique<Pic>(&e, n));
+        const bool everyPair = !neighboursOnly.count(e.pattern);
+        for (int a = first(e); a < last(e); ++a)
+            for (int b = a + 1; b <= (everyPair ? last(e) : a + 1); ++b) {
+                const Difference d = difference(*pics[size_t(a - first(e))], *pics[size_t(b - first(e))]);
+                EXPECT_GT(d.share, 0.15) << e.pattern << " " << a << " and " << b;
+                // Of one shape, they must differ clearly in colour, not by a shade.
+                if (everyPair && d.overlap > 0.9) {
+                    EXPECT_GT(d.mean, 60) << e.pattern << " " << a << " and " << b << " differ by a shade";
+                }
+            }
     }
     // The three girls differ in skin, hair and face.
     for (const char* p : {"makeup/model/model%d.png", "dress/model/%d.png", "characters/model/m%d.png",
@@ -339,3 +352,5 @@ TEST(GirlArt, FaceIconsFillTheirCell) {
         }
     }
 }
+
+
