@@ -110,8 +110,10 @@ Rgb hairColor(int style, int colour) {
     return hex(k[(std::max(style, 1) - 1) % 6][(std::max(colour, 1) - 1) % 6]);
 }
 Rgb browColor(int i) {
-    static const uint32_t k[15] = {0x5A3A22, 0x2B2020, 0x8A5A30, 0xC99A55, 0x6B4030, 0x3C2A22, 0xA0522D, 0x4A3728,
-                                   0x7B5B45, 0x8E8E8E, 0xD46A9A, 0x5B6FD6, 0x9B5BD0, 0x4B3621, 0x2A1810};
+    // Black, browns, blonde and auburn, and party colours, each clearly its own; 6, 8 and 14 are
+    // the girls' own dark browns.
+    static const uint32_t k[15] = {0xF2D27A, 0x101010, 0x8A5A30, 0xC99A55, 0xE0A030, 0x3C2A22, 0xC8402D, 0x4A3728,
+                                   0x3FA66B, 0x8E8E8E, 0xD46A9A, 0x5B6FD6, 0x9B5BD0, 0x4B3621, 0xE85D5D};
     return hex(k[(i - 1) % 15]);
 }
 Rgb lashColor(int i) {

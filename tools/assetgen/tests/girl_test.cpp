@@ -4,6 +4,7 @@
 // inside their canvases and numbers look different.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -354,3 +355,37 @@ TEST(GirlArt, FaceIconsFillTheirCell) {
 }
 
 
+TEST(GirlArt, BrowColoursDifferClearly) {
+    // Each pencil is its own colour: the mean colours of two brow numbers differ by more than
+    // 60 (the three channels summed, of 765), except the girls' own dark browns among themselves.
+    auto meanColour = [](const Pic& p) {
+        double sum[3] = {0, 0, 0};
+        long n = 0;
+        for (int y = 0; y < p.h(); ++y)
+            for (int x = 0; x < p.w(); ++x) {
+                const uint32_t px = p.pixel(x, y);
+                const int a = int(px >> 24);
+                if (a < 128) continue;
+                ++n;
+                for (int c = 0; c < 3; ++c) sum[c] += ((px >> (16 - 8 * c)) & 255) * 255.0 / a;
+            }
+        EXPECT_GT(n, 0);
+        return std::array<double, 3>{sum[0] / std::max(n, 1L), sum[1] / std::max(n, 1L), sum[2] / std::max(n, 1L)};
+    };
+    GameDatas data;
+    std::set<int> defaults;
+    for (int girl = 1; girl <= 3; ++girl) {
+        data.setModelID1(girl);
+        defaults.insert(data.getModelData1().at("eyebrow").indexDefault);
+    }
+    const Entry& e = entry("makeup/eyebrow/%d.png");
+    std::vector<std::array<double, 3>> colours;
+    for (int n = e.lo; n <= e.hi; ++n) colours.push_back(meanColour(Pic(&e, n)));
+    for (int a = e.lo; a < e.hi; ++a)
+        for (int b = a + 1; b <= e.hi; ++b) {
+            if (defaults.count(a) && defaults.count(b)) continue;
+            const auto &p = colours[size_t(a - e.lo)], &q = colours[size_t(b - e.lo)];
+            EXPECT_GT(std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]), 60)
+                << "eyebrows " << a << " and " << b;
+        }
+}
