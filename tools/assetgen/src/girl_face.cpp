@@ -128,10 +128,11 @@ Rgb shadowColor(int i) {
     return hex(k[(std::max(i, 1) - 1) % 23]);
 }
 Rgb lipColor(int i) {
-    // Reds, pinks, corals, berries and nudes, with a few playful shades at the end.
-    static const uint32_t k[24] = {0xE8576E, 0xD7263D, 0xFF7F9E, 0xF4978E, 0xB5315A, 0xFF5C8A, 0xC9506B, 0xE06377,
-                                   0xFF9AA2, 0x9B2335, 0xF08080, 0xE75480, 0xCC6677, 0xD46A6A, 0xFFB6C1, 0xA0405A,
-                                   0xFF6F61, 0xDE5D83, 0xC71585, 0xB06A8C, 0x9966CC, 0xFF8C69, 0xE0115F, 0xC08081};
+    // Reds, pinks, corals, berries, plums, browns and nudes, with a few playful shades, each
+    // clearly its own; 1, 8 and 12 are the girls' own roses.
+    static const uint32_t k[24] = {0xE8576E, 0xD7263D, 0xFF7F9E, 0xF4978E, 0xB5315A, 0xFF2E93, 0x8B3A62, 0xE06377,
+                                   0xFFD8B0, 0x9B2335, 0xE8743C, 0xE75480, 0xA8705A, 0x7A3B2E, 0xFFB6C1, 0x5C1F3A,
+                                   0xFF6F61, 0xF08CC8, 0xC71585, 0xB06A8C, 0x9966CC, 0xFFA25C, 0xE0115F, 0xD9A0A8};
     return hex(k[(std::max(i, 1) - 1) % 24]);
 }
 Rgb blushColor(int i) {

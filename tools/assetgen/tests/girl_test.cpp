@@ -355,9 +355,10 @@ TEST(GirlArt, FaceIconsFillTheirCell) {
 }
 
 
-TEST(GirlArt, BrowColoursDifferClearly) {
-    // Each pencil is its own colour: the mean colours of two brow numbers differ by more than
-    // 60 (the three channels summed, of 765), except the girls' own dark browns among themselves.
+TEST(GirlArt, PencilAndLipstickColoursDifferClearly) {
+    // Each pencil and lipstick is its own colour: the mean colours of two numbers differ by more
+    // than a margin (the three channels summed, of 765), except the girls' own shades among
+    // themselves (their dark brown brows, their rose lips).
     auto meanColour = [](const Pic& p) {
         double sum[3] = {0, 0, 0};
         long n = 0;
@@ -372,20 +373,28 @@ TEST(GirlArt, BrowColoursDifferClearly) {
         EXPECT_GT(n, 0);
         return std::array<double, 3>{sum[0] / std::max(n, 1L), sum[1] / std::max(n, 1L), sum[2] / std::max(n, 1L)};
     };
-    GameDatas data;
-    std::set<int> defaults;
-    for (int girl = 1; girl <= 3; ++girl) {
-        data.setModelID1(girl);
-        defaults.insert(data.getModelData1().at("eyebrow").indexDefault);
-    }
-    const Entry& e = entry("makeup/eyebrow/%d.png");
-    std::vector<std::array<double, 3>> colours;
-    for (int n = e.lo; n <= e.hi; ++n) colours.push_back(meanColour(Pic(&e, n)));
-    for (int a = e.lo; a < e.hi; ++a)
-        for (int b = a + 1; b <= e.hi; ++b) {
-            if (defaults.count(a) && defaults.count(b)) continue;
-            const auto &p = colours[size_t(a - e.lo)], &q = colours[size_t(b - e.lo)];
-            EXPECT_GT(std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]), 60)
-                << "eyebrows " << a << " and " << b;
+    struct Kind {
+        const char* name;
+        const char* pattern;
+        double margin;
+    };
+    const Kind kinds[] = {{"eyebrow", "makeup/eyebrow/%d.png", 60}, {"lipstick", "makeup/lipstick/%d.png", 45}};
+    for (const Kind& k : kinds) {
+        GameDatas data;
+        std::set<int> defaults;
+        for (int girl = 1; girl <= 3; ++girl) {
+            data.setModelID1(girl);
+            defaults.insert(data.getModelData1().at(k.name).indexDefault);
         }
+        const Entry& e = entry(k.pattern);
+        std::vector<std::array<double, 3>> colours;
+        for (int n = e.lo; n <= e.hi; ++n) colours.push_back(meanColour(Pic(&e, n)));
+        for (int a = e.lo; a < e.hi; ++a)
+            for (int b = a + 1; b <= e.hi; ++b) {
+                if (defaults.count(a) && defaults.count(b)) continue;
+                const auto &p = colours[size_t(a - e.lo)], &q = colours[size_t(b - e.lo)];
+                EXPECT_GT(std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]), k.margin)
+                    << k.name << " " << a << " and " << b;
+            }
+    }
 }
