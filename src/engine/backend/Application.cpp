@@ -7,6 +7,7 @@
 #include <limits>
 #include <thread>
 
+#include "engine/BackgroundWork.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/render/Renderer.h"
@@ -169,6 +170,10 @@ void Application::composeFrame() {
 
 bool Application::runFrame() {
     if (quitRequested()) return false;
+    // At simulated time frames follow each other at once: work off the frame thread (a photo
+    // being written) is given, between frames, the time a frame of the real game would leave
+    // it, so a scripted run is the same every time. It is not the frame's own time.
+    if (!realTime_) background::waitIdle();
     const double start = wallSeconds();
     backend_->pollEvents(*this);
     if (quitRequested()) return false;
