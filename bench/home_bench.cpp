@@ -1,7 +1,8 @@
-// The home scene on a tablet (frame 1536 x 2048) over the generated art: frames of its pulsing Play
-// button and twinkling stars composed the window's way (only where they changed), against full
-// recompositions of the same frames. Times are per-frame medians (manual time). Counters: the
-// recomposed share of the frame, and the share of its pixels that really changed colour.
+// The home scene on a tablet over the generated art: frames of its pulsing Play button and
+// twinkling stars composed the window's way (only where they changed), against full recompositions
+// of the same frames, at the tablet's frame (1536 x 2048) and at the 738 x 984 of its window on a
+// 1280 x 1024 screen. Times are per-frame medians (manual time). Counters: the recomposed share of
+// the frame, and the share of its pixels that really changed colour.
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
@@ -18,14 +19,15 @@ namespace {
 void BM_HomeFrameVsFullRecompose(benchmark::State& state) {
     tabletDevice();
     Renderer::setBandCount(unsigned(state.range(0)));
+    const int w = int(state.range(1)), h = w * 4 / 3;
     Director::getInstance().runScene(HomeScene::create());
     steps(120); // past the title's entrance, the stars under way
-    auto frame = Texture::create(1536, 2048), whole = Texture::create(1536, 2048);
+    auto frame = Texture::create(w, h), whole = Texture::create(w, h);
     FrameDamage damage;
     composeDamaged(*frame, damage);
     std::vector<double> damaged, full;
     double shares = 0, changed = 0;
-    std::vector<uint32_t> before(frame->data(), frame->data() + size_t(1536) * 2048);
+    std::vector<uint32_t> before(frame->data(), frame->data() + size_t(w) * size_t(h));
     for (auto _ : state) {
         Director::getInstance().step(kDt);
         auto t0 = Clock::now();
@@ -52,8 +54,14 @@ void BM_HomeFrameVsFullRecompose(benchmark::State& state) {
     Renderer::clearCache();
     Director::reset();
 }
-// Argument: threads.
-BENCHMARK(BM_HomeFrameVsFullRecompose)->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(240);
+// Arguments: threads, frame width (the height is 4/3 of it).
+BENCHMARK(BM_HomeFrameVsFullRecompose)
+    ->Args({1, 1536})
+    ->Args({4, 1536})
+    ->Args({1, 738})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(240);
 
 } // namespace
 

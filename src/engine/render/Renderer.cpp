@@ -45,6 +45,11 @@ struct CacheEntry {
     int ox = 0, oy = 0; // offset of the image from the whole-pixel part of the translation
     int w = 0, h = 0;
     uint64_t lastUsed = 0;
+    // What the node last drew (the rasterisation may be older), when, and when its transform
+    // last changed from one drawing to the next: a transform that changes every frame (a pulse,
+    // a grow-in) is drawn straight from the texture instead of being rasterised every frame.
+    CacheKey drawn;
+    uint64_t drawnAt = 0, changedAt = 0;
     uint64_t serial = 0; // names this rasterisation in frame signatures
     // Updated in place from the rasterisation named derivedFrom, inside changed (entry pixels).
     uint64_t derivedFrom = 0;
@@ -70,11 +75,20 @@ struct TexelHistory {
     uint64_t lastUsed = 0;
 };
 
+// The texels that are not transparent: their box, and the convex hull of their squares widened by
+// the one texel a bilinear sample reaches beyond them (texture coordinates, y down). A rotated
+// quad changes no pixel outside its transformed hull, which is much tighter than its
+// transformed box (a round glow: half the pixels at 45 degrees).
+struct VisibleShape {
+    std::array<int, 4> box{0, 0, 0, 0};
+    std::vector<Vec2> hull;
+};
+
 struct Cache {
     std::unordered_map<const void*, std::unique_ptr<CacheEntry>> entries;
     std::unordered_map<const void*, TexelHistory> history;
-    // The box of the texels that are not transparent, by texture content (its version).
-    std::unordered_map<uint64_t, std::array<int, 4>> visible;
+    // Where a texture's texels are not transparent, by texture content (its version).
+    std::unordered_map<uint64_t, VisibleShape> visible;
     uint64_t generation = 0;
     uint64_t builds = 0;
     int depth = 0; // renderers alive
@@ -127,26 +141,54 @@ const TexelHistory* texelChange(const void* node, const Texture& tex, int sx, in
     return &h;
 }
 
+// Convex hull (counter-clockwise in y-down coordinates, no repeated point) of points.
+std::vector<Vec2> convexHull(std::vector<Vec2> p) {
+    std::sort(p.begin(), p.end(), [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    p.erase(std::unique(p.begin(), p.end(), [](Vec2 a, Vec2 b) { return a.x == b.x && a.y == b.y; }), p.end());
+    if (p.size() < 3) return p;
+    auto cross = [](Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+    std::vector<Vec2> h(2 * p.size());
+    size_t k = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        while (k >= 2 && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+        h[k++] = p[i];
+    }
+    for (size_t i = p.size() - 1, t = k + 1; i-- > 0;) {
+        while (k >= t && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+        h[k++] = p[i];
+    }
+    h.resize(k - 1);
+    return h;
+}
+
+const VisibleShape& visibleShape(const Texture& tex) {
+    Cache& c = cache();
+    auto it = c.visible.find(tex.getVersion());
+    if (it != c.visible.end()) return it->second;
+    if (c.visible.size() > 256) c.visible.clear(); // contents come and go
+    const int w = tex.getPixelsWide(), h = tex.getPixelsHigh();
+    VisibleShape v;
+    int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    std::vector<Vec2> ends;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = tex.data() + size_t(y) * size_t(w);
+        int a = 0, b = w;
+        while (a < w && row[a] == 0) ++a;
+        if (a == w) continue;
+        while (row[b - 1] == 0) --b;
+        x0 = std::min(x0, a), x1 = std::max(x1, b), y0 = std::min(y0, y), y1 = y + 1;
+        const float l = float(a) - 1, r = float(b) + 1, t = float(y) - 1, u = float(y) + 2;
+        ends.insert(ends.end(), {{l, t}, {r, t}, {l, u}, {r, u}});
+    }
+    v.box = {x0, y0, x1, y1};
+    v.hull = convexHull(std::move(ends));
+    return c.visible.emplace(tex.getVersion(), std::move(v)).first->second;
+}
+
 // The part of the source rectangle whose texels are not all transparent (rectangle
 // coordinates; empty when none is), found once per content.
 Renderer::Clip visibleTexels(const Texture& tex, int sx, int sy, int sw, int sh) {
-    Cache& c = cache();
-    auto it = c.visible.find(tex.getVersion());
-    if (it == c.visible.end()) {
-        if (c.visible.size() > 256) c.visible.clear(); // contents come and go
-        const int w = tex.getPixelsWide(), h = tex.getPixelsHigh();
-        int x0 = w, y0 = h, x1 = 0, y1 = 0;
-        for (int y = 0; y < h; ++y) {
-            const uint32_t* row = tex.data() + size_t(y) * size_t(w);
-            int a = 0, b = w;
-            while (a < w && row[a] == 0) ++a;
-            if (a == w) continue;
-            while (row[b - 1] == 0) --b;
-            x0 = std::min(x0, a), x1 = std::max(x1, b), y0 = std::min(y0, y), y1 = y + 1;
-        }
-        it = c.visible.emplace(tex.getVersion(), std::array<int, 4>{x0, y0, x1, y1}).first;
-    }
-    const auto& v = it->second;
+    const auto& v = visibleShape(tex).box;
     return {std::max(v[0], sx) - sx, std::max(v[1], sy) - sy, std::min(v[2], sx + sw) - sx, std::min(v[3], sy + sh) - sy};
 }
 
@@ -266,6 +308,11 @@ void setTransform(DrawSignature& sig, const AffineTransform& m) {
     const double v[6] = {m.a, m.b, m.c, m.d, m.tx, m.ty};
     std::copy(v, v + 6, sig.xf);
 }
+
+// The whole pixel a window frame's scaled sprite stands on. Snapped to 1/64 pixel first: two
+// ways of reaching one position differ by rounding noise, which must not flip a half pixel to
+// another whole one.
+long wholePixel(float t) { return std::lround(std::round(double(std::clamp(t, -1e9f, 1e9f)) * 64) / 64); }
 
 bool finite(const AffineTransform& m) {
     return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
@@ -855,6 +902,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
     }
 
     bool smooth = tex.isSmooth();
+    const std::vector<Vec2>* sampledReach = nullptr; // texture coordinates
     if (!cacheKey && smooth && (op == PIXMAN_OP_ADD || op == PIXMAN_OP_OVER)) {
         // Sampled every frame (particles): the transparent margin of the texture draws nothing,
         // so the quad shrinks to the rest, and so does its part of the frame's damage.
@@ -865,6 +913,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
             sx += v.x0, sy += v.y0, sw = v.x1 - v.x0, sh = v.y1 - v.y0;
             source.rect[0] = sx, source.rect[1] = sy, source.rect[2] = sw, source.rect[3] = sh;
         }
+        sampledReach = &visibleShape(tex).hull;
     }
     Bounds b = quadBounds(m, float(sw), float(sh));
     if (b.x1 <= k.x0 || b.y1 <= k.y0 || b.x0 >= k.x1 || b.y0 >= k.y1) return;
@@ -872,6 +921,29 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
     double area = double(b.x1 - b.x0) * double(b.y1 - b.y0);
     double targetArea = double(target_.getPixelsWide()) * target_.getPixelsHigh();
     bool cacheable = cacheKey && area <= 4 * targetArea + 4096 && area < 4096.0 * 4096.0;
+    // What this draw shows, translation aside. On window frames a node whose picture changed in
+    // the last frame and changes again (a pulse, a grow-in) is composited straight from its
+    // texture through the transform, on the whole pixels its rasterisation would stand on, instead
+    // of being rasterised anew every frame; once it holds still for a frame it is rasterised again.
+    const CacheKey shown{&tex, tex.getVersion(), sx, sy, sw, sh, m.a, m.b, m.c, m.d, -1, -1, smooth};
+    bool churning = false;
+    if (cacheable && !hist && wholePixels_) {
+        Cache& c = cache();
+        auto it = c.entries.find(cacheKey);
+        CacheEntry* e = it != c.entries.end() ? it->second.get() : nullptr;
+        if (e && e->drawnAt + 1 == c.generation && !(e->drawn == shown)) {
+            if (e->changedAt + 1 == c.generation) {
+                cacheable = false;
+                churning = true;
+                e->lastUsed = c.generation;
+                m.tx = float(wholePixel(m.tx));
+                m.ty = float(wholePixel(m.ty));
+                b = quadBounds(m, float(sw), float(sh));
+            }
+            e->changedAt = c.generation;
+        }
+        if (e) e->drawn = shown, e->drawnAt = c.generation;
+    }
 
     pixman_image_t* view = subImage(tex, sx, sy, sw, sh);
     if (!view) return;
@@ -888,7 +960,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         if (x1 > x0 && y1 > y0) {
             AffineTransform inv = m.inverse();
             bool tinted = !isWhite(s.color);
-            if (smooth && (op == PIXMAN_OP_ADD || op == PIXMAN_OP_OVER)) {
+            if (smooth && (op == PIXMAN_OP_ADD || op == PIXMAN_OP_OVER) && !churning) {
                 auto sm = std::make_shared<Sampling>();
                 sm->src = tex.data() + size_t(sy) * size_t(tw) + size_t(sx);
                 sm->sw = sw, sm->sh = sh, sm->srcStride = size_t(tw);
@@ -903,6 +975,24 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
                 sm->add = op == PIXMAN_OP_ADD;
                 sm->originX = int(std::floor(std::clamp(b.x0, -1e8f, 1e8f)));
                 Clip box = intersect(k, {x0, y0, x1, y1});
+                if (sampledReach && sampledReach->size() >= 3) {
+                    // Only where the quad's visible texels reach: a tighter part of the frame's
+                    // damage for a rotated particle, the same pixels.
+                    const AffineTransform toTarget = m * AffineTransform{1, 0, 0, 1, -float(sx), -float(sy)};
+                    Vec2 q = toTarget.apply(sampledReach->front());
+                    Bounds r{q.x, q.y, q.x, q.y};
+                    for (const Vec2& t : *sampledReach) {
+                        q = toTarget.apply(t);
+                        r.x0 = std::min(r.x0, q.x), r.y0 = std::min(r.y0, q.y);
+                        r.x1 = std::max(r.x1, q.x), r.y1 = std::max(r.y1, q.y);
+                    }
+                    box = intersect(box, {int(std::floor(px(r.x0))) - 1, int(std::floor(px(r.y0))) - 1,
+                                          int(std::ceil(px(r.x1))) + 1, int(std::ceil(px(r.y1))) + 1});
+                    if (box.empty()) {
+                        pixman_image_unref(view);
+                        return;
+                    }
+                }
                 if (recording_) {
                     Command cmd;
                     cmd.src = pixman_image_ref(view); // the sampled texture's view, for the frame
@@ -937,10 +1027,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
     int qx = -1, qy = -1;
     AffineTransform local = m;
     if (wholePixels_) {
-        // Snapped to 1/64 pixel first: two ways of reaching one position differ by rounding
-        // noise, which must not flip a half pixel to another whole one.
-        auto whole = [](float t) { return std::lround(std::round(double(std::clamp(t, -1e9f, 1e9f)) * 64) / 64); };
-        ix = whole(m.tx), iy = whole(m.ty);
+        ix = wholePixel(m.tx), iy = wholePixel(m.ty);
         local.tx = 0;
         local.ty = 0;
     } else {
@@ -1031,11 +1118,13 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         toEntry.ty -= float(e->oy);
         rasterise(view, sw, sh, toEntry, e->image);
         e->serial = ++c.builds;
+        if (slot) e->drawn = slot->drawn, e->drawnAt = slot->drawnAt, e->changedAt = slot->changedAt;
         slot = std::move(e);
     }
     pixman_image_unref(view);
     CacheEntry& e = *slot;
     e.lastUsed = c.generation;
+    if (e.drawnAt != c.generation) e.drawn = shown, e.drawnAt = c.generation;
     long dx = ix + e.ox, dy = iy + e.oy;
     if (dx >= k.x1 || dy >= k.y1 || dx + e.w <= k.x0 || dy + e.h <= k.y0) return;
     DrawSignature cached;
