@@ -1,6 +1,6 @@
 // The home scene on a tablet over the generated art: frames of its pulsing Play button and
 // twinkling stars composed the window's way (only where they changed), against full recompositions
-// of the same frames, at the tablet's frame (1536 x 2048) and at the 738 x 984 of its window on a
+// of as many frames of the scene, at the tablet's frame (1536 x 2048) and at the 738 x 984 of its window on a
 // 1280 x 1024 screen. Times are per-frame medians (manual time). Counters: the recomposed share of
 // the frame, and the share of its pixels that really changed colour.
 #include <benchmark/benchmark.h>
@@ -33,16 +33,22 @@ void BM_HomeFrameVsFullRecompose(benchmark::State& state) {
         auto t0 = Clock::now();
         composeDamaged(*frame, damage);
         auto t1 = Clock::now();
-        compose(*whole);
-        auto t2 = Clock::now();
         damaged.push_back(seconds(t0, t1));
-        full.push_back(seconds(t1, t2));
         shares += share(damage, *frame);
         size_t differ = 0;
         for (size_t i = 0; i < before.size(); ++i) differ += before[i] != frame->data()[i];
         changed += double(differ) / double(before.size());
         std::copy(frame->data(), frame->data() + before.size(), before.begin());
         state.SetIterationTime(seconds(t0, t1));
+    }
+    // The reference afterwards, as many frames again: a full recomposition between two of the
+    // window's frames would draw every node twice a frame, and a node that changes every frame
+    // would no longer look so to the compositor.
+    for (size_t i = 0; i < damaged.size(); ++i) {
+        Director::getInstance().step(kDt);
+        auto t0 = Clock::now();
+        compose(*whole);
+        full.push_back(seconds(t0, Clock::now()));
     }
     const double p = median(damaged), f = median(full);
     state.counters["damage_ms"] = p * 1e3;

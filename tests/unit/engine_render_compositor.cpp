@@ -822,3 +822,101 @@ TEST_F(CompositorTest, AQuadBeyondEveryIntStillCoversTheTarget) {
 }
 
 } // namespace
+
+namespace {
+
+// A particle's glow is round: turned, it changes no pixel beyond the box of its visible texels'
+// hull, which is much smaller than the box of its turned square. The kept frame recomposed only
+// there shows the full picture.
+TEST_F(CompositorTest, ATurnedSampledQuadDamagesOnlyWhereItsVisibleTexelsReach) {
+    const int n = 32;
+    std::vector<uint32_t> disc(size_t(n) * n, 0);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float dx = x + 0.5f - n / 2.f, dy = y + 0.5f - n / 2.f;
+            if (dx * dx + dy * dy <= 100) disc[size_t(y) * n + size_t(x)] = argb(200, 200, uint8_t(150 + x), 90);
+        }
+    auto tex = textureOf(n, n, disc);
+    auto kept = Texture::create(100, 100), full = Texture::create(100, 100);
+    FrameDamage damage;
+    auto frame = [&](Texture& target, FrameDamage* d, bool withQuad) {
+        Renderer r(target);
+        r.trackDamage(d);
+        Renderer::Batch batch(r);
+        r.clear(Color4B{0, 0, 40, 255});
+        if (!withQuad) return;
+        // Scale 2 turned 45 degrees about the quad's centre at (50, 50).
+        const float k = 2, cs = std::cos(0.785398f) * k, sn = std::sin(0.785398f) * k;
+        AffineTransform m{cs, sn, -sn, cs, 0, 0};
+        m.tx = 50 - (m.a * n / 2 + m.c * n / 2);
+        m.ty = 50 - (m.b * n / 2 + m.d * n / 2);
+        DrawState s;
+        s.toTarget = AffineTransform{1, 0, 0, -1, 0, 100} * m;
+        r.drawTexture(*tex, Rect(0, 0, n, n), Size(n, n), s, BlendFunc::ADDITIVE, nullptr);
+    };
+    frame(*kept, &damage, false);
+    frame(*kept, &damage, true);
+    frame(*full, nullptr, true);
+    // The disc is 20 texels across, 2 pixels each, widened by the texel a sample reaches each side
+    // and turned: at most 54 pixels across; the box of its turned visible square is 58.
+    EXPECT_GT(damage.area(), size_t(40 * 40));
+    EXPECT_LE(damage.area(), size_t(54 * 54));
+    EXPECT_EQ(std::memcmp(kept->data(), full->data(), full->bytes()), 0);
+}
+
+// A sprite scaled anew every frame on a window frame (a pulse) is rasterised for its first change
+// only: from the second one on it is composited straight from its texture, the same picture as a
+// fresh rasterisation within 2 of 255 per channel (one rounding of the coverage and one of the
+// blend), and when it holds still for a frame it is rasterised and cached again. Its one cache
+// entry is all it keeps.
+TEST_F(CompositorTest, ASpriteScaledEveryFrameIsCompositedStraightUntilItHoldsStill) {
+    const int w = 24, h = 16;
+    std::vector<uint32_t> px(size_t(w) * h, 0); // a transparent margin of 2 texels
+    for (int y = 2; y < h - 2; ++y)
+        for (int x = 2; x < w - 2; ++x) {
+            const uint8_t a = uint8_t(255 - 6 * y);
+            px[size_t(y) * w + size_t(x)] = argb(a, uint8_t(x * 10 * a / 255), uint8_t(y * 15 * a / 255), uint8_t(a / 3));
+        }
+    auto sprite = Sprite::createWithTexture(textureOf(w, h, px));
+    sprite->setPosition(40.3f, 30.6f);
+    sprite->setColor(Color3B{255, 200, 120});
+    auto draw = [&](float scale) {
+        sprite->setScale(scale);
+        auto target = Texture::create(80, 60);
+        std::fill(target->data(), target->data() + 80 * 60, 0xff204060u);
+        const uint64_t before = Renderer::cacheBuildCount();
+        {
+            Renderer r(*target);
+            r.placeOnWholePixels(true);
+            Renderer::Batch batch(r);
+            sprite->visit(r, designRoot(*target));
+        }
+        return std::make_pair(target, Renderer::cacheBuildCount() - before);
+    };
+    auto worstDifference = [](const Texture& a, const Texture& b) {
+        int worst = 0;
+        for (size_t i = 0; i < size_t(80 * 60); ++i)
+            for (int sh = 0; sh < 32; sh += 8)
+                worst = std::max(worst, std::abs(int((a.data()[i] >> sh) & 0xff) - int((b.data()[i] >> sh) & 0xff)));
+        return worst;
+    };
+    const uint64_t expectedBuilds[] = {1, 1, 0, 0, 0, 0};
+    Ref<Texture> last;
+    float scale = 1.3f;
+    for (size_t i = 0; i < std::size(expectedBuilds); ++i, scale += 0.037f) {
+        SCOPED_TRACE(i);
+        auto [picture, builds] = draw(scale);
+        EXPECT_EQ(builds, expectedBuilds[i]);
+        last = picture;
+    }
+    EXPECT_EQ(Renderer::cacheEntryCount(), 1u);
+    scale -= 0.037f;
+    auto [still, stillBuilds] = draw(scale);
+    EXPECT_EQ(stillBuilds, 1u) << "holding still: rasterised again";
+    EXPECT_EQ(draw(scale).second, 0u) << "and then reused";
+    EXPECT_GT(worstDifference(*still, *draw(1).first), 20) << "the sprite is there to compare";
+    EXPECT_LE(worstDifference(*last, *still), 2) << "straight against rasterised, at one scale";
+    EXPECT_EQ(Renderer::cacheEntryCount(), 1u);
+}
+
+} // namespace
