@@ -49,7 +49,8 @@ struct CacheEntry {
     // last changed from one drawing to the next: a transform that changes every frame (a pulse,
     // a grow-in) is drawn straight from the texture instead of being rasterised every frame.
     CacheKey drawn;
-    uint64_t drawnAt = 0, changedAt = 0;
+    static constexpr uint64_t kNever = ~uint64_t(0);
+    uint64_t drawnAt = kNever, changedAt = kNever;
     uint64_t serial = 0; // names this rasterisation in frame signatures
     // Updated in place from the rasterisation named derivedFrom, inside changed (entry pixels).
     uint64_t derivedFrom = 0;
@@ -680,14 +681,13 @@ void Renderer::flush() {
                 pixman_image_fill_boxes(pixman_op_t(c.op), img, &col, int(cut.size()), cut.data());
                 continue;
             }
-            pixman_region32_t region;
-            pixman_region32_init_rects(&region, cut.data(), int(cut.size()));
-            pixman_image_set_clip_region32(img, &region);
-            pixman_region32_fini(&region);
-            pixman_image_composite32(pixman_op_t(c.op), c.src, c.mask, img, c.sx, c.sy, c.sx, c.sy, c.dx, c.dy - y0,
-                                     c.w, c.h);
-            // Fills respect the destination's clip too: the next command must not inherit this one.
-            pixman_image_set_clip_region32(img, nullptr);
+            // One composite per rectangle, the source offset by as much as the destination: the
+            // same samples as one composite clipped to them, without a clip region to build.
+            for (const pixman_box32_t& k : cut) {
+                const int ox = k.x1 - c.dx, oy = k.y1 + y0 - c.dy;
+                pixman_image_composite32(pixman_op_t(c.op), c.src, c.mask, img, c.sx + ox, c.sy + oy, c.sx + ox,
+                                         c.sy + oy, k.x1, k.y1, k.x2 - k.x1, k.y2 - k.y1);
+            }
         }
         pixman_image_unref(img);
     };
@@ -931,8 +931,8 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         Cache& c = cache();
         auto it = c.entries.find(cacheKey);
         CacheEntry* e = it != c.entries.end() ? it->second.get() : nullptr;
-        if (e && e->drawnAt + 1 == c.generation && !(e->drawn == shown)) {
-            if (e->changedAt + 1 == c.generation) {
+        if (e && e->drawnAt != CacheEntry::kNever && e->drawnAt + 1 == c.generation && !(e->drawn == shown)) {
+            if (e->changedAt != CacheEntry::kNever && e->changedAt + 1 == c.generation) {
                 cacheable = false;
                 churning = true;
                 e->lastUsed = c.generation;
