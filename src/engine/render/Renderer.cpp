@@ -642,16 +642,41 @@ void Renderer::flush() {
     const int W = target_.getPixelsWide(), H = target_.getPixelsHigh();
     // The boxes to recompose: the whole target, or where this frame's drawing differs.
     std::vector<Clip> boxes;
+    size_t first = 0; // commands drawn already by the backdrop
+    const uint32_t* under = nullptr;
     if (damage_ && recording_) {
         std::vector<DrawSignature> frame;
         frame.reserve(commands_.size());
         for (const Command& c : commands_) frame.push_back(c.sig);
         damage_->update(std::move(frame), W, H);
         boxes = damage_->rects();
+        if (const size_t n = damage_->backdropWanted(); n > 0 && !boxes.empty()) {
+            // Made once, over the whole target, from the operations that did not change lately.
+            Ref<Texture> b = Texture::create(W, H);
+            if (b) {
+                composeBoxes({{0, 0, W, H}}, b->data(), 0, n, nullptr);
+                damage_->keepBackdrop(b, n);
+            }
+        }
+        if (damage_->backdrop() && !boxes.empty()) {
+            first = damage_->backdropOps();
+            under = damage_->backdrop()->data();
+        }
     } else if (!commands_.empty()) {
         boxes.push_back({0, 0, W, H});
     }
-    uint32_t* pixels = target_.data();
+    composeBoxes(boxes, target_.data(), first, commands_.size(), under);
+    for (Command& c : commands_) {
+        if (c.src) pixman_image_unref(c.src);
+        if (c.mask) pixman_image_unref(c.mask);
+    }
+    commands_.clear();
+    keepAlive_.clear();
+}
+
+void Renderer::composeBoxes(const std::vector<Clip>& boxes, uint32_t* pixels, size_t first, size_t last,
+                            const uint32_t* under) {
+    const int W = target_.getPixelsWide(), H = target_.getPixelsHigh();
     const size_t stride = size_t(W);
     // A band of rows and the disjoint rectangles of the boxes inside it.
     struct Strip {
@@ -660,11 +685,17 @@ void Renderer::flush() {
     };
     auto part = [&](const Strip& strip) {
         const int y0 = strip.extent.y0;
+        if (under)
+            for (const Clip& b : strip.boxes)
+                for (int y = b.y0; y < b.y1; ++y)
+                    std::copy(under + size_t(y) * stride + size_t(b.x0), under + size_t(y) * stride + size_t(b.x1),
+                              pixels + size_t(y) * stride + size_t(b.x0));
         pixman_image_t* img =
             pixman_image_create_bits(PIXMAN_a8r8g8b8, W, strip.extent.y1 - y0, pixels + size_t(y0) * stride, W * 4);
         if (!img) return;
         std::vector<pixman_box32_t> cut; // the command's clip over the strip's rectangles, in img rows
-        for (const Command& c : commands_) {
+        for (size_t i = first; i < last; ++i) {
+            const Command& c = commands_[i];
             if (intersect(c.clip, strip.extent).empty()) continue;
             cut.clear();
             for (const Clip& b : strip.boxes) {
@@ -729,12 +760,6 @@ void Renderer::flush() {
         for (size_t i; (i = next.fetch_add(1)) < strips.size();) part(strips[i]);
     };
     if (!strips.empty()) StripPool::instance().run(n > 0 ? n - 1 : 0, worker);
-    for (Command& c : commands_) {
-        if (c.src) pixman_image_unref(c.src);
-        if (c.mask) pixman_image_unref(c.mask);
-    }
-    commands_.clear();
-    keepAlive_.clear();
 }
 
 Renderer::Clip Renderer::currentClip() const {
@@ -1220,6 +1245,14 @@ void FrameDamage::update(std::vector<DrawSignature>&& frame, int width, int heig
                              frame[0].clip[0] <= 0 && frame[0].clip[1] <= 0 && frame[0].clip[2] >= width &&
                              frame[0].clip[3] >= height;
     full_ = !seen_ || width != w_ || height != h_ || !replacesAll;
+    // The leading operations that stayed the same since the last frame: a backdrop holding some of
+    // them serves while they stay; one is wanted once the same number stood still twice running.
+    size_t still = 0;
+    if (!full_)
+        while (still < previous_.size() && still < frame.size() && previous_[still] == frame[still]) ++still;
+    if (backdrop_ && backdropOps_ > still) backdrop_ = nullptr; // a new size or drawing changes all
+    wanted_ = !backdrop_ && still >= kBackdropMinOps && still == stillLast_ ? still : 0;
+    stillLast_ = still;
     w_ = width, h_ = height;
     if (!full_) {
         const auto& a = previous_;
