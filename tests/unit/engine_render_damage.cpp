@@ -309,14 +309,14 @@ TEST_F(DamageTest, ParticlesCutByTheDamageComeOutAsInAFullFrame) {
     }
 }
 
-// Particles running over sprites that stand still: once the same leading operations stood still
-// for two frames, a backdrop holds them and the recomposed rectangles start from it; a change
+// Particles running over sprites that stand still: once the same leading operations have stood
+// still for a while, a backdrop holds them and the recomposed rectangles start from it; a change
 // among them drops it (and a later stillness makes another). Every frame is the full picture.
 TEST_F(DamageTest, ABackdropHoldsWhatStandsStillUnderParticlesUntilItChanges) {
     auto& d = Director::getInstance();
     frame("first");
     EXPECT_EQ(damage.backdrop(), nullptr) << "nothing stood still yet";
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < FrameDamage::kBackdropStillFrames + 2; ++i) {
         d.step(1.f / 60);
         frame("particles running " + std::to_string(i));
     }
@@ -332,7 +332,7 @@ TEST_F(DamageTest, ABackdropHoldsWhatStandsStillUnderParticlesUntilItChanges) {
     d.step(1.f / 60);
     frame("a sprite under the backdrop's top moved");
     EXPECT_TRUE(damage.backdrop() == nullptr || damage.backdropOps() < ops) << "the old backdrop no longer serves";
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < FrameDamage::kBackdropStillFrames + 2; ++i) {
         d.step(1.f / 60);
         frame("particles running again " + std::to_string(i));
     }

@@ -1246,12 +1246,14 @@ void FrameDamage::update(std::vector<DrawSignature>&& frame, int width, int heig
                              frame[0].clip[3] >= height;
     full_ = !seen_ || width != w_ || height != h_ || !replacesAll;
     // The leading operations that stayed the same since the last frame: a backdrop holding some of
-    // them serves while they stay; one is wanted once the same number stood still twice running.
+    // them serves while they stay. Making one costs about a whole frame of them, so one is wanted
+    // only once the same ones have stood still for a while.
     size_t still = 0;
     if (!full_)
         while (still < previous_.size() && still < frame.size() && previous_[still] == frame[still]) ++still;
     if (backdrop_ && backdropOps_ > still) backdrop_ = nullptr; // a new size or drawing changes all
-    wanted_ = !backdrop_ && still >= kBackdropMinOps && still == stillLast_ ? still : 0;
+    stillFrames_ = still == stillLast_ ? stillFrames_ + 1 : 0;
+    wanted_ = !backdrop_ && still >= kBackdropMinOps && stillFrames_ >= kBackdropStillFrames ? still : 0;
     stillLast_ = still;
     w_ = width, h_ = height;
     if (!full_) {

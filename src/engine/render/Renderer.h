@@ -194,11 +194,14 @@ class FrameDamage {
     // Fewer leading operations than this standing still make no backdrop (a copy costs about
     // as much as drawing one operation again).
     static constexpr size_t kBackdropMinOps = 3;
+    // Frames the same leading operations must have stood still before a backdrop is made of them.
+    static constexpr int kBackdropStillFrames = 8;
 
   private:
     void add(Box b);
     Ref<Texture> backdrop_;
     size_t backdropOps_ = 0, wanted_ = 0, stillLast_ = 0;
+    int stillFrames_ = 0;
     std::vector<DrawSignature> previous_;
     std::vector<Box> added_, rects_;
     int w_ = 0, h_ = 0;
