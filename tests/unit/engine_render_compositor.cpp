@@ -920,3 +920,42 @@ TEST_F(CompositorTest, ASpriteScaledEveryFrameIsCompositedStraightUntilItHoldsSt
 }
 
 } // namespace
+
+namespace {
+
+// Sampled quads are drawn two pixels at a time where they can be: cut at any column, so that each
+// pixel is drawn paired with another neighbour or alone, the picture is the same, for ADD and OVER.
+TEST_F(CompositorTest, ASampledQuadCutAtAnyColumnComesOutTheSame) {
+    std::vector<uint32_t> px;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 11; ++x) {
+            const uint8_t a = uint8_t((x * 23 + y * 31) % 256);
+            px.push_back(argb(a, uint8_t(a * x / 10), uint8_t(a * y / 8), uint8_t(a / 2)));
+        }
+    auto tex = textureOf(11, 9, px);
+    for (BlendFunc blend : {BlendFunc::ADDITIVE, BlendFunc::ALPHA_PREMULTIPLIED}) {
+        auto draw = [&](int cut) {
+            auto target = Texture::create(48, 40);
+            for (size_t i = 0; i < size_t(48 * 40); ++i) target->data()[i] = 0xff000000u | uint32_t(i * 2654435761u >> 8);
+            Renderer r(*target);
+            DrawState s;
+            s.toTarget = AffineTransform{1, 0, 0, -1, 0, 40} * AffineTransform{2.7f, 0.9f, -0.9f, 2.7f, 14.3f, 3.6f};
+            s.opacity = 0.8f;
+            s.color = Color3B{230, 160, 90};
+            const DrawState root{AffineTransform{1, 0, 0, -1, 0, 40}, 1, Color3B::WHITE};
+            for (auto [x0, x1] : {std::pair{0, cut}, std::pair{cut, 48}}) {
+                r.pushClip(Rect(float(x0), 0, float(x1 - x0), 40), root);
+                r.drawTexture(*tex, Rect(0, 0, 11, 9), Size(11, 9), s, blend, nullptr);
+                r.popClip();
+            }
+            return target;
+        };
+        const auto whole = draw(48);
+        for (int cut : {13, 14, 21, 22, 30}) {
+            SCOPED_TRACE(cut);
+            EXPECT_EQ(std::memcmp(draw(cut)->data(), whole->data(), whole->bytes()), 0);
+        }
+    }
+}
+
+} // namespace

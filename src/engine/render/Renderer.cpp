@@ -369,6 +369,35 @@ inline uint32_t blendSample(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t
     x = _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8); // / 255
     return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(src, x), zero)));
 }
+
+// Two neighbouring pixels at once, lane for lane the same arithmetic as blendSample (a pixel whose
+// texels are all transparent comes out unchanged, as when it is skipped). f2: f in both halves.
+inline void blendPair(const uint32_t* a, const uint32_t* b, size_t stride, uint32_t wxa, uint32_t wya, uint32_t wxb,
+                      uint32_t wyb, bool add, __m128i f2, uint32_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    auto vertical = [&](const uint32_t* row, uint32_t wy) {
+        __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row)), zero);
+        __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + stride)), zero);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - wy))),
+                                            _mm_mullo_epi16(bottom, _mm_set1_epi16(short(wy)))),
+                              8);
+    };
+    __m128i ha = _mm_mullo_epi16(vertical(a, wya), _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - wxa)), _mm_set1_epi16(short(wxa))));
+    __m128i hb = _mm_mullo_epi16(vertical(b, wyb), _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - wxb)), _mm_set1_epi16(short(wxb))));
+    __m128i h = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(ha, hb), _mm_unpackhi_epi64(ha, hb)), 8);
+    __m128i src = _mm_srli_epi16(_mm_mullo_epi16(h, f2), 8);
+    __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out)), zero);
+    __m128i r;
+    if (add) {
+        r = _mm_packus_epi16(_mm_adds_epu16(src, d), zero);
+    } else {
+        __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xff), 0xff));
+        __m128i x = _mm_add_epi16(_mm_mullo_epi16(d, keep), _mm_set1_epi16(128));
+        x = _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+        r = _mm_packus_epi16(_mm_add_epi16(src, x), zero);
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), r);
+}
 #else
 using Factors = int;
 inline uint32_t blendSample(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t wx, uint32_t wy,
@@ -466,6 +495,19 @@ void sampleRows(const Sampling& sm, uint32_t* dst, size_t dstStride, int rowOffs
         };
         int x = x0;
         for (; x < x0 + k0; ++x, U += dU, V += dV) edge(x, U, V);
+#if defined(__SSE2__)
+        const __m128i f2 = _mm_unpacklo_epi64(f, f);
+        for (; x + 1 < x0 + k1; x += 2, U += 2 * dU, V += 2 * dV) {
+            const int64_t U1 = U + dU, V1 = V + dV;
+            const uint32_t* a = sm.src + size_t(U >> 16) + size_t(V >> 16) * sm.srcStride;
+            const uint32_t* b = sm.src + size_t(U1 >> 16) + size_t(V1 >> 16) * sm.srcStride;
+            if ((a[0] | a[1] | a[sm.srcStride] | a[sm.srcStride + 1] | b[0] | b[1] | b[sm.srcStride] |
+                 b[sm.srcStride + 1]) == 0)
+                continue;
+            blendPair(a, b, sm.srcStride, uint32_t((U >> 8) & 0xff), uint32_t((V >> 8) & 0xff),
+                      uint32_t((U1 >> 8) & 0xff), uint32_t((V1 >> 8) & 0xff), sm.add, f2, out + x);
+        }
+#endif
         for (; x < x0 + k1; ++x, U += dU, V += dV) {
             const uint32_t* row = sm.src + size_t(U >> 16) + size_t(V >> 16) * sm.srcStride;
             uint32_t t00 = row[0], t10 = row[1], t01 = row[sm.srcStride], t11 = row[sm.srcStride + 1];
