@@ -45,16 +45,11 @@ struct CacheEntry {
     int ox = 0, oy = 0; // offset of the image from the whole-pixel part of the translation
     int w = 0, h = 0;
     uint64_t lastUsed = 0;
-    // What the node last drew (the rasterisation may be older), when, and when its transform
-    // last changed from one drawing to the next: a transform that changes every frame (a pulse,
-    // a grow-in) is drawn straight from the texture instead of being rasterised every frame.
-    CacheKey drawn;
-    static constexpr uint64_t kNever = ~uint64_t(0);
-    uint64_t drawnAt = kNever, changedAt = kNever;
     uint64_t serial = 0; // names this rasterisation in frame signatures
     // Updated in place from the rasterisation named derivedFrom, inside changed (entry pixels).
     uint64_t derivedFrom = 0;
     int changed[4] = {0, 0, 0, 0};
+    bool opaque = false; // every pixel whole and opaque: drawn over anything it replaces it
     CacheEntry() = default;
     CacheEntry(const CacheEntry&) = delete;
     CacheEntry& operator=(const CacheEntry&) = delete;
@@ -76,6 +71,18 @@ struct TexelHistory {
     uint64_t lastUsed = 0;
 };
 
+// What a node drew in the latest frame it was drawn in and, when they followed each other, in
+// the frame before: a node whose transform changed between them is drawn without a
+// rasterisation. Kept when the rasterisations are dropped, so a frame drawn afresh looks the
+// same.
+struct Motion {
+    CacheKey frameKey, previousKey;
+    uint64_t frameSeen = 0; // frame + 1
+    bool previousValid = false;
+    bool changed = false, previousChanged = false; // its transform changed in that frame
+    uint64_t lastUsed = 0;
+};
+
 // The texels that are not transparent: their box, and the convex hull of their squares widened by
 // the one texel a bilinear sample reaches beyond them (texture coordinates, y down). A rotated
 // quad changes no pixel outside its transformed hull, which is much tighter than its
@@ -87,10 +94,12 @@ struct VisibleShape {
 
 struct Cache {
     std::unordered_map<const void*, std::unique_ptr<CacheEntry>> entries;
+    std::unordered_map<const void*, Motion> motion;
     std::unordered_map<const void*, TexelHistory> history;
     // Where a texture's texels are not transparent, by texture content (its version).
     std::unordered_map<uint64_t, VisibleShape> visible;
     uint64_t generation = 0;
+    uint64_t frame = 0; // scene steps (advanceFrame)
     uint64_t builds = 0;
     int depth = 0; // renderers alive
 };
@@ -309,11 +318,6 @@ void setTransform(DrawSignature& sig, const AffineTransform& m) {
     const double v[6] = {m.a, m.b, m.c, m.d, m.tx, m.ty};
     std::copy(v, v + 6, sig.xf);
 }
-
-// The whole pixel a window frame's scaled sprite stands on. Snapped to 1/64 pixel first: two
-// ways of reaching one position differ by rounding noise, which must not flip a half pixel to
-// another whole one.
-long wholePixel(float t) { return std::lround(std::round(double(std::clamp(t, -1e9f, 1e9f)) * 64) / 64); }
 
 bool finite(const AffineTransform& m) {
     return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
@@ -988,35 +992,82 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
     double area = double(b.x1 - b.x0) * double(b.y1 - b.y0);
     double targetArea = double(target_.getPixelsWide()) * target_.getPixelsHigh();
     bool cacheable = cacheKey && area <= 4 * targetArea + 4096 && area < 4096.0 * 4096.0;
-    // What this draw shows, translation aside. On window frames a node whose picture changed in
-    // the last frame and changes again (a pulse, a grow-in) is composited straight from its
-    // texture through the transform, on the whole pixels its rasterisation would stand on, instead
-    // of being rasterised anew every frame; once it holds still for a frame it is rasterised again.
-    const CacheKey shown{&tex, tex.getVersion(), sx, sy, sw, sh, m.a, m.b, m.c, m.d, -1, -1, smooth};
-    bool churning = false;
-    if (cacheable && !hist && wholePixels_) {
-        Cache& c = cache();
+
+    // Window frames (wholePixels_): the translation is applied at blit time, rounded to whole
+    // pixels like an unscaled sprite's, so the rasterisation depends on the linear part only and
+    // a node that only moves (a finger between pixels) reuses it. Other targets (photos,
+    // canvases) keep the translation's fraction to 1/16 pixel in the rasterisation.
+    long ix = 0, iy = 0;
+    int qx = -1, qy = -1;
+    AffineTransform local = m;
+    if (wholePixels_) {
+        // Snapped to 1/64 pixel first: two ways of reaching one position differ by rounding
+        // noise, which must not flip a half pixel to another whole one.
+        auto whole = [](float t) { return std::lround(std::round(double(std::clamp(t, -1e9f, 1e9f)) * 64) / 64); };
+        ix = whole(m.tx), iy = whole(m.ty);
+        local.tx = 0;
+        local.ty = 0;
+    } else {
+        const float ixf = std::floor(std::clamp(m.tx, -1e9f, 1e9f)), iyf = std::floor(std::clamp(m.ty, -1e9f, 1e9f));
+        qx = int(std::lround((m.tx - ixf) * kSubPixel)), qy = int(std::lround((m.ty - iyf) * kSubPixel));
+        ix = long(ixf), iy = long(iyf);
+        if (qx == int(kSubPixel)) qx = 0, ++ix;
+        if (qy == int(kSubPixel)) qy = 0, ++iy;
+        local.tx = qx / kSubPixel;
+        local.ty = qy / kSubPixel;
+    }
+    CacheKey key{&tex, tex.getVersion(), sx, sy, sw, sh, m.a, m.b, m.c, m.d, qx, qy, smooth};
+
+    Cache& c = cache();
+    CacheEntry* known = nullptr;
+    // A node whose transform changed since the frame before (a scale or rotation being
+    // animated) is sampled straight from its texture, placed as its rasterisation would be: a
+    // rasterisation made for a single frame costs more than that frame's drawing. The
+    // rasterisation it has stays. On the frame after its last change it is still sampled (the
+    // picture is unchanged, so nothing is recomposed) while its rasterisation is made, which the
+    // frames after use. Decided by the window's frames (a frame's renderers draw the same
+    // pixels, also after the rasterisations were dropped); a photo or canvas drawing a node of
+    // the window at another transform samples it too, and leaves the window's rasterisation be.
+    bool changing = false, settling = false;
+    if (cacheable) {
         auto it = c.entries.find(cacheKey);
-        CacheEntry* e = it != c.entries.end() ? it->second.get() : nullptr;
-        if (e && e->drawnAt != CacheEntry::kNever && e->drawnAt + 1 == c.generation && !(e->drawn == shown)) {
-            if (e->changedAt != CacheEntry::kNever && e->changedAt + 1 == c.generation) {
-                cacheable = false;
-                churning = true;
-                e->lastUsed = c.generation;
-                m.tx = float(wholePixel(m.tx));
-                m.ty = float(wholePixel(m.ty));
-                b = quadBounds(m, float(sw), float(sh));
+        if (it != c.entries.end()) known = it->second.get();
+        auto sameSource = [&key](const CacheKey& o) {
+            return o.tex == key.tex && o.version == key.version && o.sx == key.sx && o.sy == key.sy && o.sw == key.sw &&
+                   o.sh == key.sh && o.smooth == key.smooth;
+        };
+        if (wholePixels_) {
+            Motion& mo = c.motion[cacheKey];
+            mo.lastUsed = c.generation;
+            if (mo.frameSeen != c.frame + 1) {
+                const bool follows = mo.frameSeen != 0 && mo.frameSeen == c.frame;
+                mo.previousValid = follows;
+                mo.previousKey = mo.frameKey;
+                mo.previousChanged = follows && mo.changed;
+                mo.frameSeen = c.frame + 1;
             }
-            e->changedAt = c.generation;
+            mo.frameKey = key;
+            mo.changed = mo.previousValid && !(mo.previousKey == key) && sameSource(mo.previousKey);
+            changing = mo.changed;
+            settling = !changing && mo.previousChanged;
+        } else if (auto w = c.motion.find(cacheKey); w != c.motion.end()) {
+            changing = w->second.frameSeen != 0 && !(w->second.frameKey == key) && sameSource(w->second.frameKey);
         }
-        if (e) e->drawn = shown, e->drawnAt = c.generation;
+    }
+    if (changing || settling) {
+        if (known) known->lastUsed = c.generation;
+        m = local;
+        m.tx += float(ix);
+        m.ty += float(iy);
+        b = quadBounds(m, float(sw), float(sh));
+        if (b.x1 <= k.x0 || b.y1 <= k.y0 || b.x0 >= k.x1 || b.y0 >= k.y1) return;
     }
 
     pixman_image_t* view = subImage(tex, sx, sy, sw, sh);
     if (!view) return;
     pixman_image_set_filter(view, smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
 
-    if (!cacheable) {
+    auto straight = [&] {
         // Sampled straight into the target through the inverse transform (no scratch image, no
         // coverage mask): outside the texture the sampler reads transparency, which gives the
         // quad's edge its half-pixel anti-aliasing. Used for particles, which change every frame.
@@ -1027,7 +1078,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         if (x1 > x0 && y1 > y0) {
             AffineTransform inv = m.inverse();
             bool tinted = !isWhite(s.color);
-            if (smooth && (op == PIXMAN_OP_ADD || op == PIXMAN_OP_OVER) && !churning) {
+            if (!cacheable && smooth && (op == PIXMAN_OP_ADD || op == PIXMAN_OP_OVER)) {
                 auto sm = std::make_shared<Sampling>();
                 sm->src = tex.data() + size_t(sy) * size_t(tw) + size_t(sx);
                 sm->sw = sw, sm->sh = sh, sm->srcStride = size_t(tw);
@@ -1078,37 +1129,27 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
                 pixman_transform_t t = toPixman(inv);
                 pixman_image_set_transform(view, &t);
                 pixman_image_set_repeat(view, PIXMAN_REPEAT_NONE);
+                if (cacheable && std::fabs(m.b) < kEps && std::fabs(m.c) < kEps) {
+                    // Instead of its rasterisation, axis-aligned: its texels reach the quad's
+                    // sides (a sprite scaled up fades over half a texel otherwise) and its border
+                    // pixels are in or out whole.
+                    pixman_image_set_repeat(view, PIXMAN_REPEAT_PAD);
+                    x0 = std::max(k.x0, int(std::lround(px(b.x0)))), y0 = std::max(k.y0, int(std::lround(px(b.y0))));
+                    x1 = std::min(k.x1, int(std::lround(px(b.x1)))), y1 = std::min(k.y1, int(std::lround(px(b.y1))));
+                    source.quad[0] = 1; // told apart from the same view sampled to transparency
+                }
                 setTransform(source, inv);
-                compositeTinted(op, view, x0, y0, x0, y0, x1 - x0, y1 - y0, s.color, s.opacity, source);
+                if (x1 > x0 && y1 > y0)
+                    compositeTinted(op, view, x0, y0, x0, y0, x1 - x0, y1 - y0, s.color, s.opacity, source);
             }
         }
+    };
+    if (!cacheable || changing) {
+        straight();
         pixman_image_unref(view);
         return;
     }
 
-    // Window frames (wholePixels_): the translation is applied at blit time, rounded to whole
-    // pixels like an unscaled sprite's, so the rasterisation depends on the linear part only and
-    // a node that only moves (a finger between pixels) reuses it. Other targets (photos,
-    // canvases) keep the translation's fraction to 1/16 pixel in the rasterisation.
-    long ix = 0, iy = 0;
-    int qx = -1, qy = -1;
-    AffineTransform local = m;
-    if (wholePixels_) {
-        ix = wholePixel(m.tx), iy = wholePixel(m.ty);
-        local.tx = 0;
-        local.ty = 0;
-    } else {
-        const float ixf = std::floor(std::clamp(m.tx, -1e9f, 1e9f)), iyf = std::floor(std::clamp(m.ty, -1e9f, 1e9f));
-        qx = int(std::lround((m.tx - ixf) * kSubPixel)), qy = int(std::lround((m.ty - iyf) * kSubPixel));
-        ix = long(ixf), iy = long(iyf);
-        if (qx == int(kSubPixel)) qx = 0, ++ix;
-        if (qy == int(kSubPixel)) qy = 0, ++iy;
-        local.tx = qx / kSubPixel;
-        local.ty = qy / kSubPixel;
-    }
-    CacheKey key{&tex, tex.getVersion(), sx, sy, sw, sh, m.a, m.b, m.c, m.d, qx, qy, smooth};
-
-    Cache& c = cache();
     auto& slot = c.entries[cacheKey];
     CacheKey before = key;
     if (hist) before.version = hist->from;
@@ -1163,6 +1204,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         }
         e.derivedFrom = e.serial;
         e.serial = ++c.builds;
+        e.opaque = false;
         e.changed[0] = d.x0, e.changed[1] = d.y0, e.changed[2] = d.x1, e.changed[3] = d.y1;
         e.key = key;
     }
@@ -1185,13 +1227,28 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         toEntry.ty -= float(e->oy);
         rasterise(view, sw, sh, toEntry, e->image);
         e->serial = ++c.builds;
-        if (slot) e->drawn = slot->drawn, e->drawnAt = slot->drawnAt, e->changedAt = slot->changedAt;
+        // Axis-aligned with its sides on whole pixels, over opaque texels: the entry is opaque.
+        auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-3; };
+        if (std::fabs(toEntry.b) < kEps && std::fabs(toEntry.c) < kEps && whole(toEntry.tx) && whole(toEntry.ty) &&
+            whole(toEntry.tx + double(toEntry.a) * sw) && whole(toEntry.ty + double(toEntry.d) * sh)) {
+            bool opaque = true;
+            for (int y = 0; y < sh && opaque; ++y) {
+                const uint32_t* row = tex.data() + size_t(sy + y) * size_t(tw) + size_t(sx);
+                for (int x = 0; x < sw; ++x)
+                    if ((row[x] >> 24) != 0xff) {
+                        opaque = false;
+                        break;
+                    }
+            }
+            e->opaque = opaque;
+        }
         slot = std::move(e);
     }
+    if (settling) straight();
     pixman_image_unref(view);
     CacheEntry& e = *slot;
     e.lastUsed = c.generation;
-    if (e.drawnAt != c.generation) e.drawn = shown, e.drawnAt = c.generation;
+    if (settling) return;
     long dx = ix + e.ox, dy = iy + e.oy;
     if (dx >= k.x1 || dy >= k.y1 || dx + e.w <= k.x0 || dy + e.h <= k.y0) return;
     DrawSignature cached;
@@ -1201,7 +1258,9 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         cached.changed[0] = int(dx) + e.changed[0], cached.changed[1] = int(dy) + e.changed[1];
         cached.changed[2] = int(dx) + e.changed[2], cached.changed[3] = int(dy) + e.changed[3];
     }
-    compositeTinted(op, e.image, 0, 0, int(dx), int(dy), e.w, e.h, s.color, s.opacity, cached);
+    // Over an opaque rasterisation, untinted and whole, the pixels beneath only get replaced.
+    const bool replaces = e.opaque && op == PIXMAN_OP_OVER && s.opacity >= 1 && isWhite(s.color);
+    compositeTinted(replaces ? PIXMAN_OP_SRC : op, e.image, 0, 0, int(dx), int(dy), e.w, e.h, s.color, s.opacity, cached);
 }
 
 void Renderer::trimCache() {
@@ -1219,7 +1278,15 @@ void Renderer::trimCache() {
         else
             ++it;
     }
+    for (auto it = c.motion.begin(); it != c.motion.end();) {
+        if (it->second.lastUsed + kMaxAge < c.generation)
+            it = c.motion.erase(it);
+        else
+            ++it;
+    }
 }
+
+void Renderer::advanceFrame() { ++cache().frame; }
 
 void Renderer::clearCache() {
     cache().entries.clear();
