@@ -939,6 +939,28 @@ TEST_F(CompositorTest, ATurnedSampledQuadDamagesOnlyWhereItsVisibleTexelsReach) 
 
 namespace {
 
+// A sampled quad whose visible texels all lie outside the clip draws nothing, though its quad
+// reaches into the clip (and lets go of what it took once: an address sanitizer run would tell).
+TEST_F(CompositorTest, ASampledQuadWhoseVisibleTexelsMissTheClipDrawsNothing) {
+    std::vector<uint32_t> px(16 * 16, 0);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) px[size_t(y) * 16 + size_t(x)] = kRed; // the top-left corner only
+    auto tex = textureOf(16, 16, px);
+    auto target = Texture::create(40, 40);
+    for (int frame = 0; frame < 3; ++frame) {
+        Renderer r(*target);
+        Renderer::Batch batch(r);
+        const DrawState root{AffineTransform{1, 0, 0, -1, 0, 40}, 1, Color3B::WHITE};
+        r.pushClip(Rect(20, 0, 20, 20), root); // the lower right quarter (y up)
+        DrawState s;
+        const float cs = std::cos(0.2f) * 2, sn = std::sin(0.2f) * 2;
+        s.toTarget = root.toTarget * AffineTransform{cs, sn, -sn, cs, 4, 4};
+        r.drawTexture(*tex, Rect(0, 0, 16, 16), Size(16, 16), s, BlendFunc::ADDITIVE, nullptr);
+        r.popClip();
+    }
+    for (size_t i = 0; i < size_t(40 * 40); ++i) ASSERT_EQ(target->data()[i], kClear) << i;
+}
+
 // Sampled quads are drawn two pixels at a time where they can be: cut at any column, so that each
 // pixel is drawn paired with another neighbour or alone, the picture is the same, for ADD and OVER.
 TEST_F(CompositorTest, ASampledQuadCutAtAnyColumnComesOutTheSame) {

@@ -1106,10 +1106,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
                     }
                     box = intersect(box, {int(std::floor(px(r.x0))) - 1, int(std::floor(px(r.y0))) - 1,
                                           int(std::ceil(px(r.x1))) + 1, int(std::ceil(px(r.y1))) + 1});
-                    if (box.empty()) {
-                        pixman_image_unref(view);
-                        return;
-                    }
+                    if (box.empty()) return; // the caller lets go of the view
                 }
                 if (recording_) {
                     Command cmd;
