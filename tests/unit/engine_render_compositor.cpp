@@ -1046,3 +1046,107 @@ TEST_F(CompositorTest, TheDirectorPreparesASceneUntilItIsDoneOrAnySceneRuns) {
 }
 
 } // namespace
+
+namespace {
+
+// A particle's glow is round: turned, it changes no pixel beyond the box of its visible texels'
+// hull, which is much smaller than the box of its turned square. The kept frame recomposed only
+// there shows the full picture.
+TEST_F(CompositorTest, ATurnedSampledQuadDamagesOnlyWhereItsVisibleTexelsReach) {
+    const int n = 32;
+    std::vector<uint32_t> disc(size_t(n) * n, 0);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float dx = x + 0.5f - n / 2.f, dy = y + 0.5f - n / 2.f;
+            if (dx * dx + dy * dy <= 100) disc[size_t(y) * n + size_t(x)] = argb(200, 200, uint8_t(150 + x), 90);
+        }
+    auto tex = textureOf(n, n, disc);
+    auto kept = Texture::create(100, 100), full = Texture::create(100, 100);
+    FrameDamage damage;
+    auto frame = [&](Texture& target, FrameDamage* d, bool withQuad) {
+        Renderer r(target);
+        r.trackDamage(d);
+        Renderer::Batch batch(r);
+        r.clear(Color4B{0, 0, 40, 255});
+        if (!withQuad) return;
+        // Scale 2 turned 45 degrees about the quad's centre at (50, 50).
+        const float k = 2, cs = std::cos(0.785398f) * k, sn = std::sin(0.785398f) * k;
+        AffineTransform m{cs, sn, -sn, cs, 0, 0};
+        m.tx = 50 - (m.a * n / 2 + m.c * n / 2);
+        m.ty = 50 - (m.b * n / 2 + m.d * n / 2);
+        DrawState s;
+        s.toTarget = AffineTransform{1, 0, 0, -1, 0, 100} * m;
+        r.drawTexture(*tex, Rect(0, 0, n, n), Size(n, n), s, BlendFunc::ADDITIVE, nullptr);
+    };
+    frame(*kept, &damage, false);
+    frame(*kept, &damage, true);
+    frame(*full, nullptr, true);
+    // The disc is 20 texels across, 2 pixels each, widened by the texel a sample reaches each side
+    // and turned: at most 54 pixels across; the box of its turned visible square is 58.
+    EXPECT_GT(damage.area(), size_t(40 * 40));
+    EXPECT_LE(damage.area(), size_t(54 * 54));
+    EXPECT_EQ(std::memcmp(kept->data(), full->data(), full->bytes()), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A sampled quad whose visible texels all lie outside the clip draws nothing, though its quad
+// reaches into the clip (and lets go of what it took once: an address sanitizer run would tell).
+TEST_F(CompositorTest, ASampledQuadWhoseVisibleTexelsMissTheClipDrawsNothing) {
+    std::vector<uint32_t> px(16 * 16, 0);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) px[size_t(y) * 16 + size_t(x)] = kRed; // the top-left corner only
+    auto tex = textureOf(16, 16, px);
+    auto target = Texture::create(40, 40);
+    for (int frame = 0; frame < 3; ++frame) {
+        Renderer r(*target);
+        Renderer::Batch batch(r);
+        const DrawState root{AffineTransform{1, 0, 0, -1, 0, 40}, 1, Color3B::WHITE};
+        r.pushClip(Rect(20, 0, 20, 20), root); // the lower right quarter (y up)
+        DrawState s;
+        const float cs = std::cos(0.2f) * 2, sn = std::sin(0.2f) * 2;
+        s.toTarget = root.toTarget * AffineTransform{cs, sn, -sn, cs, 4, 4};
+        r.drawTexture(*tex, Rect(0, 0, 16, 16), Size(16, 16), s, BlendFunc::ADDITIVE, nullptr);
+        r.popClip();
+    }
+    for (size_t i = 0; i < size_t(40 * 40); ++i) ASSERT_EQ(target->data()[i], kClear) << i;
+}
+
+// Sampled quads are drawn two pixels at a time where they can be: cut at any column, so that each
+// pixel is drawn paired with another neighbour or alone, the picture is the same, for ADD and OVER.
+TEST_F(CompositorTest, ASampledQuadCutAtAnyColumnComesOutTheSame) {
+    std::vector<uint32_t> px;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 11; ++x) {
+            const uint8_t a = uint8_t((x * 23 + y * 31) % 256);
+            px.push_back(argb(a, uint8_t(a * x / 10), uint8_t(a * y / 8), uint8_t(a / 2)));
+        }
+    auto tex = textureOf(11, 9, px);
+    for (BlendFunc blend : {BlendFunc::ADDITIVE, BlendFunc::ALPHA_PREMULTIPLIED}) {
+        auto draw = [&](int cut) {
+            auto target = Texture::create(48, 40);
+            for (size_t i = 0; i < size_t(48 * 40); ++i) target->data()[i] = 0xff000000u | uint32_t(i * 2654435761u >> 8);
+            Renderer r(*target);
+            DrawState s;
+            s.toTarget = AffineTransform{1, 0, 0, -1, 0, 40} * AffineTransform{2.7f, 0.9f, -0.9f, 2.7f, 14.3f, 3.6f};
+            s.opacity = 0.8f;
+            s.color = Color3B{230, 160, 90};
+            const DrawState root{AffineTransform{1, 0, 0, -1, 0, 40}, 1, Color3B::WHITE};
+            for (auto [x0, x1] : {std::pair{0, cut}, std::pair{cut, 48}}) {
+                r.pushClip(Rect(float(x0), 0, float(x1 - x0), 40), root);
+                r.drawTexture(*tex, Rect(0, 0, 11, 9), Size(11, 9), s, blend, nullptr);
+                r.popClip();
+            }
+            return target;
+        };
+        const auto whole = draw(48);
+        for (int cut : {13, 14, 21, 22, 30}) {
+            SCOPED_TRACE(cut);
+            EXPECT_EQ(std::memcmp(draw(cut)->data(), whole->data(), whole->bytes()), 0);
+        }
+    }
+}
+
+} // namespace

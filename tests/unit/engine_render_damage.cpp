@@ -309,6 +309,37 @@ TEST_F(DamageTest, ParticlesCutByTheDamageComeOutAsInAFullFrame) {
     }
 }
 
+// Particles running over sprites that stand still: once the same leading operations have stood
+// still for a while, a backdrop holds them and the recomposed rectangles start from it; a change
+// among them drops it (and a later stillness makes another). Every frame is the full picture.
+TEST_F(DamageTest, ABackdropHoldsWhatStandsStillUnderParticlesUntilItChanges) {
+    auto& d = Director::getInstance();
+    frame("first");
+    EXPECT_EQ(damage.backdrop(), nullptr) << "nothing stood still yet";
+    for (int i = 0; i < FrameDamage::kBackdropStillFrames + 2; ++i) {
+        d.step(1.f / 60);
+        frame("particles running " + std::to_string(i));
+    }
+    ASSERT_NE(damage.backdrop(), nullptr);
+    EXPECT_GE(damage.backdropOps(), FrameDamage::kBackdropMinOps);
+    EXPECT_EQ(damage.backdrop()->getPixelsWide(), kW);
+    const size_t ops = damage.backdropOps();
+    Sprite* low = nullptr; // a sprite below the particles
+    for (auto& c : scene->getChildren())
+        if (auto* s = dynamic_cast<Sprite*>(c.get()); s && !low && s->getLocalZOrder() == 0) low = s;
+    ASSERT_NE(low, nullptr);
+    low->setPosition(low->getPosition() + Vec2(7, 3));
+    d.step(1.f / 60);
+    frame("a sprite under the backdrop's top moved");
+    EXPECT_TRUE(damage.backdrop() == nullptr || damage.backdropOps() < ops) << "the old backdrop no longer serves";
+    for (int i = 0; i < FrameDamage::kBackdropStillFrames + 2; ++i) {
+        d.step(1.f / 60);
+        frame("particles running again " + std::to_string(i));
+    }
+    EXPECT_NE(damage.backdrop(), nullptr) << "standing still again";
+    fresh("against every rasterisation made afresh");
+}
+
 TEST_F(DamageTest, APaintedCanvasRecomposesOnlyAroundEachDab) {
     // Shown as it is (blitted) and scaled (a rasterisation updated where the texels changed).
     for (float scale : {1.f, 1.6f}) {

@@ -84,12 +84,21 @@ struct Motion {
     uint64_t lastUsed = 0;
 };
 
+// The texels that are not transparent: their box, and the convex hull of their squares widened by
+// the one texel a bilinear sample reaches beyond them (texture coordinates, y down). A rotated
+// quad changes no pixel outside its transformed hull, which is much tighter than its
+// transformed box (a round glow: half the pixels at 45 degrees).
+struct VisibleShape {
+    std::array<int, 4> box{0, 0, 0, 0};
+    std::vector<Vec2> hull;
+};
+
 struct Cache {
     std::unordered_map<const void*, std::unique_ptr<CacheEntry>> entries;
     std::unordered_map<const void*, Motion> motion;
     std::unordered_map<const void*, TexelHistory> history;
-    // The box of the texels that are not transparent, by texture content (its version).
-    std::unordered_map<uint64_t, std::array<int, 4>> visible;
+    // Where a texture's texels are not transparent, by texture content (its version).
+    std::unordered_map<uint64_t, VisibleShape> visible;
     uint64_t generation = 0;
     uint64_t frame = 0; // scene steps (advanceFrame)
     uint64_t builds = 0;
@@ -143,26 +152,54 @@ const TexelHistory* texelChange(const void* node, const Texture& tex, int sx, in
     return &h;
 }
 
+// Convex hull (counter-clockwise in y-down coordinates, no repeated point) of points.
+std::vector<Vec2> convexHull(std::vector<Vec2> p) {
+    std::sort(p.begin(), p.end(), [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    p.erase(std::unique(p.begin(), p.end(), [](Vec2 a, Vec2 b) { return a.x == b.x && a.y == b.y; }), p.end());
+    if (p.size() < 3) return p;
+    auto cross = [](Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+    std::vector<Vec2> h(2 * p.size());
+    size_t k = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        while (k >= 2 && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+        h[k++] = p[i];
+    }
+    for (size_t i = p.size() - 1, t = k + 1; i-- > 0;) {
+        while (k >= t && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+        h[k++] = p[i];
+    }
+    h.resize(k - 1);
+    return h;
+}
+
+const VisibleShape& visibleShape(const Texture& tex) {
+    Cache& c = cache();
+    auto it = c.visible.find(tex.getVersion());
+    if (it != c.visible.end()) return it->second;
+    if (c.visible.size() > 256) c.visible.clear(); // contents come and go
+    const int w = tex.getPixelsWide(), h = tex.getPixelsHigh();
+    VisibleShape v;
+    int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    std::vector<Vec2> ends;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = tex.data() + size_t(y) * size_t(w);
+        int a = 0, b = w;
+        while (a < w && row[a] == 0) ++a;
+        if (a == w) continue;
+        while (row[b - 1] == 0) --b;
+        x0 = std::min(x0, a), x1 = std::max(x1, b), y0 = std::min(y0, y), y1 = y + 1;
+        const float l = float(a) - 1, r = float(b) + 1, t = float(y) - 1, u = float(y) + 2;
+        ends.insert(ends.end(), {{l, t}, {r, t}, {l, u}, {r, u}});
+    }
+    v.box = {x0, y0, x1, y1};
+    v.hull = convexHull(std::move(ends));
+    return c.visible.emplace(tex.getVersion(), std::move(v)).first->second;
+}
+
 // The part of the source rectangle whose texels are not all transparent (rectangle
 // coordinates; empty when none is), found once per content.
 Renderer::Clip visibleTexels(const Texture& tex, int sx, int sy, int sw, int sh) {
-    Cache& c = cache();
-    auto it = c.visible.find(tex.getVersion());
-    if (it == c.visible.end()) {
-        if (c.visible.size() > 256) c.visible.clear(); // contents come and go
-        const int w = tex.getPixelsWide(), h = tex.getPixelsHigh();
-        int x0 = w, y0 = h, x1 = 0, y1 = 0;
-        for (int y = 0; y < h; ++y) {
-            const uint32_t* row = tex.data() + size_t(y) * size_t(w);
-            int a = 0, b = w;
-            while (a < w && row[a] == 0) ++a;
-            if (a == w) continue;
-            while (row[b - 1] == 0) --b;
-            x0 = std::min(x0, a), x1 = std::max(x1, b), y0 = std::min(y0, y), y1 = y + 1;
-        }
-        it = c.visible.emplace(tex.getVersion(), std::array<int, 4>{x0, y0, x1, y1}).first;
-    }
-    const auto& v = it->second;
+    const auto& v = visibleShape(tex).box;
     return {std::max(v[0], sx) - sx, std::max(v[1], sy) - sy, std::min(v[2], sx + sw) - sx, std::min(v[3], sy + sh) - sy};
 }
 
@@ -337,6 +374,35 @@ inline uint32_t blendSample(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t
     x = _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8); // / 255
     return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(src, x), zero)));
 }
+
+// Two neighbouring pixels at once, lane for lane the same arithmetic as blendSample (a pixel whose
+// texels are all transparent comes out unchanged, as when it is skipped). f2: f in both halves.
+inline void blendPair(const uint32_t* a, const uint32_t* b, size_t stride, uint32_t wxa, uint32_t wya, uint32_t wxb,
+                      uint32_t wyb, bool add, __m128i f2, uint32_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    auto vertical = [&](const uint32_t* row, uint32_t wy) {
+        __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row)), zero);
+        __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + stride)), zero);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - wy))),
+                                            _mm_mullo_epi16(bottom, _mm_set1_epi16(short(wy)))),
+                              8);
+    };
+    __m128i ha = _mm_mullo_epi16(vertical(a, wya), _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - wxa)), _mm_set1_epi16(short(wxa))));
+    __m128i hb = _mm_mullo_epi16(vertical(b, wyb), _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - wxb)), _mm_set1_epi16(short(wxb))));
+    __m128i h = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(ha, hb), _mm_unpackhi_epi64(ha, hb)), 8);
+    __m128i src = _mm_srli_epi16(_mm_mullo_epi16(h, f2), 8);
+    __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out)), zero);
+    __m128i r;
+    if (add) {
+        r = _mm_packus_epi16(_mm_adds_epu16(src, d), zero);
+    } else {
+        __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xff), 0xff));
+        __m128i x = _mm_add_epi16(_mm_mullo_epi16(d, keep), _mm_set1_epi16(128));
+        x = _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+        r = _mm_packus_epi16(_mm_add_epi16(src, x), zero);
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), r);
+}
 #else
 using Factors = int;
 inline uint32_t blendSample(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t wx, uint32_t wy,
@@ -434,6 +500,19 @@ void sampleRows(const Sampling& sm, uint32_t* dst, size_t dstStride, int rowOffs
         };
         int x = x0;
         for (; x < x0 + k0; ++x, U += dU, V += dV) edge(x, U, V);
+#if defined(__SSE2__)
+        const __m128i f2 = _mm_unpacklo_epi64(f, f);
+        for (; x + 1 < x0 + k1; x += 2, U += 2 * dU, V += 2 * dV) {
+            const int64_t U1 = U + dU, V1 = V + dV;
+            const uint32_t* a = sm.src + size_t(U >> 16) + size_t(V >> 16) * sm.srcStride;
+            const uint32_t* b = sm.src + size_t(U1 >> 16) + size_t(V1 >> 16) * sm.srcStride;
+            if ((a[0] | a[1] | a[sm.srcStride] | a[sm.srcStride + 1] | b[0] | b[1] | b[sm.srcStride] |
+                 b[sm.srcStride + 1]) == 0)
+                continue;
+            blendPair(a, b, sm.srcStride, uint32_t((U >> 8) & 0xff), uint32_t((V >> 8) & 0xff),
+                      uint32_t((U1 >> 8) & 0xff), uint32_t((V1 >> 8) & 0xff), sm.add, f2, out + x);
+        }
+#endif
         for (; x < x0 + k1; ++x, U += dU, V += dV) {
             const uint32_t* row = sm.src + size_t(U >> 16) + size_t(V >> 16) * sm.srcStride;
             uint32_t t00 = row[0], t10 = row[1], t01 = row[sm.srcStride], t11 = row[sm.srcStride + 1];
@@ -611,16 +690,41 @@ void Renderer::flush() {
     const int W = target_.getPixelsWide(), H = target_.getPixelsHigh();
     // The boxes to recompose: the whole target, or where this frame's drawing differs.
     std::vector<Clip> boxes;
+    size_t first = 0; // commands drawn already by the backdrop
+    const uint32_t* under = nullptr;
     if (damage_ && recording_) {
         std::vector<DrawSignature> frame;
         frame.reserve(commands_.size());
         for (const Command& c : commands_) frame.push_back(c.sig);
         damage_->update(std::move(frame), W, H);
         boxes = damage_->rects();
+        if (const size_t n = damage_->backdropWanted(); n > 0 && !boxes.empty()) {
+            // Made once, over the whole target, from the operations that did not change lately.
+            Ref<Texture> b = Texture::create(W, H);
+            if (b) {
+                composeBoxes({{0, 0, W, H}}, b->data(), 0, n, nullptr);
+                damage_->keepBackdrop(b, n);
+            }
+        }
+        if (damage_->backdrop() && !boxes.empty()) {
+            first = damage_->backdropOps();
+            under = damage_->backdrop()->data();
+        }
     } else if (!commands_.empty()) {
         boxes.push_back({0, 0, W, H});
     }
-    uint32_t* pixels = target_.data();
+    composeBoxes(boxes, target_.data(), first, commands_.size(), under);
+    for (Command& c : commands_) {
+        if (c.src) pixman_image_unref(c.src);
+        if (c.mask) pixman_image_unref(c.mask);
+    }
+    commands_.clear();
+    keepAlive_.clear();
+}
+
+void Renderer::composeBoxes(const std::vector<Clip>& boxes, uint32_t* pixels, size_t first, size_t last,
+                            const uint32_t* under) {
+    const int W = target_.getPixelsWide(), H = target_.getPixelsHigh();
     const size_t stride = size_t(W);
     // A band of rows and the disjoint rectangles of the boxes inside it.
     struct Strip {
@@ -629,11 +733,17 @@ void Renderer::flush() {
     };
     auto part = [&](const Strip& strip) {
         const int y0 = strip.extent.y0;
+        if (under)
+            for (const Clip& b : strip.boxes)
+                for (int y = b.y0; y < b.y1; ++y)
+                    std::copy(under + size_t(y) * stride + size_t(b.x0), under + size_t(y) * stride + size_t(b.x1),
+                              pixels + size_t(y) * stride + size_t(b.x0));
         pixman_image_t* img =
             pixman_image_create_bits(PIXMAN_a8r8g8b8, W, strip.extent.y1 - y0, pixels + size_t(y0) * stride, W * 4);
         if (!img) return;
         std::vector<pixman_box32_t> cut; // the command's clip over the strip's rectangles, in img rows
-        for (const Command& c : commands_) {
+        for (size_t i = first; i < last; ++i) {
+            const Command& c = commands_[i];
             if (intersect(c.clip, strip.extent).empty()) continue;
             cut.clear();
             for (const Clip& b : strip.boxes) {
@@ -650,14 +760,13 @@ void Renderer::flush() {
                 pixman_image_fill_boxes(pixman_op_t(c.op), img, &col, int(cut.size()), cut.data());
                 continue;
             }
-            pixman_region32_t region;
-            pixman_region32_init_rects(&region, cut.data(), int(cut.size()));
-            pixman_image_set_clip_region32(img, &region);
-            pixman_region32_fini(&region);
-            pixman_image_composite32(pixman_op_t(c.op), c.src, c.mask, img, c.sx, c.sy, c.sx, c.sy, c.dx, c.dy - y0,
-                                     c.w, c.h);
-            // Fills respect the destination's clip too: the next command must not inherit this one.
-            pixman_image_set_clip_region32(img, nullptr);
+            // One composite per rectangle, the source offset by as much as the destination: the
+            // same samples as one composite clipped to them, without a clip region to build.
+            for (const pixman_box32_t& k : cut) {
+                const int ox = k.x1 - c.dx, oy = k.y1 + y0 - c.dy;
+                pixman_image_composite32(pixman_op_t(c.op), c.src, c.mask, img, c.sx + ox, c.sy + oy, c.sx + ox,
+                                         c.sy + oy, k.x1, k.y1, k.x2 - k.x1, k.y2 - k.y1);
+            }
         }
         pixman_image_unref(img);
     };
@@ -699,12 +808,6 @@ void Renderer::flush() {
         for (size_t i; (i = next.fetch_add(1)) < strips.size();) part(strips[i]);
     };
     if (!strips.empty()) StripPool::instance().run(n > 0 ? n - 1 : 0, worker);
-    for (Command& c : commands_) {
-        if (c.src) pixman_image_unref(c.src);
-        if (c.mask) pixman_image_unref(c.mask);
-    }
-    commands_.clear();
-    keepAlive_.clear();
 }
 
 Renderer::Clip Renderer::currentClip() const {
@@ -883,6 +986,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
     }
 
     bool smooth = tex.isSmooth();
+    const std::vector<Vec2>* sampledReach = nullptr; // texture coordinates
     if (!cacheKey && smooth && (op == PIXMAN_OP_ADD || op == PIXMAN_OP_OVER)) {
         // Sampled every frame (particles): the transparent margin of the texture draws nothing,
         // so the quad shrinks to the rest, and so does its part of the frame's damage.
@@ -893,6 +997,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
             sx += v.x0, sy += v.y0, sw = v.x1 - v.x0, sh = v.y1 - v.y0;
             source.rect[0] = sx, source.rect[1] = sy, source.rect[2] = sw, source.rect[3] = sh;
         }
+        sampledReach = &visibleShape(tex).hull;
     }
     Bounds b = quadBounds(m, float(sw), float(sh));
     if (b.x1 <= k.x0 || b.y1 <= k.y0 || b.x0 >= k.x1 || b.y0 >= k.y1) return;
@@ -1003,6 +1108,21 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
                 sm->add = op == PIXMAN_OP_ADD;
                 sm->originX = int(std::floor(std::clamp(b.x0, -1e8f, 1e8f)));
                 Clip box = intersect(k, {x0, y0, x1, y1});
+                if (sampledReach && sampledReach->size() >= 3) {
+                    // Only where the quad's visible texels reach: a tighter part of the frame's
+                    // damage for a rotated particle, the same pixels.
+                    const AffineTransform toTarget = m * AffineTransform{1, 0, 0, 1, -float(sx), -float(sy)};
+                    Vec2 q = toTarget.apply(sampledReach->front());
+                    Bounds r{q.x, q.y, q.x, q.y};
+                    for (const Vec2& t : *sampledReach) {
+                        q = toTarget.apply(t);
+                        r.x0 = std::min(r.x0, q.x), r.y0 = std::min(r.y0, q.y);
+                        r.x1 = std::max(r.x1, q.x), r.y1 = std::max(r.y1, q.y);
+                    }
+                    box = intersect(box, {int(std::floor(px(r.x0))) - 1, int(std::floor(px(r.y0))) - 1,
+                                          int(std::ceil(px(r.x1))) + 1, int(std::ceil(px(r.y1))) + 1});
+                    if (box.empty()) return; // the caller lets go of the view
+                }
                 if (recording_) {
                     Command cmd;
                     cmd.src = pixman_image_ref(view); // the sampled texture's view, for the frame
@@ -1281,6 +1401,16 @@ void FrameDamage::update(std::vector<DrawSignature>&& frame, int width, int heig
                              frame[0].clip[0] <= 0 && frame[0].clip[1] <= 0 && frame[0].clip[2] >= width &&
                              frame[0].clip[3] >= height;
     full_ = !seen_ || width != w_ || height != h_ || !replacesAll;
+    // The leading operations that stayed the same since the last frame: a backdrop holding some of
+    // them serves while they stay. Making one costs about a whole frame of them, so one is wanted
+    // only once the same ones have stood still for a while.
+    size_t still = 0;
+    if (!full_)
+        while (still < previous_.size() && still < frame.size() && previous_[still] == frame[still]) ++still;
+    if (backdrop_ && backdropOps_ > still) backdrop_ = nullptr; // a new size or drawing changes all
+    stillFrames_ = still == stillLast_ ? stillFrames_ + 1 : 0;
+    wanted_ = !backdrop_ && still >= kBackdropMinOps && stillFrames_ >= kBackdropStillFrames ? still : 0;
+    stillLast_ = still;
     w_ = width, h_ = height;
     if (!full_) {
         const auto& a = previous_;

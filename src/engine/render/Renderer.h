@@ -153,6 +153,10 @@ class Renderer {
     void fillBox(int op, const uint16_t rgba[4], Clip box);
     void record(Command&& cmd);
     void flush();
+    // Composes commands [first, last) inside the boxes into pixels (the target's size), in strips
+    // on the band threads; with under, each box first takes under's pixels.
+    void composeBoxes(const std::vector<Clip>& boxes, uint32_t* pixels, size_t first, size_t last,
+                      const uint32_t* under);
     Texture& target_;
     std::vector<Clip> clips_;
     bool recording_ = false;
@@ -189,8 +193,31 @@ class FrameDamage {
     // Compares a frame's drawing with the last one's and keeps the frame's for the next time.
     void update(std::vector<DrawSignature>&& frame, int width, int height);
 
+    // The backdrop: what the frame's first backdropOps() operations draw over the whole target,
+    // kept while they stay the same, so a recomposed rectangle starts from it instead of
+    // drawing them again (the background and whatever stands still above it, under a pulse or
+    // particles). Null when there is none.
+    const Texture* backdrop() const { return backdrop_.get(); }
+    size_t backdropOps() const { return backdrop_ ? backdropOps_ : 0; }
+    // After update(): how many leading operations a backdrop should hold (0: none wanted, or the
+    // kept one still serves); the renderer then makes it and hands it over.
+    size_t backdropWanted() const { return wanted_; }
+    void keepBackdrop(Ref<Texture> b, size_t ops) {
+        backdrop_ = std::move(b);
+        backdropOps_ = ops;
+        wanted_ = 0;
+    }
+    // Fewer leading operations than this standing still make no backdrop (a copy costs about
+    // as much as drawing one operation again).
+    static constexpr size_t kBackdropMinOps = 3;
+    // Frames the same leading operations must have stood still before a backdrop is made of them.
+    static constexpr int kBackdropStillFrames = 8;
+
   private:
     void add(Box b);
+    Ref<Texture> backdrop_;
+    size_t backdropOps_ = 0, wanted_ = 0, stillLast_ = 0;
+    int stillFrames_ = 0;
     std::vector<DrawSignature> previous_;
     std::vector<Box> added_, rects_;
     int w_ = 0, h_ = 0;
