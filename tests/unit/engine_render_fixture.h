@@ -47,6 +47,8 @@ inline eng::Ref<eng::Texture> solid(int w, int h, uint32_t p) {
 class RenderTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // Tests of other fixtures may leave pictures cached; counts here start from none.
+        eng::TextureCache::getInstance().removeAllTextures();
         eng::Director::reset();
         eng::Renderer::clearCache();
         logId_ = eng::addLogObserver([this](const std::string& l) { logLines.push_back(l); });
