@@ -3,7 +3,8 @@
 //  - a frame while the girl is dragged (one touch move, one step, one composition the window's
 //    way), at whole pixels and between pixels, against a full recomposition of the same frame;
 //  - the photo: the background layer drawn once into a canvas-sized RGB565 target;
-//  - the scene's creation: made, run and its first frame composed, warm and with an emptied cache.
+//  - the scene's creation: made, run and its first frame composed, warm and with an emptied cache;
+//  - the photo popup: the frames of its pop-in, and of its save until the album has answered.
 // Times are per-iteration medians (manual time); the counters give them and their ratios.
 #include <benchmark/benchmark.h>
 
@@ -11,10 +12,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "framework/MenuLayer.h"
 #include "game/GlobalObj.h"
+#include "game/LayerMenuSec.h"
+#include "game/config_popup.h"
+#include "native/AlertView.h"
+#include "native/Utils.h"
 #include "scenes/show/SceneShow.h"
 
 using namespace eng;
@@ -145,6 +155,103 @@ void BM_ShowPhoto(benchmark::State& state) {
     Director::reset();
 }
 BENCHMARK(BM_ShowPhoto)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The first node named name under n, or null.
+Node* findNamed(Node* n, const std::string& name) {
+    if (!n || n->getName() == name) return n;
+    for (auto& c : n->getChildren())
+        if (Node* f = findNamed(c.get(), name)) return f;
+    return nullptr;
+}
+
+// The photo popup on the show scene, frame by frame as the game runs them on one composing
+// thread (a step, a composition the window's way, a frame every 1/60 s): the camera pressed (the
+// scene's photo taken, the popup made and first composed), the popup's pop-in (its frame and
+// photo scaled a little more every frame, 12 frames, and the one after), then Save pressed and
+// the frames until the album has answered (the photo drawn at frame size, its JPEG written off
+// the frame thread and copied into an album under a temporary folder, the "Photo Saved!" box).
+// Each iteration opens, saves and closes one popup; its time is the worst of those frames.
+// Counters: the camera's frame (median), the pop-in's worst and median frames, the save's worst
+// and median frames and how many frames the answer took.
+void BM_ShowPhotoPopupWorstFrame(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    tabletDevice();
+    Renderer::setBandCount(1);
+    const fs::path dir = fs::temp_directory_path() / ("cafe_show_bench_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    FileUtils::getInstance().setWritablePath((dir / "writable").string() + "/");
+    Utils::setPhotosAlbumBase((dir / "album").string());
+    show::LayerMain* r = enteredScene();
+    auto frame = Texture::create(1536, 2048);
+    FrameDamage damage;
+    auto& d = Director::getInstance();
+    // At the game's pace: a frame starts 1/60 s after the one before, so work off the frame
+    // thread has the time it has in the game.
+    auto next = Clock::now();
+    auto timedFrame = [&](const std::function<void()>& input) {
+        std::this_thread::sleep_until(next);
+        auto t0 = Clock::now();
+        next = t0 + std::chrono::microseconds(16667);
+        if (input) input();
+        d.step(kDt);
+        composeDamaged(*frame, damage);
+        return seconds(t0, Clock::now());
+    };
+    timedFrame({});
+    std::vector<double> camera, popIn, saving;
+    double worstPopIn = 0, worstSave = 0, answerFrames = 0;
+    int saves = 0;
+    for (auto _ : state) {
+        double worst = 0;
+        // The camera's press; the popup is made and pops in over the next 0.2 s.
+        const double opened = timedFrame([&] { MenuLayer::sharedOnScreenshot(r->m_layerMenu); });
+        camera.push_back(opened);
+        worst = std::max(worst, opened);
+        Node* popup = findNamed(r, config_popup::kFrameName);
+        popup = popup ? popup->getParent() : nullptr;
+        for (int i = 0; i < 13; ++i) {
+            const double t = timedFrame({});
+            popIn.push_back(t);
+            worstPopIn = std::max(worstPopIn, t);
+            worst = std::max(worst, t);
+        }
+        Node* button = popup ? findNamed(popup, config_popup::kSaveButtonName) : nullptr;
+        if (!button) {
+            state.SkipWithError("no photo popup with a save button");
+            break;
+        }
+        // Save: pressed, its click at the end of the press, then the album's answer.
+        int n = 0;
+        for (; n == 0 || (!alerts::isShowing() && n < 600); ++n) {
+            const double t = n == 0 ? timedFrame([&] { benchsupport::tap(centreOf(button)); }) : timedFrame({});
+            worstSave = std::max(worstSave, t);
+            worst = std::max(worst, t);
+            saving.push_back(t);
+        }
+        if (!alerts::isShowing()) {
+            state.SkipWithError("the album never answered");
+            break;
+        }
+        ++saves;
+        answerFrames += n;
+        alerts::answerTop(true);
+        for (int i = 0; i < 40; ++i) timedFrame({}); // the popup closes 0.2 s after the box
+        state.SetIterationTime(worst);
+    }
+    state.counters["camera_frame_ms"] = median(camera) * 1e3;
+    state.counters["pop_in_worst_ms"] = worstPopIn * 1e3;
+    state.counters["pop_in_median_ms"] = median(popIn) * 1e3;
+    state.counters["save_worst_ms"] = worstSave * 1e3;
+    state.counters["save_median_ms"] = median(saving) * 1e3;
+    state.counters["save_answer_frames"] = saves ? answerFrames / saves : 0;
+    Renderer::setBandCount(0);
+    Renderer::clearCache();
+    Director::reset();
+    Utils::setPhotosAlbumBase("");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_ShowPhotoPopupWorstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ShowSceneCreation(benchmark::State& state) {
     sceneCreation(state, [] {

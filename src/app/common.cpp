@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "engine/BackgroundWork.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/ImageIO.h"
@@ -64,13 +65,18 @@ PreloadCounts loadResources(const std::vector<std::string>* images, const std::v
 
 PreloadCounts loadResources(const PreloadList& l) { return loadResources(&l.images, &l.sounds, &l.musics); }
 
-std::optional<std::string> saveImageFile(eng::Node* node, const std::string& fileName) {
-    if (!node) return std::nullopt;
+void saveImageFile(eng::Node* node, const std::string& fileName, std::function<void(std::optional<std::string>)> done) {
+    auto failed = [&done] {
+        eng::background::run(nullptr, [done = std::move(done)] {
+            if (done) done(std::nullopt);
+        });
+    };
+    if (!node) return failed();
     const int w = int(std::lround(frameSize.width)), h = int(std::lround(frameSize.height));
     auto target = eng::RenderTexture::create(w, h);
     if (!target) {
         log("saveImageFile: cannot make a %dx%d target", w, h);
-        return std::nullopt;
+        return failed();
     }
     const float sx = node->getScaleX(), sy = node->getScaleY();
     const eng::Vec2 pos = node->getPosition();
@@ -81,11 +87,13 @@ std::optional<std::string> saveImageFile(eng::Node* node, const std::string& fil
     target->end();
     node->setScale(sx, sy);
     node->setPosition(pos);
-    if (!target->saveToFile(fileName)) {
-        log("saveImageFile: cannot save %s", fileName.c_str());
-        return std::nullopt;
-    }
-    return eng::FileUtils::getInstance().getWritablePath() + fileName;
+    // The target is handed over: the worker reads its pixels where they are.
+    std::string path = eng::FileUtils::getInstance().getWritablePath() + fileName;
+    eng::RenderTexture::saveInBackground(std::move(target), fileName, 90,
+                                         [fileName, path, done = std::move(done)](bool ok) {
+                                             if (!ok) log("saveImageFile: cannot save %s", fileName.c_str());
+                                             if (done) done(ok ? std::optional(path) : std::nullopt);
+                                         });
 }
 
 int removeLeftoverPhotoFiles() {

@@ -31,9 +31,10 @@ PreloadCounts loadResources(const std::vector<std::string>* images, const std::v
                             const std::vector<std::string>* musics);
 PreloadCounts loadResources(const PreloadList& list);
 
-// Renders node at frame resolution into a JPEG in the writable folder; its full path, or
-// nothing on failure.
-std::optional<std::string> saveImageFile(eng::Node* node, const std::string& fileName);
+// Renders node at frame resolution now, then writes it as a JPEG in the writable folder off the
+// frame thread; done gets the file's full path, or nothing on failure, on a later frame (never
+// inside this call).
+void saveImageFile(eng::Node* node, const std::string& fileName, std::function<void(std::optional<std::string>)> done);
 // The photo file of the save popup, in the writable folder, before its copy into the album.
 inline constexpr const char* kPhotoFileName = "screenshot.jpg";
 // The temporary files a run killed while writing the photo file or its album copy left

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/BackgroundWork.h"
 #include "engine/Log.h"
 #include "engine/render/Renderer.h"
 
@@ -36,6 +37,8 @@ Director& Director::getInstance() {
 Director* Director::peekInstance() { return slot().get(); }
 
 void Director::reset() {
+    // Jobs off the frame thread end their files; their finishes would reach a world that is gone.
+    background::drain();
     auto& d = slot();
     if (!d) return;
     Ref<Scene> running = d->running_;
@@ -163,6 +166,7 @@ void Director::resume() {
 
 void Director::step(float dt) {
     if (dt < 0) dt = 0;
+    background::deliver();
     if (!paused_) {
         totalTime_ += dt;
         // Advanced with the actions, so a fade started during this step's timers first moves
@@ -180,6 +184,7 @@ void Director::step(float dt) {
     }
     if (next_) setNextScene();
     ++frames_;
+    Renderer::advanceFrame();
 }
 
 bool Director::listenerActive(const Listener& l) const {

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
+#include <optional>
 
+#include "engine/BackgroundWork.h"
 #include "engine/FileUtils.h"
 #include "engine/ImageIO.h"
 #include "engine/Log.h"
@@ -92,24 +95,57 @@ void RenderTexture::quantise565() {
     texture_->markChanged();
 }
 
-bool RenderTexture::saveToFile(const std::string& name, int quality) {
+namespace {
+// The file a save writes: a relative name is a file of the writable folder, never a way out of it.
+std::optional<std::string> savePath(const std::string& name) {
     if (name.empty()) {
         log("[engine] render texture save: empty file name");
-        return false;
+        return std::nullopt;
     }
     if (name.front() != '/') {
-        // A relative name is a file of the writable folder, never a way out of it.
         for (const auto& part : std::filesystem::path(name))
             if (part == "..") {
                 log("[engine] render texture save: name leaves the writable folder: %s", name.c_str());
-                return false;
+                return std::nullopt;
             }
     }
-    std::string path = name.front() == '/' ? name : FileUtils::getInstance().getWritablePath() + name;
-    bool ok = imageio::writeJpeg(path, texture_->data(), texture_->getPixelsWide(), texture_->getPixelsHigh(),
+    return name.front() == '/' ? name : FileUtils::getInstance().getWritablePath() + name;
+}
+} // namespace
+
+bool RenderTexture::saveToFile(const std::string& name, int quality) {
+    const std::optional<std::string> path = savePath(name);
+    if (!path) return false;
+    bool ok = imageio::writeJpeg(*path, texture_->data(), texture_->getPixelsWide(), texture_->getPixelsHigh(),
                                  texture_->stride(), quality);
-    if (!ok) log("[engine] render texture save failed: %s", path.c_str());
+    if (!ok) log("[engine] render texture save failed: %s", path->c_str());
     return ok;
+}
+
+void RenderTexture::saveInBackground(Ref<RenderTexture> target, const std::string& name, int quality,
+                                     std::function<void(bool)> done) {
+    const std::optional<std::string> path = target ? savePath(name) : std::nullopt;
+    auto ok = std::make_shared<bool>(false);
+    std::function<void()> work;
+    if (path) {
+        const int w = target->getPixelsWide(), h = target->getPixelsHigh();
+        if (target->getReferenceCount() == 1) {
+            // Handed over: nothing else reaches these pixels; the finish keeps them until the
+            // worker is done and lets go of them on the frame thread.
+            work = [ok, file = *path, pixels = static_cast<const uint32_t*>(target->texture_->data()), w, h, quality] {
+                *ok = imageio::writeJpeg(file, pixels, w, h, w * 4, quality);
+            };
+        } else {
+            // Still shared: the worker gets its own copy, the target may be drawn into at once.
+            work = [ok, file = *path, pixels = target->readPixels(), w, h, quality] {
+                *ok = imageio::writeJpeg(file, pixels.data(), w, h, w * 4, quality);
+            };
+        }
+    }
+    background::run(std::move(work), [ok, file = path.value_or(""), target, done = std::move(done)] {
+        if (!*ok && !file.empty()) log("[engine] render texture save failed: %s", file.c_str());
+        if (done) done(*ok);
+    });
 }
 
 std::vector<uint32_t> RenderTexture::readPixels() const {

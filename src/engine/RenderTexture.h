@@ -5,6 +5,7 @@
 // own node-to-parent transform in the target's space (lower-left (0,0), y up), as if the target
 // were its parent: a node at (x, y) lands at (x, y) of the target, whatever its real parent.
 // The displayed sprite is centred on the render texture's position (its anchor is the middle).
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,11 @@ class RenderTexture : public Node {
 
     // Saves a JPEG under the writable folder (name relative, without "..") or at an absolute path.
     bool saveToFile(const std::string& name, int quality = 90);
+    // The same, encoded and written off the frame thread (background::run); done learns whether
+    // it worked on a later frame. A target handed over with its last reference is read where it
+    // is and released on the frame thread once written; a shared one is copied first.
+    static void saveInBackground(Ref<RenderTexture> target, const std::string& name, int quality,
+                                 std::function<void(bool)> done);
     // Premultiplied ARGB32 copy of the pixels, y down.
     std::vector<uint32_t> readPixels() const;
     // Share of pixels whose alpha <= threshold * 255, over every pixel (0..1).

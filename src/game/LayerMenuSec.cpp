@@ -95,23 +95,22 @@ void LayerMenuSec::build() {
     if (!buttons) {
         eng::log("LayerMenuSec: unknown menu type \"%s\"; the bar has no buttons", menuType.c_str());
     } else {
-        for (const ButtonSpec& b : *buttons) {
-            Vec2 centre;
+        auto centreOf = [this](const ButtonSpec& b, int row) {
             switch (b.corner) {
-            case Corner::LeftTop:
-                centre = getLeftTop(b.row, b.column);
-                break;
-            case Corner::RightTop:
-                centre = getRightTop(b.row, b.column);
-                break;
-            case Corner::LeftBottom:
-                centre = getLeftBottom(b.row, b.column);
-                break;
-            case Corner::RightBottom:
-                centre = getRightBottom(b.row, b.column);
-                break;
+            case Corner::LeftTop: return getLeftTop(row, b.column);
+            case Corner::RightTop: return getRightTop(row, b.column);
+            case Corner::LeftBottom: return getLeftBottom(row, b.column);
+            case Corner::RightBottom: break;
             }
-            addButton(b.type, b.image, centre);
+            return getRightBottom(row, b.column);
+        };
+        for (const ButtonSpec& b : *buttons) addButton(b.type, b.image, centreOf(b, b.row));
+        // Without a More Games button its corner closes up, so no gap is left where it would stand.
+        for (const ButtonSpec& gone : *buttons) {
+            if (gone.type != typeMorePage || getItem(typeMorePage)) continue;
+            for (const ButtonSpec& b : *buttons)
+                if (b.corner == gone.corner && b.column == gone.column && b.row > gone.row)
+                    if (Layer* item = getItem(b.type)) item->setPosition(centreOf(b, b.row - 1));
         }
     }
     setTouchPriority(1);
@@ -125,7 +124,7 @@ void LayerMenuSec::addButton(int type, const std::string& image, Vec2 centre) {
             return;
         }
         if (!moreGamesFactory()) {
-            eng::log("LayerMenuSec: no More Games button maker; its cell stays empty");
+            eng::log("LayerMenuSec: no More Games button maker; no More Games button");
             return;
         }
         button = moreGamesFactory()(image, needHideBannerAdOnPopup);

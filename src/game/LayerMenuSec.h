@@ -56,7 +56,7 @@ class LayerMenuSec : public MenuLayer {
 
     // The More Games button is made by the cross-promotion module, which registers its maker
     // here. It is given the image to show until the promoted games' icons arrive (empty: its own
-    // art) and whether its popup hides the banner. Until one is registered its cell stays empty.
+    // art) and whether its popup hides the banner. Until one is registered there is none, and its corner closes up.
     // The home scene makes its button through the same maker.
     using MoreGamesButtonFactory = std::function<eng::Ref<Layer>(const std::string& image, bool hideBannerOnPopup)>;
     static void setMoreGamesButtonFactory(MoreGamesButtonFactory f);

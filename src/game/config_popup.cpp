@@ -234,29 +234,34 @@ Ref<Layer> createSaveImage(const Ref<RenderTexture>& screenshot, MenuLayer::Clos
 
     Layer* popup = backdrop.get();
     Layer* photoLayer = photo.get();
-    // One photo per save: while the album has not answered, or once it has taken the photo, the
-    // button saves nothing more (a failure lets the player try again).
+    // One photo per save: while the photo is being written or the album has not answered, or
+    // once it has taken the photo, the button saves nothing more (a failure lets the player try
+    // again).
     auto saving = std::make_shared<bool>(false);
     placeButton(
         backdrop.get(), "menu/share/2.png", at.save.x, at.save.y,
         2, "sfx/common/bottom icon click.mp3", kSaveButtonName, [popup, photoLayer, close, saving](ButtonLayer*) {
             if (*saving) return;
-            std::optional<std::string> path = G::saveImageFile(photoLayer, G::kPhotoFileName);
-            if (!path) return;
             *saving = true;
             // Answers arrive later: hold the popup until then, and act only while it is up.
             Ref<Layer> keep(popup);
-            Utils::sharedUtils().saveToPhotosAlbum(*path, [keep, close, saving](const std::string& result) {
-                if (result != "saveToPhotosAlbumSuccess") *saving = false;
-                if (result != "saveToPhotosAlbumSuccess" || !keep->isRunning()) return;
-                Utils::sharedUtils().messageBox(
-                    i18n::tr("Photo Saved!"), i18n::tr("Your image was saved to your Camera Roll!"), i18n::tr("Ok"),
-                    [keep, close] {
-                        if (!keep->isRunning()) return;
-                        keep->runAction(Sequence::make(DelayTime::create(0.2f), CallFunc::create([close] {
-                                                           if (close) close();
-                                                       })));
-                    });
+            G::saveImageFile(photoLayer, G::kPhotoFileName, [keep, close, saving](std::optional<std::string> path) {
+                if (!path) {
+                    *saving = false;
+                    return;
+                }
+                Utils::sharedUtils().saveToPhotosAlbum(*path, [keep, close, saving](const std::string& result) {
+                    if (result != "saveToPhotosAlbumSuccess") *saving = false;
+                    if (result != "saveToPhotosAlbumSuccess" || !keep->isRunning()) return;
+                    Utils::sharedUtils().messageBox(
+                        i18n::tr("Photo Saved!"), i18n::tr("Your image was saved to your Camera Roll!"), i18n::tr("Ok"),
+                        [keep, close] {
+                            if (!keep->isRunning()) return;
+                            keep->runAction(Sequence::make(DelayTime::create(0.2f), CallFunc::create([close] {
+                                                               if (close) close();
+                                                           })));
+                        });
+                });
             });
         });
     placeButton(backdrop.get(), "menu/share/1.png", at.close.x, at.close.y, 2, "sfx/common/share close.mp3",

@@ -152,7 +152,12 @@ class AdView : public overlay::ModalView {
                             : kind_ == K::CrossPromote ? "Simulated cross-promotion ad"
                             : kind_ == K::NewsBlast    ? "Simulated news blast"
                                                        : "Simulated banner landing page";
-        addText(title, 40, vis.width / 2, vis.height * 0.6f);
+        // Wrapped inside the screen less a margin: a phone in portrait is narrower than the line.
+        if (auto l = eng::Label::create(title, overlay::kBoldFont, 40, eng::Size(vis.width - 2 * kTextMargin, 150),
+                                        eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER)) {
+            l->setPosition(vis.width / 2, vis.height * 0.6f);
+            addChild(l, 2);
+        }
         if (kind_ == K::NewsBlast) {
             addButton("OK", eng::Vec2(vis.width / 2 - 170, vis.height * 0.3f), eng::Size(150, 70));
             addButton("Cancel", eng::Vec2(vis.width / 2 + 20, vis.height * 0.3f), eng::Size(150, 70));
@@ -178,6 +183,7 @@ class AdView : public overlay::ModalView {
         registerButton(b.get());
     }
 
+    static constexpr float kTextMargin = 30;
     SimulatedAdNetwork::Kind kind_ = SimulatedAdNetwork::Kind::None;
     std::function<void(int)> tapped_;
 };

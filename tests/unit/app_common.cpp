@@ -9,6 +9,7 @@
 
 #include "app/GameScene.h"
 #include "app/common.h"
+#include "engine/BackgroundWork.h"
 #include "app_support.h"
 #include "engine/ColorLayer.h"
 #include "engine/FileUtils.h"
@@ -202,6 +203,23 @@ std::optional<std::pair<int, int>> jpegSize(const fs::path& file) {
     return std::nullopt;
 }
 
+// G::saveImageFile's answer: never inside the call, once on the first frame after its file is
+// written; the number of answers it gave.
+std::optional<std::string> savedImage(eng::Node* node, const std::string& name, int* answers) {
+    std::optional<std::string> got;
+    *answers = 0;
+    G::saveImageFile(node, name, [&](std::optional<std::string> path) {
+        got = std::move(path);
+        ++*answers;
+    });
+    EXPECT_EQ(*answers, 0) << "answered inside the call";
+    eng::background::waitIdle();
+    EXPECT_EQ(*answers, 0) << "answered off the frame thread";
+    for (int i = 0; i < 3; ++i) eng::Director::getInstance().step(1.f / 60);
+    EXPECT_EQ(*answers, 1);
+    return got;
+}
+
 TEST_F(CommonServices, SavedImageHasTheFramesPixelSize) {
     const fs::path dir = fs::temp_directory_path() / ("cafe-photo-" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -218,7 +236,8 @@ TEST_F(CommonServices, SavedImageHasTheFramesPixelSize) {
         auto node = eng::ColorLayer::create(eng::Color4B{200, 40, 40, 255}, G::canvasSize.width, G::canvasSize.height);
         node->setScale(0.7f);
         node->setPosition(11, 22);
-        auto path = G::saveImageFile(node.get(), "screenshot.jpg");
+        int answers = 0;
+        auto path = savedImage(node.get(), "screenshot.jpg", &answers);
         ASSERT_TRUE(path.has_value());
         EXPECT_EQ(*path, dir.string() + "/screenshot.jpg");
         auto size = jpegSize(*path);
@@ -232,8 +251,9 @@ TEST_F(CommonServices, SavedImageHasTheFramesPixelSize) {
     fu.setWritablePath((dir / "not-a-folder.jpg").string() + "/");
     std::ofstream(dir / "not-a-folder.jpg") << "x";
     auto node = eng::ColorLayer::create(eng::Color4B{0, 0, 0, 255}, 10, 10);
-    EXPECT_FALSE(G::saveImageFile(node.get(), "screenshot.jpg").has_value());
-    EXPECT_FALSE(G::saveImageFile(nullptr, "screenshot.jpg").has_value());
+    int answers = 0;
+    EXPECT_FALSE(savedImage(node.get(), "screenshot.jpg", &answers).has_value());
+    EXPECT_FALSE(savedImage(nullptr, "screenshot.jpg", &answers).has_value());
     fu.setWritablePath(savedWritable);
     fs::remove_all(dir);
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "engine/ColorLayer.h"
 #include "engine/ParticleSystem.h"
@@ -269,6 +270,76 @@ TEST_F(CompositorTest, CachedRasterisationIsRebuiltOnlyWhenItsInputsChange) {
     s->setTextureRect(Rect(0, 0, 10, 10));
     EXPECT_EQ(builds(), 1u) << "texture rect";
     EXPECT_EQ(Renderer::cacheEntryCount(), 1u) << "one entry per node";
+}
+
+// On window frames a node whose scale changes every frame (a popup popping in) is sampled
+// straight from its texture, with no rasterisation per frame, close to what its rasterisation
+// shows; the frame after its last change shows the same picture while its rasterisation is
+// made, which the frames after reuse. A photo of it at another size leaves that one be.
+TEST_F(CompositorTest, AnAnimatedScaleIsSampledUntilItSettlesThenRasterisedOnce) {
+    auto tex = textureOf(3, 2, {kRed, kGreen, kBlue, kBlue, kRed, 0x80808080u});
+    auto s = Sprite::createWithTexture(tex);
+    s->setPosition(20, 15);
+    auto target = Texture::create(40, 30);
+    auto frame = [&](float scale) {
+        Renderer::advanceFrame();
+        s->setScale(scale);
+        const uint64_t before = Renderer::cacheBuildCount();
+        target->fill(Color4B{0, 0, 0, 0});
+        Renderer r(*target);
+        r.placeOnWholePixels(true);
+        s->visit(r, designRoot(*target));
+        return Renderer::cacheBuildCount() - before;
+    };
+    // What a sprite with no history shows at that scale: its rasterisation.
+    auto rasterised = [&](float scale) {
+        auto other = Sprite::createWithTexture(tex);
+        other->setPosition(20, 15);
+        other->setScale(scale);
+        auto t = Texture::create(40, 30);
+        Renderer r(*t);
+        r.placeOnWholePixels(true);
+        other->visit(r, designRoot(*t));
+        return t;
+    };
+    EXPECT_EQ(frame(6), 1u) << "first seen: rasterised";
+    EXPECT_EQ(frame(6), 0u);
+    for (float scale : {6.3f, 6.7f, 7.1f, 6.8f}) {
+        SCOPED_TRACE(scale);
+        EXPECT_EQ(frame(scale), 0u) << "changing: sampled";
+        auto want = rasterised(scale);
+        // The quad (3 x 2 texels) about (20, 15): inside its border ring the same texels
+        // blended alike, outside it nothing.
+        const float hw = 1.5f * scale, hh = 1.f * scale;
+        int worst = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const float dx = std::fabs(x + 0.5f - 20), dy = std::fabs(y + 0.5f - 15);
+                if (dx > hw + 1 || dy > hh + 1) {
+                    EXPECT_EQ(at(*target, x, y), 0u) << x << "," << y;
+                    continue;
+                }
+                if (dx > hw - 1 || dy > hh - 1) continue;
+                for (int sh = 0; sh < 32; sh += 8)
+                    worst = std::max(worst, std::abs(int((at(*target, x, y) >> sh) & 0xff) - int((at(*want, x, y) >> sh) & 0xff)));
+            }
+        EXPECT_LE(worst, 2) << "as its rasterisation shows it";
+    }
+    const std::vector<uint32_t> last(target->data(), target->data() + 40 * 30);
+    EXPECT_EQ(frame(6.8f), 1u) << "settled: rasterised once";
+    EXPECT_TRUE(std::equal(last.begin(), last.end(), target->data())) << "and the picture is the frame before's";
+    EXPECT_EQ(frame(6.8f), 0u) << "then reused";
+    // A photo of it at another size, between two frames.
+    {
+        auto photo = Texture::create(80, 60);
+        Renderer r(*photo);
+        DrawState twice = designRoot(*photo);
+        twice.toTarget = twice.toTarget * AffineTransform{2, 0, 0, 2, 0, 0};
+        const uint64_t before = Renderer::cacheBuildCount();
+        s->visit(r, twice);
+        EXPECT_EQ(Renderer::cacheBuildCount(), before) << "the photo samples it";
+    }
+    EXPECT_EQ(frame(6.8f), 0u) << "the window's rasterisation is still there";
 }
 
 // On a window frame a dragged finger lands between pixels: the scaled sprite keeps its

@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
+#include "engine/BackgroundWork.h"
 #include "engine/ColorLayer.h"
+#include "engine/Director.h"
 #include "engine/ImageIO.h"
 #include "engine/RenderTexture.h"
 #include "engine_render_fixture.h"
@@ -199,6 +202,70 @@ TEST_F(RenderTextureTest, SavesAJpegInTheWritableFolderOrAtAnAbsolutePath) {
     std::string abs = (dir_ / "elsewhere.jpg").string();
     EXPECT_TRUE(rt->saveToFile(abs, 50));
     EXPECT_TRUE(fs::exists(abs));
+}
+
+// Off the frame thread: one whole photo under its name, answered on a later step, never inside
+// the call nor by the worker; a target still shared is copied, so drawing into it at once
+// changes nothing in the file.
+TEST_F(RenderTextureTest, ABackgroundSaveWritesOneWholePhotoAndAnswersOnALaterStep) {
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "shared target" : "handed over");
+        auto rt = RenderTexture::create(32, 16);
+        auto red = ColorLayer::create(Color4B{200, 30, 30, 255}, 32, 16);
+        rt->beginWithClear(0, 0, 0, 1);
+        rt->visitInto(red.get());
+        rt->end();
+        Ref<RenderTexture> kept = shared ? rt : nullptr;
+        std::vector<bool> answers;
+        RenderTexture::saveInBackground(std::move(rt), "photo.jpg", 90, [&](bool ok) { answers.push_back(ok); });
+        if (kept) kept->clear(0, 0, 1, 1); // drawn into again while the worker writes
+        EXPECT_TRUE(answers.empty()) << "answered inside the call";
+        background::waitIdle();
+        EXPECT_TRUE(answers.empty()) << "answered by the worker";
+        Director::getInstance().step(1.f / 60);
+        ASSERT_EQ(answers, std::vector<bool>{true});
+        Director::getInstance().step(1.f / 60);
+        EXPECT_EQ(answers.size(), 1u) << "answered once";
+        Jpeg j;
+        ASSERT_TRUE(readJpeg((dir_ / "photo.jpg").string(), j));
+        expectNear(j.argbAt(16, 8), argb(255, 200, 30, 30), 12);
+        EXPECT_FALSE(fs::exists(dir_ / "photo.jpg.tmp"));
+        fs::remove(dir_ / "photo.jpg");
+    }
+    // A name that cannot be written answers false, later too.
+    std::vector<bool> answers;
+    RenderTexture::saveInBackground(RenderTexture::create(8, 8), "../escaped.jpg", 90,
+                                    [&](bool ok) { answers.push_back(ok); });
+    EXPECT_TRUE(answers.empty());
+    background::waitIdle();
+    Director::getInstance().step(1.f / 60);
+    EXPECT_EQ(answers, std::vector<bool>{false});
+}
+
+// The game ending (the Director rebuilt) while photos are being written: each file is whole
+// under its name or not there at all, no temporary file is left, and no answer reaches the
+// world that is gone.
+TEST_F(RenderTextureTest, EndingWhileBackgroundSavesRunLeavesWholePhotosAndNoAnswer) {
+    int answers = 0;
+    for (int i = 0; i < 4; ++i) {
+        auto rt = RenderTexture::create(1536, 2048);
+        rt->clear(0.8f, 0.1f, 0.1f, 1);
+        RenderTexture::saveInBackground(std::move(rt), "photo" + std::to_string(i) + ".jpg", 90,
+                                        [&](bool) { ++answers; });
+    }
+    EXPECT_EQ(background::pending(), 4u);
+    Director::reset();
+    EXPECT_EQ(background::pending(), 0u);
+    Director::getInstance().step(1.f / 60);
+    EXPECT_EQ(answers, 0);
+    for (int i = 0; i < 4; ++i) {
+        const fs::path photo = dir_ / ("photo" + std::to_string(i) + ".jpg");
+        EXPECT_FALSE(fs::exists(photo.string() + ".tmp"));
+        Jpeg j;
+        ASSERT_TRUE(readJpeg(photo.string(), j)) << photo;
+        EXPECT_EQ(j.width, 1536);
+        EXPECT_EQ(j.height, 2048);
+    }
 }
 
 TEST_F(RenderTextureTest, TransparentAreasSaveAsBlack) {

@@ -86,7 +86,8 @@ const GridCase kGrid[] = {
       {MenuLayer::typeReset, {50, 380}}},
      335,
      435},
-    // The show menu: back arrow alone at the top left, the top right stays empty.
+    // The show menu: back arrow alone at the top left, the top right stays empty; without a list
+    // address, no More Games, and rate us takes its corner.
     {"SHOW_MENU",
      640,
      960,
@@ -94,7 +95,7 @@ const GridCase kGrid[] = {
      {{MenuLayer::typeBackward, {50, 800}},
       {MenuLayer::typeHome, {50, 160}},
       {MenuLayer::typeCamera, {50, 60}},
-      {MenuLayer::typeRateUs, {590, 160}}},
+      {MenuLayer::typeRateUs, {590, 60}}},
      755,
      845},
 };
@@ -136,6 +137,7 @@ TEST_F(MenuBar, ShowMenuLeavesTheMoreGamesCellToTheCrossPromotionButton) {
     auto without = LayerMenuSec::create(LayerMenuSec::SHOW_MENU);
     EXPECT_EQ(without->getItem(MenuLayer::typeMorePage), nullptr);
     EXPECT_TRUE(logHas("no More Games button maker"));
+    EXPECT_EQ(without->getItem(MenuLayer::typeRateUs)->getPosition(), Vec2(590, 60)) << "no gap under rate us";
 
     std::string givenImage;
     bool givenHide = false;
@@ -150,6 +152,7 @@ TEST_F(MenuBar, ShowMenuLeavesTheMoreGamesCellToTheCrossPromotionButton) {
     EXPECT_EQ(givenImage, "show/mg.png");
     EXPECT_TRUE(givenHide);
     EXPECT_EQ(mg->getPosition(), Vec2(590, 60));
+    EXPECT_EQ(with->getItem(MenuLayer::typeRateUs)->getPosition(), Vec2(590, 160));
     EXPECT_EQ(with->getItem(MenuLayer::typeForward), nullptr);
 }
 

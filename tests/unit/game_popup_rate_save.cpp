@@ -7,6 +7,7 @@
 
 #include "native/Language.h"
 #include "app/common.h"
+#include "engine/BackgroundWork.h"
 #include "engine/ColorLayer.h"
 #include "game/LayerMenuSec.h"
 #include "game/config_popup.h"
@@ -249,9 +250,16 @@ class SavePopup : public Popup {
             open([this](std::function<void()> close) { return config_popup::createSaveImage(shot, close); });
         ASSERT_NE(popup, nullptr);
     }
+    // Save pressed: its click at the end of the press, the photo written off the frame thread,
+    // the album asked on the frame after.
     void save() {
         tap(centreOf(findNamed(popup, config_popup::kSaveButtonName)));
         seconds(0.25f);
+        written();
+    }
+    void written() {
+        background::waitIdle();
+        frames(1);
     }
     std::string photoPath() const { return (root / "writable" / "screenshot.jpg").string(); }
     Ref<RenderTexture> shot;
@@ -333,6 +341,7 @@ TEST_F(SavePopup, ADoubleTapSavesOnePhotoAndShowsOneBox) {
     frames(3);
     tap(centreOf(button));
     seconds(0.25f);
+    written();
     ASSERT_EQ(albumSaves.size(), 1u);
     // Nor does a tap while the album is busy, nor after it took the photo.
     save();

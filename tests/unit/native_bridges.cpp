@@ -560,6 +560,38 @@ TEST_F(SimulatedAds, InterstitialShowsAfterTheDelayAndItsCloseButtonDismissesIt)
     EXPECT_FALSE(net->close()) << "nothing left to close";
 }
 
+// Every full-screen view's words keep inside the screen, on the narrowest one too (a phone in
+// portrait, 640 wide): none runs off its edges.
+TEST_F(SimulatedAds, FullScreenViewsKeepTheirWordsOnTheScreen) {
+    useDevice({640, 960}, eng::TargetPlatform::IPhone);
+    auto* net = install(true, 0.1f);
+    const std::function<void()> shows[] = {[net] { net->showInterstitial(); },
+                                           [net] { net->showInterstitialCrossPromote(); },
+                                           [net] { net->showNewsBlast(); }};
+    const float w = Director::getInstance().getVisibleSize().width;
+    for (const auto& show : shows) {
+        show();
+        steps(0.2f);
+        ASSERT_NE(net->showing(), ads::SimulatedAdNetwork::Kind::None);
+        int labels = 0;
+        std::function<void(eng::Node*)> check = [&](eng::Node* n) {
+            if (auto* l = dynamic_cast<eng::Label*>(n)) {
+                ++labels;
+                const eng::Rect box = l->getBoundingBox();
+                const eng::Vec2 lo = l->getParent()->convertToWorldSpace(box.origin),
+                                hi = l->getParent()->convertToWorldSpace(box.origin + eng::Vec2(box.size.width, 0));
+                EXPECT_GE(lo.x, 0.f) << l->getString();
+                EXPECT_LE(hi.x, w) << l->getString();
+            }
+            for (auto& c : n->getChildren()) check(c.get());
+        };
+        for (auto& c : scene->getChildren())
+            if (overlay::is(c.get())) check(c.get());
+        EXPECT_GT(labels, 1);
+        EXPECT_TRUE(net->close());
+    }
+}
+
 TEST_F(SimulatedAds, NoFillNeverShowsAnything) {
     auto* net = install(false, 0.5f);
     net->showInterstitial();

@@ -58,7 +58,7 @@ TEST_F(Home, MakingTheSceneStartsANewPlayThrough) {
 struct LayoutCase {
     const char* device;
     float frameW, frameH;
-    Vec2 sound;      // lower-left corner
+    Vec2 sound;      // lower-left corner, without More Games: the corner More Games would take
     Vec2 playCorner; // lower-left corner of the unscaled picture
     float titleX;
     float girlScale;
@@ -67,9 +67,9 @@ struct LayoutCase {
 
 TEST_F(Home, LayoutByDeviceClass) {
     const LayoutCase cases[] = {
-        {"small phone", 640, 960, {412, 14}, {320, 200}, -20, 0.9f, 0.75f},
-        {"tall phone", 640, 1136, {412, 20}, {320, 250}, -20, 0.9f, 0.75f},
-        {"tablet", 1536, 2048, {523, 20}, {448, 200}, 60, 1.f, 0.9f},
+        {"small phone", 640, 960, {514, 14}, {320, 200}, -20, 0.9f, 0.75f},
+        {"tall phone", 640, 1136, {515, 20}, {320, 250}, -20, 0.9f, 0.75f},
+        {"tablet", 1536, 2048, {643, 20}, {448, 200}, 60, 1.f, 0.9f},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.device);
@@ -108,7 +108,7 @@ TEST_F(Home, OnAWindowTallerThanTheCanvasTheSceneSitsOnTheCanvas) {
     auto s = runHome();
     auto* bg = s->layerMain()->m_layerBackground;
     EXPECT_EQ(world(bg->getChildByTag(0), {0, 0}), o);
-    EXPECT_EQ(worldCentre(child(s.get(), home::btnSounds)), o + Vec2(412 + 45, 14 + 45));
+    EXPECT_EQ(worldCentre(child(s.get(), home::btnSounds)), o + Vec2(514 + 45, 14 + 45));
     EXPECT_EQ(worldCentre(child(s.get(), home::spModel1)) - o,
               Vec2(G::canvasSize.width / 2 - 300 + 150, -150 + 250));
     // The girl reaches below the canvas; the band under it stays empty.
@@ -281,6 +281,45 @@ TEST_F(Home, TheMoreGamesButtonComesFromTheCrossPromotionMakerAndIsTriedFirst) {
     EXPECT_EQ(touches, 1);
 }
 
+// With More Games the sound button stands one spacing before it: beside it in portrait, above
+// it in landscape; without it, the sound button takes its corner.
+TEST_F(Home, TheSoundButtonStandsBesideMoreGamesOrInItsCorner) {
+    struct Case {
+        const char* device;
+        float frameW, frameH;
+        Vec2 moreGames, soundWith, soundWithout; // lower-left corners
+    };
+    const Case cases[] = {
+        {"small phone", 640, 960, {514, 14}, {412, 14}, {514, 14}},
+        {"tall phone", 640, 1136, {515, 20}, {412, 20}, {515, 20}},
+        {"tablet", 1536, 2048, {643, 20}, {523, 20}, {643, 20}},
+        // 10 from the right edge: canvas width - 10 - 100.
+        {"small phone, landscape", 960, 640, {850, 14}, {850, 116}, {850, 14}},
+        {"tall phone, landscape", 1136, 640, {1026, 20}, {1026, 123}, {1026, 20}},
+        {"tablet, landscape", 2048, 1536, {914, 20}, {914, 140}, {914, 20}},
+    };
+    LayerMenuSec::setMoreGamesButtonFactory([](const std::string&, bool) {
+        auto b = Layer::create();
+        b->setContentSize(Size(100, 100));
+        return b;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        useDevice(c.frameW, c.frameH);
+        {
+            menutest::WithListAddress list;
+            auto s = runHome();
+            Node* mg = child(s.get(), home::kMoreGamesTag);
+            ASSERT_NE(mg, nullptr);
+            EXPECT_EQ(mg->getPosition(), c.moreGames);
+            EXPECT_EQ(child(s.get(), home::btnSounds)->getPosition() - Vec2(45, 45), c.soundWith);
+        }
+        auto s = runHome();
+        EXPECT_EQ(child(s.get(), home::kMoreGamesTag), nullptr);
+        EXPECT_EQ(child(s.get(), home::btnSounds)->getPosition() - Vec2(45, 45), c.soundWithout);
+    }
+}
+
 // Without a list the button would answer "try again later" for ever: a player's game shows none;
 // the preview's stand-ins keep it.
 TEST_F(Home, NoMoreGamesButtonWithoutAListAddressUnlessTheStandInsAreOn) {
@@ -294,7 +333,9 @@ TEST_F(Home, NoMoreGamesButtonWithoutAListAddressUnlessTheStandInsAreOn) {
     EXPECT_EQ(made, 0);
     EXPECT_EQ(child(s.get(), home::kMoreGamesTag), nullptr);
     EXPECT_TRUE(logHas("HomeScene: no More Games list address; no More Games button"));
-    ASSERT_NE(child(s.get(), home::btnSounds), nullptr) << "the sound button keeps its place";
+    ASSERT_NE(child(s.get(), home::btnSounds), nullptr);
+    EXPECT_EQ(child(s.get(), home::btnSounds)->getPosition() - Vec2(45, 45), Vec2(514, 14))
+        << "the sound button takes the corner, leaving no gap beside it";
 
     G::adStandIns = true;
     auto preview = runHome();
@@ -340,7 +381,7 @@ TEST_F(Home, AnUnreadablePlayPictureStillLeadsOn) {
 TEST_F(Home, AndroidTakesTheTallPhoneValues) {
     useDevice(768, 1024, TargetPlatform::Android);
     auto s = runHome();
-    EXPECT_EQ(child(s.get(), home::btnSounds)->getPosition() - Vec2(45, 45), Vec2(412, 20));
+    EXPECT_EQ(child(s.get(), home::btnSounds)->getPosition() - Vec2(45, 45), Vec2(515, 20));
     EXPECT_FLOAT_EQ(child(s.get(), home::spPlay)->getPosition().y - 50, 250);
 }
 

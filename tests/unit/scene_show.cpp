@@ -5,6 +5,7 @@
 // tree's; the background, the dishes and the buttons are solid test pictures laid over it.
 #include <filesystem>
 
+#include "engine/BackgroundWork.h"
 #include "app/ConfigSounds.h"
 #include "app/config_preload.h"
 #include "engine/TextureCache.h"
@@ -120,6 +121,9 @@ class ShowTest : public SceneTest {
         if (!save) return jpeg;
         tap(worldCentre(save));
         seconds(0.5f);
+        // Written off the frame thread; the album is asked on the frame after.
+        background::waitIdle();
+        frames(1);
         EXPECT_EQ(albumSaves.size(), 1u);
         EXPECT_TRUE(readJpeg((root / "writable" / "screenshot.jpg").string(), jpeg));
         return jpeg;

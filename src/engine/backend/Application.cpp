@@ -6,6 +6,7 @@
 #include <csignal>
 #include <thread>
 
+#include "engine/BackgroundWork.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/render/Renderer.h"
@@ -136,6 +137,10 @@ void Application::compose() {
 
 bool Application::runFrame() {
     if (quitRequested()) return false;
+    // At simulated time frames follow each other at once: work off the frame thread (a photo
+    // being written) is given, between frames, the time a frame of the real game would leave
+    // it, so a scripted run is the same every time. It is not the frame's own time.
+    if (!realTime_) background::waitIdle();
     const double start = wallSeconds();
     backend_->pollEvents(*this);
     if (quitRequested()) return false;

@@ -49,6 +49,7 @@ struct CacheEntry {
     // Updated in place from the rasterisation named derivedFrom, inside changed (entry pixels).
     uint64_t derivedFrom = 0;
     int changed[4] = {0, 0, 0, 0};
+    bool opaque = false; // every pixel whole and opaque: drawn over anything it replaces it
     CacheEntry() = default;
     CacheEntry(const CacheEntry&) = delete;
     CacheEntry& operator=(const CacheEntry&) = delete;
@@ -70,12 +71,26 @@ struct TexelHistory {
     uint64_t lastUsed = 0;
 };
 
+// What a node drew in the latest frame it was drawn in and, when they followed each other, in
+// the frame before: a node whose transform changed between them is drawn without a
+// rasterisation. Kept when the rasterisations are dropped, so a frame drawn afresh looks the
+// same.
+struct Motion {
+    CacheKey frameKey, previousKey;
+    uint64_t frameSeen = 0; // frame + 1
+    bool previousValid = false;
+    bool changed = false, previousChanged = false; // its transform changed in that frame
+    uint64_t lastUsed = 0;
+};
+
 struct Cache {
     std::unordered_map<const void*, std::unique_ptr<CacheEntry>> entries;
+    std::unordered_map<const void*, Motion> motion;
     std::unordered_map<const void*, TexelHistory> history;
     // The box of the texels that are not transparent, by texture content (its version).
     std::unordered_map<uint64_t, std::array<int, 4>> visible;
     uint64_t generation = 0;
+    uint64_t frame = 0; // scene steps (advanceFrame)
     uint64_t builds = 0;
     int depth = 0; // renderers alive
 };
@@ -873,11 +888,81 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
     double targetArea = double(target_.getPixelsWide()) * target_.getPixelsHigh();
     bool cacheable = cacheKey && area <= 4 * targetArea + 4096 && area < 4096.0 * 4096.0;
 
+    // Window frames (wholePixels_): the translation is applied at blit time, rounded to whole
+    // pixels like an unscaled sprite's, so the rasterisation depends on the linear part only and
+    // a node that only moves (a finger between pixels) reuses it. Other targets (photos,
+    // canvases) keep the translation's fraction to 1/16 pixel in the rasterisation.
+    long ix = 0, iy = 0;
+    int qx = -1, qy = -1;
+    AffineTransform local = m;
+    if (wholePixels_) {
+        // Snapped to 1/64 pixel first: two ways of reaching one position differ by rounding
+        // noise, which must not flip a half pixel to another whole one.
+        auto whole = [](float t) { return std::lround(std::round(double(std::clamp(t, -1e9f, 1e9f)) * 64) / 64); };
+        ix = whole(m.tx), iy = whole(m.ty);
+        local.tx = 0;
+        local.ty = 0;
+    } else {
+        const float ixf = std::floor(std::clamp(m.tx, -1e9f, 1e9f)), iyf = std::floor(std::clamp(m.ty, -1e9f, 1e9f));
+        qx = int(std::lround((m.tx - ixf) * kSubPixel)), qy = int(std::lround((m.ty - iyf) * kSubPixel));
+        ix = long(ixf), iy = long(iyf);
+        if (qx == int(kSubPixel)) qx = 0, ++ix;
+        if (qy == int(kSubPixel)) qy = 0, ++iy;
+        local.tx = qx / kSubPixel;
+        local.ty = qy / kSubPixel;
+    }
+    CacheKey key{&tex, tex.getVersion(), sx, sy, sw, sh, m.a, m.b, m.c, m.d, qx, qy, smooth};
+
+    Cache& c = cache();
+    CacheEntry* known = nullptr;
+    // A node whose transform changed since the frame before (a scale or rotation being
+    // animated) is sampled straight from its texture, placed as its rasterisation would be: a
+    // rasterisation made for a single frame costs more than that frame's drawing. The
+    // rasterisation it has stays. On the frame after its last change it is still sampled (the
+    // picture is unchanged, so nothing is recomposed) while its rasterisation is made, which the
+    // frames after use. Decided by the window's frames (a frame's renderers draw the same
+    // pixels, also after the rasterisations were dropped); a photo or canvas drawing a node of
+    // the window at another transform samples it too, and leaves the window's rasterisation be.
+    bool changing = false, settling = false;
+    if (cacheable) {
+        auto it = c.entries.find(cacheKey);
+        if (it != c.entries.end()) known = it->second.get();
+        auto sameSource = [&key](const CacheKey& o) {
+            return o.tex == key.tex && o.version == key.version && o.sx == key.sx && o.sy == key.sy && o.sw == key.sw &&
+                   o.sh == key.sh && o.smooth == key.smooth;
+        };
+        if (wholePixels_) {
+            Motion& mo = c.motion[cacheKey];
+            mo.lastUsed = c.generation;
+            if (mo.frameSeen != c.frame + 1) {
+                const bool follows = mo.frameSeen != 0 && mo.frameSeen == c.frame;
+                mo.previousValid = follows;
+                mo.previousKey = mo.frameKey;
+                mo.previousChanged = follows && mo.changed;
+                mo.frameSeen = c.frame + 1;
+            }
+            mo.frameKey = key;
+            mo.changed = mo.previousValid && !(mo.previousKey == key) && sameSource(mo.previousKey);
+            changing = mo.changed;
+            settling = !changing && mo.previousChanged;
+        } else if (auto w = c.motion.find(cacheKey); w != c.motion.end()) {
+            changing = w->second.frameSeen != 0 && !(w->second.frameKey == key) && sameSource(w->second.frameKey);
+        }
+    }
+    if (changing || settling) {
+        if (known) known->lastUsed = c.generation;
+        m = local;
+        m.tx += float(ix);
+        m.ty += float(iy);
+        b = quadBounds(m, float(sw), float(sh));
+        if (b.x1 <= k.x0 || b.y1 <= k.y0 || b.x0 >= k.x1 || b.y0 >= k.y1) return;
+    }
+
     pixman_image_t* view = subImage(tex, sx, sy, sw, sh);
     if (!view) return;
     pixman_image_set_filter(view, smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
 
-    if (!cacheable) {
+    auto straight = [&] {
         // Sampled straight into the target through the inverse transform (no scratch image, no
         // coverage mask): outside the texture the sampler reads transparency, which gives the
         // quad's edge its half-pixel anti-aliasing. Used for particles, which change every frame.
@@ -888,7 +973,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         if (x1 > x0 && y1 > y0) {
             AffineTransform inv = m.inverse();
             bool tinted = !isWhite(s.color);
-            if (smooth && (op == PIXMAN_OP_ADD || op == PIXMAN_OP_OVER)) {
+            if (!cacheable && smooth && (op == PIXMAN_OP_ADD || op == PIXMAN_OP_OVER)) {
                 auto sm = std::make_shared<Sampling>();
                 sm->src = tex.data() + size_t(sy) * size_t(tw) + size_t(sx);
                 sm->sw = sw, sm->sh = sh, sm->srcStride = size_t(tw);
@@ -921,40 +1006,27 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
                 pixman_transform_t t = toPixman(inv);
                 pixman_image_set_transform(view, &t);
                 pixman_image_set_repeat(view, PIXMAN_REPEAT_NONE);
+                if (cacheable && std::fabs(m.b) < kEps && std::fabs(m.c) < kEps) {
+                    // Instead of its rasterisation, axis-aligned: its texels reach the quad's
+                    // sides (a sprite scaled up fades over half a texel otherwise) and its border
+                    // pixels are in or out whole.
+                    pixman_image_set_repeat(view, PIXMAN_REPEAT_PAD);
+                    x0 = std::max(k.x0, int(std::lround(px(b.x0)))), y0 = std::max(k.y0, int(std::lround(px(b.y0))));
+                    x1 = std::min(k.x1, int(std::lround(px(b.x1)))), y1 = std::min(k.y1, int(std::lround(px(b.y1))));
+                    source.quad[0] = 1; // told apart from the same view sampled to transparency
+                }
                 setTransform(source, inv);
-                compositeTinted(op, view, x0, y0, x0, y0, x1 - x0, y1 - y0, s.color, s.opacity, source);
+                if (x1 > x0 && y1 > y0)
+                    compositeTinted(op, view, x0, y0, x0, y0, x1 - x0, y1 - y0, s.color, s.opacity, source);
             }
         }
+    };
+    if (!cacheable || changing) {
+        straight();
         pixman_image_unref(view);
         return;
     }
 
-    // Window frames (wholePixels_): the translation is applied at blit time, rounded to whole
-    // pixels like an unscaled sprite's, so the rasterisation depends on the linear part only and
-    // a node that only moves (a finger between pixels) reuses it. Other targets (photos,
-    // canvases) keep the translation's fraction to 1/16 pixel in the rasterisation.
-    long ix = 0, iy = 0;
-    int qx = -1, qy = -1;
-    AffineTransform local = m;
-    if (wholePixels_) {
-        // Snapped to 1/64 pixel first: two ways of reaching one position differ by rounding
-        // noise, which must not flip a half pixel to another whole one.
-        auto whole = [](float t) { return std::lround(std::round(double(std::clamp(t, -1e9f, 1e9f)) * 64) / 64); };
-        ix = whole(m.tx), iy = whole(m.ty);
-        local.tx = 0;
-        local.ty = 0;
-    } else {
-        const float ixf = std::floor(std::clamp(m.tx, -1e9f, 1e9f)), iyf = std::floor(std::clamp(m.ty, -1e9f, 1e9f));
-        qx = int(std::lround((m.tx - ixf) * kSubPixel)), qy = int(std::lround((m.ty - iyf) * kSubPixel));
-        ix = long(ixf), iy = long(iyf);
-        if (qx == int(kSubPixel)) qx = 0, ++ix;
-        if (qy == int(kSubPixel)) qy = 0, ++iy;
-        local.tx = qx / kSubPixel;
-        local.ty = qy / kSubPixel;
-    }
-    CacheKey key{&tex, tex.getVersion(), sx, sy, sw, sh, m.a, m.b, m.c, m.d, qx, qy, smooth};
-
-    Cache& c = cache();
     auto& slot = c.entries[cacheKey];
     CacheKey before = key;
     if (hist) before.version = hist->from;
@@ -1009,6 +1081,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         }
         e.derivedFrom = e.serial;
         e.serial = ++c.builds;
+        e.opaque = false;
         e.changed[0] = d.x0, e.changed[1] = d.y0, e.changed[2] = d.x1, e.changed[3] = d.y1;
         e.key = key;
     }
@@ -1031,11 +1104,28 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         toEntry.ty -= float(e->oy);
         rasterise(view, sw, sh, toEntry, e->image);
         e->serial = ++c.builds;
+        // Axis-aligned with its sides on whole pixels, over opaque texels: the entry is opaque.
+        auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-3; };
+        if (std::fabs(toEntry.b) < kEps && std::fabs(toEntry.c) < kEps && whole(toEntry.tx) && whole(toEntry.ty) &&
+            whole(toEntry.tx + double(toEntry.a) * sw) && whole(toEntry.ty + double(toEntry.d) * sh)) {
+            bool opaque = true;
+            for (int y = 0; y < sh && opaque; ++y) {
+                const uint32_t* row = tex.data() + size_t(sy + y) * size_t(tw) + size_t(sx);
+                for (int x = 0; x < sw; ++x)
+                    if ((row[x] >> 24) != 0xff) {
+                        opaque = false;
+                        break;
+                    }
+            }
+            e->opaque = opaque;
+        }
         slot = std::move(e);
     }
+    if (settling) straight();
     pixman_image_unref(view);
     CacheEntry& e = *slot;
     e.lastUsed = c.generation;
+    if (settling) return;
     long dx = ix + e.ox, dy = iy + e.oy;
     if (dx >= k.x1 || dy >= k.y1 || dx + e.w <= k.x0 || dy + e.h <= k.y0) return;
     DrawSignature cached;
@@ -1045,7 +1135,9 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         cached.changed[0] = int(dx) + e.changed[0], cached.changed[1] = int(dy) + e.changed[1];
         cached.changed[2] = int(dx) + e.changed[2], cached.changed[3] = int(dy) + e.changed[3];
     }
-    compositeTinted(op, e.image, 0, 0, int(dx), int(dy), e.w, e.h, s.color, s.opacity, cached);
+    // Over an opaque rasterisation, untinted and whole, the pixels beneath only get replaced.
+    const bool replaces = e.opaque && op == PIXMAN_OP_OVER && s.opacity >= 1 && isWhite(s.color);
+    compositeTinted(replaces ? PIXMAN_OP_SRC : op, e.image, 0, 0, int(dx), int(dy), e.w, e.h, s.color, s.opacity, cached);
 }
 
 void Renderer::trimCache() {
@@ -1063,7 +1155,15 @@ void Renderer::trimCache() {
         else
             ++it;
     }
+    for (auto it = c.motion.begin(); it != c.motion.end();) {
+        if (it->second.lastUsed + kMaxAge < c.generation)
+            it = c.motion.erase(it);
+        else
+            ++it;
+    }
 }
+
+void Renderer::advanceFrame() { ++cache().frame; }
 
 void Renderer::clearCache() {
     cache().entries.clear();

@@ -121,6 +121,9 @@ class Renderer {
     // Drops entries whose nodes did not draw during the last few frames; an outermost renderer
     // calls it when it is destroyed.
     static void trimCache();
+    // The scene was stepped: drawings from now on belong to a new frame (a node whose transform
+    // differs from the frame before's is drawn without a rasterisation of its own).
+    static void advanceFrame();
     static void clearCache();
     static size_t cacheEntryCount();
     static size_t cacheBytes();

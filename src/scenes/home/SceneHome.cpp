@@ -117,6 +117,28 @@ void LayerBackGround::build() {
                                     : o.x + G::iOSValue(514.f, 515.f, 643.f);
     const float spacing = G::iOSValue(102.f, 103.f, 120.f);
 
+    // The cross-promotion module makes this button; its popup leaves the banner alone.
+    Ref<Layer> moreGames;
+    if (!LayerMenuSec::moreGamesButtonWanted()) {
+        eng::log("HomeScene: no More Games list address; no More Games button");
+    } else if (auto& make = LayerMenuSec::getMoreGamesButtonFactory()) {
+        moreGames = make("", false);
+        if (!moreGames) eng::log("HomeScene: the More Games button maker made nothing");
+    } else {
+        eng::log("HomeScene: no More Games button maker");
+    }
+    if (moreGames) {
+        moreGames->setAnchorPoint({0, 0});
+        moreGames->setTouchPriority(10);
+        moreGames->setPosition(moreGamesX, bottomY);
+        addChild(moreGames, 1001, kMoreGamesTag);
+        addToTouchResponders(moreGames.get());
+    }
+
+    // Without More Games the sound button takes its corner, so no gap is left beside it.
+    const Vec2 soundCorner = !moreGames ? Vec2(moreGamesX, bottomY)
+                             : column   ? Vec2(moreGamesX, bottomY + spacing)
+                                        : Vec2(moreGamesX - spacing, bottomY);
     LayoutEntry background{.className = "SpriteLayer",
                            .image = G::orientedImage(G::iOSValue<std::string>("home/i4.png", "home/i5.png", "home/ipad.png")),
                            .x = o.x,
@@ -126,8 +148,8 @@ void LayerBackGround::build() {
                            .touch = -1};
     LayoutEntry sound{.className = "ButtonLayer",
                       .image = std::string(soundImage()),
-                      .x = column ? moreGamesX : moreGamesX - spacing,
-                      .y = column ? bottomY + spacing : bottomY,
+                      .x = soundCorner.x,
+                      .y = soundCorner.y,
                       .tag = btnSounds,
                       .z = 1001,
                       .touch = 1,
@@ -136,23 +158,6 @@ void LayerBackGround::build() {
                           {"clickHandler", ClickHandler([this](ButtonLayer*) { toggleSound(); })},
                       }};
     layout({background, sound});
-
-    // The cross-promotion module makes this button; its popup leaves the banner alone.
-    if (!LayerMenuSec::moreGamesButtonWanted()) {
-        eng::log("HomeScene: no More Games list address; no More Games button");
-    } else if (auto& make = LayerMenuSec::getMoreGamesButtonFactory()) {
-        if (Ref<Layer> mg = make("", false)) {
-            mg->setAnchorPoint({0, 0});
-            mg->setTouchPriority(10);
-            mg->setPosition(moreGamesX, bottomY);
-            addChild(mg, 1001, kMoreGamesTag);
-            addToTouchResponders(mg.get());
-        } else {
-            eng::log("HomeScene: the More Games button maker made nothing");
-        }
-    } else {
-        eng::log("HomeScene: no More Games button maker; its place stays empty");
-    }
     ButtonLayer::setClassDefaultTouchSound("");
 
     Ref<LayerModel> model = LayerModel::create();

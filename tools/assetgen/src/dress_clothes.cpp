@@ -179,9 +179,20 @@ void pTop(cairo_t* cr, const Job& j) {
     }
 }
 
+// The hue walk comes back near its start every eight numbers, where the cut repeats too: two
+// bottoms of one cut take shades of their own.
+namespace {
+Rgb bottomColor(int i) {
+    if (i == 7) return hex(0xE8645A);
+    if (i == 14) return hex(0xF0913C);
+    if (i == 17) return hex(0xF5CF47);
+    return itemColor(i + 2, 0.55, 0.85);
+}
+} // namespace
+
 void pBottom(cairo_t* cr, const Job& j) {
     const int i = j.i;
-    const Rgb c = itemColor(i + 2, 0.55, 0.85), pc = printColor(c, i);
+    const Rgb c = bottomColor(i), pc = printColor(c, i);
     std::vector<Shape> parts;
     const double g = leggings(i) ? 1.2 : 2.8;
     const int kind = leggings(i) ? 5 : i % 5; // 0 trousers, 1 shorts, 2 mini, 3 knee skirt, 4 long skirt

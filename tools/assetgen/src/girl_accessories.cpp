@@ -7,63 +7,116 @@ namespace ag {
 using namespace body;
 
 void pBracelet(cairo_t* cr, const Job& j) {
+    // Fifteen bracelets, each its own: five kinds, and within a kind a different material,
+    // colour and trimming, so that no two look alike on the wrist or in the sidebar.
     const int i = j.i;
-    const Rgb c = itemColor(i + 1, 0.7, 0.95), gold = hex(0xF2C94C), silver = hex(0xD9DEE8);
+    const Rgb gold = hex(0xF2C94C), silver = hex(0xD9DEE8), rose = hex(0xE8A49A);
     cairo_save(cr);
     // Across the forearm just above the hand.
     cairo_translate(cr, kRW.x, kRW.y);
     cairo_rotate(cr, std::atan2(kRW.y - kRE.y, kRW.x - kRE.x) + M_PI / 2);
     const double rx = 10.5, ry = 4.2;
+    const int v = (std::max(i, 1) - 1) / 5; // the variant within its kind: 0, 1, 2
     switch (i % 5) {
-    case 0: // bangle
-        ellipse(cr, 0, 0, rx, ry);
-        line(cr, darker(i % 2 ? gold : silver, 0.7), 4.2);
-        ellipse(cr, 0, 0, rx, ry);
-        line(cr, i % 2 ? gold : silver, 2.6);
-        break;
-    case 1: // beads
-        for (int k = 0; k < 9; ++k) {
-            double a = k * 2 * M_PI / 9;
-            ellipse(cr, rx * std::cos(a), ry * std::sin(a), 2.6, 2.6);
-            fillLine(cr, k % 2 ? c : lighter(c, 0.6), 0.6);
+    case 1: { // beads: rainbow, pearls, or big dark berries
+        const int n = v == 2 ? 7 : 9;
+        const double r = v == 0 ? 2.6 : v == 1 ? 3 : 3.4;
+        for (int k = 0; k < n; ++k) {
+            const double a = k * 2 * M_PI / n;
+            ellipse(cr, rx * std::cos(a), ry * std::sin(a), r, r);
+            const Rgb bead = v == 0 ? hsv(k / double(n), 0.75, 0.95) : v == 1 ? hex(0xFBF6EC) : hex(k % 2 ? 0x4B2A7B : 0x2E3F9E);
+            fillLine(cr, bead, 0.6);
         }
         break;
-    case 2: // chain with a charm
+    }
+    case 2: { // a chain with charms: gold and a pink heart, silver and a blue star, rose and three
+        const Rgb metal = v == 0 ? gold : v == 1 ? silver : rose;
         ellipse(cr, 0, 0, rx, ry);
-        line(cr, gold, 1.6);
-        cairo_move_to(cr, 4, -ry);
-        cairo_line_to(cr, 6, -ry - 4);
-        line(cr, gold, 1);
-        if (i % 3)
-            heart(cr, 6, -ry - 8, 4.5);
-        else
-            star(cr, 6, -ry - 8, 5, 2.2, 5);
-        fillLine(cr, c, 0.7);
+        line(cr, darker(metal, 0.75), 1.8);
+        if (v < 2) {
+            cairo_move_to(cr, 4, -ry);
+            cairo_line_to(cr, 6, -ry - 4);
+            line(cr, metal, 1);
+            if (v == 0)
+                heart(cr, 6, -ry - 8, 4.5);
+            else
+                star(cr, 6, -ry - 8, 5.5, 2.4, 5);
+            fillLine(cr, v == 0 ? hex(0xF06FD0) : hex(0x3D7BE0), 0.7);
+        } else {
+            const Rgb charm[3] = {hex(0xE03C3C), hex(0x3CB371), hex(0xF5A623)};
+            for (int k = 0; k < 3; ++k) {
+                const double x = -6 + 6 * k;
+                ellipse(cr, x, -ry - 3.6, 2.4, 2.4);
+                fillLine(cr, charm[k], 0.6);
+            }
+        }
         break;
-    case 3: // watch
+    }
+    case 3: { // a watch: mint band and silver, pink band and gold, navy band and a red face
+        const Rgb band = v == 0 ? hex(0x3CC8A0) : v == 1 ? hex(0xF27AAE) : hex(0x23306E);
+        const Rgb cas = v == 1 ? gold : silver;
         ellipse(cr, 0, 0, rx, ry);
-        line(cr, darker(c, 0.8), 3.6);
+        line(cr, band, 3.6);
         ellipse(cr, 0, -ry, 5.2, 5.2);
-        fillLine(cr, silver, 0.9);
+        fillLine(cr, cas, 0.9);
         ellipse(cr, 0, -ry, 3.8, 3.8);
-        fill(cr, {1, 1, 1});
+        fill(cr, v == 2 ? hex(0xE8453C) : hex(0xFFFFFF));
         cairo_move_to(cr, 0, -ry);
         cairo_line_to(cr, 0, -ry + 2.8);
         cairo_move_to(cr, 0, -ry);
         cairo_line_to(cr, 2, -ry);
-        line(cr, hex(0x303030), 0.7);
-        break;
-    default: // scrunchie
-        for (int k = 0; k < 12; ++k) {
-            double a = k * 2 * M_PI / 12;
-            ellipse(cr, rx * std::cos(a), ry * std::sin(a), 3.4, 2.8);
-        }
-        fillLine(cr, c, 0.6, 1, 0.75);
+        line(cr, v == 2 ? hex(0xFFFFFF) : hex(0x303030), 0.7);
         break;
     }
-    if (i > 10) { // a sparkle stone on the later ones
-        ellipse(cr, -rx * 0.5, -ry * 0.8, 2, 2);
-        fill(cr, {1, 1, 1}, 0.9);
+    case 4: { // a scrunchie: orange, yellow with white dots, or a violet ribbon tied in a bow
+        if (v < 2) {
+            for (int k = 0; k < 12; ++k) {
+                const double a = k * 2 * M_PI / 12;
+                ellipse(cr, rx * std::cos(a), ry * std::sin(a), 3.4, 2.8);
+            }
+            fillLine(cr, v == 0 ? hex(0xE0782E) : hex(0xF5D23C), 0.6, 1, 0.75);
+            if (v == 1)
+                for (int k = 0; k < 12; k += 2) {
+                    const double a = k * 2 * M_PI / 12;
+                    ellipse(cr, rx * std::cos(a), ry * std::sin(a), 1.1, 1.1);
+                    fill(cr, {1, 1, 1});
+                }
+        } else {
+            const Rgb ribbon = hex(0x9B51E0);
+            ellipse(cr, 0, 0, rx, ry);
+            line(cr, ribbon, 2.6);
+            for (double s : {-1.0, 1.0}) {
+                cairo_move_to(cr, 0, -ry);
+                cairo_line_to(cr, s * 7, -ry - 5);
+                cairo_line_to(cr, s * 7, -ry + 3);
+                cairo_close_path(cr);
+                fillLine(cr, ribbon, 0.6);
+            }
+            ellipse(cr, 0, -ry, 1.8, 1.8);
+            fill(cr, darker(ribbon, 0.7));
+        }
+        break;
+    }
+    default: // a bangle: gold, silver, or a wide turquoise cuff set with gems
+        if (v < 2) {
+            const Rgb metal = v == 0 ? gold : silver;
+            ellipse(cr, 0, 0, rx, ry);
+            line(cr, darker(metal, 0.7), 4.2);
+            ellipse(cr, 0, 0, rx, ry);
+            line(cr, metal, 2.6);
+        } else {
+            ellipse(cr, 0, 0, rx, ry);
+            line(cr, darker(hex(0x2BB5B0), 0.7), 6.4);
+            ellipse(cr, 0, 0, rx, ry);
+            line(cr, hex(0x2BB5B0), 4.6);
+            const Rgb gem[3] = {hex(0xE8453C), hex(0xFFFFFF), hex(0x3D7BE0)};
+            for (int k = 0; k < 3; ++k) {
+                const double a = M_PI * (1.25 + 0.25 * k);
+                ellipse(cr, rx * std::cos(a), ry * std::sin(a), 1.7, 1.7);
+                fill(cr, gem[k]);
+            }
+        }
+        break;
     }
     cairo_restore(cr);
 }

@@ -110,8 +110,10 @@ Rgb hairColor(int style, int colour) {
     return hex(k[(std::max(style, 1) - 1) % 6][(std::max(colour, 1) - 1) % 6]);
 }
 Rgb browColor(int i) {
-    static const uint32_t k[15] = {0x5A3A22, 0x2B2020, 0x8A5A30, 0xC99A55, 0x6B4030, 0x3C2A22, 0xA0522D, 0x4A3728,
-                                   0x7B5B45, 0x8E8E8E, 0xD46A9A, 0x5B6FD6, 0x9B5BD0, 0x4B3621, 0x2A1810};
+    // Black, browns, blonde and auburn, and party colours, each clearly its own; 6, 8 and 14 are
+    // the girls' own dark browns.
+    static const uint32_t k[15] = {0xF2D27A, 0x101010, 0x8A5A30, 0xC99A55, 0xE0A030, 0x3C2A22, 0xC8402D, 0x4A3728,
+                                   0x3FA66B, 0x8E8E8E, 0xD46A9A, 0x5B6FD6, 0x9B5BD0, 0x4B3621, 0xE85D5D};
     return hex(k[(i - 1) % 15]);
 }
 Rgb lashColor(int i) {
@@ -126,10 +128,11 @@ Rgb shadowColor(int i) {
     return hex(k[(std::max(i, 1) - 1) % 23]);
 }
 Rgb lipColor(int i) {
-    // Reds, pinks, corals, berries and nudes, with a few playful shades at the end.
-    static const uint32_t k[24] = {0xE8576E, 0xD7263D, 0xFF7F9E, 0xF4978E, 0xB5315A, 0xFF5C8A, 0xC9506B, 0xE06377,
-                                   0xFF9AA2, 0x9B2335, 0xF08080, 0xE75480, 0xCC6677, 0xD46A6A, 0xFFB6C1, 0xA0405A,
-                                   0xFF6F61, 0xDE5D83, 0xC71585, 0xB06A8C, 0x9966CC, 0xFF8C69, 0xE0115F, 0xC08081};
+    // Reds, pinks, corals, berries, plums, browns and nudes, with a few playful shades, each
+    // clearly its own; 1, 8 and 12 are the girls' own roses.
+    static const uint32_t k[24] = {0xE8576E, 0xD7263D, 0xFF7F9E, 0xF4978E, 0xB5315A, 0xFF2E93, 0x8B3A62, 0xE06377,
+                                   0xFFD8B0, 0x9B2335, 0xE8743C, 0xE75480, 0xA8705A, 0x7A3B2E, 0xFFB6C1, 0x5C1F3A,
+                                   0xFF6F61, 0xF08CC8, 0xC71585, 0xB06A8C, 0x9966CC, 0xFFA25C, 0xE0115F, 0xD9A0A8};
     return hex(k[(std::max(i, 1) - 1) % 24]);
 }
 Rgb blushColor(int i) {

@@ -159,10 +159,19 @@ template <class F> void across(const Room& r, double pitch, F f) {
     for (double x = r.w / 2 - pitch; x + pitch / 2 > 0; x -= pitch) f(x);
 }
 
-// A row of little framed hearts and stars on the wall.
-void framedPictures(cairo_t* cr, const Room& r, double y) {
+// A row of little framed hearts and stars on the wall (110 x 130 at scale 1), none left of
+// `fromX`.
+void framedPictures(cairo_t* cr, const Room& r, double y, double fromX = 0, double scale = 1) {
     int pic = 0;
     across(r, 220 * r.u, [&](double cx) {
+        if (cx - 55 * scale < fromX) {
+            ++pic;
+            return;
+        }
+        cairo_save(cr);
+        cairo_translate(cr, cx, y);
+        cairo_scale(cr, scale, scale);
+        cairo_translate(cr, -cx, -y);
         roundRect(cr, cx - 55, y - 65, 110, 130, 10);
         fillLine(cr, hex(0xf6d27a), 3);
         roundRect(cr, cx - 43, y - 53, 86, 106, 6);
@@ -172,6 +181,7 @@ void framedPictures(cairo_t* cr, const Room& r, double y) {
         else
             screenHeart(cr, cx, y, 28);
         fill(cr, itemColor(pic + 2, 0.5, 0.95));
+        cairo_restore(cr);
     });
 }
 
@@ -203,8 +213,14 @@ void makeupRoom(cairo_t* cr, const Room& r) {
             ellipse(cr, x, y, 8, 8);
             fill(cr, hex(0xfffbe8));
         }
-    // Framed pictures on the wall above the mirrors (seen by a tall portrait screen).
-    if (my - ry - 80 > 160) framedPictures(cr, r, (my - ry) / 2 + 20);
+    // Framed pictures on the wall above the mirrors, where a wall holds them whole: just below
+    // the portrait view's menu row (the top band and the buttons under it, 205 from the top),
+    // above the girl's head (120 lower) and above what a landscape view sees, whose own menu
+    // row would hide or cut them; right of the bench's column (120 from the left), which would
+    // hide them too. Only a tall portrait screen has such a wall.
+    const double menuRow = 205, benchColumn = 120, frameH = 100;
+    if (std::min(my - ry - 33 * r.u, r.top) - menuRow >= frameH + 20)
+        framedPictures(cr, r, menuRow + 10 + frameH / 2, benchColumn, frameH / 130);
     across(r, 420 * r.u, [&](double cx) {
         ellipse(cr, cx, my, rx + 22 * r.u, ry + 22 * r.u);
         fillLine(cr, hex(0xf6d27a), 3);

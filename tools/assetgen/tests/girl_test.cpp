@@ -4,6 +4,7 @@
 // inside their canvases and numbers look different.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -253,14 +254,27 @@ TEST(GirlArt, PiecesStayInsideTheirCanvases) {
     }
 }
 
-TEST(GirlArt, NeighbouringNumbersLookDifferent) {
+TEST(GirlArt, NumbersLookDifferent) {
+    // Things she wears differ from every other number of their kind, not only from the next
+    // one; the face's soft paints and the glasses, which no tool offers, from their neighbours.
+    const std::set<std::string> neighboursOnly = {
+        "makeup/pupil/%d.png",   "makeup/eyebrow/%d.png",  "makeup/eyeshadow/%d.png", "makeup/eyeline/%d.png",
+        "makeup/eyelash/%d.png", "makeup/lipstick/%d.png", "makeup/blusher/%d.png",   "makeup/eye shadow/%d.png", "dress/glasses/%d.png"};
     for (const Entry& e : girlEntries()) {
         if (!std::strstr(e.pattern, "%d") || e.space == Space::Screen || e.lo == e.hi) continue;
         if (std::strstr(e.pattern, "model")) continue; // the girls themselves: below
-        for (int i = first(e); i < last(e); ++i) {
-            Pic a(e.pattern, i), b(e.pattern, i + 1);
-            EXPECT_GT(shareDifferent(a, b), 0.15) << e.pattern << " " << i << " and " << i + 1;
-        }
+        std::vector<std::unique_ptr<Pic>> pics; // every number drawn once
+        for (int n = first(e); n <= last(e); ++n) pics.push_back(std::make_unique<Pic>(&e, n));
+        const bool everyPair = !neighboursOnly.count(e.pattern);
+        for (int a = first(e); a < last(e); ++a)
+            for (int b = a + 1; b <= (everyPair ? last(e) : a + 1); ++b) {
+                const Difference d = difference(*pics[size_t(a - first(e))], *pics[size_t(b - first(e))]);
+                EXPECT_GT(d.share, 0.15) << e.pattern << " " << a << " and " << b;
+                // Of one shape, they must differ clearly in colour, not by a shade.
+                if (everyPair && d.overlap > 0.9) {
+                    EXPECT_GT(d.mean, 60) << e.pattern << " " << a << " and " << b << " differ by a shade";
+                }
+            }
     }
     // The three girls differ in skin, hair and face.
     for (const char* p : {"makeup/model/model%d.png", "dress/model/%d.png", "characters/model/m%d.png",
@@ -340,5 +354,50 @@ TEST(GirlArt, FaceIconsFillTheirCell) {
             EXPECT_GT(double(differ) / (a.w() * a.h()), 0.1) << expand(e, i, 0) << " shows its colour small";
             EXPECT_GT(x1 - x0, a.w() * 0.55) << expand(e, i, 0) << " is narrow";
         }
+    }
+}
+
+
+TEST(GirlArt, PencilAndLipstickColoursDifferClearly) {
+    // Each pencil and lipstick is its own colour: the mean colours of two numbers differ by more
+    // than a margin (the three channels summed, of 765), except the girls' own shades among
+    // themselves (their dark brown brows, their rose lips).
+    auto meanColour = [](const Pic& p) {
+        double sum[3] = {0, 0, 0};
+        long n = 0;
+        for (int y = 0; y < p.h(); ++y)
+            for (int x = 0; x < p.w(); ++x) {
+                const uint32_t px = p.pixel(x, y);
+                const int a = int(px >> 24);
+                if (a < 128) continue;
+                ++n;
+                for (int c = 0; c < 3; ++c) sum[c] += ((px >> (16 - 8 * c)) & 255) * 255.0 / a;
+            }
+        EXPECT_GT(n, 0);
+        return std::array<double, 3>{sum[0] / std::max(n, 1L), sum[1] / std::max(n, 1L), sum[2] / std::max(n, 1L)};
+    };
+    struct Kind {
+        const char* name;
+        const char* pattern;
+        double margin;
+    };
+    const Kind kinds[] = {{"eyebrow", "makeup/eyebrow/%d.png", 60}, {"lipstick", "makeup/lipstick/%d.png", 45}};
+    for (const Kind& k : kinds) {
+        GameDatas data;
+        std::set<int> defaults;
+        for (int girl = 1; girl <= 3; ++girl) {
+            data.setModelID1(girl);
+            defaults.insert(data.getModelData1().at(k.name).indexDefault);
+        }
+        const Entry& e = entry(k.pattern);
+        std::vector<std::array<double, 3>> colours;
+        for (int n = e.lo; n <= e.hi; ++n) colours.push_back(meanColour(Pic(&e, n)));
+        for (int a = e.lo; a < e.hi; ++a)
+            for (int b = a + 1; b <= e.hi; ++b) {
+                if (defaults.count(a) && defaults.count(b)) continue;
+                const auto &p = colours[size_t(a - e.lo)], &q = colours[size_t(b - e.lo)];
+                EXPECT_GT(std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]), k.margin)
+                    << k.name << " " << a << " and " << b;
+            }
     }
 }

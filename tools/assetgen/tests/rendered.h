@@ -84,4 +84,37 @@ inline double shareDifferent(const Pic& a, const Pic& b) {
     return shown ? double(differ) / shown : 0;
 }
 
+// How two pictures of one canvas differ, in one pass: the share of the pixels shown by either
+// whose colour or cover differs clearly (as shareDifferent), the mean difference over them
+// (0..1020, the four channels summed: low when they differ by a shade) and the share of the
+// solid pixels of either that both cover (their silhouettes' overlap).
+struct Difference {
+    double share = 0, mean = 0, overlap = 0;
+};
+inline Difference difference(const Pic& a, const Pic& b) {
+    long differ = 0, shown = 0, both = 0;
+    double sum = 0;
+    // One canvas: both have its size.
+    auto row = [](const Pic& p, int y) {
+        return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(p.s) +
+                                                 size_t(y) * cairo_image_surface_get_stride(p.s));
+    };
+    for (int y = 0; y < a.h(); ++y) {
+        const uint32_t *ra = row(a, y), *rb = row(b, y);
+        for (int x = 0; x < a.w(); ++x) {
+            const uint32_t p = ra[x], q = rb[x];
+            const bool sp = (p >> 24) >= 128, sq = (q >> 24) >= 128;
+            if (!sp && !sq) continue;
+            ++shown;
+            both += sp && sq;
+            int d = 0;
+            for (int c = 0; c < 32; c += 8) d += std::abs(int((p >> c) & 255) - int((q >> c) & 255));
+            differ += d > 60;
+            sum += d;
+        }
+    }
+    if (!shown) return {};
+    return {double(differ) / shown, sum / shown, double(both) / shown};
+}
+
 } // namespace ag::test

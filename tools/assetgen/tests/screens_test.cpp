@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "painters.h"
@@ -281,6 +282,33 @@ TEST(HomeScreen, PlayTheTitleAndTheButtonsKeepOffTheGirls) {
             if (s.w < s.h) {
                 EXPECT_GE(girls.y(p.y), 4) << "the feet of girl " << p.girl << " are cut off";
             }
+        }
+    }
+}
+
+TEST(MakeupRoom, FramedPicturesKeepClearOfTheMenuRowAndTheBench) {
+    // The top band and the menu buttons under it fill a view's first 205 rows (band 100 / 90,
+    // margin 15, buttons 90), the bench and reset its first 120 columns: a framed picture there
+    // stands behind the buttons or is cut by the canvas's edge. A portrait view is the square's
+    // left columns, a landscape one its own file.
+    const uint32_t frameInside = 0xfffff6fbu; // the pictures' pale mount, seen nowhere else
+    struct View {
+        std::string name;
+        int columns;
+    };
+    const View views[] = {{"backgrounds/make-i4.png", 640},           {"backgrounds/make-i5.png", 640},
+                          {"backgrounds/make-ipad.png", 768},         {"backgrounds/landscape/make-i4.png", 960},
+                          {"backgrounds/landscape/make-i5.png", 1136}, {"backgrounds/landscape/make-ipad.png", 1024}};
+    for (const View& v : views) {
+        Pic p(v.name.c_str(), 0);
+        long inRow = 0, shown = 0;
+        for (int y = 0; y < p.h(); ++y)
+            for (int x = 0; x < v.columns; ++x)
+                if (p.pixel(x, y) == frameInside) (y < 205 || x < 120 ? inRow : shown) += 1;
+        EXPECT_EQ(inRow, 0) << v.name;
+        // The tall phone's wall between the menu row and the mirrors keeps its pictures.
+        if (v.name == "backgrounds/make-i5.png") {
+            EXPECT_GT(shown, 5000) << v.name;
         }
     }
 }
