@@ -153,7 +153,9 @@ TEST(OptionValues, StrictNumbersAndSizes) {
     for (const auto& c : doubles) {
         double d = -7;
         EXPECT_EQ(parseDouble(c.text, d), c.ok) << c.text;
-        if (c.ok) EXPECT_DOUBLE_EQ(d, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(d, c.value) << c.text;
+        }
     }
     float f;
     EXPECT_FALSE(parseFloat("1e35", f)); // beyond any coordinate

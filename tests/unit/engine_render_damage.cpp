@@ -280,7 +280,9 @@ TEST_F(DamageTest, EveryKindOfChangeRecomposesLocallyToTheFullPicture) {
         c.apply();
         frame(c.name);
         EXPECT_FALSE(damage.rects().empty()) << "a visible change recomposes something";
-        if (c.local) EXPECT_LT(damage.area(), size_t(kW * kH) / 4);
+        if (c.local) {
+            EXPECT_LT(damage.area(), size_t(kW * kH) / 4);
+        }
         frame(std::string(c.name) + ", then nothing");
         EXPECT_TRUE(damage.rects().empty()) << "an unchanged frame recomposes nothing";
     }
@@ -359,7 +361,9 @@ TEST_F(DamageTest, APaintedCanvasRecomposesOnlyAroundEachDab) {
             frame("dab " + std::to_string(i));
             ASSERT_FALSE(damage.rects().empty());
             // The first change is compared whole; from then on only a dab's neighbourhood.
-            if (i > 0) EXPECT_LT(damage.area(), size_t((5 + 4) * scale + 4) * size_t((5 + 4) * scale + 4));
+            if (i > 0) {
+                EXPECT_LT(damage.area(), size_t((5 + 4) * scale + 4) * size_t((5 + 4) * scale + 4));
+            }
         }
         // A dab over the canvas's edge reaches its padded border.
         canvas->begin();

@@ -269,8 +269,11 @@ TEST_F(MoreGamesCosts, OutsideTextInLogLinesHasItsControlCharactersEscaped) {
         SCOPED_TRACE(l);
         // The header dump is one entry of several lines, each a line of the answer.
         const bool multiLine = l.rfind("More Games HTTP response header:\n", 0) == 0;
-        for (char c : l)
-            if (!(multiLine && c == '\n')) EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f);
+        for (char c : l) {
+            if (!(multiLine && c == '\n')) {
+                EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f);
+            }
+        }
     }
     EXPECT_TRUE(logHas("downloading " + server.url("/i/x.png") + "?a\\r\\nMore Games is ready\\x07 as ... x.png"));
     // An address with a control character is refused whole; with a NUL it would go cut short.

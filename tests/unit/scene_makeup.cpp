@@ -326,7 +326,9 @@ TEST_F(MakeupArrows, ForwardHandsThePaintedMakeupLayerOnAndALaterMakeupSceneStar
     // The next scene is the dress scene, after the dress preload lists.
     EXPECT_EQ(loads[0].preload.images, config_preload::get("dress").images);
     ASSERT_FALSE(loads[0].preload.images.empty());
-    if (fake) EXPECT_EQ(loads[0].next()->getName(), makeup::kNextScene);
+    if (fake) {
+        EXPECT_EQ(loads[0].next()->getName(), makeup::kNextScene);
+    }
     // Leaving hides hair and accessories; the face and the paint travel on.
     leave();
     for (int tag : {makeup::Hair, makeup::Earrings, makeup::Headwear, makeup::Necklace})
@@ -461,8 +463,9 @@ TEST_F(MakeupTools, AStrokeOverTheLipsShowsTheLipstickPictureThereAndNowhereElse
     EXPECT_GT(shown, 500);
     for (float x : {30.f, 75.f, 120.f}) {
         const Vec2 at(x, ls.height / 2);
-        if (pictureAt("makeup/lipstick/7.png", lips, at) >> 24 == 255)
+        if (pictureAt("makeup/lipstick/7.png", lips, at) >> 24 == 255) {
             EXPECT_EQ(targetAt(lips, at), pictureAt("makeup/lipstick/7.png", lips, at)) << x;
+        }
     }
     // Far from the line (more than the brush's reach): bare.
     EXPECT_EQ(targetAt(lips, {75, 2}) >> 24, 0u);
@@ -636,7 +639,9 @@ TEST_F(MakeupTools, EveryButtonOpensItsItemsAndSaysItsLine) {
         EXPECT_NE(icon(r, makeup::SidebarResetButton), nullptr);
         EXPECT_NE(icon(r, makeup::SidebarCloseButton), nullptr);
         EXPECT_EQ(r->sidebar()->totalCounts, row.last + 1);
-        if (row.scratchTag) EXPECT_TRUE(ends(paintImage(scratch(r, row.scratchTag)), row.defaultPaint));
+        if (row.scratchTag) {
+            EXPECT_TRUE(ends(paintImage(scratch(r, row.scratchTag)), row.defaultPaint));
+        }
         choose(r, makeup::SidebarCloseButton);
         ASSERT_FALSE(r->sidebar()->isVisible());
     }

@@ -270,7 +270,9 @@ TEST_F(Spa, EveryToolOpensItsItemsOnceItsPrerequisiteIsMetAndSaysItsLine) {
         }
         ASSERT_EQ(root()->bench()->currentPage, t.page);
         tapTool(t.page, t.index);
-        if (*t.voice) EXPECT_EQ(effectCount(t.voice), 1);
+        if (*t.voice) {
+            EXPECT_EQ(effectCount(t.voice), 1);
+        }
         if (t.needPage) {
             seconds(0.05f);
             EXPECT_FALSE(sidebarShown());
@@ -433,11 +435,13 @@ TEST_F(Spa, ResetItemsUndoTheirPartAndTheirDependants) {
         for (const char* key : c.kept)
             EXPECT_TRUE(shown(c.page, key)) << key;
         EXPECT_FALSE(root()->isChanged(c.page, c.index));
-        for (int index = 1; index <= 4; ++index)
-            if (index != c.index)
+        for (int index = 1; index <= 4; ++index) {
+            if (index != c.index) {
                 EXPECT_EQ(root()->isChanged(c.page, index),
                           std::find(c.unpicked.begin(), c.unpicked.end(), index) == c.unpicked.end())
                     << index;
+            }
+        }
     }
     // The meat's reset also undoes the vegetables and the sauce; the ice cream's keeps the rest.
     EXPECT_FALSE(root()->isChanged(2, 3));

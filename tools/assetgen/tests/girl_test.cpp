@@ -321,11 +321,14 @@ TEST(GirlArt, EveryItemDiffersFromEachGirlsDefault) {
     for (const auto& [name, e] : entries) {
         std::vector<std::unique_ptr<Pic>> pics; // every number drawn once
         for (int n = e->lo; n <= e->hi; ++n) pics.push_back(std::make_unique<Pic>(e, n));
-        for (int def : defaults[name])
-            for (int n = e->lo; n <= e->hi; ++n)
-                if (n != def)
+        for (int def : defaults[name]) {
+            for (int n = e->lo; n <= e->hi; ++n) {
+                if (n != def) {
                     EXPECT_GT(shareDifferent(*pics[size_t(n - e->lo)], *pics[size_t(def - e->lo)]), 0.15)
                         << name << ": " << n << " looks like the default " << def;
+                }
+            }
+        }
     }
 }
 

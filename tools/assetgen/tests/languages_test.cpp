@@ -161,8 +161,11 @@ TEST_F(Languages, ALanguagesFilesAreTheCommonNamesInItsFolder) {
     for (const auto& lang : languages()) {
         const auto& files = own[lang->code];
         // Every picture with words, and the lines it says in words of its own.
-        for (const Job& j : allJobs())
-            if (!j.lang && j.e->words) EXPECT_TRUE(files.count(j.name)) << lang->code << " lacks " << j.name;
+        for (const Job& j : allJobs()) {
+            if (!j.lang && j.e->words) {
+                EXPECT_TRUE(files.count(j.name)) << lang->code << " lacks " << j.name;
+            }
+        }
         for (const char* line : {"sfx/characters/1 - Choose a session to start playing.mp3",
                                  "sfx/characters/3 - Food Maker.mp3", "sfx/home/1 - Marvolet.mp3",
                                  "sfx/show/1 - Enjoy your delicious moments!.mp3", "sfx/spa/17 - So cute!.mp3"})

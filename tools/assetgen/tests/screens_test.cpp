@@ -279,7 +279,9 @@ TEST(HomeScreen, PlayTheTitleAndTheButtonsKeepOffTheGirls) {
             EXPECT_FALSE(face.meets(titleInk)) << "the title covers the face of girl " << p.girl;
             for (const Area& b : home.bottomButtons()) EXPECT_FALSE(face.meets(b)) << "a button on girl " << p.girl;
             // In portrait the girls stand whole on the screen: soles above its lower edge.
-            if (s.w < s.h) EXPECT_GE(girls.y(p.y), 4) << "the feet of girl " << p.girl << " are cut off";
+            if (s.w < s.h) {
+                EXPECT_GE(girls.y(p.y), 4) << "the feet of girl " << p.girl << " are cut off";
+            }
         }
     }
 }
