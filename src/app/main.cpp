@@ -59,6 +59,10 @@ int main(int argc, char** argv) {
             G::setFirstScene(sceneFactory(name));
         }
         G::startup();
+        // Every change of scene shows the loading screen: its pictures are decoded (and kept)
+        // and rasterised now, during start-up, rather than in its first frame.
+        if (hasLoadingScene())
+            if (eng::Ref<eng::Scene> loading = makeLoadingScene(PreloadList{}, nullptr)) app.prepareAhead(loading);
         if (G::onApplicationDidFinishLaunching) G::onApplicationDidFinishLaunching();
         app.onEnterBackground = [] {
             if (G::onApplicationDidEnterBackground) G::onApplicationDidEnterBackground();

@@ -1150,3 +1150,83 @@ TEST_F(CompositorTest, ASampledQuadCutAtAnyColumnComesOutTheSame) {
 }
 
 } // namespace
+
+// --- rasterisations of kept pictures, shared by what they show -------------------------------
+
+namespace {
+
+class KeptPictureTest : public CompositorTest {
+  protected:
+    Ref<Sprite> drawing(const Ref<Texture>& tex, float scale) {
+        auto s = Sprite::createWithTexture(tex);
+        s->setScale(scale);
+        s->setPosition(40, 30);
+        return s;
+    }
+    uint64_t builds(Node* n, Ref<Texture>* shown = nullptr) {
+        const uint64_t before = Renderer::cacheBuildCount();
+        auto t = render(n, 100, 80);
+        if (shown) *shown = t;
+        return Renderer::cacheBuildCount() - before;
+    }
+};
+
+TEST_F(KeptPictureTest, NodesDrawingAKeptPictureTheSameWayRasteriseItOnceAndShowTheSamePixels) {
+    auto tex = patterned(24, 18);
+    tex->setKept(true);
+    Ref<Texture> first, second;
+    auto a = drawing(tex, 1.5f);
+    EXPECT_EQ(builds(a.get(), &first), 1u);
+    a.reset();
+    // The node that made it is gone and its own entry trimmed: the rasterisation stays.
+    auto other = Sprite::createWithTexture(solid(4, 4, kRed));
+    for (int i = 0; i < 20; ++i) render(other.get(), 8, 8);
+    auto b = drawing(tex, 1.5f);
+    EXPECT_EQ(builds(b.get(), &second), 0u) << "a new node drawing it the same way";
+    ASSERT_EQ(std::memcmp(first->data(), second->data(), first->bytes()), 0) << "the same pixels";
+
+    auto c = drawing(tex, 1.25f);
+    EXPECT_EQ(builds(c.get()), 1u) << "another scale";
+    auto otherPicture = patterned(24, 18);
+    otherPicture->setKept(true);
+    auto d = drawing(otherPicture, 1.5f);
+    EXPECT_EQ(builds(d.get()), 1u) << "another picture of the same size";
+    tex->setKept(false);
+    auto e = drawing(tex, 1.5f);
+    EXPECT_EQ(builds(e.get()), 1u) << "no longer kept: the node's own rasterisation";
+}
+
+TEST_F(KeptPictureTest, PicturesNotKeptAreRasterisedForEachNode) {
+    auto tex = patterned(24, 18);
+    auto a = drawing(tex, 1.5f), b = drawing(tex, 1.5f);
+    EXPECT_EQ(builds(a.get()), 1u);
+    EXPECT_EQ(builds(b.get()), 1u);
+    EXPECT_EQ(Renderer::sharedCacheBytes(), 0u);
+}
+
+TEST_F(KeptPictureTest, KeptRasterisationsStayWithinTheirBoundLeastRecentlyDrawnOut) {
+    // 1024 x 1024 at 2x: 16 MiB each, so two fit and a third pushes the oldest out.
+    std::vector<Ref<Texture>> pictures;
+    for (int i = 0; i < 3; ++i) {
+        pictures.push_back(solid(1024, 1024, i == 1 ? kBlue : kRed));
+        pictures.back()->setKept(true);
+    }
+    auto drawAt2x = [&](int i) {
+        auto s = Sprite::createWithTexture(pictures[size_t(i)]);
+        s->setScale(2);
+        s->setPosition(1024, 1024);
+        const uint64_t before = Renderer::cacheBuildCount();
+        render(s.get(), 2048, 2048);
+        return Renderer::cacheBuildCount() - before;
+    };
+    EXPECT_EQ(drawAt2x(0), 1u);
+    EXPECT_EQ(drawAt2x(1), 1u);
+    EXPECT_EQ(drawAt2x(0), 0u) << "the first is now the more recently drawn";
+    EXPECT_EQ(drawAt2x(2), 1u);
+    EXPECT_LE(Renderer::sharedCacheBytes(), Renderer::kSharedCacheBytes);
+    EXPECT_GT(Renderer::sharedCacheBytes(), 0u);
+    EXPECT_EQ(drawAt2x(0), 0u) << "kept";
+    EXPECT_EQ(drawAt2x(1), 1u) << "the least recently drawn went out";
+}
+
+} // namespace

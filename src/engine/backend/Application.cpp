@@ -85,6 +85,8 @@ void Application::compose() {
 
 void Application::prepareFirstFrame() {
     auto& d = Director::getInstance();
+    const std::vector<Ref<Node>> ahead = std::move(ahead_);
+    ahead_.clear();
     int w = 0, h = 0;
     backend_->drawableSize(w, h);
     if (!d.getRunningScene() || composed_ > 0 || w <= 0 || h <= 0) return;
@@ -102,6 +104,11 @@ void Application::prepareFirstFrame() {
     r.placeOnWholePixels(true);
     r.prepareOnly(std::numeric_limits<long long>::max());
     d.drawPreparing(r, d.designToTarget(w, h));
+    for (const Ref<Node>& n : ahead) {
+        DrawState root;
+        root.toTarget = d.designToTarget(w, h);
+        n->visit(r, root);
+    }
 }
 
 void Application::composeFrame() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/Texture.h"
 #include "engine/backend/Backend.h"
@@ -86,6 +87,10 @@ class Application : public InputSink {
     // Builds every rasterisation the running scene's first frame needs, before that frame: the
     // start-up's work, like decoding the scene's pictures, rather than the first frame's.
     void prepareFirstFrame();
+    // Start-up also builds the rasterisations of this node, drawn over the whole frame as a
+    // scene though it is not shown, then lets it go: a screen shown later whose pictures are
+    // kept (Texture::isKept), whose rasterisations then outlive it for the screen's later nodes.
+    void prepareAhead(Ref<Node> n) { ahead_.push_back(std::move(n)); }
 
   private:
     // The frame, then a step of preparing the scene about to be shown.
@@ -100,6 +105,7 @@ class Application : public InputSink {
     bool quit_ = false, invalid_ = true, background_ = false;
     int status_ = 0;
     Ref<Texture> frame_;
+    std::vector<Ref<Node>> ahead_; // prepareAhead's, until the first frame is prepared
     bool frameIsWindow_ = false; // frame_ is the backend's window pixels
     Ref<Texture> fadeFrom_; // the frame a running screen fade started from
     FrameDamage damage_;
