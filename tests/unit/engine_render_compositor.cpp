@@ -18,6 +18,7 @@
 #include "engine/ImageIO.h"
 #include "engine/ParticleSystem.h"
 #include "engine/ScrollView.h"
+#include "engine/backend/Application.h"
 #include "engine_render_fixture.h"
 
 using namespace eng;
@@ -1227,6 +1228,47 @@ TEST_F(KeptPictureTest, KeptRasterisationsStayWithinTheirBoundLeastRecentlyDrawn
     EXPECT_GT(Renderer::sharedCacheBytes(), 0u);
     EXPECT_EQ(drawAt2x(0), 0u) << "kept";
     EXPECT_EQ(drawAt2x(1), 1u) << "the least recently drawn went out";
+}
+
+} // namespace
+
+namespace {
+
+// Start-up prepares a screen shown later (a loading screen) without showing it: a node of that
+// screen made later finds its kept picture rasterised and builds nothing, and shows the pixels a
+// rasterisation of its own would.
+TEST_F(KeptPictureTest, AScreenPreparedAheadAtStartUpLeavesItsKeptPicturesRasterised) {
+    auto& d = Director::getInstance();
+    d.setFrameSize(Size(200, 160));
+    d.setDesignResolutionSize(Size(100, 80)); // drawn at 2x, as on a tablet
+    auto tex = patterned(30, 20);
+    tex->setKept(true);
+    auto screen = [&] {
+        auto s = Scene::create();
+        auto sprite = Sprite::createWithTexture(tex);
+        sprite->setPosition(50, 40);
+        s->addChild(sprite);
+        return s;
+    };
+    Ref<Texture> shown;
+    {
+        backend::Application app(std::make_unique<backend::HeadlessBackend>(), false);
+        d.runWithScene(Scene::create());
+        app.prepareAhead(screen());
+        const uint64_t before = Renderer::cacheBuildCount();
+        app.prepareFirstFrame();
+        EXPECT_EQ(Renderer::cacheBuildCount() - before, 1u) << "rasterised at start-up";
+        d.replaceScene(screen());
+        app.runFrame(); // the scene change
+        app.runFrame();
+        EXPECT_EQ(Renderer::cacheBuildCount() - before, 1u) << "the screen shown later rasterises nothing";
+        shown = app.renderImage(200, 160);
+    }
+    Renderer::clearCache();
+    backend::Application fresh(std::make_unique<backend::HeadlessBackend>(), false);
+    auto again = fresh.renderImage(200, 160);
+    ASSERT_TRUE(shown && again);
+    EXPECT_EQ(std::memcmp(shown->data(), again->data(), shown->bytes()), 0) << "the pixels of a rasterisation made afresh";
 }
 
 } // namespace
