@@ -1234,41 +1234,133 @@ TEST_F(KeptPictureTest, KeptRasterisationsStayWithinTheirBoundLeastRecentlyDrawn
 
 namespace {
 
-// Start-up prepares a screen shown later (a loading screen) without showing it: a node of that
-// screen made later finds its kept picture rasterised and builds nothing, and shows the pixels a
-// rasterisation of its own would.
-TEST_F(KeptPictureTest, AScreenPreparedAheadAtStartUpLeavesItsKeptPicturesRasterised) {
-    auto& d = Director::getInstance();
-    d.setFrameSize(Size(200, 160));
-    d.setDesignResolutionSize(Size(100, 80)); // drawn at 2x, as on a tablet
-    auto tex = patterned(30, 20);
-    tex->setKept(true);
-    auto screen = [&] {
+// A screen shown later (a loading screen) handed to Application::prepareAhead with its kept
+// picture deferred: nothing of it is done before the first frame; the frames after it decode the
+// picture, then rasterise it, a budget of pixels a frame each (a scene the Director prepares
+// first), and let the screen go; a node of that screen made later then builds nothing and shows
+// the pixels a rasterisation of its own would.
+class PreparedAheadTest : public ResourceRootTest {
+  protected:
+    // 1024 x 600 drawn at 2x: 614,400 pixels to decode, 2,457,600 to rasterise.
+    static constexpr int kW = 1024, kH = 600;
+    static constexpr long long kBudget = backend::Application::kPreparePixelsPerFrame;
+    PreparedAheadTest() : ResourceRootTest("ahead") {}
+    void SetUp() override {
+        ResourceRootTest::SetUp();
+        auto& d = Director::getInstance();
+        d.setFrameSize(Size(2 * kW, 2 * kH));
+        d.setDesignResolutionSize(Size(kW, kH));
+        ASSERT_TRUE(imageio::writePng((root / "screen.png").string(), source->data(), kW, kH, kW * 4));
+        auto& cache = TextureCache::getInstance();
+        cache.keep({"screen.png"});
+        const bool was = cache.deferDecoding(true);
+        picture = cache.addImage("screen.png");
+        cache.deferDecoding(was);
+        ASSERT_TRUE(picture && picture->isPending() && picture->isKept());
+    }
+    Ref<Scene> screen() {
         auto s = Scene::create();
-        auto sprite = Sprite::createWithTexture(tex);
-        sprite->setPosition(50, 40);
+        auto sprite = Sprite::createWithTexture(picture);
+        sprite->setPosition(kW / 2.f, kH / 2.f);
         s->addChild(sprite);
         return s;
-    };
+    }
+    // Frames until the ahead node is let go (its only reference left is the test's).
+    int framesUntilLetGo(backend::Application& app, const Ref<Scene>& ahead) {
+        int frames = 0;
+        while (ahead->getReferenceCount() > 1 && frames < 100) {
+            app.runFrame();
+            ++frames;
+        }
+        return frames;
+    }
+    static long long frames(long long pixels) { return (pixels + kBudget - 1) / kBudget; }
+    Ref<Texture> source = patterned(kW, kH);
+    Ref<Texture> picture;
+};
+
+TEST_F(PreparedAheadTest, IsDecodedThenRasterisedOverTheFramesAfterTheFirstWithinTheBudget) {
+    auto& d = Director::getInstance();
     Ref<Texture> shown;
     {
         backend::Application app(std::make_unique<backend::HeadlessBackend>(), false);
         d.runWithScene(Scene::create());
-        app.prepareAhead(screen());
+        Ref<Scene> ahead = screen();
+        app.prepareAhead(ahead);
         const uint64_t before = Renderer::cacheBuildCount();
         app.prepareFirstFrame();
-        EXPECT_EQ(Renderer::cacheBuildCount() - before, 1u) << "rasterised at start-up";
+        app.runFrame();
+        EXPECT_TRUE(picture->isPending()) << "neither before the first frame nor in it";
+        EXPECT_EQ(Renderer::cacheBuildCount(), before);
+        int decoding = 0;
+        while (picture->isPending() && decoding < 100) {
+            app.runFrame();
+            ++decoding;
+        }
+        EXPECT_EQ(decoding, frames(kW * kH)) << "a budget of pixels decoded a frame";
+        EXPECT_EQ(Renderer::cacheBuildCount(), before) << "decoded first, then rasterised";
+        EXPECT_EQ(framesUntilLetGo(app, ahead), frames(4LL * kW * kH)) << "a budget of pixels rasterised a frame";
+        EXPECT_EQ(Renderer::cacheBuildCount() - before, 1u);
         d.replaceScene(screen());
         app.runFrame(); // the scene change
         app.runFrame();
         EXPECT_EQ(Renderer::cacheBuildCount() - before, 1u) << "the screen shown later rasterises nothing";
-        shown = app.renderImage(200, 160);
+        shown = app.renderImage(2 * kW, 2 * kH);
     }
     Renderer::clearCache();
     backend::Application fresh(std::make_unique<backend::HeadlessBackend>(), false);
-    auto again = fresh.renderImage(200, 160);
+    auto again = fresh.renderImage(2 * kW, 2 * kH);
     ASSERT_TRUE(shown && again);
     EXPECT_EQ(std::memcmp(shown->data(), again->data(), shown->bytes()), 0) << "the pixels of a rasterisation made afresh";
+}
+
+TEST_F(PreparedAheadTest, WaitsWhileTheDirectorPreparesAScene) {
+    auto& d = Director::getInstance();
+    backend::Application app(std::make_unique<backend::HeadlessBackend>(), false);
+    d.runWithScene(Scene::create());
+    Ref<Scene> ahead = screen();
+    app.prepareAhead(ahead);
+    app.prepareFirstFrame();
+    app.runFrame();
+    // A scene about to be shown, decoded, whose rasterisation takes several frames.
+    auto next = Scene::create();
+    auto big = Sprite::createWithTexture(patterned(kW, kH));
+    big->setPosition(kW / 2.f, kH / 2.f);
+    next->addChild(big);
+    d.prepareScene(next);
+    int preparing = 0;
+    while (d.isPreparing() && preparing < 100) {
+        EXPECT_TRUE(picture->isPending()) << "frame " << preparing;
+        app.runFrame();
+        ++preparing;
+    }
+    EXPECT_EQ(preparing, frames(4LL * kW * kH));
+    EXPECT_EQ(framesUntilLetGo(app, ahead), frames(kW * kH) + frames(4LL * kW * kH)) << "then the ahead node";
+}
+
+TEST_F(PreparedAheadTest, IsLetGoWhenTheFirstSceneLeavesAndTheScreenShowsItsPictureWhole) {
+    auto& d = Director::getInstance();
+    backend::Application app(std::make_unique<backend::HeadlessBackend>(), false);
+    d.runWithScene(Scene::create());
+    Ref<Scene> ahead = screen();
+    app.prepareAhead(ahead);
+    app.prepareFirstFrame();
+    app.runFrame();
+    app.runFrame(); // part of the picture decoded
+    ASSERT_TRUE(picture->isPending());
+    d.replaceScene(screen());
+    EXPECT_EQ(framesUntilLetGo(app, ahead), 1);
+    EXPECT_FALSE(picture->isPending()) << "the screen's first frame decoded the rest";
+    auto shown = app.renderImage(2 * kW, 2 * kH);
+    auto whole = Sprite::createWithTexture(source);
+    whole->setPosition(kW / 2.f, kH / 2.f);
+    auto reference = Scene::create();
+    reference->addChild(whole);
+    d.replaceScene(reference);
+    app.runFrame();
+    auto expected = app.renderImage(2 * kW, 2 * kH);
+    ASSERT_TRUE(shown && expected);
+    EXPECT_EQ(std::memcmp(shown->data(), expected->data(), shown->bytes()), 0) << "the whole picture";
 }
 
 } // namespace
