@@ -8,6 +8,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/TextureCache.h"
 #include "engine/backend/Runner.h"
 #include "engine/backend/ScriptDriver.h"
 #include "engine/backend/TestScene.h"
@@ -59,6 +60,16 @@ int main(int argc, char** argv) {
             G::setFirstScene(sceneFactory(name));
         }
         G::startup();
+        // Every change of scene shows the loading screen: its pictures are decoded (and kept)
+        // and rasterised over the first scene's first frames rather than in its own first
+        // frame. Made without decoding anything, so that the start costs nothing for it.
+        if (hasLoadingScene()) {
+            auto& cache = eng::TextureCache::getInstance();
+            const bool deferred = cache.deferDecoding(true);
+            eng::Ref<eng::Scene> loading = makeLoadingScene(PreloadList{}, nullptr);
+            cache.deferDecoding(deferred);
+            if (loading) app.prepareAhead(loading);
+        }
         if (G::onApplicationDidFinishLaunching) G::onApplicationDidFinishLaunching();
         app.onEnterBackground = [] {
             if (G::onApplicationDidEnterBackground) G::onApplicationDidEnterBackground();

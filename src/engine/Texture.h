@@ -86,6 +86,12 @@ class Texture : public RefCounted {
     void setSmooth(bool on);
     bool isSmooth() const { return smooth_; }
 
+    // Kept decoded by the texture cache because it is shown again and again (the loading
+    // screen's pictures): its cached rasterisations are shared by every node that draws it the
+    // same way and outlive those nodes, so a new node showing it rasterises nothing.
+    void setKept(bool on) { kept_ = on; }
+    bool isKept() const { return kept_; }
+
     // Call after changing pixels so caches and the idle-frame test see the change.
     void markChanged();
     // Unique across all textures and changes, so (texture, version) names one content.
@@ -116,6 +122,7 @@ class Texture : public RefCounted {
     mutable std::unique_ptr<Pending> pending_;
     mutable bool decodeFailed_ = false;
     bool smooth_ = true;
+    bool kept_ = false;
     uint64_t version_;
     std::string path_;
 };

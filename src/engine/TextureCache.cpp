@@ -94,6 +94,7 @@ Ref<Texture> TextureCache::findOrDecode(const std::string& name) {
         const auto size = declaredPngSize(full, false);
         if (size && (unsigned long long)size->first * unsigned(size->second) <= imageio::kMaxDecodedPixels) {
             if (auto tex = Texture::createDeferred(full, name, size->first, size->second)) {
+                tex->setKept(isKept(full));
                 textures_[full] = tex;
                 pending_.push_back(tex);
                 return tex;
@@ -109,8 +110,13 @@ Ref<Texture> TextureCache::findOrDecode(const std::string& name) {
         }
         return nullptr;
     }
+    tex->setKept(isKept(full));
     textures_[full] = tex;
     return tex;
+}
+
+bool TextureCache::isKept(const std::string& full) const {
+    return std::find(kept_.begin(), kept_.end(), full) != kept_.end();
 }
 
 Ref<Texture> TextureCache::standIn(const std::string& name, Size expected) {
@@ -144,7 +150,7 @@ void TextureCache::removeUnusedTextures() {
     std::erase_if(pending_, [](const Ref<Texture>& t) { return !t->isPending() || t->getReferenceCount() <= 2; });
     for (auto it = textures_.begin(); it != textures_.end();) {
         // The cache's own reference is the only one left.
-        if (it->second->getReferenceCount() == 1 && std::find(kept_.begin(), kept_.end(), it->first) == kept_.end())
+        if (it->second->getReferenceCount() == 1 && !isKept(it->first))
             it = textures_.erase(it);
         else
             ++it;
@@ -153,7 +159,7 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
-    std::erase_if(textures_, [&](const auto& e) { return std::find(kept_.begin(), kept_.end(), e.first) == kept_.end(); });
+    std::erase_if(textures_, [&](const auto& e) { return !isKept(e.first); });
     pending_.clear();
     standIns_.clear();
 }
@@ -168,6 +174,7 @@ void TextureCache::keep(const std::vector<std::string>& names) {
     kept_.clear();
     for (auto& n : names)
         if (std::string full = FileUtils::getInstance().fullPathForFilename(n); !full.empty()) kept_.push_back(full);
+    for (auto& [full, tex] : textures_) tex->setKept(isKept(full));
 }
 
 size_t TextureCache::getBytes() const {

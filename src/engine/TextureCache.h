@@ -39,7 +39,8 @@ class TextureCache {
     // Drops every texture but the kept ones.
     void removeAllTextures();
     // Pictures shown so often that they stay decoded (loaded as usual, then spared by both
-    // removals); replaces the names kept before.
+    // removals, and marked Texture::isKept so their rasterisations are shared); replaces the
+    // names kept before.
     void keep(const std::vector<std::string>& names);
     void removeTextureForKey(const std::string& name);
     size_t getTextureCount() const { return textures_.size(); }
@@ -47,6 +48,7 @@ class TextureCache {
 
   private:
     Ref<Texture> findOrDecode(const std::string& name);
+    bool isKept(const std::string& full) const;
     // An image file that could not be decoded, as it was then: read again once it changes.
     struct Unreadable {
         std::uintmax_t bytes = 0;

@@ -516,4 +516,25 @@ TEST_F(FilesTest, UnusedDeferredPicturesAreDroppedAndKeptOnesStay) {
     EXPECT_EQ(tc.getTextureCount(), 0u);
 }
 
+// Kept pictures are marked as such (their rasterisations are then shared), whether they were
+// loaded before keep() named them or after; a picture no longer named loses the mark.
+TEST_F(FilesTest, KeptPicturesAreMarkedKept) {
+    write("first/a.png", pngOf(8, 8, 8, 6, 0, rowsOf(8, 8, 4)));
+    write("first/b.png", pngOf(8, 8, 8, 6, 0, rowsOf(8, 8, 4)));
+    write("first/c.png", pngOf(8, 8, 8, 6, 0, rowsOf(8, 8, 4)));
+    auto& tc = TextureCache::getInstance();
+    Ref<Texture> a = tc.addImage("a.png"), c = tc.addImage("c.png");
+    tc.keep({"a.png", "b.png"});
+    Ref<Texture> b = tc.addImage("b.png");
+    ASSERT_TRUE(a && b && c);
+    EXPECT_TRUE(a->isKept()) << "loaded before";
+    EXPECT_TRUE(b->isKept()) << "loaded after";
+    EXPECT_FALSE(c->isKept());
+    tc.keep({"b.png"});
+    EXPECT_FALSE(a->isKept());
+    EXPECT_TRUE(b->isKept());
+    tc.keep({});
+    tc.removeAllTextures();
+}
+
 } // namespace

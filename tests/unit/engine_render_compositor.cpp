@@ -18,6 +18,7 @@
 #include "engine/ImageIO.h"
 #include "engine/ParticleSystem.h"
 #include "engine/ScrollView.h"
+#include "engine/backend/Application.h"
 #include "engine_render_fixture.h"
 
 using namespace eng;
@@ -1147,6 +1148,219 @@ TEST_F(CompositorTest, ASampledQuadCutAtAnyColumnComesOutTheSame) {
             EXPECT_EQ(std::memcmp(draw(cut)->data(), whole->data(), whole->bytes()), 0);
         }
     }
+}
+
+} // namespace
+
+// --- rasterisations of kept pictures, shared by what they show -------------------------------
+
+namespace {
+
+class KeptPictureTest : public CompositorTest {
+  protected:
+    Ref<Sprite> drawing(const Ref<Texture>& tex, float scale) {
+        auto s = Sprite::createWithTexture(tex);
+        s->setScale(scale);
+        s->setPosition(40, 30);
+        return s;
+    }
+    uint64_t builds(Node* n, Ref<Texture>* shown = nullptr) {
+        const uint64_t before = Renderer::cacheBuildCount();
+        auto t = render(n, 100, 80);
+        if (shown) *shown = t;
+        return Renderer::cacheBuildCount() - before;
+    }
+};
+
+TEST_F(KeptPictureTest, NodesDrawingAKeptPictureTheSameWayRasteriseItOnceAndShowTheSamePixels) {
+    auto tex = patterned(24, 18);
+    tex->setKept(true);
+    Ref<Texture> first, second;
+    auto a = drawing(tex, 1.5f);
+    EXPECT_EQ(builds(a.get(), &first), 1u);
+    a.reset();
+    // The node that made it is gone and its own entry trimmed: the rasterisation stays.
+    auto other = Sprite::createWithTexture(solid(4, 4, kRed));
+    for (int i = 0; i < 20; ++i) render(other.get(), 8, 8);
+    auto b = drawing(tex, 1.5f);
+    EXPECT_EQ(builds(b.get(), &second), 0u) << "a new node drawing it the same way";
+    ASSERT_EQ(std::memcmp(first->data(), second->data(), first->bytes()), 0) << "the same pixels";
+
+    auto c = drawing(tex, 1.25f);
+    EXPECT_EQ(builds(c.get()), 1u) << "another scale";
+    auto otherPicture = patterned(24, 18);
+    otherPicture->setKept(true);
+    auto d = drawing(otherPicture, 1.5f);
+    EXPECT_EQ(builds(d.get()), 1u) << "another picture of the same size";
+    tex->setKept(false);
+    auto e = drawing(tex, 1.5f);
+    EXPECT_EQ(builds(e.get()), 1u) << "no longer kept: the node's own rasterisation";
+}
+
+TEST_F(KeptPictureTest, PicturesNotKeptAreRasterisedForEachNode) {
+    auto tex = patterned(24, 18);
+    auto a = drawing(tex, 1.5f), b = drawing(tex, 1.5f);
+    EXPECT_EQ(builds(a.get()), 1u);
+    EXPECT_EQ(builds(b.get()), 1u);
+    EXPECT_EQ(Renderer::sharedCacheBytes(), 0u);
+}
+
+TEST_F(KeptPictureTest, KeptRasterisationsStayWithinTheirBoundLeastRecentlyDrawnOut) {
+    // 1024 x 1024 at 2x: 16 MiB each, so two fit and a third pushes the oldest out.
+    std::vector<Ref<Texture>> pictures;
+    for (int i = 0; i < 3; ++i) {
+        pictures.push_back(solid(1024, 1024, i == 1 ? kBlue : kRed));
+        pictures.back()->setKept(true);
+    }
+    auto drawAt2x = [&](int i) {
+        auto s = Sprite::createWithTexture(pictures[size_t(i)]);
+        s->setScale(2);
+        s->setPosition(1024, 1024);
+        const uint64_t before = Renderer::cacheBuildCount();
+        render(s.get(), 2048, 2048);
+        return Renderer::cacheBuildCount() - before;
+    };
+    EXPECT_EQ(drawAt2x(0), 1u);
+    EXPECT_EQ(drawAt2x(1), 1u);
+    EXPECT_EQ(drawAt2x(0), 0u) << "the first is now the more recently drawn";
+    EXPECT_EQ(drawAt2x(2), 1u);
+    EXPECT_LE(Renderer::sharedCacheBytes(), Renderer::kSharedCacheBytes);
+    EXPECT_GT(Renderer::sharedCacheBytes(), 0u);
+    EXPECT_EQ(drawAt2x(0), 0u) << "kept";
+    EXPECT_EQ(drawAt2x(1), 1u) << "the least recently drawn went out";
+}
+
+} // namespace
+
+namespace {
+
+// A screen shown later (a loading screen) handed to Application::prepareAhead with its kept
+// picture deferred: nothing of it is done before the first frame; the frames after it decode the
+// picture, then rasterise it, a budget of pixels a frame each (a scene the Director prepares
+// first), and let the screen go; a node of that screen made later then builds nothing and shows
+// the pixels a rasterisation of its own would.
+class PreparedAheadTest : public ResourceRootTest {
+  protected:
+    // 1024 x 600 drawn at 2x: 614,400 pixels to decode, 2,457,600 to rasterise.
+    static constexpr int kW = 1024, kH = 600;
+    static constexpr long long kBudget = backend::Application::kPreparePixelsPerFrame;
+    PreparedAheadTest() : ResourceRootTest("ahead") {}
+    void SetUp() override {
+        ResourceRootTest::SetUp();
+        auto& d = Director::getInstance();
+        d.setFrameSize(Size(2 * kW, 2 * kH));
+        d.setDesignResolutionSize(Size(kW, kH));
+        ASSERT_TRUE(imageio::writePng((root / "screen.png").string(), source->data(), kW, kH, kW * 4));
+        auto& cache = TextureCache::getInstance();
+        cache.keep({"screen.png"});
+        const bool was = cache.deferDecoding(true);
+        picture = cache.addImage("screen.png");
+        cache.deferDecoding(was);
+        ASSERT_TRUE(picture && picture->isPending() && picture->isKept());
+    }
+    Ref<Scene> screen() {
+        auto s = Scene::create();
+        auto sprite = Sprite::createWithTexture(picture);
+        sprite->setPosition(kW / 2.f, kH / 2.f);
+        s->addChild(sprite);
+        return s;
+    }
+    // Frames until the ahead node is let go (its only reference left is the test's).
+    int framesUntilLetGo(backend::Application& app, const Ref<Scene>& ahead) {
+        int frames = 0;
+        while (ahead->getReferenceCount() > 1 && frames < 100) {
+            app.runFrame();
+            ++frames;
+        }
+        return frames;
+    }
+    static long long frames(long long pixels) { return (pixels + kBudget - 1) / kBudget; }
+    Ref<Texture> source = patterned(kW, kH);
+    Ref<Texture> picture;
+};
+
+TEST_F(PreparedAheadTest, IsDecodedThenRasterisedOverTheFramesAfterTheFirstWithinTheBudget) {
+    auto& d = Director::getInstance();
+    Ref<Texture> shown;
+    {
+        backend::Application app(std::make_unique<backend::HeadlessBackend>(), false);
+        d.runWithScene(Scene::create());
+        Ref<Scene> ahead = screen();
+        app.prepareAhead(ahead);
+        const uint64_t before = Renderer::cacheBuildCount();
+        app.prepareFirstFrame();
+        app.runFrame();
+        EXPECT_TRUE(picture->isPending()) << "neither before the first frame nor in it";
+        EXPECT_EQ(Renderer::cacheBuildCount(), before);
+        int decoding = 0;
+        while (picture->isPending() && decoding < 100) {
+            app.runFrame();
+            ++decoding;
+        }
+        EXPECT_EQ(decoding, frames(kW * kH)) << "a budget of pixels decoded a frame";
+        EXPECT_EQ(Renderer::cacheBuildCount(), before) << "decoded first, then rasterised";
+        EXPECT_EQ(framesUntilLetGo(app, ahead), frames(4LL * kW * kH)) << "a budget of pixels rasterised a frame";
+        EXPECT_EQ(Renderer::cacheBuildCount() - before, 1u);
+        d.replaceScene(screen());
+        app.runFrame(); // the scene change
+        app.runFrame();
+        EXPECT_EQ(Renderer::cacheBuildCount() - before, 1u) << "the screen shown later rasterises nothing";
+        shown = app.renderImage(2 * kW, 2 * kH);
+    }
+    Renderer::clearCache();
+    backend::Application fresh(std::make_unique<backend::HeadlessBackend>(), false);
+    auto again = fresh.renderImage(2 * kW, 2 * kH);
+    ASSERT_TRUE(shown && again);
+    EXPECT_EQ(std::memcmp(shown->data(), again->data(), shown->bytes()), 0) << "the pixels of a rasterisation made afresh";
+}
+
+TEST_F(PreparedAheadTest, WaitsWhileTheDirectorPreparesAScene) {
+    auto& d = Director::getInstance();
+    backend::Application app(std::make_unique<backend::HeadlessBackend>(), false);
+    d.runWithScene(Scene::create());
+    Ref<Scene> ahead = screen();
+    app.prepareAhead(ahead);
+    app.prepareFirstFrame();
+    app.runFrame();
+    // A scene about to be shown, decoded, whose rasterisation takes several frames.
+    auto next = Scene::create();
+    auto big = Sprite::createWithTexture(patterned(kW, kH));
+    big->setPosition(kW / 2.f, kH / 2.f);
+    next->addChild(big);
+    d.prepareScene(next);
+    int preparing = 0;
+    while (d.isPreparing() && preparing < 100) {
+        EXPECT_TRUE(picture->isPending()) << "frame " << preparing;
+        app.runFrame();
+        ++preparing;
+    }
+    EXPECT_EQ(preparing, frames(4LL * kW * kH));
+    EXPECT_EQ(framesUntilLetGo(app, ahead), frames(kW * kH) + frames(4LL * kW * kH)) << "then the ahead node";
+}
+
+TEST_F(PreparedAheadTest, IsLetGoWhenTheFirstSceneLeavesAndTheScreenShowsItsPictureWhole) {
+    auto& d = Director::getInstance();
+    backend::Application app(std::make_unique<backend::HeadlessBackend>(), false);
+    d.runWithScene(Scene::create());
+    Ref<Scene> ahead = screen();
+    app.prepareAhead(ahead);
+    app.prepareFirstFrame();
+    app.runFrame();
+    app.runFrame(); // part of the picture decoded
+    ASSERT_TRUE(picture->isPending());
+    d.replaceScene(screen());
+    EXPECT_EQ(framesUntilLetGo(app, ahead), 1);
+    EXPECT_FALSE(picture->isPending()) << "the screen's first frame decoded the rest";
+    auto shown = app.renderImage(2 * kW, 2 * kH);
+    auto whole = Sprite::createWithTexture(source);
+    whole->setPosition(kW / 2.f, kH / 2.f);
+    auto reference = Scene::create();
+    reference->addChild(whole);
+    d.replaceScene(reference);
+    app.runFrame();
+    auto expected = app.renderImage(2 * kW, 2 * kH);
+    ASSERT_TRUE(shown && expected);
+    EXPECT_EQ(std::memcmp(shown->data(), expected->data(), shown->bytes()), 0) << "the whole picture";
 }
 
 } // namespace

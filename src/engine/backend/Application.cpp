@@ -10,6 +10,7 @@
 #include "engine/BackgroundWork.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/TextureCache.h"
 #include "engine/render/Renderer.h"
 
 namespace eng::backend {
@@ -74,17 +75,46 @@ void Application::draw(Texture& target, FrameDamage* damage) {
 
 void Application::compose() {
     composeFrame();
+    prepareStep();
+}
+
+void Application::prepareStep() {
     auto& d = Director::getInstance();
-    if (!frame_ || !d.isPreparing()) return;
+    if (!frame_) return;
+    const bool scene = d.isPreparing();
+    if (!scene) {
+        // Not in the first frame either, which has the window to show.
+        if (ahead_.empty() || timedFrames_ == 0) return;
+        // Only while the first scene runs: a screen shown before it is done does the rest itself.
+        if (d.getSceneChangeCount() != aheadScenes_) {
+            ahead_.clear();
+            return;
+        }
+        if (d.screenLevel() < 1) return; // a fade's frames belong to what comes next
+        // Its pictures decoded first (a frame of it, like a loading screen's), then rasterised.
+        if (auto& cache = TextureCache::getInstance(); cache.hasPending()) {
+            cache.decodePending(kPreparePixelsPerFrame);
+            return;
+        }
+    }
     // Placed as the window's frames place it, so its first frame finds the rasterisations.
     Renderer r(*frame_);
     r.placeOnWholePixels(true);
     r.prepareOnly(kPreparePixelsPerFrame);
-    d.drawPreparing(r, d.designToTarget(frame_->getPixelsWide(), frame_->getPixelsHigh()));
+    const AffineTransform toTarget = d.designToTarget(frame_->getPixelsWide(), frame_->getPixelsHigh());
+    if (scene) {
+        d.drawPreparing(r, toTarget);
+        return;
+    }
+    DrawState root;
+    root.toTarget = toTarget;
+    ahead_.front()->visit(r, root);
+    if (r.prepareComplete()) ahead_.erase(ahead_.begin());
 }
 
 void Application::prepareFirstFrame() {
     auto& d = Director::getInstance();
+    aheadScenes_ = d.getSceneChangeCount();
     int w = 0, h = 0;
     backend_->drawableSize(w, h);
     if (!d.getRunningScene() || composed_ > 0 || w <= 0 || h <= 0) return;
@@ -182,6 +212,7 @@ bool Application::runFrame() {
     d.step(kFrameTime);
     // Idle frames (nothing changed) are not recomposed; the window keeps the last one.
     if (d.needsRedraw() || invalid_) compose();
+    else if (!ahead_.empty()) prepareStep(); // an idle frame goes on with it too
     const double ms = (wallSeconds() - start) * 1e3;
     worstFrameMs_ = std::max(worstFrameMs_, ms);
     ++frameHistogram_[std::min(frameHistogram_.size() - 1, size_t(std::max(0.0, ms * 10)))];

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/Texture.h"
 #include "engine/backend/Backend.h"
@@ -86,10 +87,20 @@ class Application : public InputSink {
     // Builds every rasterisation the running scene's first frame needs, before that frame: the
     // start-up's work, like decoding the scene's pictures, rather than the first frame's.
     void prepareFirstFrame();
+    // A node drawn over the whole frame as a scene though it is not shown (a screen shown later
+    // whose pictures are kept, Texture::isKept, so its rasterisations outlive it for that
+    // screen's later nodes), made with decoding deferred so that start-up costs nothing for it.
+    // After the first frame, frames with no scene being prepared (Director::isPreparing)
+    // decode the texture cache's pending pictures, then build the node's rasterisations, a
+    // budget of kPreparePixelsPerFrame each, and let it go when done; also when the first
+    // scene is replaced before that (the screen then does the rest itself).
+    void prepareAhead(Ref<Node> n) { ahead_.push_back(std::move(n)); }
 
   private:
     // The frame, then a step of preparing the scene about to be shown.
     void compose();
+    // That step: the scene the Director prepares, else a node prepared ahead.
+    void prepareStep();
     void composeFrame();
     // The running scene into the target, letterboxed; only where it changed when damage is given.
     static void draw(Texture& target, FrameDamage* damage);
@@ -100,6 +111,8 @@ class Application : public InputSink {
     bool quit_ = false, invalid_ = true, background_ = false;
     int status_ = 0;
     Ref<Texture> frame_;
+    std::vector<Ref<Node>> ahead_; // prepareAhead's, until prepared or the first scene leaves
+    unsigned long aheadScenes_ = 0; // the Director's scene changes when the first frame was prepared
     bool frameIsWindow_ = false; // frame_ is the backend's window pixels
     Ref<Texture> fadeFrom_; // the frame a running screen fade started from
     FrameDamage damage_;

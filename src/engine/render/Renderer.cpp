@@ -26,6 +26,9 @@ constexpr float kEps = 1e-4f;
 constexpr float kSubPixel = 16;
 // Entries unused for this many outermost renders are dropped.
 constexpr uint64_t kMaxAge = 8;
+// Rasterisations of kept pictures held after their nodes are gone, least recently used out
+// first past this many bytes (the tablet's full-screen loading picture at 2x is 12 MiB).
+constexpr size_t kSharedBytes = Renderer::kSharedCacheBytes;
 
 struct CacheKey {
     const Texture* tex = nullptr;
@@ -51,6 +54,7 @@ struct CacheEntry {
     uint64_t derivedFrom = 0;
     int changed[4] = {0, 0, 0, 0};
     bool opaque = false; // every pixel whole and opaque: drawn over anything it replaces it
+    bool shared = false; // of a kept picture, in Cache::shared: never changed in place
     CacheEntry() = default;
     CacheEntry(const CacheEntry&) = delete;
     CacheEntry& operator=(const CacheEntry&) = delete;
@@ -94,7 +98,10 @@ struct VisibleShape {
 };
 
 struct Cache {
-    std::unordered_map<const void*, std::unique_ptr<CacheEntry>> entries;
+    std::unordered_map<const void*, std::shared_ptr<CacheEntry>> entries;
+    // Rasterisations of kept pictures (Texture::isKept) by what they show, whichever node drew
+    // them: the next node drawing the same picture the same way takes the same one.
+    std::vector<std::shared_ptr<CacheEntry>> shared;
     std::unordered_map<const void*, Motion> motion;
     std::unordered_map<const void*, TexelHistory> history;
     // Where a texture's texels are not transparent, by texture content (its version).
@@ -108,6 +115,29 @@ struct Cache {
 Cache& cache() {
     static Cache c;
     return c;
+}
+
+std::shared_ptr<CacheEntry> findShared(const CacheKey& key) {
+    for (auto& e : cache().shared)
+        if (e->key == key) return e;
+    return nullptr;
+}
+
+void addShared(std::shared_ptr<CacheEntry> e) {
+    Cache& c = cache();
+    e->shared = true;
+    c.shared.push_back(std::move(e));
+    auto bytes = [&c] {
+        size_t n = 0;
+        for (auto& s : c.shared) n += size_t(s->w) * size_t(s->h) * 4;
+        return n;
+    };
+    // The newest stays, whatever its size.
+    while (c.shared.size() > 1 && bytes() > kSharedBytes) {
+        auto oldest = std::min_element(c.shared.begin(), c.shared.end() - 1,
+                                       [](const auto& a, const auto& b) { return a->lastUsed < b->lastUsed; });
+        c.shared.erase(oldest);
+    }
 }
 
 // Brings the node's history up to the texture's version; the history when it knows which
@@ -1162,22 +1192,23 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         return;
     }
 
+    auto& slot = c.entries[cacheKey];
+    if ((!slot || !(slot->key == key)) && tex.isKept())
+        if (auto s = findShared(key)) slot = std::move(s);
     if (preparing_) {
-        auto it = c.entries.find(cacheKey);
-        const bool built = it != c.entries.end() && it->second && it->second->key == key && it->second->ready == it->second->h;
-        if (built) it->second->lastUsed = c.generation; // kept until the frame that uses it
+        const bool built = slot && slot->key == key && slot->ready == slot->h;
+        if (built) slot->lastUsed = c.generation; // kept until the frame that uses it
         else if (prepareBudget_ <= 0) prepareLeft_ = true;
         if (built || prepareBudget_ <= 0) {
             pixman_image_unref(view);
             return;
         }
     }
-    auto& slot = c.entries[cacheKey];
     CacheKey before = key;
     if (hist) before.version = hist->from;
     // Only the texels that changed since the entry was made: that part is rasterised again in
     // place (unless this batch already drew the entry and still reads it).
-    if (slot && hist && slot->key == before && slot->ready == slot->h && slot->lastUsed != c.generation) {
+    if (slot && hist && !slot->shared && slot->key == before && slot->ready == slot->h && slot->lastUsed != c.generation) {
         CacheEntry& e = *slot;
         AffineTransform toEntry = local;
         toEntry.tx -= float(e.ox);
@@ -1231,7 +1262,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         e.key = key;
     }
     if (!slot || !(slot->key == key)) {
-        auto e = std::make_unique<CacheEntry>();
+        auto e = std::make_shared<CacheEntry>();
         Bounds lb = quadBounds(local, float(sw), float(sh));
         e->ox = int(std::floor(lb.x0));
         e->oy = int(std::floor(lb.y0));
@@ -1263,6 +1294,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
             }
             e->opaque = opaque;
         }
+        if (tex.isKept()) addShared(e);
         slot = std::move(e);
     }
     if (slot->ready < slot->h) {
@@ -1337,6 +1369,7 @@ void Renderer::advanceFrame() { ++cache().frame; }
 
 void Renderer::clearCache() {
     cache().entries.clear();
+    cache().shared.clear();
     cache().history.clear();
     cache().visible.clear();
 }
@@ -1346,7 +1379,13 @@ size_t Renderer::cacheEntryCount() { return cache().entries.size(); }
 size_t Renderer::cacheBytes() {
     size_t n = 0;
     for (auto& [k, e] : cache().entries)
-        if (e) n += size_t(e->w) * size_t(e->h) * 4;
+        if (e && !e->shared) n += size_t(e->w) * size_t(e->h) * 4;
+    return n + sharedCacheBytes();
+}
+
+size_t Renderer::sharedCacheBytes() {
+    size_t n = 0;
+    for (auto& e : cache().shared) n += size_t(e->w) * size_t(e->h) * 4;
     return n;
 }
 

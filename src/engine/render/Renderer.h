@@ -130,7 +130,10 @@ class Renderer {
 
     // Cache of transformed rasterisations, shared by every renderer (one entry per cacheKey).
     // Drops entries whose nodes did not draw during the last few frames; an outermost renderer
-    // calls it when it is destroyed.
+    // calls it when it is destroyed. A kept picture's (Texture::isKept) rasterisation belongs to
+    // what it shows rather than to a node: the next node drawing that picture the same way
+    // (source rectangle, linear transform, placement) takes it, also after the node that made
+    // it is gone; at most kSharedCacheBytes of them stay, the least recently drawn out first.
     static void trimCache();
     // The scene was stepped: drawings from now on belong to a new frame (a node whose transform
     // differs from the frame before's is drawn without a rasterisation of its own).
@@ -138,6 +141,9 @@ class Renderer {
     static void clearCache();
     static size_t cacheEntryCount();
     static size_t cacheBytes();
+    // Bytes of kept pictures' rasterisations (part of cacheBytes).
+    static size_t sharedCacheBytes();
+    static constexpr size_t kSharedCacheBytes = size_t(32) << 20;
     // Rasterisations built since start (tests check that a cached transform is reused).
     static uint64_t cacheBuildCount();
 
