@@ -1265,6 +1265,15 @@ class PreparedAheadTest : public ResourceRootTest {
         s->addChild(sprite);
         return s;
     }
+    // An empty first scene, the screen handed ahead, the first frame prepared and run.
+    Ref<Scene> startWithScreenAhead(backend::Application& app) {
+        Director::getInstance().runWithScene(Scene::create());
+        Ref<Scene> ahead = screen();
+        app.prepareAhead(ahead);
+        app.prepareFirstFrame();
+        app.runFrame();
+        return ahead;
+    }
     // Frames until the ahead node is let go (its only reference left is the test's).
     int framesUntilLetGo(backend::Application& app, const Ref<Scene>& ahead) {
         int frames = 0;
@@ -1284,12 +1293,8 @@ TEST_F(PreparedAheadTest, IsDecodedThenRasterisedOverTheFramesAfterTheFirstWithi
     Ref<Texture> shown;
     {
         backend::Application app(std::make_unique<backend::HeadlessBackend>(), false);
-        d.runWithScene(Scene::create());
-        Ref<Scene> ahead = screen();
-        app.prepareAhead(ahead);
         const uint64_t before = Renderer::cacheBuildCount();
-        app.prepareFirstFrame();
-        app.runFrame();
+        Ref<Scene> ahead = startWithScreenAhead(app);
         EXPECT_TRUE(picture->isPending()) << "neither before the first frame nor in it";
         EXPECT_EQ(Renderer::cacheBuildCount(), before);
         int decoding = 0;
@@ -1317,11 +1322,7 @@ TEST_F(PreparedAheadTest, IsDecodedThenRasterisedOverTheFramesAfterTheFirstWithi
 TEST_F(PreparedAheadTest, WaitsWhileTheDirectorPreparesAScene) {
     auto& d = Director::getInstance();
     backend::Application app(std::make_unique<backend::HeadlessBackend>(), false);
-    d.runWithScene(Scene::create());
-    Ref<Scene> ahead = screen();
-    app.prepareAhead(ahead);
-    app.prepareFirstFrame();
-    app.runFrame();
+    Ref<Scene> ahead = startWithScreenAhead(app);
     // A scene about to be shown, decoded, whose rasterisation takes several frames.
     auto next = Scene::create();
     auto big = Sprite::createWithTexture(patterned(kW, kH));
@@ -1341,11 +1342,7 @@ TEST_F(PreparedAheadTest, WaitsWhileTheDirectorPreparesAScene) {
 TEST_F(PreparedAheadTest, IsLetGoWhenTheFirstSceneLeavesAndTheScreenShowsItsPictureWhole) {
     auto& d = Director::getInstance();
     backend::Application app(std::make_unique<backend::HeadlessBackend>(), false);
-    d.runWithScene(Scene::create());
-    Ref<Scene> ahead = screen();
-    app.prepareAhead(ahead);
-    app.prepareFirstFrame();
-    app.runFrame();
+    Ref<Scene> ahead = startWithScreenAhead(app);
     app.runFrame(); // part of the picture decoded
     ASSERT_TRUE(picture->isPending());
     d.replaceScene(screen());
