@@ -83,8 +83,13 @@ class AppLoadingScene : public ::testing::Test {
 
     // Replaces the running scene by a loading screen leading to `next`; steps until it runs.
     LoadingScene* enterLoading(const std::string& adCode, eng::Ref<eng::Scene> next, PreloadList preload = {}) {
+        return enterLoading(adCode, [next] { return next; }, std::move(preload));
+    }
+    // The same, the next scene made by `makeNext` when the screen asks for it.
+    LoadingScene* enterLoading(const std::string& adCode, std::function<eng::Ref<eng::Scene>()> makeNext,
+                               PreloadList preload = {}) {
         auto& d = Director::getInstance();
-        auto made = makeLoadingScene(preload, [next] { return next; }, adCode);
+        auto made = makeLoadingScene(preload, std::move(makeNext), adCode);
         auto* loading = dynamic_cast<LoadingScene*>(made.get());
         EXPECT_NE(loading, nullptr);
         d.replaceScene(made);
@@ -152,19 +157,16 @@ TEST_F(AppLoadingScene, TheNextSceneIsMadeAsTheFadeBeginsAndRunsWhenItEnds) {
     auto next = eng::Scene::create();
     int made = 0;
     double madeAt = -1;
-    auto loading = makeLoadingScene({}, [&] {
+    LoadingScene* loading = enterLoading("", [&] {
         ++made;
         madeAt = d.getTotalTime() - t0;
         return next;
-    }, "");
-    d.replaceScene(loading);
-    d.step(0);
-    t0 = d.getTotalTime();
-    LoadingLayer* layer = dynamic_cast<LoadingScene*>(loading.get())->layer();
+    });
+    LoadingLayer* layer = loading->layer();
     double finishingAt = -1, lowest = 1;
     double at = runUntil(next.get(), 10, [&](double t) {
         if (finishingAt < 0 && layer->isFinishing()) finishingAt = t;
-        if (d.getRunningScene() == loading.get()) lowest = std::min(lowest, double(d.screenLevel()));
+        if (d.getRunningScene() == loading) lowest = std::min(lowest, double(d.screenLevel()));
     });
     EXPECT_EQ(made, 1);
     EXPECT_NEAR(madeAt, finishingAt, 0.02);
@@ -487,17 +489,13 @@ TEST_F(AppLoadingScene, TheNextScenesPicturesAreDecodedOverTheFadeBeforeItShows)
     std::vector<bool> pendingWhenMade;
     eng::Ref<eng::Scene> next;
     auto& d = Director::getInstance();
-    auto loading = makeLoadingScene({}, [&] {
+    LoadingLayer* layer = enterLoading("", [&] {
         ++made;
         for (auto& i : art) textures.push_back(cache.addImage(i));
         for (auto& t : textures) pendingWhenMade.push_back(t && t->isPending());
         next = eng::Scene::create();
         return next;
-    }, "");
-    d.replaceScene(loading);
-    d.step(0);
-    t0 = d.getTotalTime();
-    LoadingLayer* layer = dynamic_cast<LoadingScene*>(loading.get())->layer();
+    })->layer();
     double finishingAt = -1, shownAt = -1;
     bool prepared = false;
     int framesDecoding = 0;
