@@ -14,6 +14,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -560,7 +561,7 @@ struct Renderer::Command {
     int sx = 0, sy = 0, dx = 0, dy = 0, w = 0, h = 0;
     Clip clip{0, 0, 0, 0};
     uint16_t color[4] = {0, 0, 0, 0}; // fills: r, g, b, a premultiplied
-    std::shared_ptr<const Sampling> sampling; // sampled quads; src holds the pixels alive
+    std::optional<Sampling> sampling; // sampled quads; src holds the pixels alive
     DrawSignature sig;
 };
 
@@ -645,11 +646,34 @@ Renderer::Clip intersect(Renderer::Clip a, Renderer::Clip b) {
 }
 } // namespace
 
-Renderer::Renderer(Texture& target) : target_(target) { ++cache().depth; }
+namespace {
+// Command lists of renderers gone, for the next ones (a frame may nest renderers: a few lists).
+template <class List> std::vector<List>& listPool() {
+    thread_local std::vector<List> pool;
+    return pool;
+}
+} // namespace
+
+std::vector<Renderer::Command> Renderer::takeCommandList() {
+    auto& pool = listPool<std::vector<Command>>();
+    if (pool.empty()) return {};
+    std::vector<Command> list = std::move(pool.back());
+    pool.pop_back();
+    return list;
+}
+
+void Renderer::giveBackCommandList(std::vector<Command>&& list) {
+    auto& pool = listPool<std::vector<Command>>();
+    list.clear();
+    if (pool.size() < 4 && list.capacity() > 0) pool.push_back(std::move(list));
+}
+
+Renderer::Renderer(Texture& target) : target_(target), commands_(takeCommandList()) { ++cache().depth; }
 
 Renderer::~Renderer() {
     flush();
     if (!clips_.empty()) pixman_image_set_clip_region32(target_.image(), nullptr);
+    giveBackCommandList(std::move(commands_));
     if (--cache().depth == 0) trimCache();
 }
 
@@ -723,7 +747,8 @@ void Renderer::flush() {
     size_t first = 0; // commands drawn already by the backdrop
     const uint32_t* under = nullptr;
     if (damage_ && recording_) {
-        std::vector<DrawSignature> frame;
+        std::vector<DrawSignature> frame = damage_->takeSpare();
+        frame.clear();
         frame.reserve(commands_.size());
         for (const Command& c : commands_) frame.push_back(c.sig);
         damage_->update(std::move(frame), W, H);
@@ -1124,19 +1149,19 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
             AffineTransform inv = m.inverse();
             bool tinted = !isWhite(s.color);
             if (!cacheable && smooth && (op == PIXMAN_OP_ADD || op == PIXMAN_OP_OVER)) {
-                auto sm = std::make_shared<Sampling>();
-                sm->src = tex.data() + size_t(sy) * size_t(tw) + size_t(sx);
-                sm->sw = sw, sm->sh = sh, sm->srcStride = size_t(tw);
+                Sampling sm;
+                sm.src = tex.data() + size_t(sy) * size_t(tw) + size_t(sx);
+                sm.sw = sw, sm.sh = sh, sm.srcStride = size_t(tw);
                 double invd[6] = {inv.a, inv.b, inv.c, inv.d, inv.tx, inv.ty};
-                std::copy(invd, invd + 6, sm->inv);
+                std::copy(invd, invd + 6, sm.inv);
                 float o = std::clamp(s.opacity, 0.f, 1.f);
                 auto f = [&](float v) { return uint32_t(std::lround(std::clamp(v, 0.f, 1.f) * 256)); };
-                sm->factor[0] = f(o * (tinted ? s.color.r / 255.f : 1));
-                sm->factor[1] = f(o * (tinted ? s.color.g / 255.f : 1));
-                sm->factor[2] = f(o * (tinted ? s.color.b / 255.f : 1));
-                sm->factor[3] = f(o);
-                sm->add = op == PIXMAN_OP_ADD;
-                sm->originX = int(std::floor(std::clamp(b.x0, -1e8f, 1e8f)));
+                sm.factor[0] = f(o * (tinted ? s.color.r / 255.f : 1));
+                sm.factor[1] = f(o * (tinted ? s.color.g / 255.f : 1));
+                sm.factor[2] = f(o * (tinted ? s.color.b / 255.f : 1));
+                sm.factor[3] = f(o);
+                sm.add = op == PIXMAN_OP_ADD;
+                sm.originX = int(std::floor(std::clamp(b.x0, -1e8f, 1e8f)));
                 Clip box = intersect(k, {x0, y0, x1, y1});
                 if (sampledReach && sampledReach->size() >= 3) {
                     // Only where the quad's visible texels reach: a tighter part of the frame's
@@ -1159,13 +1184,13 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
                     cmd.clip = box;
                     cmd.sig = source;
                     cmd.sig.kind = DrawSignature::Sampled;
-                    cmd.sig.add = sm->add;
-                    std::copy(sm->inv, sm->inv + 6, cmd.sig.xf);
-                    std::copy(sm->factor, sm->factor + 4, cmd.sig.factor);
-                    cmd.sampling = std::move(sm);
+                    cmd.sig.add = sm.add;
+                    std::copy(sm.inv, sm.inv + 6, cmd.sig.xf);
+                    std::copy(sm.factor, sm.factor + 4, cmd.sig.factor);
+                    cmd.sampling = sm;
                     record(std::move(cmd));
                 } else {
-                    sampleRows(*sm, target_.data(), size_t(target_.getPixelsWide()), 0, box);
+                    sampleRows(sm, target_.data(), size_t(target_.getPixelsWide()), 0, box);
                 }
             } else {
                 pixman_transform_t t = toPixman(inv);
@@ -1505,6 +1530,8 @@ void FrameDamage::update(std::vector<DrawSignature>&& frame, int width, int heig
         if (w_ <= 0 || h_ <= 0) rects_.clear();
     }
     seen_ = true;
+    spare_ = std::move(previous_);
+    spare_.clear();
     previous_ = std::move(frame);
 }
 

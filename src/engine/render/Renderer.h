@@ -159,6 +159,10 @@ class Renderer {
     void fillBox(int op, const uint16_t rgba[4], Clip box);
     void record(Command&& cmd);
     void flush();
+    // A frame's renderer is made anew every frame: its command list keeps the memory of the one
+    // before (warm, and no reallocation while recording).
+    static std::vector<Command> takeCommandList();
+    static void giveBackCommandList(std::vector<Command>&& list);
     // Composes commands [first, last) inside the boxes into pixels (the target's size), in strips
     // on the band threads; with under, each box first takes under's pixels.
     void composeBoxes(const std::vector<Clip>& boxes, uint32_t* pixels, size_t first, size_t last,
@@ -198,6 +202,8 @@ class FrameDamage {
 
     // Compares a frame's drawing with the last one's and keeps the frame's for the next time.
     void update(std::vector<DrawSignature>&& frame, int width, int height);
+    // An empty list holding the memory of the frame before last's, for the next frame's drawing.
+    std::vector<DrawSignature> takeSpare() { return std::move(spare_); }
 
     // The backdrop: what the frame's first backdropOps() operations draw over the whole target,
     // kept while they stay the same, so a recomposed rectangle starts from it instead of
@@ -224,7 +230,7 @@ class FrameDamage {
     Ref<Texture> backdrop_;
     size_t backdropOps_ = 0, wanted_ = 0, stillLast_ = 0;
     int stillFrames_ = 0;
-    std::vector<DrawSignature> previous_;
+    std::vector<DrawSignature> previous_, spare_;
     std::vector<Box> added_, rects_;
     int w_ = 0, h_ = 0;
     bool seen_ = false, full_ = false;
