@@ -456,7 +456,20 @@ inline uint32_t blendSample(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t
 
 // Narrows [k0, k1) to the steps k at which the 16.16 coordinate start + k * step has an integer
 // part in [0, hi].
-inline int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); } // b > 0
+// b > 0. Through a floating-point quotient, then made exact: a 64-bit division costs many times
+// more, and this runs several times for every row of every particle.
+inline int64_t floorDiv(int64_t a, int64_t b) {
+    int64_t q = int64_t(double(a) / double(b));
+    while (q * b > a) --q;
+    while ((q + 1) * b <= a) ++q;
+    return q;
+}
+// std::llround without the library call (|x| < 2^62): the fraction a truncation leaves is exact.
+inline int64_t roundHalfAway(double x) {
+    const int64_t t = int64_t(x);
+    const double r = x - double(t);
+    return t + int64_t(r >= 0.5) - int64_t(r <= -0.5);
+}
 inline void narrowFixed(int64_t start, int64_t step, int64_t hi, int64_t& k0, int64_t& k1) {
     const int64_t lo = 0, top = (hi << 16) + 0xffff;
     if (step == 0) {
@@ -484,6 +497,8 @@ void sampleRows(const Sampling& sm, uint32_t* dst, size_t dstStride, int rowOffs
 #else
     const Factors f = 0;
 #endif
+    const int64_t dU = int64_t(std::llround(a * 65536.0)), dV = int64_t(std::llround(b * 65536.0));
+    const double ox = sm.originX;
     for (int y = box.y0; y < box.y1; ++y) {
         // Texel-centre coordinates of pixel x: (u0 + a x, v0 + b x).
         double u0 = a * 0.5 + c * (y + 0.5) + sm.inv[4] - 0.5;
@@ -503,10 +518,8 @@ void sampleRows(const Sampling& sm, uint32_t* dst, size_t dstStride, int rowOffs
         narrow(v0, b, hiV);
         if (!(xb > xa)) continue;
         int x0 = int(xa), x1 = int(xb);
-        const int64_t dU = int64_t(std::llround(a * 65536.0)), dV = int64_t(std::llround(b * 65536.0));
-        const double ox = sm.originX;
-        int64_t U = int64_t(std::llround((u0 + a * ox) * 65536.0)) + int64_t(x0 - sm.originX) * dU;
-        int64_t V = int64_t(std::llround((v0 + b * ox) * 65536.0)) + int64_t(x0 - sm.originX) * dV;
+        int64_t U = roundHalfAway((u0 + a * ox) * 65536.0) + int64_t(x0 - sm.originX) * dU;
+        int64_t V = roundHalfAway((v0 + b * ox) * 65536.0) + int64_t(x0 - sm.originX) * dV;
         uint32_t* out = dst + size_t(y - rowOffset) * dstStride;
         // Pixels whose four texels all lie inside the texture need no bounds checks.
         int64_t k0 = 0, k1 = x1 - x0;
@@ -786,6 +799,7 @@ void Renderer::composeBoxes(const std::vector<Clip>& boxes, uint32_t* pixels, si
         Clip extent;
         std::vector<Clip> boxes;
     };
+    constexpr size_t kRectsPerComposite = 4;
     auto part = [&](const Strip& strip) {
         const int y0 = strip.extent.y0;
         if (under)
@@ -815,8 +829,27 @@ void Renderer::composeBoxes(const std::vector<Clip>& boxes, uint32_t* pixels, si
                 pixman_image_fill_boxes(pixman_op_t(c.op), img, &col, int(cut.size()), cut.data());
                 continue;
             }
-            // One composite per rectangle, the source offset by as much as the destination: the
-            // same samples as one composite clipped to them, without a clip region to build.
+            // A few rectangles: one composite each, the source offset by as much as the
+            // destination (no clip region to build). Many (an operation under a cloud of
+            // particles): one composite clipped to them, which pays its setup once. The same
+            // samples either way.
+            if (cut.size() > kRectsPerComposite) {
+                pixman_box32_t hull = cut.front();
+                for (const pixman_box32_t& k : cut)
+                    hull = {std::min(hull.x1, k.x1), std::min(hull.y1, k.y1), std::max(hull.x2, k.x2),
+                            std::max(hull.y2, k.y2)};
+                pixman_region32_t region;
+                if (pixman_region32_init_rects(&region, cut.data(), int(cut.size()))) {
+                    pixman_image_set_clip_region32(img, &region);
+                    const int ox = hull.x1 - c.dx, oy = hull.y1 + y0 - c.dy;
+                    pixman_image_composite32(pixman_op_t(c.op), c.src, c.mask, img, c.sx + ox, c.sy + oy, c.sx + ox,
+                                             c.sy + oy, hull.x1, hull.y1, hull.x2 - hull.x1, hull.y2 - hull.y1);
+                    pixman_image_set_clip_region32(img, nullptr);
+                    pixman_region32_fini(&region);
+                    continue;
+                }
+                pixman_region32_fini(&region);
+            }
             for (const pixman_box32_t& k : cut) {
                 const int ox = k.x1 - c.dx, oy = k.y1 + y0 - c.dy;
                 pixman_image_composite32(pixman_op_t(c.op), c.src, c.mask, img, c.sx + ox, c.sy + oy, c.sx + ox,
