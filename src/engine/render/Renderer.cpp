@@ -407,20 +407,27 @@ inline uint32_t blendSample(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t
 }
 
 // Two neighbouring pixels at once, lane for lane the same arithmetic as blendSample (a pixel whose
-// texels are all transparent comes out unchanged, as when it is skipped). f2: f in both halves.
+// texels are all transparent comes out unchanged, as when it is skipped; two such are not
+// written). f2: f in both halves. The two pixels' left texels share a vector and so do their right
+// ones, so each interpolation step is one multiply for both.
 inline void blendPair(const uint32_t* a, const uint32_t* b, size_t stride, uint32_t wxa, uint32_t wya, uint32_t wxb,
                       uint32_t wyb, bool add, __m128i f2, uint32_t* out) {
     const __m128i zero = _mm_setzero_si128();
-    auto vertical = [&](const uint32_t* row, uint32_t wy) {
-        __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row)), zero);
-        __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + stride)), zero);
-        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - wy))),
-                                            _mm_mullo_epi16(bottom, _mm_set1_epi16(short(wy)))),
-                              8);
+    auto load = [](const uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+    const __m128i top = _mm_unpacklo_epi32(load(a), load(b));               // a left, b left, a right, b right
+    const __m128i bottom = _mm_unpacklo_epi32(load(a + stride), load(b + stride));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(top, bottom), zero)) == 0xffff) return;
+    __m128i w = _mm_set_epi32(0, 0, int(wxa | wxb << 16), int(wya | wyb << 16));
+    w = _mm_unpacklo_epi16(w, w);
+    const __m128i wy = _mm_unpacklo_epi32(w, w), wx = _mm_unpackhi_epi32(w, w); // a's four lanes, then b's
+    const __m128i k256 = _mm_set1_epi16(256);
+    const __m128i iwy = _mm_sub_epi16(k256, wy), iwx = _mm_sub_epi16(k256, wx);
+    auto vertical = [&](__m128i t, __m128i u) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t, iwy), _mm_mullo_epi16(u, wy)), 8);
     };
-    __m128i ha = _mm_mullo_epi16(vertical(a, wya), _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - wxa)), _mm_set1_epi16(short(wxa))));
-    __m128i hb = _mm_mullo_epi16(vertical(b, wyb), _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - wxb)), _mm_set1_epi16(short(wxb))));
-    __m128i h = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(ha, hb), _mm_unpackhi_epi64(ha, hb)), 8);
+    const __m128i left = vertical(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero));
+    const __m128i right = vertical(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero));
+    const __m128i h = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, iwx), _mm_mullo_epi16(right, wx)), 8);
     __m128i src = _mm_srli_epi16(_mm_mullo_epi16(h, f2), 8);
     __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out)), zero);
     __m128i r;
@@ -546,15 +553,16 @@ void sampleRows(const Sampling& sm, uint32_t* dst, size_t dstStride, int rowOffs
         for (; x < x0 + k0; ++x, U += dU, V += dV) edge(x, U, V);
 #if defined(__SSE2__)
         const __m128i f2 = _mm_unpacklo_epi64(f, f);
+        // Held in locals: the writes to the target could otherwise alias them.
+        const uint32_t* const texels = sm.src;
+        const size_t texStride = sm.srcStride;
+        const bool add = sm.add;
         for (; x + 1 < x0 + k1; x += 2, U += 2 * dU, V += 2 * dV) {
             const int64_t U1 = U + dU, V1 = V + dV;
-            const uint32_t* a = sm.src + size_t(U >> 16) + size_t(V >> 16) * sm.srcStride;
-            const uint32_t* b = sm.src + size_t(U1 >> 16) + size_t(V1 >> 16) * sm.srcStride;
-            if ((a[0] | a[1] | a[sm.srcStride] | a[sm.srcStride + 1] | b[0] | b[1] | b[sm.srcStride] |
-                 b[sm.srcStride + 1]) == 0)
-                continue;
-            blendPair(a, b, sm.srcStride, uint32_t((U >> 8) & 0xff), uint32_t((V >> 8) & 0xff),
-                      uint32_t((U1 >> 8) & 0xff), uint32_t((V1 >> 8) & 0xff), sm.add, f2, out + x);
+            const uint32_t* a = texels + size_t(U >> 16) + size_t(V >> 16) * texStride;
+            const uint32_t* b = texels + size_t(U1 >> 16) + size_t(V1 >> 16) * texStride;
+            blendPair(a, b, texStride, uint32_t((U >> 8) & 0xff), uint32_t((V >> 8) & 0xff),
+                      uint32_t((U1 >> 8) & 0xff), uint32_t((V1 >> 8) & 0xff), add, f2, out + x);
         }
 #endif
         for (; x < x0 + k1; ++x, U += dU, V += dV) {
