@@ -823,9 +823,18 @@ void Renderer::composeBoxes(const std::vector<Clip>& boxes, uint32_t* pixels, si
             const Command& c = commands_[i];
             if (intersect(c.clip, strip.extent).empty()) continue;
             cut.clear();
-            for (const Clip& b : strip.boxes) {
-                Clip k = intersect(c.clip, b);
-                if (!k.empty()) cut.push_back({k.x0, k.y0 - y0, k.x1, k.y1 - y0});
+            // The strip's rectangles come in bands from the top: only those of the bands the
+            // clip reaches, and a piece right below one as wide joins it (a particle's clip lies
+            // in the damage whole, cut only by the bands of others).
+            auto b = std::partition_point(strip.boxes.begin(), strip.boxes.end(),
+                                          [&](const Clip& r) { return r.y1 <= c.clip.y0; });
+            for (; b != strip.boxes.end() && b->y0 < c.clip.y1; ++b) {
+                Clip k = intersect(c.clip, *b);
+                if (k.empty()) continue;
+                if (!cut.empty() && cut.back().x1 == k.x0 && cut.back().x2 == k.x1 && cut.back().y2 == k.y0 - y0)
+                    cut.back().y2 = k.y1 - y0;
+                else
+                    cut.push_back({k.x0, k.y0 - y0, k.x1, k.y1 - y0});
             }
             if (cut.empty()) continue;
             if (c.sampling) {
