@@ -349,6 +349,67 @@ TEST_F(CompositorTest, AnAnimatedScaleIsSampledUntilItSettlesThenRasterisedOnce)
     EXPECT_EQ(frame(6.8f), 0u) << "the window's rasterisation is still there";
 }
 
+// A sprite whose scale or turn changes every frame is sampled straight, and a batch composes it
+// only in the bands its visible texels reach (a round picture leaves its box's corners alone):
+// the frames come out as the same drawing done at once, unbatched, which composes its whole box.
+TEST_F(CompositorTest, AChangingSpriteComposedWhereItsTexelsReachShowsItsWholeBoxsPixels) {
+    const int n = 24;
+    std::vector<uint32_t> round(size_t(n) * n, 0), sheet(size_t(2 * n) * n, 0);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float dx = x + 0.5f - n / 2.f, dy = y + 0.5f - n / 2.f;
+            if (dx * dx + dy * dy > n * n / 4.f) continue;
+            const uint8_t a = uint8_t(150 + (x * 7 + y * 3) % 106);
+            round[size_t(y) * n + x] = argb(a, uint8_t(a * x / n), uint8_t(a * y / n), uint8_t(a / 3));
+            sheet[size_t(y) * 2 * n + n + x] = round[size_t(y) * n + x]; // the right half of a sheet
+        }
+    struct Case {
+        const char* name;
+        bool part; // the sheet's right half, not a whole texture
+        float turn;
+        Color3B tint;
+        BlendFunc blend;
+    };
+    for (const Case& c : {Case{"scaled", false, 0, Color3B::WHITE, BlendFunc::ALPHA_PREMULTIPLIED},
+                          Case{"scaled_tinted", false, 0, Color3B{200, 90, 30}, BlendFunc::ALPHA_PREMULTIPLIED},
+                          Case{"scaled_added", false, 0, Color3B::WHITE, BlendFunc::ADDITIVE},
+                          Case{"turned", false, 30, Color3B::WHITE, BlendFunc::ALPHA_PREMULTIPLIED},
+                          Case{"part_of_a_sheet", true, 0, Color3B::WHITE, BlendFunc::ALPHA_PREMULTIPLIED}}) {
+        SCOPED_TRACE(c.name);
+        auto tex = c.part ? textureOf(2 * n, n, sheet) : textureOf(n, n, round);
+        tex->setSmooth(true);
+        auto s = Sprite::createWithTexture(tex);
+        if (c.part) s->setTextureRect(Rect(float(n), 0, float(n), float(n)));
+        s->setPosition(30, 25);
+        s->setColor(c.tint);
+        s->setBlendFunc(c.blend);
+        auto noisy = [] {
+            auto t = Texture::create(60, 50);
+            for (size_t i = 0; i < size_t(60 * 50); ++i) t->data()[i] = 0xff000000u | uint32_t(i * 2654435761u >> 8);
+            return t;
+        };
+        for (float scale : {1.f, 1.3f, 1.7f, 1.9f, 0.6f, 0.45f}) {
+            SCOPED_TRACE(scale);
+            Renderer::advanceFrame();
+            s->setScale(scale);
+            s->setRotation(c.turn * scale);
+            auto batched = noisy(), atOnce = noisy();
+            {
+                Renderer r(*batched);
+                r.placeOnWholePixels(true);
+                Renderer::Batch batch(r);
+                s->visit(r, designRoot(*batched));
+            }
+            {
+                Renderer r(*atOnce);
+                r.placeOnWholePixels(true);
+                s->visit(r, designRoot(*atOnce));
+            }
+            EXPECT_EQ(std::memcmp(batched->data(), atOnce->data(), batched->bytes()), 0);
+        }
+    }
+}
+
 // On a window frame a dragged finger lands between pixels: the scaled sprite keeps its
 // rasterisation and lands on the nearest whole pixel, as an unscaled one does, whatever
 // positions it took before.

@@ -234,6 +234,38 @@ Renderer::Clip visibleTexels(const Texture& tex, int sx, int sy, int sw, int sh)
     return {std::max(v[0], sx) - sx, std::max(v[1], sy) - sy, std::min(v[2], sx + sw) - sx, std::min(v[3], sy + sh) - sy};
 }
 
+// Bands of rows of the box outside which a quad drawn through toTarget (texture coordinates to
+// target pixels) changes no pixel: its texture's visible hull placed there, widened by two pixels
+// each way (a sample reaches half a pixel beyond the hull when the texture's edge is repeated
+// outward), kBand rows each. A round picture leaves its box's corners alone.
+std::vector<Renderer::Clip> reachBands(const std::vector<Vec2>& hull, const AffineTransform& toTarget,
+                                       Renderer::Clip box) {
+    constexpr int kBand = 8;
+    constexpr float kMargin = 2;
+    std::vector<Vec2> p;
+    p.reserve(hull.size());
+    for (const Vec2& t : hull) p.push_back(toTarget.apply(t));
+    std::vector<Renderer::Clip> out;
+    for (int y = box.y0; y < box.y1; y += kBand) {
+        const int yb = std::min(box.y1, y + kBand);
+        const float lo = float(y) - kMargin, hi = float(yb) + kMargin;
+        float xmin = 1e30f, xmax = -1e30f;
+        for (size_t i = 0; i < p.size(); ++i) {
+            Vec2 a = p[i], b = p[(i + 1) % p.size()];
+            if (a.y > b.y) std::swap(a, b);
+            if (b.y < lo || a.y > hi) continue;
+            auto at = [&](float yy) { return b.y == a.y ? a.x : a.x + (b.x - a.x) * (yy - a.y) / (b.y - a.y); };
+            const float xa = at(std::max(a.y, lo)), xb = at(std::min(b.y, hi));
+            xmin = std::min({xmin, xa, xb}), xmax = std::max({xmax, xa, xb});
+        }
+        if (xmin > xmax) continue;
+        const Renderer::Clip c{std::max(box.x0, int(std::floor(std::max(xmin - kMargin, -1e8f)))), y,
+                               std::min(box.x1, int(std::ceil(std::min(xmax + kMargin, 1e8f)))), yb};
+        if (!c.empty()) out.push_back(c);
+    }
+    return out;
+}
+
 pixman_op_t opFor(BlendFunc b) {
     using F = BlendFactor;
     if (b.dst == F::Zero) return b.src == F::Zero ? PIXMAN_OP_CLEAR : PIXMAN_OP_SRC;
@@ -583,6 +615,7 @@ struct Renderer::Command {
     Clip clip{0, 0, 0, 0};
     uint16_t color[4] = {0, 0, 0, 0}; // fills: r, g, b, a premultiplied
     std::optional<Sampling> sampling; // sampled quads; src holds the pixels alive
+    std::vector<Clip> reach; // bands outside which it changes no pixel; empty: the whole clip
     DrawSignature sig;
 };
 
@@ -740,6 +773,7 @@ void Renderer::composite(int op, pixman_image_t* src, pixman_image_t* mask, int 
     cmd.clip = c;
     cmd.sig = what;
     cmd.sig.kind = DrawSignature::Composite;
+    if (reach_) cmd.reach = *reach_;
     record(std::move(cmd));
 }
 
@@ -818,7 +852,7 @@ void Renderer::composeBoxes(const std::vector<Clip>& boxes, uint32_t* pixels, si
         pixman_image_t* img =
             pixman_image_create_bits(PIXMAN_a8r8g8b8, W, strip.extent.y1 - y0, pixels + size_t(y0) * stride, W * 4);
         if (!img) return;
-        std::vector<pixman_box32_t> cut; // the command's clip over the strip's rectangles, in img rows
+        std::vector<pixman_box32_t> cut, shaped; // the command's clip over the strip's rectangles, in img rows
         for (size_t i = first; i < last; ++i) {
             const Command& c = commands_[i];
             if (intersect(c.clip, strip.extent).empty()) continue;
@@ -835,6 +869,15 @@ void Renderer::composeBoxes(const std::vector<Clip>& boxes, uint32_t* pixels, si
                     cut.back().y2 = k.y1 - y0;
                 else
                     cut.push_back({k.x0, k.y0 - y0, k.x1, k.y1 - y0});
+            }
+            if (!c.reach.empty()) {
+                shaped.clear();
+                for (const pixman_box32_t& k : cut)
+                    for (const Clip& r : c.reach) {
+                        const Clip q = intersect({k.x1, k.y1 + y0, k.x2, k.y2 + y0}, r);
+                        if (!q.empty()) shaped.push_back({q.x0, q.y0 - y0, q.x1, q.y1 - y0});
+                    }
+                cut.swap(shaped);
             }
             if (cut.empty()) continue;
             if (c.sampling) {
@@ -1256,8 +1299,24 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
                     source.quad[0] = 1; // told apart from the same view sampled to transparency
                 }
                 setTransform(source, inv);
+                // Only where its visible texels reach (the same pixels: elsewhere it samples
+                // transparency, which OVER and ADD leave alone); with the texture's edge
+                // repeated, only when it draws the whole texture.
+                std::vector<Clip> reach;
+                const bool repeated = source.quad[0] != 0;
+                if (recording_ && (op == PIXMAN_OP_OVER || op == PIXMAN_OP_ADD) &&
+                    (!repeated || (sx == 0 && sy == 0 && sw == tw && sh == th))) {
+                    const auto& hull = visibleShape(tex).hull;
+                    if (hull.size() >= 3) {
+                        reach = reachBands(hull, m * AffineTransform{1, 0, 0, 1, -float(sx), -float(sy)},
+                                           intersect(k, {x0, y0, x1, y1}));
+                        if (reach.empty()) return; // the caller lets go of the view
+                        reach_ = &reach;
+                    }
+                }
                 if (x1 > x0 && y1 > y0)
                     compositeTinted(op, view, x0, y0, x0, y0, x1 - x0, y1 - y0, s.color, s.opacity, source);
+                reach_ = nullptr;
             }
         }
     };

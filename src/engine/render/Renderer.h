@@ -175,6 +175,8 @@ class Renderer {
     // right after drawing it).
     std::vector<Ref<Texture>> keepAlive_;
     FrameDamage* damage_ = nullptr;
+    // While set, the operations recorded change no pixel outside these bands (target pixels).
+    const std::vector<Clip>* reach_ = nullptr;
     bool wholePixels_ = false;
     bool preparing_ = false, prepareLeft_ = false;
     long long prepareBudget_ = 0;
