@@ -931,6 +931,38 @@ TEST_F(CompositorTest, ABatchKeepsTheTexturesItReadsAlive) {
     }
 }
 
+// Renderers take their command lists from those of renderers gone: one made and closed while
+// another records (a photo drawn in the middle of a frame) leaves the other's drawing whole, and
+// the frames after, drawn with the lists handed on, come out as the first.
+TEST_F(CompositorTest, ARendererClosedWhileAnotherRecordsLeavesItsDrawingWhole) {
+    auto red = solid(4, 4, kRed), green = solid(4, 4, kGreen);
+    auto draw = [](Renderer& r, const Texture& tex, float x) {
+        DrawState s;
+        s.toTarget = AffineTransform{1, 0, 0, -1, x, 8};
+        r.drawTexture(tex, Rect(0, 0, 4, 4), Size(4, 4), s, BlendFunc::ALPHA_PREMULTIPLIED, nullptr);
+    };
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        auto outer = solid(16, 8, kClear), inner = solid(16, 8, kClear);
+        {
+            Renderer r(*outer);
+            Renderer::Batch batch(r);
+            draw(r, *red, 0);
+            {
+                Renderer photo(*inner);
+                Renderer::Batch innerBatch(photo);
+                draw(photo, *green, 8);
+            }
+            draw(r, *green, 4);
+        }
+        EXPECT_EQ(at(*outer, 1, 2), kRed);
+        EXPECT_EQ(at(*outer, 5, 2), kGreen);
+        EXPECT_EQ(at(*outer, 9, 2), kClear) << "the other renderer's drawing stays out";
+        EXPECT_EQ(at(*inner, 9, 2), kGreen);
+        EXPECT_EQ(at(*inner, 1, 2), kClear);
+    }
+}
+
 } // namespace
 
 namespace {
