@@ -106,6 +106,33 @@ TEST(FrameDamageTest, ChangedOperationsDamageTheirOldAndNewBoxesOnly) {
     }
 }
 
+// A particle moved a fraction and turned: its two boxes almost coincide and their hull, one
+// rectangle, is recomposed instead of the bands of two; boxes that overlap less stay their union.
+TEST(FrameDamageTest, AnOperationChangedInPlaceDamagesTheHullOfBoxesThatAlmostCoincide) {
+    const Box bg{0, 0, 400, 400};
+    struct Case {
+        const char* name;
+        Box before, after;
+        size_t rects, area;
+    };
+    const Case cases[] = {
+        {"a pixel each way", {10, 10, 30, 30}, {11, 11, 31, 31}, 1, 21 * 21},
+        {"grown by a pixel", {10, 10, 30, 30}, {9, 10, 31, 31}, 1, 22 * 21},
+        {"overlapping a quarter", {10, 10, 30, 30}, {20, 20, 40, 40}, 3, 400 + 400 - 100},
+        {"apart", {10, 10, 30, 30}, {100, 10, 120, 30}, 2, 800},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        FrameDamage d;
+        d.update(frameOf(400, 400, {op(bg), op(k.before, 1)}), 400, 400);
+        d.update(frameOf(400, 400, {op(bg), op(k.after, 2)}), 400, 400);
+        EXPECT_TRUE(covers(d.rects(), k.before));
+        EXPECT_TRUE(covers(d.rects(), k.after));
+        EXPECT_EQ(d.rects().size(), k.rects);
+        EXPECT_EQ(d.area(), k.area);
+    }
+}
+
 TEST(FrameDamageTest, ManyChangesAreTheirExactUnionAndALargeShareIsWhole) {
     FrameDamage d;
     std::vector<DrawSignature> before = frameOf(1000, 1000, {op({0, 0, 1000, 1000})}), after = before;

@@ -1612,8 +1612,19 @@ void FrameDamage::update(std::vector<DrawSignature>&& frame, int width, int heig
             } else if (removed) {
                 for (; i < ia; ++i) add(boxOf(a[i]));
             } else {
-                add(boxOf(a[i++]));
-                add(boxOf(b[j++]));
+                // The same operation changed in place (a particle moved a fraction, turned,
+                // faded): when its two boxes almost coincide, their hull is one box instead of
+                // the bands of two, for little more area.
+                const Box o = boxOf(a[i++]), n = boxOf(b[j++]);
+                const Box hull{std::min(o.x0, n.x0), std::min(o.y0, n.y0), std::max(o.x1, n.x1), std::max(o.y1, n.y1)};
+                const Box both = intersect(o, n);
+                auto areaOf = [](Box k) { return k.empty() ? 0.0 : double(k.x1 - k.x0) * double(k.y1 - k.y0); };
+                if (!both.empty() && areaOf(hull) <= 1.1 * (areaOf(o) + areaOf(n) - areaOf(both))) {
+                    add(hull);
+                } else {
+                    add(o);
+                    add(n);
+                }
             }
         }
         for (; i < a.size(); ++i) add(boxOf(a[i]));
