@@ -136,8 +136,10 @@ Rgb lipColor(int i) {
     return hex(k[(std::max(i, 1) - 1) % 24]);
 }
 Rgb blushColor(int i) {
-    static const uint32_t k[16] = {0xFF8FA3, 0xFF9E9E, 0xF7A1C4, 0xFFA987, 0xF48FB1, 0xFFB3A7, 0xE991C0, 0xFF7F7F,
-                                   0xFFA6C9, 0xF9A88B, 0xD98CD9, 0xFF8A80, 0xF6A5B7, 0xFFB07C, 0xFF94B8, 0xEF8FA0};
+    // Four shapes (number % 4; the round and the oval blush look alike): the numbers of one shape
+    // differ clearly in colour, and so do neighbours; 15 is the third girl's own pink.
+    static const uint32_t k[16] = {0xFF8FA3, 0xFF9E9E, 0xB07CE0, 0xFFB070, 0xC090F0, 0xF0A040, 0xE84848, 0x9050B0,
+                                   0xF060C8, 0xC8386A, 0xFFB060, 0xFF6050, 0xC03060, 0xB090F0, 0xFF94B8, 0xF0B0E0};
     return hex(k[(std::max(i, 1) - 1) % 16]);
 }
 Rgb irisColor(int i) {
