@@ -367,11 +367,18 @@ TEST(GirlArt, EveryItemDiffersFromEachGirlsDefault) {
 }
 
 TEST(GirlArt, FaceIconsFillTheirCell) {
-    // A pupil, eyeshadow or blusher icon shows its colour large: where it differs from the next
-    // number's icon (the item itself, on the same tile) covers a good share of the cell and
-    // most of its width.
-    for (const char* pattern : {"makeup/icons/pupil/%d.png", "makeup/icons/eyeshadow/%d.png", "makeup/icons/blusher/%d.png"}) {
-        const Entry& e = entry(pattern);
+    // A pupil, eyeshadow, blusher, brow, liner or lash icon shows one of the pair large: where it
+    // differs from the next number's icon (the item itself, on the same tile) covers a good share
+    // of the cell (lines, being thin, less) and most of its width.
+    struct Kind {
+        const char* pattern;
+        double share;
+    };
+    const Kind kinds[] = {{"makeup/icons/pupil/%d.png", 0.1},   {"makeup/icons/eyeshadow/%d.png", 0.1},
+                          {"makeup/icons/blusher/%d.png", 0.1}, {"makeup/icons/eyebrow/%d.png", 0.04},
+                          {"makeup/icons/eyeline/%d.png", 0.04}, {"makeup/icons/eyelash/%d.png", 0.04}};
+    for (const Kind& k : kinds) {
+        const Entry& e = entry(k.pattern);
         for (int i = e.lo; i < e.hi; ++i) {
             Pic a(&e, i), b(&e, i + 1);
             long differ = 0;
@@ -385,7 +392,7 @@ TEST(GirlArt, FaceIconsFillTheirCell) {
                     ++differ;
                     x0 = std::min(x0, x), x1 = std::max(x1, x);
                 }
-            EXPECT_GT(double(differ) / (a.w() * a.h()), 0.1) << expand(e, i, 0) << " shows its colour small";
+            EXPECT_GT(double(differ) / (a.w() * a.h()), k.share) << expand(e, i, 0) << " shows its colour small";
             EXPECT_GT(x1 - x0, a.w() * 0.55) << expand(e, i, 0) << " is narrow";
         }
     }
