@@ -888,6 +888,13 @@ void necklaceDesign(cairo_t* cr, int i, double cx, double yt, double hw, double 
         }
         cairo_path_destroy(path);
     } else {
+        // A silver chain has a grey edge, so that it shows on white tops and light tiles.
+        if (!(i % 2)) {
+            cairo_path_t* path = cairo_copy_path(cr);
+            line(cr, darker(silver, 0.62), 6 * s + 1.5);
+            cairo_append_path(cr, path);
+            cairo_path_destroy(path);
+        }
         line(cr, chain, 4 * s);
     }
     double py = yt - d - 20 * s;
