@@ -400,21 +400,24 @@ TEST(GirlArt, FaceIconsFillTheirCell) {
 
 
 TEST(GirlArt, PencilAndLipstickColoursDifferClearly) {
-    // Each pencil and lipstick is its own colour: the mean colours of two numbers differ by more
-    // than a margin (the three channels summed, of 765), except the girls' own shades among
-    // themselves (their dark brown brows, their rose lips).
+    // Each brow pencil, eyeliner and lipstick is its own colour: the mean colours of two numbers
+    // differ by more than a margin (the three channels summed, of 765), except the girls' own
+    // shades among themselves (their dark brown brows, their rose lips).
     struct Kind {
         const char* name;
         const char* pattern;
         double margin;
     };
-    const Kind kinds[] = {{"eyebrow", "makeup/eyebrow/%d.png", 60}, {"lipstick", "makeup/lipstick/%d.png", 45}};
+    const Kind kinds[] = {{"eyebrow", "makeup/eyebrow/%d.png", 60},
+                          {"eyeline", "makeup/eyeline/%d.png", 60},
+                          {"lipstick", "makeup/lipstick/%d.png", 45}};
     for (const Kind& k : kinds) {
         GameDatas data;
-        std::set<int> defaults;
+        std::set<int> defaults; // none for the liner: every girl starts with the bare line 0
         for (int girl = 1; girl <= 3; ++girl) {
             data.setModelID1(girl);
-            defaults.insert(data.getModelData1().at(k.name).indexDefault);
+            const auto& model = data.getModelData1();
+            if (model.count(k.name)) defaults.insert(model.at(k.name).indexDefault);
         }
         const Entry& e = entry(k.pattern);
         std::vector<std::array<double, 3>> colours;
