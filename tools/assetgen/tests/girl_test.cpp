@@ -290,10 +290,11 @@ TEST(GirlArt, PiecesStayInsideTheirCanvases) {
 
 TEST(GirlArt, NumbersLookDifferent) {
     // Things she wears differ from every other number of their kind, not only from the next
-    // one; the face's soft paints from their neighbours (their colours are compared below).
-    const std::set<std::string> neighboursOnly = {
-        "makeup/pupil/%d.png",   "makeup/eyebrow/%d.png",  "makeup/eyeshadow/%d.png", "makeup/eyeline/%d.png",
-        "makeup/eyelash/%d.png", "makeup/lipstick/%d.png", "makeup/blusher/%d.png",   "makeup/eye shadow/%d.png"};
+    // one (lashes and liners too); the face's soft paints from their neighbours (their colours
+    // are compared below).
+    const std::set<std::string> neighboursOnly = {"makeup/pupil/%d.png",    "makeup/eyebrow/%d.png",
+                                                  "makeup/eyeshadow/%d.png", "makeup/lipstick/%d.png",
+                                                  "makeup/blusher/%d.png",   "makeup/eye shadow/%d.png"};
     for (const Entry& e : girlEntries()) {
         if (!std::strstr(e.pattern, "%d") || e.space == Space::Screen || e.lo == e.hi) continue;
         if (std::strstr(e.pattern, "model")) continue; // the girls themselves: below
