@@ -242,25 +242,37 @@ std::vector<Renderer::Clip> reachBands(const std::vector<Vec2>& hull, const Affi
                                        Renderer::Clip box) {
     constexpr int kBand = 8;
     constexpr float kMargin = 2;
-    std::vector<Vec2> p;
-    p.reserve(hull.size());
-    for (const Vec2& t : hull) p.push_back(toTarget.apply(t));
     std::vector<Renderer::Clip> out;
-    for (int y = box.y0; y < box.y1; y += kBand) {
-        const int yb = std::min(box.y1, y + kBand);
-        const float lo = float(y) - kMargin, hi = float(yb) + kMargin;
-        float xmin = 1e30f, xmax = -1e30f;
-        for (size_t i = 0; i < p.size(); ++i) {
-            Vec2 a = p[i], b = p[(i + 1) % p.size()];
-            if (a.y > b.y) std::swap(a, b);
-            if (b.y < lo || a.y > hi) continue;
+    if (box.empty() || hull.empty()) return out;
+    const int bands = (box.y1 - box.y0 + kBand - 1) / kBand;
+    std::vector<float> lo(size_t(bands), 1e30f), hi(size_t(bands), -1e30f);
+    // Each edge widens the bands its rows (less and more the margin) reach, by its x over them.
+    Vec2 prev = toTarget.apply(hull.back());
+    for (const Vec2& t : hull) {
+        Vec2 a = prev, b = toTarget.apply(t);
+        prev = b;
+        if (a.y > b.y) std::swap(a, b);
+        const float y0 = std::max(a.y - kMargin, float(box.y0)), y1 = std::min(b.y + kMargin, float(box.y1));
+        if (!(y1 >= y0)) continue;
+        const int first = std::clamp(int(std::floor((y0 - float(box.y0)) / kBand)), 0, bands - 1);
+        const int last = std::clamp(int(std::floor((y1 - float(box.y0)) / kBand)), 0, bands - 1);
+        for (int i = first; i <= last; ++i) {
+            // The edge's part within the band's rows, widened by the margin.
+            const float by0 = float(box.y0 + i * kBand) - kMargin, by1 = float(box.y0 + (i + 1) * kBand) + kMargin;
+            const float ya = std::max(a.y, by0), yb = std::min(b.y, by1);
+            if (ya > yb) continue;
             auto at = [&](float yy) { return b.y == a.y ? a.x : a.x + (b.x - a.x) * (yy - a.y) / (b.y - a.y); };
-            const float xa = at(std::max(a.y, lo)), xb = at(std::min(b.y, hi));
-            xmin = std::min({xmin, xa, xb}), xmax = std::max({xmax, xa, xb});
+            const float xa = at(ya), xb = at(yb);
+            lo[size_t(i)] = std::min({lo[size_t(i)], xa, xb, a.y == b.y ? std::min(a.x, b.x) : xa});
+            hi[size_t(i)] = std::max({hi[size_t(i)], xa, xb, a.y == b.y ? std::max(a.x, b.x) : xa});
         }
-        if (xmin > xmax) continue;
-        const Renderer::Clip c{std::max(box.x0, int(std::floor(std::max(xmin - kMargin, -1e8f)))), y,
-                               std::min(box.x1, int(std::ceil(std::min(xmax + kMargin, 1e8f)))), yb};
+    }
+    for (int i = 0; i < bands; ++i) {
+        if (lo[size_t(i)] > hi[size_t(i)]) continue;
+        const int y = box.y0 + i * kBand;
+        const Renderer::Clip c{std::max(box.x0, int(std::floor(std::max(lo[size_t(i)] - kMargin, -1e8f)))), y,
+                               std::min(box.x1, int(std::ceil(std::min(hi[size_t(i)] + kMargin, 1e8f)))),
+                               std::min(box.y1, y + kBand)};
         if (!c.empty()) out.push_back(c);
     }
     return out;
