@@ -626,7 +626,7 @@ struct Renderer::Command {
     int sx = 0, sy = 0, dx = 0, dy = 0, w = 0, h = 0;
     Clip clip{0, 0, 0, 0};
     uint16_t color[4] = {0, 0, 0, 0}; // fills: r, g, b, a premultiplied
-    std::optional<Sampling> sampling; // sampled quads; src holds the pixels alive
+    std::optional<Sampling> sampling; // sampled quads (no src: the batch holds their textures alive)
     std::vector<Clip> reach; // bands outside which it changes no pixel; empty: the whole clip
     DrawSignature sig;
 };
@@ -1238,9 +1238,12 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         if (b.x1 <= k.x0 || b.y1 <= k.y0 || b.x0 >= k.x1 || b.y0 >= k.y1) return;
     }
 
-    pixman_image_t* view = subImage(tex, sx, sy, sw, sh);
-    if (!view) return;
-    pixman_image_set_filter(view, smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+    // A quad sampled by the compositor itself (a particle) reads the texture's pixels, which the
+    // batch holds alive: it needs no pixman view (one made and freed per particle and frame).
+    const bool sampledQuad = !cacheable && smooth && (op == PIXMAN_OP_ADD || op == PIXMAN_OP_OVER);
+    pixman_image_t* view = sampledQuad ? nullptr : subImage(tex, sx, sy, sw, sh);
+    if (!view && !sampledQuad) return;
+    if (view) pixman_image_set_filter(view, smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
 
     auto straight = [&] {
         // Sampled straight into the target through the inverse transform (no scratch image, no
@@ -1253,7 +1256,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         if (x1 > x0 && y1 > y0) {
             AffineTransform inv = m.inverse();
             bool tinted = !isWhite(s.color);
-            if (!cacheable && smooth && (op == PIXMAN_OP_ADD || op == PIXMAN_OP_OVER)) {
+            if (sampledQuad) {
                 Sampling sm;
                 sm.src = tex.data() + size_t(sy) * size_t(tw) + size_t(sx);
                 sm.sw = sw, sm.sh = sh, sm.srcStride = size_t(tw);
@@ -1285,7 +1288,6 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
                 }
                 if (recording_) {
                     Command cmd;
-                    cmd.src = pixman_image_ref(view); // the sampled texture's view, for the frame
                     cmd.clip = box;
                     cmd.sig = source;
                     cmd.sig.kind = DrawSignature::Sampled;
@@ -1334,7 +1336,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
     };
     if (!cacheable || changing) {
         straight();
-        pixman_image_unref(view);
+        if (view) pixman_image_unref(view);
         return;
     }
 
