@@ -122,4 +122,28 @@ TEST_F(SdlAudioTest, FallsBackToNullWithoutADevice) {
     EXPECT_EQ(AudioEngine::getInstance().playEffect("click.wav"), 0u + 1u); // the null backend answers
 }
 
+
+// The program's end stops every sound at once but leaves the device open for the process's end
+// to close: SDL's own closing would sleep out two buffers first. A device opened again later
+// (a test, a second run in one process) still plays.
+TEST_F(SdlAudioTest, FinishingStopsTheSoundAndLeavesTheDeviceToTheProcessEnd) {
+    ASSERT_TRUE(SdlAudioEngine::installOrFallBack());
+    auto& a = AudioEngine::getInstance();
+    a.playBackgroundMusic("tone.mp3");
+    ASSERT_NE(a.playEffect("click.wav", true), 0u);
+    ASSERT_EQ(Mix_Playing(-1), 1);
+    AudioEngine::finish();
+    EXPECT_STREQ(AudioEngine::getInstance().backendName(), "null");
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    EXPECT_GT(Mix_QuerySpec(&freq, &format, &channels), 0); // still open
+    ASSERT_TRUE(SdlAudioEngine::installOrFallBack());
+    auto& again = static_cast<SdlAudioEngine&>(AudioEngine::getInstance());
+    unsigned h = again.playEffect("click.wav", true);
+    ASSERT_NE(h, 0u);
+    EXPECT_TRUE(again.isEffectPlaying(h));
+}
+
 } // namespace

@@ -51,6 +51,15 @@ SdlAudioEngine::~SdlAudioEngine() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+bool SdlAudioEngine::stopForExit() {
+    // Both wait for the mixing thread's current pass: it never touches a chunk or music again.
+    // SDL2 closes a device only after sleeping out two of its buffers (46 ms here) so that the
+    // last sound plays; at the program's end there is none, and the process's end closes it.
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    return true;
+}
+
 Mix_Music* SdlAudioEngine::loadMusic(const std::string& file) {
     std::string full = resolve(file);
     if (full.empty()) return nullptr;

@@ -48,6 +48,9 @@ class SdlAudioEngine : public AudioEngine {
     // Whether the effect of this handle is still sounding.
     bool isEffectPlaying(unsigned handle) const;
 
+  protected:
+    bool stopForExit() override;
+
   private:
     SdlAudioEngine() = default;
     _Mix_Music* loadMusic(const std::string& file);
