@@ -491,6 +491,55 @@ TEST_F(FilesTest, ADeferredPictureThatCannotBeDecodedShowsTheStandIn) {
     EXPECT_FALSE(tc.hasPending());
 }
 
+// A start-up decodes its first scene's deferred pictures side by side: each gets the ordinary
+// decoder's pixels, and one that cannot be decoded shows the stand-in with its one log line,
+// whatever the number of threads (more threads than pictures too).
+TEST_F(FilesTest, AllDeferredPicturesDecodeTogetherToTheOrdinaryPixels) {
+    struct Picture {
+        const char* name;
+        std::string png;
+    } pictures[] = {
+        {"wide.png", pngOf(300, 40, 8, 6, 0, rowsOf(300, 40, 4))},
+        {"opaque.png", pngOf(64, 64, 8, 2, 0, rowsOf(64, 64, 3))},
+        {"grey.png", pngOf(9, 7, 8, 0, 0, rowsOf(9, 7, 1))},
+        {"interlaced.png", pngOf(1, 1, 8, 6, 1, std::string("\0\x40\x80\xc0\x90", 5))},
+        {"tiny.png", pngOf(2, 2, 8, 6, 0, rowsOf(2, 2, 4))},
+    };
+    for (const Picture& p : pictures) write(std::string("first/") + p.name, p.png);
+    write("first/damaged.png", damagedPng(120, 60));
+    auto& tc = TextureCache::getInstance();
+    for (unsigned threads : {1u, 3u, 16u}) {
+        SCOPED_TRACE(threads);
+        tc.removeAllTextures();
+        logLines.clear();
+        const bool was = tc.deferDecoding(true);
+        std::vector<Ref<Texture>> deferred;
+        for (const Picture& p : pictures) deferred.push_back(tc.addImage(p.name));
+        Ref<Texture> damaged = tc.addImage("damaged.png");
+        tc.deferDecoding(was);
+        ASSERT_TRUE(damaged && damaged->isPending());
+        tc.decodeAllPending(threads);
+        EXPECT_FALSE(tc.hasPending());
+        for (size_t i = 0; i < deferred.size(); ++i) {
+            SCOPED_TRACE(pictures[i].name);
+            ASSERT_TRUE(deferred[i]);
+            EXPECT_FALSE(deferred[i]->isPending());
+            EXPECT_FALSE(deferred[i]->decodeFailed());
+            auto ordinary = Texture::createFromFile((root / "first" / pictures[i].name).string());
+            ASSERT_TRUE(ordinary);
+            ASSERT_EQ(deferred[i]->bytes(), ordinary->bytes());
+            EXPECT_TRUE(std::equal(ordinary->data(), ordinary->data() + ordinary->bytes() / 4, deferred[i]->data()));
+        }
+        EXPECT_FALSE(damaged->isPending());
+        EXPECT_TRUE(damaged->decodeFailed());
+        EXPECT_EQ(damaged->pixelAt(0, 0) >> 24, 0xffu) << "the stand-in";
+        EXPECT_EQ(countLines("[engine] image unreadable: damaged.png"), 1);
+        EXPECT_EQ(countLines("image unreadable"), 1);
+    }
+    tc.decodeAllPending(4); // nothing pending: nothing to do
+    EXPECT_FALSE(tc.hasPending());
+}
+
 // Freeing unused textures drops deferred ones nothing holds, undecoded; the kept ones stay
 // through both removals.
 TEST_F(FilesTest, UnusedDeferredPicturesAreDroppedAndKeptOnesStay) {
