@@ -146,4 +146,36 @@ TEST_F(SdlAudioTest, FinishingStopsTheSoundAndLeavesTheDeviceToTheProcessEnd) {
     EXPECT_TRUE(again.isEffectPlaying(h));
 }
 
+
+// Preloaded effects are decoded aside and play when asked for, whether their decoding has ended,
+// is under way or has not begun; a preloaded file that is no sound says so once, when played;
+// one unloaded is decoded again at its next play.
+TEST_F(SdlAudioTest, PreloadedEffectsPlayWhenAskedForAndBadOnesSaySoOnce) {
+    ASSERT_TRUE(SdlAudioEngine::installOrFallBack());
+    auto& a = static_cast<SdlAudioEngine&>(AudioEngine::getInstance());
+    for (const char* f : {"tone.mp3", "click.wav", "particles/gravity.plist", "nothing.wav"}) a.preloadEffect(f);
+    EXPECT_EQ(count("[audio] sound not found: nothing.wav"), 1);
+    unsigned tone = a.playEffect("tone.mp3", true), click = a.playEffect("click.wav", true);
+    ASSERT_NE(tone, 0u);
+    ASSERT_NE(click, 0u);
+    EXPECT_TRUE(a.isEffectPlaying(tone));
+    EXPECT_TRUE(a.isEffectPlaying(click));
+    EXPECT_EQ(a.playEffect("particles/gravity.plist"), 0u);
+    EXPECT_EQ(a.playEffect("particles/gravity.plist"), 0u);
+    int unreadable = 0;
+    for (auto& l : lines_) unreadable += l.rfind("[audio] sound unreadable: particles/gravity.plist (", 0) == 0;
+    EXPECT_EQ(unreadable, 1);
+    a.unloadEffect("click.wav");
+    EXPECT_FALSE(a.isEffectPlaying(click));
+    a.preloadEffect("click.wav");
+    a.unloadEffect("click.wav"); // whatever its decoding had reached
+    unsigned again = a.playEffect("click.wav", true);
+    ASSERT_NE(again, 0u);
+    EXPECT_TRUE(a.isEffectPlaying(again));
+    // Preloaded and never played: let go with the engine.
+    a.preloadEffect("tone.mp3");
+    for (int i = 0; i < 20; ++i) a.preloadEffect("click.wav");
+    AudioEngine::install(nullptr);
+}
+
 } // namespace
