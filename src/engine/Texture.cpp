@@ -130,11 +130,12 @@ long long Texture::readSome(long long pixels) const {
     if (!p.rows) {
         std::string bytes = readFile(p.fullPath, ok);
         auto rows = std::make_unique<imageio::PngRows>();
-        if (ok && rows->open(bytes) && rows->width() == width_ && rows->height() == height_) {
+        // Row by row only when asked for part of it: the whole-picture decoder is the faster.
+        if (pixels >= 0 && ok && rows->open(bytes) && rows->width() == width_ && rows->height() == height_) {
             p.rows = std::move(rows);
             pixels_.resize(size_t(all));
         } else {
-            // Not read row by row (another format, an interlaced PNG): whole, now.
+            // Not read row by row (wanted whole, another format, an interlaced PNG): whole, now.
             imageio::Image img;
             ok = ok && imageio::decodePicture(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), img) &&
                  img.width == width_ && img.height == height_;
