@@ -39,7 +39,11 @@ class SdlAudioEngine::Preloader {
             if (knows(full)) return;
             queue_.push_back(full);
         }
-        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        if (!thread_.joinable())
+            thread_ = std::thread([this] {
+                run();
+                SDL_TLSCleanup(); // SDL's error text of this thread, which SDL did not start
+            });
         wake_.notify_one();
     }
     // The file's decoding, once it ends; false when it was never asked for, or has not begun
