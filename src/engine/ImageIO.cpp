@@ -80,8 +80,11 @@ void unpaeth(uint8_t* row, const uint8_t* prev, size_t n) {
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16(0xff);
     auto load = [&](const uint8_t* p) {
-        uint32_t v = 0;
-        std::memcpy(&v, p, Bpp);
+        // Three bytes put together in a register: copied through memory, the 4-byte read of
+        // the bytes just stored waits for them (no store forwarding), a third of the time.
+        uint32_t v;
+        if constexpr (Bpp == 4) std::memcpy(&v, p, 4);
+        else v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
         return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(v)), zero);
     };
     auto abs16 = [&](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
