@@ -515,8 +515,10 @@ inline int64_t floorDiv(int64_t a, int64_t b) {
     while ((q + 1) * b <= a) ++q;
     return q;
 }
-// std::llround without the library call (|x| < 2^62): the fraction a truncation leaves is exact.
+// std::llround without the library call: the fraction a truncation leaves is exact (beyond
+// 2^62, where no int64 conversion is safe, the library's).
 inline int64_t roundHalfAway(double x) {
+    if (!(std::fabs(x) < 4.6e18)) return int64_t(std::llround(x));
     const int64_t t = int64_t(x);
     const double r = x - double(t);
     return t + int64_t(r >= 0.5) - int64_t(r <= -0.5);
