@@ -197,6 +197,40 @@ TEST(FoodArt, EveryToppingSitsOnOrInTheScoop) {
     }
 }
 
+TEST(FoodArt, TheSundaeKeepsClearOfTheButtons) {
+    // The food pages lie on the portrait canvas shifted by (-60, -90) on the small phone,
+    // (-60, -40) on the tall one and (0, -65) on the tablet. The bench and reset fill the canvas's
+    // first 110 columns; the menu buttons (home, back at x 125..215, forward 105..15 from the right
+    // edge) the rows 115..205 from its top. Every part of every sundae keeps 10 from those buttons,
+    // and reaches at most 15 into the menu row between back and forward.
+    struct Device {
+        const char* name;
+        int w, h;
+        double dx, dy;
+    };
+    const Device devices[] = {{"small", 640, 960, -60, -90}, {"tall", 640, 1136, -60, -40}, {"tablet", 768, 1024, 0, -65}};
+    for (const char* pattern : {"spa/icecream/glass.png", "spa/icecream/icecream/%d.png", "spa/icecream/jam/%d.png",
+                                "spa/icecream/fruit/top/%d.png", "spa/icecream/fruit/bottom/%d.png",
+                                "spa/icecream/biscuit/top/%d.png", "spa/icecream/biscuit/bottom/%d.png"}) {
+        const Entry& e = entry(pattern);
+        for (int n = e.lo; n <= last(e); ++n) {
+            Pic p(&e, n);
+            for (const Device& d : devices) {
+                int nearButton = 0, intoRow = 0;
+                for (int y = 0; y < p.h(); ++y)
+                    for (int x = 0; x < p.w(); ++x) {
+                        if (p.alpha(x, y) < 128) continue;
+                        const double cx = p.px(x) + d.dx, fromTop = d.h - (p.py(y) + d.dy);
+                        nearButton += cx < 120 || (fromTop < 215 && (cx < 225 || cx > d.w - 115));
+                        intoRow += fromTop < 190;
+                    }
+                EXPECT_EQ(nearButton, 0) << expand(e, n, 0) << " beside a button on the " << d.name << " device";
+                EXPECT_EQ(intoRow, 0) << expand(e, n, 0) << " in the menu row on the " << d.name << " device";
+            }
+        }
+    }
+}
+
 TEST(FoodArt, IceCreamContactSheet) {
     // With ASSETGEN_SHEETS naming a folder, writes every ice cream (rows) with every number of
     // jam, fruit and biscuit, front and back (columns), for a person to look at.
