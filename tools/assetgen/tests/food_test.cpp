@@ -179,6 +179,33 @@ TEST(FoodArt, IconsTellTheirNumbersApart) {
     }
 }
 
+TEST(FoodArt, WhatLiesOnTheLeavesShows) {
+    // What lies on a vegetable's green leaves (tomato, cucumber, onion, pepper, egg, olives...)
+    // shows whole in front of them: over 7 % of the solid pixels are not leaf-green (a hue
+    // outside 50..170 degrees, or near grey, or dark). Behind the leaves' front edge only slivers
+    // showed, and the icons looked like bare leaves of nearly one green. The purple cabbage (6)
+    // has no green leaves.
+    const Entry& e = entry("spa/sandwich/vegetables/%d.png");
+    for (int n = e.lo; n <= last(e); ++n) {
+        if (n == 6) continue;
+        Pic p(&e, n);
+        long solid = 0, other = 0;
+        for (int y = 0; y < p.h(); ++y)
+            for (int x = 0; x < p.w(); ++x) {
+                const uint32_t q = p.pixel(x, y);
+                if ((q >> 24) < 250) continue;
+                ++solid;
+                const double r = ((q >> 16) & 255) / 255.0, g = ((q >> 8) & 255) / 255.0, b = (q & 255) / 255.0;
+                const double mx = std::max({r, g, b}), c = mx - std::min({r, g, b});
+                double hue = 0;
+                if (c > 0) hue = 60 * (mx == r ? std::fmod((g - b) / c + 6, 6) : mx == g ? (b - r) / c + 2 : (r - g) / c + 4);
+                other += hue < 50 || hue > 170 || c / mx < 0.22 || mx < 0.3;
+            }
+        ASSERT_GT(solid, 0) << expand(e, n, 0);
+        EXPECT_GT(double(other) / double(solid), 0.07) << expand(e, n, 0) << ": what lies on its leaves is hidden";
+    }
+}
+
 TEST(FoodArt, ServedIconsFillTheirCell) {
     // The tea in its cup and the ice cream in its glass show as large as the teapot and cup icons
     // beside them: what differs from the bare tile (a column left of the item shows it on every
