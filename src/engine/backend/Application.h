@@ -32,8 +32,11 @@ class Application : public InputSink {
     // (network, native answers) goes on while the game is paused.
     std::function<void()> onFrame;
 
-    // One frame. False once the run should stop (window closed, Director ended, signal).
+    // One frame. False once the run should stop (window closed, Director ended, signal). At
+    // real time it first waits for its turn (a frame time after the one before it).
     bool runFrame();
+    // That wait, given the seconds left (0 when the frame is late); empty: the thread sleeps.
+    std::function<void(double)> pacingWait;
     // Runs n frames (or until stopped); false when stopped early.
     bool runFrames(unsigned long n);
     void runUntilQuit();
@@ -102,6 +105,7 @@ class Application : public InputSink {
     // That step: the scene the Director prepares, else a node prepared ahead.
     void prepareStep();
     void composeFrame();
+    void waitForTurn();
     // The running scene into the target, letterboxed; only where it changed when damage is given.
     static void draw(Texture& target, FrameDamage* damage);
     // to = from with every colour channel scaled by level (a screen fading to black).

@@ -148,7 +148,7 @@ int run(int argc, const char* const* argv, const RunHooks& hooks) {
             app.worstFrameMs(), app.frameMsPercentile(0.99), app.frameMsPercentile(0.5), app.timedFrames(),
             app.framesAtLeast(16.7));
     Director::reset();
-    AudioEngine::install(nullptr); // the sound device closes before the program ends
+    AudioEngine::finish(); // the sound stops; a device is left to the process's end
     recorder.reset();
     return status;
 }
