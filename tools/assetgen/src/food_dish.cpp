@@ -45,11 +45,16 @@ void pServedIcon(cairo_t* cr, const Job& j) {
     // The box that holds the item and its container on the page (y up).
     // The cup's canvas is wider than the cup it holds: its box is the drawn cup's.
     const Slot cupBox{slot::tea.x + slot::tea.w / 2.0 - 82, 198, 164, 190};
-    const Slot& a = tea ? cupBox : slot::glass;
-    const Slot& b = tea ? cupBox : slot::icecream;
+    // The sundae without its stem, its bowl on a low foot, so that it fills the tile's width as
+    // the cups do instead of standing tall and thin.
+    constexpr double kStemCut = 410, kFootY = 404;
+    const Slot sundae{176, kFootY - 12, 288, int(832 - (kFootY - 12))};
+    const Slot& a = tea ? cupBox : sundae;
+    const Slot& b = a;
     const double x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
     const double bw = std::max(a.x + a.w, b.x + b.w) - x0, bh = std::max(a.y + a.h, b.y + b.h) - y0;
-    const double sc = std::min((w - 2 * margin) / bw, (h - 2 * margin) / bh);
+    const double vMargin = tea || button ? margin : h * 0.06;
+    const double sc = std::min((w - 2 * margin) / bw, (h - 2 * vMargin) / bh);
     cairo_save(cr);
     cairo_translate(cr, w / 2, h / 2);
     cairo_scale(cr, sc, -sc);
@@ -58,8 +63,16 @@ void pServedIcon(cairo_t* cr, const Job& j) {
         drawCup(cr, 1);
         drawTea(cr, item);
     } else {
+        cairo_save(cr);
+        cairo_rectangle(cr, 0, kStemCut, 1000, 1000);
+        cairo_clip(cr);
         drawIcecream(cr, item);
         drawGlass(cr);
+        cairo_restore(cr);
+        ellipse(cr, slot::kDishX, kFootY, 70, 9);
+        fillLine(cr, hex(0xCFEFFF), 3, 0.7, 0.7);
+        cairo_rectangle(cr, slot::kDishX - 12, kFootY, 24, kStemCut - kFootY + 4);
+        fillLine(cr, hex(0xCFEFFF), 3, 0.75, 0.7);
     }
     cairo_restore(cr);
 }

@@ -9,13 +9,17 @@ namespace ag {
 namespace {
 
 constexpr double kX = slot::kDishX;
+// The sundae stands low and narrow enough that on a phone it keeps clear of the bench and
+// reset (the canvas's first 120 columns, page x 180) and of the menu row (page y 845 on the
+// small phone), whose corners the parts' canvases are laid out from.
 // The glass's bowl: rim and bottom.
-constexpr double kRimY = 590, kRimRx = 146, kBowlBottom = 418;
+constexpr double kRimY = 590, kRimRx = 138, kBowlBottom = 418;
 // The two scoops: the wide lower one sits on the rim, the dome on it carries the jam.
-constexpr double kScoopY = 622, kScoopRx = 140, kScoopRy = 58;
-constexpr double kDomeY = 752, kDomeRx = 118, kDomeRy = 100;
-// A little scoop on the dome's right shoulder: the back fruit nestles behind it.
-constexpr double kBudX = 408, kBudY = 806, kBudRx = 44, kBudRy = 40;
+constexpr double kScoopY = 610, kScoopRx = 134, kScoopRy = 52;
+constexpr double kDomeY = 706, kDomeRx = 114, kDomeRy = 90;
+// A little scoop on the dome's right shoulder: the back fruit, whose canvas starts at y 802,
+// nestles behind it.
+constexpr double kBudX = 412, kBudY = 790, kBudRx = 42, kBudRy = 38;
 
 void bowlPath(cairo_t* cr, double inset) {
     const double rx = kRimRx - inset, b = kBowlBottom + inset * 3.2;
@@ -461,19 +465,20 @@ void drawJam(cairo_t* cr, int i) {
 
 void drawFruit(cairo_t* cr, int i, bool front) {
     if (front)
-        fruitShape(cr, i, slot::fruitTop.x + 62, slot::fruitTop.y + 54, 46);
+        fruitShape(cr, i, slot::fruitTop.x + 82, slot::fruitTop.y + 52, 42);
     else
-        // Its lower left behind the dome's right shoulder, so it sits in the scoop.
-        fruitShape(cr, i, slot::fruitBack.x + 43, slot::fruitBack.y + 40, 34);
+        // Its lower part behind the little scoop, so it sits in it; small, as its canvas starts
+        // just under the menu row of the small phone.
+        fruitShape(cr, i, slot::fruitBack.x + 31, slot::fruitBack.y + 25, 23);
 }
 
 void drawBiscuit(cairo_t* cr, int i, bool front) {
     if (front)
-        biscuitShape(cr, i, 404, 774, 456, 890, 24);
+        biscuitShape(cr, i, 402, 772, 440, 846, 22);
     else
-        // Stuck into the dome; steep enough that its end stays clear of the bench and the menu
+        // Stuck into the dome; short and steep, so that its end stays clear of reset and back
         // on phones.
-        biscuitShape(cr, i, 240, 712, 190, 838, 28);
+        biscuitShape(cr, i, 256, 712, 230, 810, 26);
 }
 
 void pGlass(cairo_t* cr, const Job&) { drawGlass(cr); }

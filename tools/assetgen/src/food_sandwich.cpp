@@ -345,6 +345,11 @@ void drawVeg(cairo_t* cr, int i) {
                        topY - topRy * 0.7 + k * topRy * 0.5, kX + topRx * 0.8, topY - topRy * 0.4 + k * topRy * 0.5);
         line(cr, darker(leaf, 0.8), 2.5, 0.7);
     }
+    // The leaves' ruffled front edge, curling over the meat in front of the heap; what lies on
+    // the leaves lies over it, so that it shows whole.
+    for (int k = 0; k < 5; ++k)
+        leafAt(x0 + 36 + k * (x1 - x0 - 72) / 4, y0 + 34 + (k % 2) * 4, 44, 28, (k - 2) * 0.12, k + 3,
+               k % 2 ? leaf : lighter(leaf, 0.15));
     // What lies on the leaves: along the heap's front edge, clear of the sauce's place.
     const double ty = y0 + 64;
     auto row = [&](int count, auto one) {
@@ -374,19 +379,26 @@ void drawVeg(cairo_t* cr, int i) {
         });
         break;
     case 3:
-    case 4:
         row(5, [&](double x, double y, int k) {
             cairo_move_to(cr, x - 24, y);
             cairo_curve_to(cr, x - 10, y + 16 + k, x + 12, y + 16, x + 24, y + 2);
-            line(cr, v.top == 3 ? hex(0xE53935) : hex(0xFFCC22), 10);
+            line(cr, hex(0xE53935), 10);
         });
         break;
-    case 6:
+    case 4: // yellow pepper rings, broad enough to tell from the tomato at icon size
         row(4, [&](double x, double y, int) {
-            ellipse(cr, x, y, 30, 14);
-            fillLine(cr, hex(0xB7D96A), 3);
-            ellipse(cr, x, y, 19, 8);
-            fill(cr, hex(0xE6F2A2));
+            ellipse(cr, x, y, 28, 14);
+            line(cr, hex(0xC99A00), 12);
+            ellipse(cr, x, y, 28, 14);
+            line(cr, hex(0xFFD21F), 8);
+        });
+        break;
+    case 6: // egg slices: white with a large yolk
+        row(4, [&](double x, double y, int) {
+            ellipse(cr, x, y, 32, 16);
+            fillLine(cr, hex(0xFBFAF2), 3);
+            ellipse(cr, x, y, 18, 10);
+            fill(cr, hex(0xFFB81C));
         });
         break;
     case 7:
@@ -427,10 +439,6 @@ void drawVeg(cairo_t* cr, int i) {
         line(cr, hex(0xE7D2F0), 3);
         break;
     }
-    // The leaves' ruffled front edge, curling over the meat in front of the heap.
-    for (int k = 0; k < 5; ++k)
-        leafAt(x0 + 36 + k * (x1 - x0 - 72) / 4, y0 + 34 + (k % 2) * 4, 44, 28, (k - 2) * 0.12, k + 3,
-               k % 2 ? leaf : lighter(leaf, 0.15));
 }
 
 void drawSauce(cairo_t* cr, int i) {

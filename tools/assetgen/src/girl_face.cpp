@@ -322,13 +322,21 @@ void pEyeline(cairo_t* cr, const Job& j) {
     // The bare line 0, then black, brown and every colour of the box, each clearly its own.
     static const uint32_t k[24] = {0x3A2424, 0x121014, 0x6B3E26, 0x1F3A93, 0x2E86DE, 0x48C9F0, 0x138D75, 0x27AE60,
                                    0x9ACD32, 0x808000, 0xF1D302, 0xF39C12, 0xE74C3C, 0x922B21, 0xFF69B4, 0xC2185B,
-                                   0x8E44AD, 0x5B2C6F, 0xB39DDB, 0x7F8C8D, 0xC0C0C0, 0xB87333, 0x1ABC9C, 0xF5F5F5};
+                                   0x8E44AD, 0x5B2C6F, 0xA98BE0, 0x7F8C8D, 0xC0C0C0, 0xB87333, 0x1ABC9C, 0xF5F5F5};
     const Rgb c = hex(k[std::clamp(i, 0, 23)]);
     double w = i == 0 ? 3 : 3.5 + (i % 4) * 1.4;
     double wing = i == 0 ? 0 : (i % 5) * 2.0;
+    // A pastel, silver or white line has a darker edge, so that it shows on the icons' pink tile.
+    const bool pale = std::min({c.r, c.g, c.b}) > 0.6;
     bothSides(cr, [&](bool) {
         double x, y, tx, ty;
         upperLidPath(cr, 24);
+        if (pale) {
+            cairo_path_t* path = cairo_copy_path(cr);
+            line(cr, darker(c, 0.6), w + 2);
+            cairo_append_path(cr, path);
+            cairo_path_destroy(path);
+        }
         line(cr, c, w);
         if (wing > 0) {
             upperLid(0.02, x, y, tx, ty);

@@ -179,6 +179,57 @@ TEST(FoodArt, IconsTellTheirNumbersApart) {
     }
 }
 
+TEST(FoodArt, WhatLiesOnTheLeavesShows) {
+    // What lies on a vegetable's green leaves (tomato, cucumber, onion, pepper, egg, olives...)
+    // shows whole in front of them: over 7 % of the solid pixels are not leaf-green (a hue
+    // outside 50..170 degrees, or near grey, or dark). Behind the leaves' front edge only slivers
+    // showed, and the icons looked like bare leaves of nearly one green. The purple cabbage (6)
+    // has no green leaves.
+    const Entry& e = entry("spa/sandwich/vegetables/%d.png");
+    for (int n = e.lo; n <= last(e); ++n) {
+        if (n == 6) continue;
+        Pic p(&e, n);
+        long solid = 0, other = 0;
+        for (int y = 0; y < p.h(); ++y)
+            for (int x = 0; x < p.w(); ++x) {
+                const uint32_t q = p.pixel(x, y);
+                if ((q >> 24) < 250) continue;
+                ++solid;
+                const double r = ((q >> 16) & 255) / 255.0, g = ((q >> 8) & 255) / 255.0, b = (q & 255) / 255.0;
+                const double mx = std::max({r, g, b}), c = mx - std::min({r, g, b});
+                double hue = 0;
+                if (c > 0) hue = 60 * (mx == r ? std::fmod((g - b) / c + 6, 6) : mx == g ? (b - r) / c + 2 : (r - g) / c + 4);
+                other += hue < 50 || hue > 170 || c / mx < 0.22 || mx < 0.3;
+            }
+        ASSERT_GT(solid, 0) << expand(e, n, 0);
+        EXPECT_GT(double(other) / double(solid), 0.07) << expand(e, n, 0) << ": what lies on its leaves is hidden";
+    }
+}
+
+TEST(FoodArt, ServedIconsFillTheirCell) {
+    // The tea in its cup and the ice cream in its glass show as large as the teapot and cup icons
+    // beside them: what differs from the bare tile (a column left of the item shows it on every
+    // row) spans over 55 % of the icon's width.
+    for (const Entry& icon : foodEntries()) {
+        if (std::strncmp(icon.pattern, "spa/icons/", 10) != 0 || icon.paint != pServedIcon) continue;
+        for (int i = icon.lo; i <= last(icon); ++i) {
+            Pic p(&icon, i);
+            const int bare = int(p.w() * 0.11);
+            int x0 = p.w(), x1 = -1;
+            for (int y = p.h() / 5; y < p.h() * 4 / 5; ++y) {
+                const uint32_t ground = p.pixel(bare, y);
+                for (int x = bare; x < p.w() - bare; ++x) {
+                    const uint32_t q = p.pixel(x, y);
+                    int d = 0;
+                    for (int c = 0; c < 24; c += 8) d += std::abs(int((q >> c) & 255) - int((ground >> c) & 255));
+                    if (d > 60) x0 = std::min(x0, x), x1 = std::max(x1, x);
+                }
+            }
+            EXPECT_GT(x1 - x0, p.w() * 0.55) << expand(icon, i, 0) << " is narrow";
+        }
+    }
+}
+
 TEST(FoodArt, EveryToppingSitsOnOrInTheScoop) {
     // Laid out at their corners, a part of every fruit and biscuit, in front of the ice cream or
     // behind it, lies on the ice cream's own pixels, whichever ice cream was chosen.
@@ -193,6 +244,40 @@ TEST(FoodArt, EveryToppingSitsOnOrInTheScoop) {
             for (const auto& c : creams)
                 EXPECT_GE(coverage(topping, *c, same, 200), 0.12)
                     << expand(e, n, 0) << " beside " << expand(cream, int(&c - &creams[0]) + 1, 0);
+        }
+    }
+}
+
+TEST(FoodArt, TheSundaeKeepsClearOfTheButtons) {
+    // The food pages lie on the portrait canvas shifted by (-60, -90) on the small phone,
+    // (-60, -40) on the tall one and (0, -65) on the tablet. The bench and reset fill the canvas's
+    // first 110 columns; the menu buttons (home, back at x 125..215, forward 105..15 from the right
+    // edge) the rows 115..205 from its top. Every part of every sundae keeps 10 from those buttons,
+    // and reaches at most 15 into the menu row between back and forward.
+    struct Device {
+        const char* name;
+        int w, h;
+        double dx, dy;
+    };
+    const Device devices[] = {{"small", 640, 960, -60, -90}, {"tall", 640, 1136, -60, -40}, {"tablet", 768, 1024, 0, -65}};
+    for (const char* pattern : {"spa/icecream/glass.png", "spa/icecream/icecream/%d.png", "spa/icecream/jam/%d.png",
+                                "spa/icecream/fruit/top/%d.png", "spa/icecream/fruit/bottom/%d.png",
+                                "spa/icecream/biscuit/top/%d.png", "spa/icecream/biscuit/bottom/%d.png"}) {
+        const Entry& e = entry(pattern);
+        for (int n = e.lo; n <= last(e); ++n) {
+            Pic p(&e, n);
+            for (const Device& d : devices) {
+                int nearButton = 0, intoRow = 0;
+                for (int y = 0; y < p.h(); ++y)
+                    for (int x = 0; x < p.w(); ++x) {
+                        if (p.alpha(x, y) < 128) continue;
+                        const double cx = p.px(x) + d.dx, fromTop = d.h - (p.py(y) + d.dy);
+                        nearButton += cx < 120 || (fromTop < 215 && (cx < 225 || cx > d.w - 115));
+                        intoRow += fromTop < 190;
+                    }
+                EXPECT_EQ(nearButton, 0) << expand(e, n, 0) << " beside a button on the " << d.name << " device";
+                EXPECT_EQ(intoRow, 0) << expand(e, n, 0) << " in the menu row on the " << d.name << " device";
+            }
         }
     }
 }

@@ -464,6 +464,28 @@ TEST(GirlArt, BlushersAndGlassesOfOneShapeDifferInColour) {
     }
 }
 
+TEST(GirlArt, LinerIconsShowTheLineOnTheTile) {
+    // A liner icon's line reads on its pink tile, the silver and white ones too: what differs
+    // strongly from the bare tile (a column left of the item shows it on every row) spans over
+    // half of the icon's width.
+    const Entry& e = entry("makeup/icons/eyeline/%d.png");
+    for (int i = e.lo; i <= e.hi; ++i) {
+        Pic p(&e, i);
+        const int bare = int(p.w() * 0.11);
+        int x0 = p.w(), x1 = -1;
+        for (int y = p.h() / 5; y < p.h() * 4 / 5; ++y) {
+            const uint32_t ground = p.pixel(bare, y);
+            for (int x = bare; x < p.w() - bare; ++x) {
+                const uint32_t q = p.pixel(x, y);
+                int d = 0;
+                for (int c = 0; c < 24; c += 8) d += std::abs(int((q >> c) & 255) - int((ground >> c) & 255));
+                if (d > 120) x0 = std::min(x0, x), x1 = std::max(x1, x);
+            }
+        }
+        EXPECT_GT(x1 - x0, p.w() / 2) << expand(e, i, 0) << " is pale on its tile";
+    }
+}
+
 TEST(GirlArt, NecklaceIconsShowTheChainAcrossTheTile) {
     // A necklace icon shows the whole necklace, its chain or string across most of the tile, not
     // a pendant alone: what differs clearly from the bare tile (the tile's colour changes only
