@@ -107,6 +107,8 @@ struct Cache {
     std::unordered_map<const void*, TexelHistory> history;
     // Where a texture's texels are not transparent, by texture content (its version).
     std::unordered_map<uint64_t, VisibleShape> visible;
+    // Small sampled textures with a transparent texel all round, by content (its version).
+    std::unordered_map<uint64_t, std::shared_ptr<const std::vector<uint32_t>>> surrounded;
     uint64_t generation = 0;
     uint64_t frame = 0; // scene steps (advanceFrame)
     uint64_t builds = 0;
@@ -225,6 +227,24 @@ const VisibleShape& visibleShape(const Texture& tex) {
     v.box = {x0, y0, x1, y1};
     v.hull = convexHull(std::move(ends));
     return c.visible.emplace(tex.getVersion(), std::move(v)).first->second;
+}
+
+// The texture's texels inside a transparent border one texel wide ((w + 2) x (h + 2)): a
+// particle's samples on its quad's edge then read them without bounds checks. Only small ones
+// (particles): null for the rest.
+std::shared_ptr<const std::vector<uint32_t>> surroundedTexels(const Texture& tex) {
+    constexpr int kMaxTexels = 128 * 128;
+    const int w = tex.getPixelsWide(), h = tex.getPixelsHigh();
+    if (w <= 0 || h <= 0 || w * h > kMaxTexels) return nullptr;
+    Cache& c = cache();
+    auto it = c.surrounded.find(tex.getVersion());
+    if (it != c.surrounded.end()) return it->second;
+    if (c.surrounded.size() > 256) c.surrounded.clear(); // the commands holding them keep theirs
+    auto px = std::make_shared<std::vector<uint32_t>>(size_t(w + 2) * size_t(h + 2), 0u);
+    for (int y = 0; y < h; ++y)
+        std::copy(tex.data() + size_t(y) * size_t(w), tex.data() + size_t(y + 1) * size_t(w),
+                  px->data() + size_t(y + 1) * size_t(w + 2) + 1);
+    return c.surrounded.emplace(tex.getVersion(), std::move(px)).first->second;
 }
 
 // The part of the source rectangle whose texels are not all transparent (rectangle
@@ -417,6 +437,10 @@ struct Sampling {
     // Rows are stepped from this column whatever part of them is drawn, so a pixel comes out the
     // same when only a damaged part of the frame is recomposed.
     int originX = 0;
+    // 1 where the texel column left of the rectangle (row above, column right, row below) is
+    // readable and wholly transparent: a sample reaching it reads the transparency it would
+    // read outside, so it needs no bounds checks there (left, top, right, bottom).
+    int pad[4] = {0, 0, 0, 0};
 };
 
 inline uint32_t lerpPixel(uint32_t p, uint32_t q, uint32_t w) { // w in 0..256
@@ -506,7 +530,7 @@ inline uint32_t blendSample(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t
 #endif
 
 // Narrows [k0, k1) to the steps k at which the 16.16 coordinate start + k * step has an integer
-// part in [0, hi].
+// part in [first, hi].
 // b > 0. Through a floating-point quotient, then made exact: a 64-bit division costs many times
 // more, and this runs several times for every row of every particle.
 inline int64_t floorDiv(int64_t a, int64_t b) {
@@ -523,8 +547,8 @@ inline int64_t roundHalfAway(double x) {
     const double r = x - double(t);
     return t + int64_t(r >= 0.5) - int64_t(r <= -0.5);
 }
-inline void narrowFixed(int64_t start, int64_t step, int64_t hi, int64_t& k0, int64_t& k1) {
-    const int64_t lo = 0, top = (hi << 16) + 0xffff;
+inline void narrowFixed(int64_t start, int64_t step, int64_t first, int64_t hi, int64_t& k0, int64_t& k1) {
+    const int64_t lo = first * 65536, top = hi * 65536 + 0xffff;
     if (step == 0) {
         if (start < lo || start > top) k1 = k0;
         return;
@@ -574,11 +598,13 @@ void sampleRows(const Sampling& sm, uint32_t* dst, size_t dstStride, int rowOffs
         int64_t U = roundHalfAway((u0 + a * ox) * 65536.0) + int64_t(x0 - sm.originX) * dU;
         int64_t V = roundHalfAway((v0 + b * ox) * 65536.0) + int64_t(x0 - sm.originX) * dV;
         uint32_t* out = dst + size_t(y - rowOffset) * dstStride;
-        // Pixels whose four texels all lie inside the texture need no bounds checks.
+        // Pixels whose four texels all lie inside the texture (or its transparent surround) need
+        // no bounds checks.
         int64_t k0 = 0, k1 = x1 - x0;
-        if (sm.sw >= 2 && sm.sh >= 2) {
-            narrowFixed(U, dU, sm.sw - 2, k0, k1);
-            narrowFixed(V, dV, sm.sh - 2, k0, k1);
+        const int64_t uHi = int64_t(sm.sw) - 2 + sm.pad[2], vHi = int64_t(sm.sh) - 2 + sm.pad[3];
+        if (uHi >= -sm.pad[0] && vHi >= -sm.pad[1]) {
+            narrowFixed(U, dU, -sm.pad[0], uHi, k0, k1);
+            narrowFixed(V, dV, -sm.pad[1], vHi, k0, k1);
         } else {
             k1 = 0;
         }
@@ -605,14 +631,14 @@ void sampleRows(const Sampling& sm, uint32_t* dst, size_t dstStride, int rowOffs
         const bool add = sm.add;
         for (; x + 1 < x0 + k1; x += 2, U += 2 * dU, V += 2 * dV) {
             const int64_t U1 = U + dU, V1 = V + dV;
-            const uint32_t* a = texels + size_t(U >> 16) + size_t(V >> 16) * texStride;
-            const uint32_t* b = texels + size_t(U1 >> 16) + size_t(V1 >> 16) * texStride;
+            const uint32_t* a = texels + ptrdiff_t(U >> 16) + ptrdiff_t(V >> 16) * ptrdiff_t(texStride);
+            const uint32_t* b = texels + ptrdiff_t(U1 >> 16) + ptrdiff_t(V1 >> 16) * ptrdiff_t(texStride);
             blendPair(a, b, texStride, uint32_t((U >> 8) & 0xff), uint32_t((V >> 8) & 0xff),
                       uint32_t((U1 >> 8) & 0xff), uint32_t((V1 >> 8) & 0xff), add, f2, out + x);
         }
 #endif
         for (; x < x0 + k1; ++x, U += dU, V += dV) {
-            const uint32_t* row = sm.src + size_t(U >> 16) + size_t(V >> 16) * sm.srcStride;
+            const uint32_t* row = sm.src + ptrdiff_t(U >> 16) + ptrdiff_t(V >> 16) * ptrdiff_t(sm.srcStride);
             uint32_t t00 = row[0], t10 = row[1], t01 = row[sm.srcStride], t11 = row[sm.srcStride + 1];
             if ((t00 | t10 | t01 | t11) == 0) continue;
             out[x] = blendSample(t00, t10, t01, t11, uint32_t((U >> 8) & 0xff), uint32_t((V >> 8) & 0xff), sm, f, out[x]);
@@ -629,6 +655,7 @@ struct Renderer::Command {
     Clip clip{0, 0, 0, 0};
     uint16_t color[4] = {0, 0, 0, 0}; // fills: r, g, b, a premultiplied
     std::optional<Sampling> sampling; // sampled quads (no src: the batch holds their textures alive)
+    std::shared_ptr<const std::vector<uint32_t>> texels; // what a sampled quad reads, when not its texture's own
     std::vector<Clip> reach; // bands outside which it changes no pixel; empty: the whole clip
     DrawSignature sig;
 };
@@ -1273,6 +1300,18 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
                 sm.add = op == PIXMAN_OP_ADD;
                 sm.originX = int(std::floor(std::clamp(b.x0, -1e8f, 1e8f)));
                 Clip box = intersect(k, {x0, y0, x1, y1});
+                std::shared_ptr<const std::vector<uint32_t>> surround;
+                if (sampledReach && (surround = surroundedTexels(tex))) {
+                    // Read from the copy within a transparent border: a column or row next to
+                    // the rectangle is read as transparency where it is the border or lies
+                    // beyond the texture's visible texels.
+                    const auto& vb = visibleShape(tex).box;
+                    sm.src = surround->data() + size_t(sy + 1) * size_t(tw + 2) + size_t(sx + 1);
+                    sm.srcStride = size_t(tw + 2);
+                    auto clear = [](int i, int n, int v0, int v1) { return i == -1 || i == n || i < v0 || i >= v1; };
+                    sm.pad[0] = clear(sx - 1, tw, vb[0], vb[2]), sm.pad[1] = clear(sy - 1, th, vb[1], vb[3]);
+                    sm.pad[2] = clear(sx + sw, tw, vb[0], vb[2]), sm.pad[3] = clear(sy + sh, th, vb[1], vb[3]);
+                }
                 if (sampledReach && sampledReach->size() >= 3) {
                     // Only where the quad's visible texels reach: a tighter part of the frame's
                     // damage for a rotated particle, the same pixels.
@@ -1297,6 +1336,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
                     std::copy(sm.inv, sm.inv + 6, cmd.sig.xf);
                     std::copy(sm.factor, sm.factor + 4, cmd.sig.factor);
                     cmd.sampling = sm;
+                    cmd.texels = std::move(surround);
                     record(std::move(cmd));
                 } else {
                     sampleRows(sm, target_.data(), size_t(target_.getPixelsWide()), 0, box);
