@@ -533,8 +533,9 @@ inline uint32_t blendSample(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t
 // part in [first, hi].
 // b > 0. Through a floating-point quotient, then made exact: a 64-bit division costs many times
 // more, and this runs several times for every row of every particle.
-inline int64_t floorDiv(int64_t a, int64_t b) {
-    int64_t q = int64_t(double(a) / double(b));
+// inverse: 1 / b, the same for every row of a quad, so a row pays a multiplication.
+inline int64_t floorDiv(int64_t a, int64_t b, double inverse) {
+    int64_t q = int64_t(double(a) * inverse);
     while (q * b > a) --q;
     while ((q + 1) * b <= a) ++q;
     return q;
@@ -547,7 +548,9 @@ inline int64_t roundHalfAway(double x) {
     const double r = x - double(t);
     return t + int64_t(r >= 0.5) - int64_t(r <= -0.5);
 }
-inline void narrowFixed(int64_t start, int64_t step, int64_t first, int64_t hi, int64_t& k0, int64_t& k1) {
+// inverse: 1 / step.
+inline void narrowFixed(int64_t start, int64_t step, double inverse, int64_t first, int64_t hi, int64_t& k0,
+                        int64_t& k1) {
     const int64_t lo = first * 65536, top = hi * 65536 + 0xffff;
     if (step == 0) {
         if (start < lo || start > top) k1 = k0;
@@ -555,11 +558,11 @@ inline void narrowFixed(int64_t start, int64_t step, int64_t first, int64_t hi, 
     }
     int64_t kmin, kmax;
     if (step > 0) {
-        kmin = -floorDiv(start - lo, step); // ceil((lo - start) / step)
-        kmax = floorDiv(top - start, step);
+        kmin = -floorDiv(start - lo, step, inverse); // ceil((lo - start) / step)
+        kmax = floorDiv(top - start, step, inverse);
     } else {
-        kmin = -floorDiv(top - start, -step); // ceil((start - top) / -step)
-        kmax = floorDiv(start - lo, -step);
+        kmin = -floorDiv(top - start, -step, -inverse); // ceil((start - top) / -step)
+        kmax = floorDiv(start - lo, -step, -inverse);
     }
     k0 = std::max(k0, kmin);
     k1 = std::min(k1, kmax + 1);
@@ -576,23 +579,27 @@ void sampleRows(const Sampling& sm, uint32_t* dst, size_t dstStride, int rowOffs
 #endif
     const int64_t dU = int64_t(std::llround(a * 65536.0)), dV = int64_t(std::llround(b * 65536.0));
     const double ox = sm.originX;
+    // Reciprocals for the rows' bounds: a product a unit off the quotient only moves a bound
+    // that already has a pixel to spare (and narrowFixed corrects its own).
+    const double ra = std::fabs(a) < 1e-12 ? 0 : 1 / a, rb = std::fabs(b) < 1e-12 ? 0 : 1 / b;
+    const double rdU = dU == 0 ? 0 : 1 / double(dU), rdV = dV == 0 ? 0 : 1 / double(dV);
     for (int y = box.y0; y < box.y1; ++y) {
         // Texel-centre coordinates of pixel x: (u0 + a x, v0 + b x).
         double u0 = a * 0.5 + c * (y + 0.5) + sm.inv[4] - 0.5;
         double v0 = b * 0.5 + d * (y + 0.5) + sm.inv[5] - 0.5;
         double xa = box.x0, xb = box.x1;
-        auto narrow = [&](double start, double step, double hi) {
+        auto narrow = [&](double start, double step, double inverse, double hi) {
             if (std::fabs(step) < 1e-12) {
                 if (!(start > lo && start < hi)) xb = xa;
                 return;
             }
-            double e0 = (lo - start) / step, e1 = (hi - start) / step;
+            double e0 = (lo - start) * inverse, e1 = (hi - start) * inverse;
             if (e0 > e1) std::swap(e0, e1);
             xa = std::max(xa, std::floor(e0));
             xb = std::min(xb, std::ceil(e1) + 1);
         };
-        narrow(u0, a, hiU);
-        narrow(v0, b, hiV);
+        narrow(u0, a, ra, hiU);
+        narrow(v0, b, rb, hiV);
         if (!(xb > xa)) continue;
         int x0 = int(xa), x1 = int(xb);
         int64_t U = roundHalfAway((u0 + a * ox) * 65536.0) + int64_t(x0 - sm.originX) * dU;
@@ -603,8 +610,8 @@ void sampleRows(const Sampling& sm, uint32_t* dst, size_t dstStride, int rowOffs
         int64_t k0 = 0, k1 = x1 - x0;
         const int64_t uHi = int64_t(sm.sw) - 2 + sm.pad[2], vHi = int64_t(sm.sh) - 2 + sm.pad[3];
         if (uHi >= -sm.pad[0] && vHi >= -sm.pad[1]) {
-            narrowFixed(U, dU, -sm.pad[0], uHi, k0, k1);
-            narrowFixed(V, dV, -sm.pad[1], vHi, k0, k1);
+            narrowFixed(U, dU, rdU, -sm.pad[0], uHi, k0, k1);
+            narrowFixed(V, dV, rdV, -sm.pad[1], vHi, k0, k1);
         } else {
             k1 = 0;
         }
