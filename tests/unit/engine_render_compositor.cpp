@@ -1243,6 +1243,61 @@ TEST_F(CompositorTest, ASampledQuadCutAtAnyColumnComesOutTheSame) {
     }
 }
 
+// A particle's samples on its quad's edge read transparency beyond its rectangle whether the
+// rectangle is a whole small texture, part of one beside other texels (an atlas: none of them may
+// bleed in), or part of a texture too large to be copied: the same picture every way, for ADD and
+// OVER, turned and scaled up or down.
+TEST_F(CompositorTest, ASampledQuadsEdgeIsTheSameWhateverLiesBesideItsRectangle) {
+    const int w = 6, h = 8;
+    auto texel = [](int x, int y) { return argb(uint8_t(140 + 14 * x), uint8_t(120 + 16 * y), uint8_t(30 * x), 60); };
+    std::vector<uint32_t> own;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) own.push_back(texel(x, y));
+    // The rectangle at (ox, oy) of a tw x th texture filled with opaque green around it.
+    auto placed = [&](int tw, int th, int ox, int oy) {
+        std::vector<uint32_t> px(size_t(tw) * size_t(th), kGreen);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) px[size_t(y + oy) * size_t(tw) + size_t(x + ox)] = texel(x, y);
+        return textureOf(tw, th, px);
+    };
+    struct Source {
+        const char* name;
+        Ref<Texture> tex;
+        int ox, oy;
+    } sources[] = {
+        {"alone", textureOf(w, h, own), 0, 0},
+        {"in a small atlas", placed(3 * w, 3 * h, w, h), w, h},
+        {"in a large atlas", placed(140, 140, 70, 50), 70, 50},
+        {"at a large atlas's corner", placed(140, 140, 0, 0), 0, 0},
+    };
+    struct Pose {
+        float scale, turn;
+    } poses[] = {{3.1f, 0.4f}, {0.7f, 2.2f}, {5.0f, 0.f}};
+    for (BlendFunc blend : {BlendFunc::ADDITIVE, BlendFunc::ALPHA_PREMULTIPLIED})
+        for (const Pose& pose : poses) {
+            auto draw = [&](const Source& src) {
+                auto target = Texture::create(64, 64);
+                for (size_t i = 0; i < size_t(64 * 64); ++i)
+                    target->data()[i] = 0xff000000u | uint32_t(i * 2654435761u >> 8);
+                Renderer r(*target);
+                DrawState s;
+                const float cs = std::cos(pose.turn) * pose.scale, sn = std::sin(pose.turn) * pose.scale;
+                s.toTarget = AffineTransform{1, 0, 0, -1, 0, 64} * AffineTransform{cs, sn, -sn, cs, 30.3f, 20.6f};
+                r.drawTexture(*src.tex, Rect(float(src.ox), float(src.oy), w, h), Size(w, h), s, blend, nullptr);
+                return target;
+            };
+            const auto expected = draw(sources[0]);
+            int changed = 0;
+            for (size_t i = 0; i < size_t(64 * 64); ++i)
+                changed += expected->data()[i] != (0xff000000u | uint32_t(i * 2654435761u >> 8));
+            EXPECT_GT(changed, 10);
+            for (const Source& src : sources) {
+                SCOPED_TRACE(std::string(src.name) + " scale " + std::to_string(pose.scale));
+                EXPECT_EQ(std::memcmp(draw(src)->data(), expected->data(), expected->bytes()), 0);
+            }
+        }
+}
+
 } // namespace
 
 // --- rasterisations of kept pictures, shared by what they show -------------------------------
