@@ -216,6 +216,12 @@ bool Application::runFrame() {
     const double ms = (wallSeconds() - start) * 1e3;
     worstFrameMs_ = std::max(worstFrameMs_, ms);
     ++frameHistogram_[std::min(frameHistogram_.size() - 1, size_t(std::max(0.0, ms * 10)))];
+    if (slowest_.size() < kSlowFramesKept || ms > slowest_.back().ms) {
+        auto at = std::upper_bound(slowest_.begin(), slowest_.end(), ms,
+                                   [](double t, const SlowFrame& f) { return t > f.ms; });
+        slowest_.insert(at, SlowFrame{ms, timedFrames_, timedFrames_ - noteFrom_, frameNote_});
+        if (slowest_.size() > kSlowFramesKept) slowest_.pop_back();
+    }
     ++timedFrames_;
     if (realTime_) {
         double now = wallSeconds();

@@ -122,9 +122,11 @@ int ScriptDriver::run(std::istream& in, const std::string& name) {
     }
     log("[script] %s: start", name.c_str());
     matchFrom_ = 0;
+    const std::string shortName = std::filesystem::path(name).filename().string();
     for (const ScriptCommand& c : parsed.commands) {
         std::string where = name + ":" + std::to_string(c.line) + ": ";
         if (stopped_) return fail(where + "the game stopped before this line (" + c.name + ")");
+        app_.setFrameNote(shortName + ":" + std::to_string(c.line) + " " + c.name);
         std::string why = execute(c);
         if (!why.empty()) return fail(where + why);
     }
