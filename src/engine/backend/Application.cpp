@@ -198,7 +198,7 @@ void Application::composeFrame() {
     backend_->present(*frame_, damage_.coarse(kPresentRects));
 }
 
-bool Application::runFrame() {
+bool Application::runFrame(const std::function<void()>& input) {
     if (quitRequested()) return false;
     // At simulated time frames follow each other at once: work off the frame thread (a photo
     // being written) is given, between frames, the time a frame of the real game would leave
@@ -206,6 +206,7 @@ bool Application::runFrame() {
     if (!realTime_) background::waitIdle();
     const double start = wallSeconds();
     backend_->pollEvents(*this);
+    if (input) input();
     if (quitRequested()) return false;
     if (onFrame) onFrame();
     auto& d = Director::getInstance();

@@ -34,7 +34,9 @@ class Application : public InputSink {
     std::function<void()> onFrame;
 
     // One frame. False once the run should stop (window closed, Director ended, signal).
-    bool runFrame();
+    // input, when given, is the frame's input from outside the backend (a script's touch): it
+    // is delivered where the backend's events are, inside the frame and its time.
+    bool runFrame(const std::function<void()>& input = nullptr);
     // Runs n frames (or until stopped); false when stopped early.
     bool runFrames(unsigned long n);
     void runUntilQuit();
