@@ -730,7 +730,8 @@ void Renderer::flush() {
         boxes = damage_->rects();
         if (const size_t n = damage_->backdropWanted(); n > 0 && !boxes.empty()) {
             // Made once, over the whole target, from the operations that did not change lately.
-            Ref<Texture> b = Texture::create(W, H);
+            Ref<Texture> b = damage_->takeSpareBackdrop(W, H);
+            if (!b) b = Texture::create(W, H);
             if (b) {
                 composeBoxes({{0, 0, W, H}}, b->data(), 0, n, nullptr);
                 damage_->keepBackdrop(b, n);
@@ -1446,7 +1447,7 @@ void FrameDamage::update(std::vector<DrawSignature>&& frame, int width, int heig
     size_t still = 0;
     if (!full_)
         while (still < previous_.size() && still < frame.size() && previous_[still] == frame[still]) ++still;
-    if (backdrop_ && backdropOps_ > still) backdrop_ = nullptr; // a new size or drawing changes all
+    if (backdrop_ && backdropOps_ > still) spare_ = std::move(backdrop_); // a new size or drawing changes all
     stillFrames_ = still == stillLast_ ? stillFrames_ + 1 : 0;
     wanted_ = !backdrop_ && still >= kBackdropMinOps && stillFrames_ >= kBackdropStillFrames ? still : 0;
     stillLast_ = still;

@@ -212,6 +212,14 @@ class FrameDamage {
         backdrop_ = std::move(b);
         backdropOps_ = ops;
         wanted_ = 0;
+        spare_ = nullptr;
+    }
+    // The pixels of the last backdrop let go, for the next one of that size: a new frame-sized
+    // texture costs more in page faults (a few milliseconds) than composing it.
+    Ref<Texture> takeSpareBackdrop(int width, int height) {
+        Ref<Texture> t = std::move(spare_);
+        if (t && (t->getPixelsWide() != width || t->getPixelsHigh() != height)) t = nullptr;
+        return t;
     }
     // Fewer leading operations than this standing still make no backdrop (a copy costs about
     // as much as drawing one operation again).
@@ -221,7 +229,7 @@ class FrameDamage {
 
   private:
     void add(Box b);
-    Ref<Texture> backdrop_;
+    Ref<Texture> backdrop_, spare_; // at most one of them held
     size_t backdropOps_ = 0, wanted_ = 0, stillLast_ = 0;
     int stillFrames_ = 0;
     std::vector<DrawSignature> previous_;
