@@ -212,7 +212,7 @@ bool Application::runFrame(const std::function<void()>& input) {
     auto& d = Director::getInstance();
     d.step(kFrameTime);
     // Idle frames (nothing changed) are not recomposed; the window keeps the last one.
-    if (d.needsRedraw() || invalid_) compose();
+    if (d.needsRedraw() || invalid_ || Renderer::wantsFrame()) compose();
     else if (!ahead_.empty()) prepareStep(); // an idle frame goes on with it too
     const double ms = (wallSeconds() - start) * 1e3;
     worstFrameMs_ = std::max(worstFrameMs_, ms);

@@ -138,6 +138,12 @@ class Renderer {
     // The scene was stepped: drawings from now on belong to a new frame (a node whose transform
     // differs from the frame before's is drawn without a rasterisation of its own).
     static void advanceFrame();
+    // The last window frame left work for this one, which should be composed even when nothing
+    // changed: a node that changed settles, a large rasterisation goes on being built.
+    static bool wantsFrame();
+    // Pixels of large rasterisations (above this size) a window frame builds, by rows; counted
+    // in pixels, not time, so that a scripted run goes the same on any machine.
+    static constexpr long long kRasterisePixelsPerFrame = 1 << 19;
     static void clearCache();
     static size_t cacheEntryCount();
     static size_t cacheBytes();
@@ -173,6 +179,7 @@ class Renderer {
     FrameDamage* damage_ = nullptr;
     bool wholePixels_ = false;
     bool preparing_ = false, prepareLeft_ = false;
+    bool opaqueNext_ = false; // the next composite's source is opaque over all of its rectangle
     long long prepareBudget_ = 0;
 };
 
