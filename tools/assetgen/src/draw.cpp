@@ -261,6 +261,13 @@ double textWidth(cairo_t* cr, const std::string& s, double size, bool bold) {
     return tw;
 }
 
+double textHeight(cairo_t* cr, const std::string& s, double size, bool bold) {
+    PangoLayout* layout = textLayout(cr, s, size, bold);
+    const double h = extentOf(layout).h();
+    g_object_unref(layout);
+    return h;
+}
+
 void text(cairo_t* cr, const std::string& s, double x, double y, double size, Rgb c, bool bold, int align,
           double outline, Rgb outlineColor) {
     PangoLayout* layout = textLayout(cr, s, size, bold);

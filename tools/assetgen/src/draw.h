@@ -53,6 +53,8 @@ double fitText(cairo_t* cr, const std::string& s, double x, double y, double w, 
 
 // Width of text() as it would be drawn.
 double textWidth(cairo_t* cr, const std::string& s, double size, bool bold = true);
+// Height fitText() needs for s on one line at size, its outline not counted.
+double textHeight(cairo_t* cr, const std::string& s, double size, bool bold = true);
 
 // While one lives, text() notes the device-space box of every text it draws (outline included),
 // so that checks can measure where a picture's words lie. One at a time.

@@ -343,7 +343,10 @@ void pNecklaceDr(cairo_t* cr, const Job& j) {
 void pGlasses(cairo_t* cr, const Job& j) {
     // Makeup-layer units: the frames sit on the eyes of the face.
     const int i = j.i;
-    const Rgb c = itemColor(i, 0.7, 0.8);
+    // Four shapes (number % 4), and in each the frames' colours far apart.
+    static const uint32_t frames[15] = {0x3269A7, 0xAACC3D, 0xC661CC, 0x3DCC9A, 0xA75C32, 0x6861CC, 0x5DCC3D, 0xCC3D87,
+                                        0xE0409A, 0xE8503A, 0xF08A24, 0x8B5A2B, 0xE0B020, 0x30B0B0, 0x303040};
+    const Rgb c = hex(frames[(std::max(i, 1) - 1) % 15]);
     for (double ex : {double(kEyeL), 2 * kFaceX - kEyeL}) {
         switch (i % 4) {
         case 0: ellipse(cr, ex, kEyeY, 64, 52); break;

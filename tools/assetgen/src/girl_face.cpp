@@ -136,8 +136,10 @@ Rgb lipColor(int i) {
     return hex(k[(std::max(i, 1) - 1) % 24]);
 }
 Rgb blushColor(int i) {
-    static const uint32_t k[16] = {0xFF8FA3, 0xFF9E9E, 0xF7A1C4, 0xFFA987, 0xF48FB1, 0xFFB3A7, 0xE991C0, 0xFF7F7F,
-                                   0xFFA6C9, 0xF9A88B, 0xD98CD9, 0xFF8A80, 0xF6A5B7, 0xFFB07C, 0xFF94B8, 0xEF8FA0};
+    // Four shapes (number % 4; the round and the oval blush look alike): the numbers of one shape
+    // differ clearly in colour, and so do neighbours; 15 is the third girl's own pink.
+    static const uint32_t k[16] = {0xFF8FA3, 0xFF9E9E, 0xB07CE0, 0xFFB070, 0xC090F0, 0xF0A040, 0xE84848, 0x9050B0,
+                                   0xF060C8, 0xC8386A, 0xFFB060, 0xFF6050, 0xC03060, 0xB090F0, 0xFF94B8, 0xF0B0E0};
     return hex(k[(std::max(i, 1) - 1) % 16]);
 }
 Rgb irisColor(int i) {
@@ -317,7 +319,11 @@ void pEyebrow(cairo_t* cr, const Job& j) {
 
 void pEyeline(cairo_t* cr, const Job& j) {
     int i = j.i;
-    Rgb c = i == 0 ? hex(0x3A2424) : (i % 3 == 1 ? hex(0x121014) : itemColor(i, 0.8, 0.7));
+    // The bare line 0, then black, brown and every colour of the box, each clearly its own.
+    static const uint32_t k[24] = {0x3A2424, 0x121014, 0x6B3E26, 0x1F3A93, 0x2E86DE, 0x48C9F0, 0x138D75, 0x27AE60,
+                                   0x9ACD32, 0x808000, 0xF1D302, 0xF39C12, 0xE74C3C, 0x922B21, 0xFF69B4, 0xC2185B,
+                                   0x8E44AD, 0x5B2C6F, 0xB39DDB, 0x7F8C8D, 0xC0C0C0, 0xB87333, 0x1ABC9C, 0xF5F5F5};
+    const Rgb c = hex(k[std::clamp(i, 0, 23)]);
     double w = i == 0 ? 3 : 3.5 + (i % 4) * 1.4;
     double wing = i == 0 ? 0 : (i % 5) * 2.0;
     bothSides(cr, [&](bool) {
@@ -886,6 +892,13 @@ void necklaceDesign(cairo_t* cr, int i, double cx, double yt, double hw, double 
         }
         cairo_path_destroy(path);
     } else {
+        // A silver chain has a grey edge, so that it shows on white tops and light tiles.
+        if (!(i % 2)) {
+            cairo_path_t* path = cairo_copy_path(cr);
+            line(cr, darker(silver, 0.62), 6 * s + 1.5);
+            cairo_append_path(cr, path);
+            cairo_path_destroy(path);
+        }
         line(cr, chain, 4 * s);
     }
     double py = yt - d - 20 * s;

@@ -71,10 +71,10 @@ std::vector<Entry> girlEntries() {
         mk("makeup/necklace/%d.png", 1, 17, 400, 300, 186, 0, pNecklaceMk),
         // Makeup sidebar icons.
         icon("makeup/icons/pupil/%d.png", 15, "makeup/pupil/%d.png", pPairIcon),
-        icon("makeup/icons/eyebrow/%d.png", 15, "makeup/eyebrow/%d.png"),
+        icon("makeup/icons/eyebrow/%d.png", 15, "makeup/eyebrow/%d.png", pPairIcon),
         icon("makeup/icons/eyeshadow/%d.png", 23, "makeup/eyeshadow/%d.png", pMakeupIcon),
-        icon("makeup/icons/eyeline/%d.png", 23, "makeup/eyeline/%d.png"),
-        icon("makeup/icons/eyelash/%d.png", 24, "makeup/eyelash/%d.png"),
+        icon("makeup/icons/eyeline/%d.png", 23, "makeup/eyeline/%d.png", pPairIcon),
+        icon("makeup/icons/eyelash/%d.png", 24, "makeup/eyelash/%d.png", pPairIcon),
         icon("makeup/icons/blusher/%d.png", 16, "makeup/blusher/%d.png", pMakeupIcon),
         icon("makeup/icons/lipstick/%d.png", 24, "makeup/lipstick/%d.png"),
         icon("makeup/icons/headwear/%d.png", 15, "makeup/headwear/%d.png"),

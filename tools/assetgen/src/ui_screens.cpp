@@ -983,12 +983,26 @@ void pMgPanel(cairo_t* cr, const Job& j) {
     roundRect(cr, 10, 10, w - 20, h - 20, 40);
     line(cr, {1, 1, 1}, 8);
     // The title stays in the band the popup leaves above its list (centred, portrait lists
-    // raised by 10): 430 / 500 high in landscape, 700 / 830 in portrait.
+    // raised by 10): 430 / 500 high in landscape, 700 / 830 in portrait. It is never smaller
+    // than the names the list shows (32 points): where the band inside the rim is too low for
+    // that (the landscape panels), it stands on a tab over the rim, from the top edge down to
+    // the list, at the portrait panels' size where the tab holds it.
     const bool landscape = (j.e->arg / 10) % 10 == 1, tablet = j.e->arg % 10 == 1;
     const double listH = landscape ? (tablet ? 500 : 430) : (tablet ? 830 : 700);
-    const double band = (h - listH) / 2 - (landscape ? 0 : 10) - 10; // inside the rim
-    fitText(cr, word(j, "More Games"), 40, 10 + band * 0.1, w - 80, band * 0.8, std::min(52.0, band * 0.75), {1, 1, 1},
-            true, 1, 8, darker(c, 0.6));
+    const double listTop = (h - listH) / 2 - (landscape ? 0 : 10);
+    const double band = listTop - 10; // inside the rim
+    const std::string title = word(j, "More Games");
+    constexpr double kOutline = 8;
+    double y = 10 + band * 0.1, bh = band * 0.8, size = std::min(52.0, band * 0.75);
+    if (textHeight(cr, title, 32) + kOutline > bh) {
+        y = 1, bh = listTop - 3, size = 37;
+        const double tw = std::min(w - 80, textWidth(cr, title, size) + kOutline + 48);
+        roundRect(cr, (w - tw) / 2, y, tw, bh, std::min(24.0, bh / 2));
+        fillVGrad(cr, y, lighter(c, 0.35), y + bh, lighter(c, 0.15));
+        roundRect(cr, (w - tw) / 2 + 2, y + 2, tw - 4, bh - 4, std::min(22.0, bh / 2 - 2));
+        line(cr, {1, 1, 1}, 4);
+    }
+    fitText(cr, title, 40, y, w - 80, bh, size, {1, 1, 1}, true, 1, kOutline, darker(c, 0.6));
 }
 
 } // namespace ag

@@ -40,6 +40,40 @@ double silhouetteOverlap(const Pic& a, const Pic& b) {
 
 int first(const Entry& e) { return e.lo; }
 
+// Mean colour of a picture's solid pixels (alpha 128 and over), unpremultiplied.
+std::array<double, 3> meanColour(const Pic& p) {
+    double sum[3] = {0, 0, 0};
+    long n = 0;
+    for (int y = 0; y < p.h(); ++y)
+        for (int x = 0; x < p.w(); ++x) {
+            const uint32_t px = p.pixel(x, y);
+            const int a = int(px >> 24);
+            if (a < 128) continue;
+            ++n;
+            for (int c = 0; c < 3; ++c) sum[c] += ((px >> (16 - 8 * c)) & 255) * 255.0 / a;
+        }
+    EXPECT_GT(n, 0);
+    return std::array<double, 3>{sum[0] / std::max(n, 1L), sum[1] / std::max(n, 1L), sum[2] / std::max(n, 1L)};
+}
+
+// The three channels' differences summed (of 765).
+double colourDistance(const std::array<double, 3>& p, const std::array<double, 3>& q) {
+    return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
+}
+
+// How far two pictures of one canvas cover the same place, their alpha weighing: 1 for one
+// silhouette, whatever the colours.
+double coverOverlap(const Pic& a, const Pic& b) {
+    double common = 0, either = 0;
+    for (int y = 0; y < a.h(); ++y)
+        for (int x = 0; x < a.w(); ++x) {
+            const int p = a.alpha(x, y), q = b.alpha(x, y);
+            common += std::min(p, q);
+            either += std::max(p, q);
+        }
+    return either > 0 ? common / either : 0;
+}
+
 } // namespace
 
 TEST(GirlArt, CanvasesStartAtTheCornersTheScenesLayThemOutAt) {
@@ -256,10 +290,11 @@ TEST(GirlArt, PiecesStayInsideTheirCanvases) {
 
 TEST(GirlArt, NumbersLookDifferent) {
     // Things she wears differ from every other number of their kind, not only from the next
-    // one; the face's soft paints and the glasses, which no tool offers, from their neighbours.
-    const std::set<std::string> neighboursOnly = {
-        "makeup/pupil/%d.png",   "makeup/eyebrow/%d.png",  "makeup/eyeshadow/%d.png", "makeup/eyeline/%d.png",
-        "makeup/eyelash/%d.png", "makeup/lipstick/%d.png", "makeup/blusher/%d.png",   "makeup/eye shadow/%d.png", "dress/glasses/%d.png"};
+    // one (lashes and liners too); the face's soft paints from their neighbours (their colours
+    // are compared below).
+    const std::set<std::string> neighboursOnly = {"makeup/pupil/%d.png",    "makeup/eyebrow/%d.png",
+                                                  "makeup/eyeshadow/%d.png", "makeup/lipstick/%d.png",
+                                                  "makeup/blusher/%d.png",   "makeup/eye shadow/%d.png"};
     for (const Entry& e : girlEntries()) {
         if (!std::strstr(e.pattern, "%d") || e.space == Space::Screen || e.lo == e.hi) continue;
         if (std::strstr(e.pattern, "model")) continue; // the girls themselves: below
@@ -333,11 +368,18 @@ TEST(GirlArt, EveryItemDiffersFromEachGirlsDefault) {
 }
 
 TEST(GirlArt, FaceIconsFillTheirCell) {
-    // A pupil, eyeshadow or blusher icon shows its colour large: where it differs from the next
-    // number's icon (the item itself, on the same tile) covers a good share of the cell and
-    // most of its width.
-    for (const char* pattern : {"makeup/icons/pupil/%d.png", "makeup/icons/eyeshadow/%d.png", "makeup/icons/blusher/%d.png"}) {
-        const Entry& e = entry(pattern);
+    // A pupil, eyeshadow, blusher, brow, liner or lash icon shows one of the pair large: where it
+    // differs from the next number's icon (the item itself, on the same tile) covers a good share
+    // of the cell (lines, being thin, less) and most of its width.
+    struct Kind {
+        const char* pattern;
+        double share;
+    };
+    const Kind kinds[] = {{"makeup/icons/pupil/%d.png", 0.1},   {"makeup/icons/eyeshadow/%d.png", 0.1},
+                          {"makeup/icons/blusher/%d.png", 0.1}, {"makeup/icons/eyebrow/%d.png", 0.04},
+                          {"makeup/icons/eyeline/%d.png", 0.04}, {"makeup/icons/eyelash/%d.png", 0.04}};
+    for (const Kind& k : kinds) {
+        const Entry& e = entry(k.pattern);
         for (int i = e.lo; i < e.hi; ++i) {
             Pic a(&e, i), b(&e, i + 1);
             long differ = 0;
@@ -351,7 +393,7 @@ TEST(GirlArt, FaceIconsFillTheirCell) {
                     ++differ;
                     x0 = std::min(x0, x), x1 = std::max(x1, x);
                 }
-            EXPECT_GT(double(differ) / (a.w() * a.h()), 0.1) << expand(e, i, 0) << " shows its colour small";
+            EXPECT_GT(double(differ) / (a.w() * a.h()), k.share) << expand(e, i, 0) << " shows its colour small";
             EXPECT_GT(x1 - x0, a.w() * 0.55) << expand(e, i, 0) << " is narrow";
         }
     }
@@ -359,35 +401,24 @@ TEST(GirlArt, FaceIconsFillTheirCell) {
 
 
 TEST(GirlArt, PencilAndLipstickColoursDifferClearly) {
-    // Each pencil and lipstick is its own colour: the mean colours of two numbers differ by more
-    // than a margin (the three channels summed, of 765), except the girls' own shades among
-    // themselves (their dark brown brows, their rose lips).
-    auto meanColour = [](const Pic& p) {
-        double sum[3] = {0, 0, 0};
-        long n = 0;
-        for (int y = 0; y < p.h(); ++y)
-            for (int x = 0; x < p.w(); ++x) {
-                const uint32_t px = p.pixel(x, y);
-                const int a = int(px >> 24);
-                if (a < 128) continue;
-                ++n;
-                for (int c = 0; c < 3; ++c) sum[c] += ((px >> (16 - 8 * c)) & 255) * 255.0 / a;
-            }
-        EXPECT_GT(n, 0);
-        return std::array<double, 3>{sum[0] / std::max(n, 1L), sum[1] / std::max(n, 1L), sum[2] / std::max(n, 1L)};
-    };
+    // Each brow pencil, eyeliner and lipstick is its own colour: the mean colours of two numbers
+    // differ by more than a margin (the three channels summed, of 765), except the girls' own
+    // shades among themselves (their dark brown brows, their rose lips).
     struct Kind {
         const char* name;
         const char* pattern;
         double margin;
     };
-    const Kind kinds[] = {{"eyebrow", "makeup/eyebrow/%d.png", 60}, {"lipstick", "makeup/lipstick/%d.png", 45}};
+    const Kind kinds[] = {{"eyebrow", "makeup/eyebrow/%d.png", 60},
+                          {"eyeline", "makeup/eyeline/%d.png", 60},
+                          {"lipstick", "makeup/lipstick/%d.png", 45}};
     for (const Kind& k : kinds) {
         GameDatas data;
-        std::set<int> defaults;
+        std::set<int> defaults; // none for the liner: every girl starts with the bare line 0
         for (int girl = 1; girl <= 3; ++girl) {
             data.setModelID1(girl);
-            defaults.insert(data.getModelData1().at(k.name).indexDefault);
+            const auto& model = data.getModelData1();
+            if (model.count(k.name)) defaults.insert(model.at(k.name).indexDefault);
         }
         const Entry& e = entry(k.pattern);
         std::vector<std::array<double, 3>> colours;
@@ -395,9 +426,65 @@ TEST(GirlArt, PencilAndLipstickColoursDifferClearly) {
         for (int a = e.lo; a < e.hi; ++a)
             for (int b = a + 1; b <= e.hi; ++b) {
                 if (defaults.count(a) && defaults.count(b)) continue;
-                const auto &p = colours[size_t(a - e.lo)], &q = colours[size_t(b - e.lo)];
-                EXPECT_GT(std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]), k.margin)
+                EXPECT_GT(colourDistance(colours[size_t(a - e.lo)], colours[size_t(b - e.lo)]), k.margin)
                     << k.name << " " << a << " and " << b;
             }
+    }
+}
+
+TEST(GirlArt, BlushersAndGlassesOfOneShapeDifferInColour) {
+    // Blushers and glasses come in a few shapes, each in several colours: two numbers that cover
+    // nearly the same place (a round and an oval blush, the same frames with clear or tinted
+    // lenses) must differ clearly in colour, the three channels of their mean colours summed.
+    // A blush is a soft veil over the skin, and on the dress girl a few pixels wide: only a
+    // clearly other colour shows.
+    struct Kind {
+        const char* pattern;
+        double margin;
+    };
+    const Kind kinds[] = {{"makeup/blusher/%d.png", 80}, {"dress/glasses/%d.png", 120}};
+    for (const Kind& k : kinds) {
+        const Entry& e = entry(k.pattern);
+        std::vector<std::unique_ptr<Pic>> pics;
+        std::vector<std::array<double, 3>> colours;
+        for (int n = e.lo; n <= e.hi; ++n) {
+            pics.push_back(std::make_unique<Pic>(&e, n));
+            colours.push_back(meanColour(*pics.back()));
+        }
+        int sameShape = 0;
+        for (int a = e.lo; a < e.hi; ++a)
+            for (int b = a + 1; b <= e.hi; ++b) {
+                const size_t i = size_t(a - e.lo), j = size_t(b - e.lo);
+                if (coverOverlap(*pics[i], *pics[j]) < 0.75) continue;
+                ++sameShape;
+                EXPECT_GT(colourDistance(colours[i], colours[j]), k.margin) << k.pattern << " " << a << " and " << b;
+            }
+        // Each shape comes in several numbers (four shapes of 15 or 16).
+        EXPECT_GE(sameShape, 20) << k.pattern;
+    }
+}
+
+TEST(GirlArt, NecklaceIconsShowTheChainAcrossTheTile) {
+    // A necklace icon shows the whole necklace, its chain or string across most of the tile, not
+    // a pendant alone: what differs clearly from the bare tile (the tile's colour changes only
+    // from top to bottom, so a column left of the item shows it on every row) spans over half of
+    // the icon's width.
+    for (const char* pattern : {"makeup/icons/necklace/%d.png", "dress/icons/necklace/%d.png"}) {
+        const Entry& e = entry(pattern);
+        for (int i = e.lo; i <= e.hi; ++i) {
+            Pic p(&e, i);
+            const int bare = int(p.w() * 0.11); // inside the tile's rim, left of the item's box
+            int x0 = p.w(), x1 = -1;
+            for (int y = p.h() / 5; y < p.h() * 4 / 5; ++y) {
+                const uint32_t ground = p.pixel(bare, y);
+                for (int x = bare; x < p.w() - bare; ++x) {
+                    const uint32_t q = p.pixel(x, y);
+                    int d = 0;
+                    for (int c = 0; c < 24; c += 8) d += std::abs(int((q >> c) & 255) - int((ground >> c) & 255));
+                    if (d > 60) x0 = std::min(x0, x), x1 = std::max(x1, x);
+                }
+            }
+            EXPECT_GT(x1 - x0, p.w() / 2) << expand(e, i, 0) << ": only its pendant shows";
+        }
     }
 }

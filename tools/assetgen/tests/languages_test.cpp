@@ -202,3 +202,33 @@ TEST_F(Languages, SpokenLinesAreTheLanguagesWords) {
 }
 
 } // namespace
+
+TEST_F(Languages, TheMoreGamesTitleIsNoSmallerThanTheNamesListedAndClearOfListAndClose) {
+    // The popup's list, centred on its panel (portrait lists raised by 10), shows the games'
+    // names at 32 points; the title above it is no smaller, in every panel and language, and
+    // keeps off the list and the close button (70 x 70) at its corner.
+    struct Panel {
+        bool landscape, tablet;
+        double listH, closeX, closeY;
+    };
+    const Panel panels[] = {{false, false, 700, 10, 795}, {false, true, 830, 60, 925},
+                            {true, false, 430, 18, 485},  {true, true, 500, -13, 500}};
+    for (const Language* lang : all())
+        for (const char* brand : {"KVR", "TZN"})
+            for (const Panel& p : panels) {
+                const std::string name = std::string("moregames/") + brand + (p.landscape ? "/landscape/" : "/") +
+                                         (p.tablet ? "ipad/" : "iphone/") + "bg.png";
+                Job j{&test::entry(name.c_str()), 0, 0, name};
+                j.lang = lang;
+                Drawn d(j);
+                ASSERT_EQ(d.fits.size(), 1u) << name;
+                SCOPED_TRACE(std::string(codeOf(lang)) + " " + name + ": \"" + d.fits[0].text + "\"");
+                const InkBox& ink = d.fits[0].ink;
+                const double h = j.e->h; // device space: y down from the panel's top
+                EXPECT_GE(d.fits[0].used, 32);
+                EXPECT_LE(ink.y1, (h - p.listH) / 2 - (p.landscape ? 0 : 10));
+                EXPECT_GE(ink.y0, 0);
+                const bool besideClose = ink.x0 >= p.closeX + 70 || ink.y0 >= h - p.closeY;
+                EXPECT_TRUE(besideClose) << "the title meets the close button";
+            }
+}
