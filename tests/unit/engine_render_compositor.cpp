@@ -1428,8 +1428,8 @@ TEST_F(CompositorTest, WhatAnOpaqueDrawingCoversComesOutAsDrawingEverything) {
     }
 }
 
-// A rasterisation larger than a window frame's budget: the node's first frame samples it and
-// builds nothing (a popup popping in changes in its second), the frames after build it by rows,
+// A rasterisation larger than a window frame's budget, of a node that appears in a running scene:
+// the node's first frame samples it and builds nothing (a popup popping in changes in its second), the frames after build it by rows,
 // the budget each, still sampling it, and the frame after it is complete blits it. Frames are
 // drawn while that goes on though nothing changes; the sampled frames show the rasterised
 // picture to within 4 of 255 a channel inside its border ring (texels of full contrast).
@@ -1463,11 +1463,13 @@ TEST_F(CompositorTest, ALargeNewNodeIsSampledWhileItsRasterisationIsBuiltOverFra
         other->visit(r, root);
     }
     auto scene = Scene::create();
+    d.runScene(scene);
+    backend::Application app(std::make_unique<backend::HeadlessBackend>(), false);
+    app.runFrame(); // the scene's first frame, drawn whole: what it shows is rasterised at once
+    const unsigned long before = app.composedFrames();
     auto s = Sprite::createWithTexture(tex);
     place(s.get());
     scene->addChild(s);
-    d.runScene(scene);
-    backend::Application app(std::make_unique<backend::HeadlessBackend>(), false);
     std::vector<std::vector<uint32_t>> shown;
     for (int i = 0; i < 6; ++i) {
         app.runFrame();
@@ -1480,7 +1482,18 @@ TEST_F(CompositorTest, ALargeNewNodeIsSampledWhileItsRasterisationIsBuiltOverFra
     EXPECT_EQ(shown[1], shown[0]);
     EXPECT_EQ(shown[2], shown[0]);
     EXPECT_EQ(shown[3], want) << "blitted once complete";
-    EXPECT_EQ(app.composedFrames(), 4u) << "drawn while it was built, then idle";
+    EXPECT_EQ(app.composedFrames(), before + 4) << "drawn while it was built, then idle";
+    // In a scene's first frame it is rasterised at once.
+    {
+        auto later = Scene::create();
+        auto t = Sprite::createWithTexture(patterned(400, 300));
+        place(t.get());
+        later->addChild(t);
+        d.replaceScene(later);
+        app.runFrame();
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), app.lastFrame()->data()))
+            << "its rasterisation blitted";
+    }
     int worst = 0;
     for (int y = 425 - 375 + 1; y < 425 + 375 - 1; ++y)
         for (int x = 550 - 500 + 1; x < 550 + 500 - 1; ++x)

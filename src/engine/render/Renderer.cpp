@@ -1371,7 +1371,9 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
     // in its second), while the node is sampled straight from its texture; it is blitted from
     // the frame after it is complete. Smaller ones are built whole at once.
     Motion* mo = wholePixels_ && !preparing_ ? &c.motion[cacheKey] : nullptr;
-    const bool rebuilt = mo && mo->built && mo->builtKey == key;
+    // A window's first frame since it was invalidated (a new scene, a resized window) is drawn
+    // whole anyway; what it shows is built at once, as a scene prepared before it has it.
+    const bool rebuilt = (mo && mo->built && mo->builtKey == key) || (damage_ && !damage_->seen());
     const bool large = mo && !rebuilt && (long long)slot->w * slot->h > kRasterisePixelsPerFrame;
     bool deferred = false; // sampled in this frame: its rasterisation is not complete before it
     // Drawn in the frame before (else this is its first) while the window was composed.

@@ -194,6 +194,8 @@ class FrameDamage {
 
     // The next frame recomposes every pixel (a new scene, a resized or lost window).
     void invalidate() { seen_ = false; }
+    // A frame was drawn since the last invalidation (the one being drawn is not the first).
+    bool seen() const { return seen_; }
     // Rectangles the last frame recomposed (empty: its picture was the one before).
     const std::vector<Box>& rects() const { return rects_; }
     bool wasFull() const { return full_; }
