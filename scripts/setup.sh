@@ -14,7 +14,7 @@ build=${1:?usage: scripts/setup.sh [--target TARGET]... BUILD_DIR [cmake -D opti
 case $build in /*) dir=$build ;; *) dir=$root/$build ;; esac
 
 packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libpixman-1-dev libcairo2-dev
-  libpango1.0-dev libpng-dev libjpeg62-turbo-dev libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev zlib1g-dev
+  libpango1.0-dev libpng-dev libdeflate-dev libjpeg62-turbo-dev libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev espeak-ng sox lame xvfb xauth libgl1-mesa-dri python3
   fonts-dejavu-core gettext desktop-file-utils appstream dpkg-dev man-db)
 missing=()

@@ -6,7 +6,7 @@
 # Each run starts its own Xvfb (a 1280 x 1024 screen, so the tablet's window is 738 x 984), then the
 # game with --window; it reads the game's and the display server's CPU time (all threads, from
 # /proc) when the warm-up ends and when the measured span ends, and prints, per run:
-#   start  - start to the first frame and exit (a separate --frames 1 run): seconds, peak MB
+#   start  - start to the first frame and exit (a separate --frames 1 run): milliseconds, peak MB
 #   warmup - CPU seconds of the first S seconds (start-up, first frame, the title's entrance)
 #   steady - CPU of the game per second of the measured span, as a share of one core
 #   xvfb   - the display server's CPU over the same span (what presenting costs it)
@@ -63,9 +63,11 @@ stop_display() {
 printf '%-4s %-18s %-10s %-14s %s\n' run start warmup steady xvfb
 for i in $(seq "$runs"); do
   start_display
-  SDL_AUDIODRIVER=dummy /usr/bin/time -f '%e %M' -o "$work/time" "$game" --window --resources "$root/build/res" --data-dir "$work/data" \
+  s0=$(date +%s%N)
+  SDL_AUDIODRIVER=dummy /usr/bin/time -f '%M' -o "$work/time" "$game" --window --resources "$root/build/res" --data-dir "$work/data" \
     --frames 1 "$@" >/dev/null 2>&1 || true
-  start=$(awk '{ printf "%s s %.0f MB", $1, $2 / 1024 }' "$work/time")
+  s1=$(date +%s%N)
+  start=$(awk -v ns=$((s1 - s0)) '{ printf "%.0f ms %.0f MB", ns / 1e6, $1 / 1024 }' "$work/time")
   SDL_AUDIODRIVER=dummy "$game" --window --resources "$root/build/res" --data-dir "$work/data" \
     --seconds "$((warmup + seconds + 2))" "$@" >"$work/run.log" 2>&1 &
   gpid=$!

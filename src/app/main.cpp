@@ -12,6 +12,7 @@
 #include "engine/backend/Runner.h"
 #include "engine/backend/ScriptDriver.h"
 #include "engine/backend/TestScene.h"
+#include "engine/render/Renderer.h"
 #include "framework/SceneRegistry.h"
 #include "native/GameInfo.h"
 #include "native/HttpClient.h"
@@ -59,13 +60,17 @@ int main(int argc, char** argv) {
             const std::string name = resolveSceneName(run.scene);
             G::setFirstScene(sceneFactory(name));
         }
+        // The first scene's pictures are decoded side by side, not one after another.
+        auto& cache = eng::TextureCache::getInstance();
+        const bool deferred = cache.deferDecoding(true);
         G::startup();
+        cache.deferDecoding(deferred);
+        cache.decodeAllPending(eng::Renderer::bandCount());
         // Every change of scene shows the loading screen: its pictures are decoded (and kept)
         // and rasterised over the first scene's first frames rather than in its own first
         // frame. Made without decoding anything, so that the start costs nothing for it.
         if (hasLoadingScene()) {
-            auto& cache = eng::TextureCache::getInstance();
-            const bool deferred = cache.deferDecoding(true);
+            cache.deferDecoding(true);
             eng::Ref<eng::Scene> loading = makeLoadingScene(PreloadList{}, nullptr);
             cache.deferDecoding(deferred);
             if (loading) app.prepareAhead(loading);

@@ -2,14 +2,22 @@
 
 #include <cairo.h>
 #include <jpeglib.h>
+#include <libdeflate.h>
 #include <png.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <csetjmp>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "engine/Texture.h"
 
@@ -63,6 +71,156 @@ void jpegProgress(j_common_ptr cinfo) {
         jpegErrorExit(cinfo);
 }
 
+uint32_t bigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+
+// Paeth's filter undone a pixel at a time, its channels side by side in 16-bit lanes.
+template <int Bpp>
+void unpaeth(uint8_t* row, const uint8_t* prev, size_t n) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16(0xff);
+    auto load = [&](const uint8_t* p) {
+        // Three bytes put together in a register: copied through memory, the 4-byte read of
+        // the bytes just stored waits for them (no store forwarding), a third of the time.
+        uint32_t v;
+        if constexpr (Bpp == 4) std::memcpy(&v, p, 4);
+        else v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(v)), zero);
+    };
+    auto abs16 = [&](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
+    auto pick = [](__m128i mask, __m128i yes, __m128i no) {
+        return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+    };
+    __m128i a = zero, c = zero;
+    for (size_t i = 0; i < n; i += Bpp) {
+        const __m128i b = load(prev + i), x = load(row + i);
+        // p = a + b - c: |p - a| = |b - c|, |p - b| = |a - c|, |p - c| = |(b - c) + (a - c)|
+        __m128i pa = _mm_sub_epi16(b, c), pb = _mm_sub_epi16(a, c);
+        const __m128i pc = abs16(_mm_add_epi16(pa, pb));
+        pa = abs16(pa);
+        pb = abs16(pb);
+        const __m128i least = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+        const __m128i nearest = pick(_mm_cmpeq_epi16(least, pa), a, pick(_mm_cmpeq_epi16(least, pb), b, c));
+        a = _mm_and_si128(_mm_add_epi16(x, nearest), low);
+        const uint32_t v = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(a, a)));
+        std::memcpy(row + i, &v, Bpp);
+        c = b;
+    }
+#else
+    auto paeth = [](int a, int b, int c) {
+        const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+        return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+    };
+    for (size_t i = 0; i < Bpp; ++i) row[i] = uint8_t(row[i] + prev[i]);
+    for (size_t i = Bpp; i < n; ++i) row[i] = uint8_t(row[i] + paeth(row[i - Bpp], prev[i], prev[i - Bpp]));
+#endif
+}
+
+// Undoes one row's filter in place; prev is the row above, unfiltered (zeros above the first).
+template <int Bpp>
+bool unfilter(uint8_t filter, uint8_t* row, const uint8_t* prev, size_t n) {
+    switch (filter) {
+    case 0: return true;
+    case 1:
+        for (size_t i = Bpp; i < n; ++i) row[i] = uint8_t(row[i] + row[i - Bpp]);
+        return true;
+    case 2:
+        for (size_t i = 0; i < n; ++i) row[i] = uint8_t(row[i] + prev[i]);
+        return true;
+    case 3:
+        for (size_t i = 0; i < Bpp; ++i) row[i] = uint8_t(row[i] + (prev[i] >> 1));
+        for (size_t i = Bpp; i < n; ++i) row[i] = uint8_t(row[i] + ((row[i - Bpp] + prev[i]) >> 1));
+        return true;
+    case 4: unpaeth<Bpp>(row, prev, n); return true;
+    default: return false;
+    }
+}
+
+template <int Bpp>
+bool unpackRows(uint8_t* raw, int w, int h, std::vector<uint32_t>& pixels) {
+    const size_t n = size_t(w) * Bpp;
+    const std::vector<uint8_t> zeros(n, 0);
+    const uint8_t* prev = zeros.data();
+    pixels.resize(size_t(w) * size_t(h));
+    auto mul = [](int a, int c) {
+        const int t = a * c + 0x80;
+        return uint32_t((t + (t >> 8)) >> 8);
+    };
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = raw + size_t(y) * (n + 1);
+        if (!unfilter<Bpp>(row[0], row + 1, prev, n)) return false;
+        const uint8_t* b = row + 1;
+        uint32_t* px = pixels.data() + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x, b += Bpp) {
+            const int a = Bpp == 4 ? b[3] : 0xff;
+            if (a == 0) px[x] = 0;
+            else if (a == 0xff) px[x] = 0xff000000u | uint32_t(b[0]) << 16 | uint32_t(b[1]) << 8 | b[2];
+            else px[x] = uint32_t(a) << 24 | mul(a, b[0]) << 16 | mul(a, b[1]) << 8 | mul(a, b[2]);
+        }
+        prev = row + 1;
+    }
+    return true;
+}
+
+// The common PNG (8-bit RGB or RGBA, not interlaced, no transparent colour: the game's own art)
+// read without libpng: its zlib stream inflated whole by libdeflate, about twice zlib's speed on
+// such pictures, then its rows unfiltered, into the pixels cairo's reader gives. Every chunk's
+// check sum is checked; a file that is anything else, or not quite right, is declined (false)
+// and the general reader decides, as before.
+bool decodePngDirect(const uint8_t* data, size_t size, Image& out) {
+    size_t at = 8;
+    int w = 0, h = 0, bpp = 0;
+    bool header = false, end = false, inData = false, dataEnded = false;
+    std::vector<uint8_t> packed;
+    while (!end) {
+        if (size - at < 12) return false;
+        const uint32_t len = bigEndian32(data + at);
+        if (len > 0x7fffffffu || size - at - 12 < len) return false;
+        const uint8_t* type = data + at + 4;
+        const uint8_t* body = type + 4;
+        if (libdeflate_crc32(0, type, size_t(len) + 4) != bigEndian32(body + len)) return false;
+        const std::string name(reinterpret_cast<const char*>(type), 4);
+        if (!header) {
+            if (name != "IHDR" || len != 13) return false;
+            const uint32_t bw = bigEndian32(body), bh = bigEndian32(body + 4);
+            if (bw == 0 || bh == 0 || uint64_t(bw) * bh > kMaxDecodedPixels) return false;
+            // depth 8; colour RGB or RGBA; deflate, adaptive filters, no interlace
+            if (body[8] != 8 || (body[9] != 2 && body[9] != 6) || body[10] || body[11] || body[12]) return false;
+            w = int(bw), h = int(bh), bpp = body[9] == 6 ? 4 : 3;
+            header = true;
+        } else if (name == "IDAT") {
+            if (dataEnded) return false;
+            inData = true;
+            packed.insert(packed.end(), body, body + len);
+        } else if (name == "IEND") {
+            end = true;
+        } else {
+            if (inData) dataEnded = true;
+            // A transparent colour changes the pixels; another critical chunk is the general
+            // reader's to judge (a suggested palette, PLTE, changes nothing here).
+            if (name == "tRNS" || (!(type[0] & 0x20) && name != "PLTE")) return false;
+        }
+        at += size_t(len) + 12;
+    }
+    if (packed.empty()) return false;
+    const size_t rawSize = (size_t(w) * size_t(bpp) + 1) * size_t(h);
+    std::vector<uint8_t> raw(rawSize);
+    libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+    if (!inflater) return false;
+    size_t used = 0, got = 0;
+    const libdeflate_result r =
+        libdeflate_zlib_decompress_ex(inflater, packed.data(), packed.size(), raw.data(), raw.size(), &used, &got);
+    libdeflate_free_decompressor(inflater);
+    if (r != LIBDEFLATE_SUCCESS || used != packed.size() || got != rawSize) return false;
+    Image img;
+    if (!(bpp == 4 ? unpackRows<4>(raw.data(), w, h, img.pixels) : unpackRows<3>(raw.data(), w, h, img.pixels)))
+        return false;
+    img.width = w;
+    img.height = h;
+    out = std::move(img);
+    return true;
+}
+
 } // namespace
 
 std::string tempNameFor(const std::string& path) { return path + ".tmp"; }
@@ -78,6 +236,7 @@ bool decodePng(const uint8_t* data, size_t size, Image& out) {
     };
     uint64_t declaredW = be32(16), declaredH = be32(20);
     if (declaredW == 0 || declaredH == 0 || declaredW * declaredH > kMaxDecodedPixels) return false;
+    if (decodePngDirect(data, size, out)) return true;
     ByteReader reader{data, size};
     cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readBytes, &reader);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {

@@ -133,19 +133,43 @@ bool Texture::decode() const {
 
 long long Texture::decodeSome(long long pixels) const {
     if (!pending_) return 0;
-    Pending& p = *pending_;
+    const long long done = readSome(pixels);
+    if (!pending_->ended) return done;
+    const std::unique_ptr<Pending> finished = std::move(pending_);
     auto* self = const_cast<Texture*>(this);
+    if (!finished->ok) {
+        // Changed or damaged since its header was read: whatever shows it shows the stand-in.
+        log("[engine] image unreadable: %s", finished->name.c_str());
+        pixels_.assign(size_t(width_) * size_t(height_), 0u);
+        decodeFailed_ = true;
+    }
+    if (!self->adoptPixels()) {
+        decodeFailed_ = true;
+        return done;
+    }
+    if (!finished->ok) self->drawStandIn();
+    return done;
+}
+
+void Texture::decodeApart() const {
+    if (pending_) readSome(-1);
+}
+
+long long Texture::readSome(long long pixels) const {
+    Pending& p = *pending_;
+    if (p.ended) return 0;
     const long long all = (long long)width_ * height_;
     bool ok = true;
     long long done = all;
     if (!p.rows) {
         std::string bytes = readFile(p.fullPath, ok);
         auto rows = std::make_unique<imageio::PngRows>();
-        if (ok && rows->open(bytes) && rows->width() == width_ && rows->height() == height_) {
+        // Row by row only when asked for part of it: the whole-picture decoder is the faster.
+        if (pixels >= 0 && ok && rows->open(bytes) && rows->width() == width_ && rows->height() == height_) {
             p.rows = std::move(rows);
             pixels_.resize(size_t(all));
         } else {
-            // Not read row by row (another format, an interlaced PNG): whole, now.
+            // Not read row by row (wanted whole, another format, an interlaced PNG): whole, now.
             imageio::Image img;
             ok = ok && imageio::decodePicture(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), img) &&
                  img.width == width_ && img.height == height_;
@@ -160,18 +184,9 @@ long long Texture::decodeSome(long long pixels) const {
         done = (long long)n * width_;
         if (ok && !p.rows->done()) return done;
     }
-    const std::unique_ptr<Pending> finished = std::move(pending_);
-    if (!ok) {
-        // Changed or damaged since its header was read: whatever shows it shows the stand-in.
-        log("[engine] image unreadable: %s", finished->name.c_str());
-        pixels_.assign(size_t(all), 0u);
-        decodeFailed_ = true;
-    }
-    if (!self->adoptPixels()) {
-        decodeFailed_ = true;
-        return done;
-    }
-    if (!ok) self->drawStandIn();
+    p.rows.reset();
+    p.ended = true;
+    p.ok = ok;
     return done;
 }
 

@@ -50,6 +50,10 @@ class Texture : public RefCounted {
     // `pixels` pixels in all (another picture whole). Answers the pixels decoded; the texture
     // stays pending until its last row.
     long long decodeSome(long long pixels) const;
+    // A deferred texture's file read and decoded whole, to be finished by the next decodeSome
+    // (or decode) on the frame thread: the part that may run on another thread, one thread per
+    // texture, while nothing else uses this texture.
+    void decodeApart() const;
     // True when decoding gave the stand-in picture instead of the file's.
     bool decodeFailed() const { return decodeFailed_; }
     // Paints the stand-in picture shown where a picture cannot be: light grey with a dark frame,
@@ -116,7 +120,10 @@ class Texture : public RefCounted {
         std::string fullPath, name;
         std::unique_ptr<imageio::PngRows> rows; // once decoding has begun
         int rowsRead = 0;
+        bool ended = false, ok = true; // read to its end (or failed), not yet finished
     };
+    // decodeSome's reading, up to `pixels` pixels; sets Pending::ended at the end.
+    long long readSome(long long pixels) const;
     int width_, height_;
     // Decoding a deferred texture fills these in from a const accessor: what the pixels are
     // never changes, only when they are read.

@@ -1,11 +1,13 @@
 #include "engine/TextureCache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 #include "engine/FileUtils.h"
 #include "engine/ImageIO.h"
@@ -65,6 +67,26 @@ bool TextureCache::decodePending(long long pixels) {
     for (size_t i = 0; i < pending_.size() && spent < pixels; ++i)
         while (pending_[i]->isPending() && spent < pixels) spent += std::max(1LL, pending_[i]->decodeSome(pixels - spent));
     return !hasPending();
+}
+
+void TextureCache::decodeAllPending(unsigned threads) {
+    if (!hasPending()) return;
+    std::vector<Ref<Texture>> order = pending_;
+    std::stable_sort(order.begin(), order.end(), [](const Ref<Texture>& a, const Ref<Texture>& b) {
+        return (long long)a->getPixelsWide() * a->getPixelsHigh() > (long long)b->getPixelsWide() * b->getPixelsHigh();
+    });
+    std::atomic<size_t> next{0};
+    auto work = [&order, &next] {
+        for (size_t i; (i = next++) < order.size();) order[i]->decodeApart();
+    };
+    std::vector<std::thread> helpers;
+    const size_t n = std::min<size_t>(std::max(1u, threads), order.size());
+    for (size_t k = 1; k < n; ++k) helpers.emplace_back(work);
+    work();
+    for (auto& t : helpers) t.join();
+    // Finished here, in the order handed out: a file that failed says so on this thread.
+    for (auto& t : std::vector<Ref<Texture>>(pending_)) t->decode();
+    hasPending();
 }
 
 Ref<Texture> TextureCache::findOrDecode(const std::string& name) {

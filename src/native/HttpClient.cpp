@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <dlfcn.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "engine/FileUtils.h"
@@ -80,11 +82,66 @@ bool processAlive(long pid) {
     return pid > 0 && pid <= 0x7fffffffL && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
 
+// libcurl is opened at the first request rather than linked: it brings some thirty libraries
+// (TLS, Kerberos, LDAP, SSH...) whose loading took a tenth of every start, and most runs fetch
+// nothing.
+struct Curl {
+    bool loaded = false;
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&::curl_multi_init) multi_init = nullptr;
+    decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&::curl_multi_perform) multi_perform = nullptr;
+    decltype(&::curl_multi_poll) multi_poll = nullptr;
+    decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+};
+
+const Curl& curl() {
+    static const Curl api = [] {
+        Curl c;
+        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            eng::log("http: libcurl cannot be loaded (%s): nothing is fetched", dlerror());
+            return c;
+        }
+        bool all = true;
+        auto bind = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            all = all && fn;
+        };
+        bind(c.global_init, "curl_global_init");
+        bind(c.easy_init, "curl_easy_init");
+        bind(c.easy_setopt, "curl_easy_setopt");
+        bind(c.easy_getinfo, "curl_easy_getinfo");
+        bind(c.easy_cleanup, "curl_easy_cleanup");
+        bind(c.easy_strerror, "curl_easy_strerror");
+        bind(c.multi_init, "curl_multi_init");
+        bind(c.multi_add_handle, "curl_multi_add_handle");
+        bind(c.multi_remove_handle, "curl_multi_remove_handle");
+        bind(c.multi_perform, "curl_multi_perform");
+        bind(c.multi_poll, "curl_multi_poll");
+        bind(c.multi_info_read, "curl_multi_info_read");
+        if (!all) {
+            eng::log("http: this libcurl lacks functions the game uses: nothing is fetched");
+            return Curl{};
+        }
+        c.loaded = true;
+        return c;
+    }();
+    return api;
+}
+
 class Client {
   public:
     Client() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi_ = curl_multi_init();
+        if (!curl().loaded) return;
+        curl().global_init(CURL_GLOBAL_DEFAULT);
+        multi_ = curl().multi_init();
     }
 
     void start(const std::string& url, Callback cb, bool toFile, const std::string& fileName, size_t maxBytes) {
@@ -122,7 +179,7 @@ class Client {
                 return fail("cannot write to the writable folder");
             }
         }
-        CURL* e = curl_easy_init();
+        CURL* e = multi_ ? curl().easy_init() : nullptr;
         if (!e) {
             discardFile(*t);
             cb = std::move(t->cb);
@@ -130,25 +187,25 @@ class Client {
         }
         t->easy = e;
         const Settings& s = settings();
-        curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, s.maxRedirects);
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, s.connectTimeoutMs);
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, s.totalTimeoutMs);
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, s.lowSpeedLimit);
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, s.lowSpeedTimeS);
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
-        curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
-        curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
-        curl_easy_setopt(e, CURLOPT_USERAGENT, "SweetCafe/1.0");
-        if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
-            curl_easy_cleanup(e);
+        curl().easy_setopt(e, CURLOPT_URL, url.c_str());
+        curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl().easy_setopt(e, CURLOPT_MAXREDIRS, s.maxRedirects);
+        curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, s.connectTimeoutMs);
+        curl().easy_setopt(e, CURLOPT_TIMEOUT_MS, s.totalTimeoutMs);
+        curl().easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, s.lowSpeedLimit);
+        curl().easy_setopt(e, CURLOPT_LOW_SPEED_TIME, s.lowSpeedTimeS);
+        curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
+        curl().easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+        curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+        curl().easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+        curl().easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
+        curl().easy_setopt(e, CURLOPT_PRIVATE, t.get());
+        curl().easy_setopt(e, CURLOPT_USERAGENT, "SweetCafe/1.0");
+        if (curl().multi_add_handle(multi_, e) != CURLM_OK) {
+            curl().easy_cleanup(e);
             t->easy = nullptr;
             discardFile(*t);
             cb = std::move(t->cb);
@@ -160,14 +217,14 @@ class Client {
     void pump() {
         if (active_.empty() && queued_.empty()) return; // the idle frame costs nothing
         int running = 0;
-        if (!active_.empty()) curl_multi_perform(multi_, &running);
+        if (!active_.empty()) curl().multi_perform(multi_, &running);
         std::vector<Answer> answers;
         answers.swap(queued_);
         int left = 0;
-        while (CURLMsg* m = curl_multi_info_read(multi_, &left)) {
+        while (CURLMsg* m = multi_ ? curl().multi_info_read(multi_, &left) : nullptr) {
             if (m->msg != CURLMSG_DONE) continue;
             Transfer* raw = nullptr;
-            curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &raw);
+            curl().easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &raw);
             answers.push_back(finish(raw, m->data.result));
         }
         // Answers may start new requests; deliver after the transfer list is settled.
@@ -176,7 +233,7 @@ class Client {
     }
 
     void wait(int ms) {
-        if (!active_.empty()) curl_multi_poll(multi_, nullptr, 0, ms, nullptr);
+        if (!active_.empty()) curl().multi_poll(multi_, nullptr, 0, ms, nullptr);
         pump();
     }
 
@@ -184,8 +241,8 @@ class Client {
 
     void shutdown() {
         for (auto& t : active_) {
-            curl_multi_remove_handle(multi_, t->easy);
-            curl_easy_cleanup(t->easy);
+            curl().multi_remove_handle(multi_, t->easy);
+            curl().easy_cleanup(t->easy);
             discardFile(*t);
         }
         if (!active_.empty()) eng::log("http: %zu transfer(s) dropped at shutdown", active_.size());
@@ -213,15 +270,15 @@ class Client {
                 break;
             }
         long status = 0;
-        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
-        curl_multi_remove_handle(multi_, t->easy);
-        curl_easy_cleanup(t->easy);
+        curl().easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        curl().multi_remove_handle(multi_, t->easy);
+        curl().easy_cleanup(t->easy);
         Answer a{std::move(t->cb), int(status), std::move(t->headers), ""};
         if (result != CURLE_OK) {
             if (t->overCap)
                 eng::log("http: answer over the %zu byte limit: %s", t->cap, t->url.c_str());
             else
-                eng::log("http: failed (%s): %s", t->error[0] ? t->error : curl_easy_strerror(result), t->url.c_str());
+                eng::log("http: failed (%s): %s", t->error[0] ? t->error : curl().easy_strerror(result), t->url.c_str());
             discardFile(*t);
             a.status = 0;
             return a;

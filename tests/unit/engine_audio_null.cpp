@@ -122,4 +122,18 @@ TEST(AudioEngineSlot, DefaultsToNullAndInstallReplaces) {
     EXPECT_NE(&AudioEngine::getInstance(), raw);
 }
 
+
+// An engine with nothing to wait for is simply replaced at the program's end.
+TEST(AudioEngineSlot, FinishingInstallsAFreshNullEngine) {
+    auto fresh = std::make_unique<NullAudioEngine>();
+    NullAudioEngine* raw = fresh.get();
+    AudioEngine::install(std::move(fresh));
+    raw->playBackgroundMusic("music/home.mp3");
+    AudioEngine::finish();
+    EXPECT_NE(&AudioEngine::getInstance(), raw);
+    EXPECT_STREQ(AudioEngine::getInstance().backendName(), "null");
+    EXPECT_FALSE(AudioEngine::getInstance().isBackgroundMusicPlaying());
+    AudioEngine::install(nullptr);
+}
+
 } // namespace

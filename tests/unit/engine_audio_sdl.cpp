@@ -122,4 +122,60 @@ TEST_F(SdlAudioTest, FallsBackToNullWithoutADevice) {
     EXPECT_EQ(AudioEngine::getInstance().playEffect("click.wav"), 0u + 1u); // the null backend answers
 }
 
+
+// The program's end stops every sound at once but leaves the device open for the process's end
+// to close: SDL's own closing would sleep out two buffers first. A device opened again later
+// (a test, a second run in one process) still plays.
+TEST_F(SdlAudioTest, FinishingStopsTheSoundAndLeavesTheDeviceToTheProcessEnd) {
+    ASSERT_TRUE(SdlAudioEngine::installOrFallBack());
+    auto& a = AudioEngine::getInstance();
+    a.playBackgroundMusic("tone.mp3");
+    ASSERT_NE(a.playEffect("click.wav", true), 0u);
+    ASSERT_EQ(Mix_Playing(-1), 1);
+    AudioEngine::finish();
+    EXPECT_STREQ(AudioEngine::getInstance().backendName(), "null");
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    EXPECT_GT(Mix_QuerySpec(&freq, &format, &channels), 0); // still open
+    ASSERT_TRUE(SdlAudioEngine::installOrFallBack());
+    auto& again = static_cast<SdlAudioEngine&>(AudioEngine::getInstance());
+    unsigned h = again.playEffect("click.wav", true);
+    ASSERT_NE(h, 0u);
+    EXPECT_TRUE(again.isEffectPlaying(h));
+}
+
+
+// Preloaded effects are decoded aside and play when asked for, whether their decoding has ended,
+// is under way or has not begun; a preloaded file that is no sound says so once, when played;
+// one unloaded is decoded again at its next play.
+TEST_F(SdlAudioTest, PreloadedEffectsPlayWhenAskedForAndBadOnesSaySoOnce) {
+    ASSERT_TRUE(SdlAudioEngine::installOrFallBack());
+    auto& a = static_cast<SdlAudioEngine&>(AudioEngine::getInstance());
+    for (const char* f : {"tone.mp3", "click.wav", "particles/gravity.plist", "nothing.wav"}) a.preloadEffect(f);
+    EXPECT_EQ(count("[audio] sound not found: nothing.wav"), 1);
+    unsigned tone = a.playEffect("tone.mp3", true), click = a.playEffect("click.wav", true);
+    ASSERT_NE(tone, 0u);
+    ASSERT_NE(click, 0u);
+    EXPECT_TRUE(a.isEffectPlaying(tone));
+    EXPECT_TRUE(a.isEffectPlaying(click));
+    EXPECT_EQ(a.playEffect("particles/gravity.plist"), 0u);
+    EXPECT_EQ(a.playEffect("particles/gravity.plist"), 0u);
+    int unreadable = 0;
+    for (auto& l : lines_) unreadable += l.rfind("[audio] sound unreadable: particles/gravity.plist (", 0) == 0;
+    EXPECT_EQ(unreadable, 1);
+    a.unloadEffect("click.wav");
+    EXPECT_FALSE(a.isEffectPlaying(click));
+    a.preloadEffect("click.wav");
+    a.unloadEffect("click.wav"); // whatever its decoding had reached
+    unsigned again = a.playEffect("click.wav", true);
+    ASSERT_NE(again, 0u);
+    EXPECT_TRUE(a.isEffectPlaying(again));
+    // Preloaded and never played: let go with the engine.
+    a.preloadEffect("tone.mp3");
+    for (int i = 0; i < 20; ++i) a.preloadEffect("click.wav");
+    AudioEngine::install(nullptr);
+}
+
 } // namespace

@@ -302,4 +302,26 @@ TEST_F(ApplicationTest, AStopOnTheLastFrameStillCompletesTheRun) {
     EXPECT_TRUE(app_->runFrames(3));
 }
 
+// At real time each frame waits for its turn before it runs, so a run of n frames waits n - 1
+// times: a run's last frame (a --frames 1 start) ends it without a frame's sleep after it.
+TEST(ApplicationPacing, FramesWaitBeforeThemselvesNotAfterTheLast) {
+    Director::reset();
+    Director::getInstance().runScene(Scene::create());
+    Application app(std::make_unique<FakeWindow>(), true);
+    std::vector<double> waits;
+    app.pacingWait = [&waits](double left) {
+        waits.push_back(left);
+        std::this_thread::sleep_for(std::chrono::duration<double>(left));
+    };
+    EXPECT_TRUE(app.runFrames(1));
+    EXPECT_TRUE(waits.empty());
+    EXPECT_TRUE(app.runFrames(3));
+    ASSERT_EQ(waits.size(), 3u); // before each of them: the first follows the run before
+    for (double w : waits) {
+        EXPECT_GE(w, 0);
+        EXPECT_LE(w, Application::kFrameTime + 1e-6);
+    }
+    Director::reset();
+}
+
 } // namespace

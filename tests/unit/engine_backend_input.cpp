@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -338,6 +339,44 @@ TEST(SdlWindow, WithoutAGpuDeviceNoRendererIsProbed) {
     for (const auto& c : cases)
         EXPECT_EQ(SdlBackend::mayAccelerate(c.driver, c.drm, c.libglSoftware), c.may)
             << c.driver << " drm " << c.drm << " " << (c.libglSoftware ? c.libglSoftware : "(unset)");
+}
+
+
+// SDL's start runs with a few variables of its own (no compose table, no D-Bus autolaunch);
+// each comes back as it was, set or unset, moved or not.
+TEST(SdlWindow, ScopedVariablesComeBackAsTheyWere) {
+    setenv("CAFE_SCOPED_SET", "mine", 1);
+    unsetenv("CAFE_SCOPED_UNSET");
+    {
+        std::vector<ScopedEnv> env;
+        env.emplace_back("CAFE_SCOPED_SET", "/dev/null");
+        env.emplace_back("CAFE_SCOPED_UNSET", "disabled:");
+        env.reserve(8); // moved: each still puts back once
+        EXPECT_STREQ(std::getenv("CAFE_SCOPED_SET"), "/dev/null");
+        EXPECT_STREQ(std::getenv("CAFE_SCOPED_UNSET"), "disabled:");
+    }
+    EXPECT_STREQ(std::getenv("CAFE_SCOPED_SET"), "mine");
+    EXPECT_EQ(std::getenv("CAFE_SCOPED_UNSET"), nullptr);
+    unsetenv("CAFE_SCOPED_SET");
+}
+
+// Opening a window leaves the environment the game's children see as it found it.
+TEST(SdlWindow, OpeningAWindowLeavesTheEnvironmentAsItWas) {
+    Director::getInstance().setFrameSize({200, 100});
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string busBefore = bus ? bus : "";
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    setenv("XCOMPOSEFILE", "/tmp/compose-of-the-user", 1);
+    std::string why;
+    auto window = SdlBackend::open("test", why);
+    EXPECT_EQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr);
+    EXPECT_STREQ(std::getenv("XCOMPOSEFILE"), "/tmp/compose-of-the-user");
+    window.reset();
+    unsetenv("XCOMPOSEFILE");
+    unsetenv("SDL_VIDEODRIVER");
+    if (bus) setenv("DBUS_SESSION_BUS_ADDRESS", busBefore.c_str(), 1);
+    Director::reset();
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -98,6 +100,47 @@ TEST_F(RunnerTest, FixedLengthRunsStepTheirFrames) {
     EXPECT_TRUE(logged("[engine] resource folder not found: /no/such/res"));
     EXPECT_EQ(scene_, "engine_test");
     EXPECT_TRUE(logged("[engine] ran 30 frames"));
+}
+
+// The end of a run keeps its order: the scene leaves first (what it writes on its way out is
+// written, the sound engine of the run still installed), then the sound stops for good; the log
+// file is whole when the run returns.
+TEST_F(RunnerTest, AtTheEndTheSceneLeavesBeforeTheSoundStops) {
+    struct LeavingScene : Scene {
+        std::function<void()> onLeave;
+        void onExit() override {
+            Scene::onExit();
+            if (onLeave) onLeave();
+        }
+    };
+    const std::string dir = testing::TempDir() + "/runner_end";
+    std::filesystem::create_directories(dir);
+    std::filesystem::remove(dir + "/saved.txt");
+    AudioEngine* during = nullptr;
+    bool sameEngineAtLeave = false;
+    hooks_.start = [&](Application&, const RunOptions&) {
+        auto& d = Director::getInstance();
+        d.setFrameSize({120, 80});
+        d.setDesignResolutionSize({120, 80});
+        Ref<LeavingScene> scene(new LeavingScene);
+        scene->onLeave = [&] {
+            std::ofstream(dir + "/saved.txt") << "kept";
+            sameEngineAtLeave = &AudioEngine::getInstance() == during;
+        };
+        d.runScene(scene);
+        during = &AudioEngine::getInstance();
+    };
+    EXPECT_EQ(run({"--frames", "3", "--log", dir + "/run.log"}), 0);
+    std::ifstream saved(dir + "/saved.txt");
+    std::string text;
+    saved >> text;
+    EXPECT_EQ(text, "kept");
+    EXPECT_TRUE(sameEngineAtLeave) << "the sound had not stopped yet";
+    EXPECT_NE(&AudioEngine::getInstance(), during) << "and it has now";
+    std::ifstream log(dir + "/run.log");
+    const std::string all((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find("[engine] ran 3 frames"), std::string::npos);
+    EXPECT_NE(all.find("[engine] frame times"), std::string::npos);
 }
 
 TEST_F(RunnerTest, ExitStatusesTellWhatWentWrong) {

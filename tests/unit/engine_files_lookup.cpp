@@ -408,6 +408,118 @@ TEST_F(FilesTest, ADeferredPictureHasItsHeadersSizeAndDecodesToTheOrdinaryPixels
     EXPECT_EQ(countLines("image unreadable"), 0);
 }
 
+// The chunks of a PNG, and a PNG made of chunks (a CRC given as "bad" is made wrong).
+std::vector<std::pair<std::string, std::string>> chunksOf(const std::string& png) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const uint32_t len = uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+                             uint32_t(uint8_t(png[at + 2])) << 8 | uint8_t(png[at + 3]);
+        out.emplace_back(png.substr(at + 4, 4), png.substr(at + 8, len));
+        at += 12 + len;
+    }
+    return out;
+}
+std::string pngFrom(const std::vector<std::pair<std::string, std::string>>& chunks, const std::string& badCrc = "") {
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    for (auto& [type, data] : chunks) {
+        const std::string body = type + data;
+        uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
+        if (type == badCrc) crc ^= 1;
+        for (uint32_t v : {uint32_t(data.size())})
+            for (int shift = 24; shift >= 0; shift -= 8) png += char(v >> shift & 0xff);
+        png += body;
+        for (int shift = 24; shift >= 0; shift -= 8) png += char(crc >> shift & 0xff);
+    }
+    return png;
+}
+
+// The whole-picture decoder reads the common PNG (8-bit RGB or RGBA) itself: for every row
+// filter, alpha from none to full, data split over chunks, and files damaged or unusual in any
+// way, it answers as libpng's reader does, pixel for pixel.
+TEST_F(FilesTest, TheWholePictureDecoderAgreesWithLibpngOnEveryKindOfRow) {
+    // Arbitrary bytes after each row's filter byte (0 to 4 in turn): any bytes unfilter to something.
+    auto rows = [](int w, int h, int bpp) {
+        std::string raw;
+        uint32_t seed = 12345;
+        for (int y = 0; y < h; ++y) {
+            raw += char(y % 5);
+            for (int i = 0; i < w * bpp; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                raw += char(seed >> 16);
+            }
+        }
+        return raw;
+    };
+    const std::string rgba = pngOf(37, 23, 8, 6, 0, rows(37, 23, 4)), rgb = pngOf(41, 19, 8, 2, 0, rows(41, 19, 3));
+    auto split = [](const std::string& png) {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (auto& [type, data] : chunksOf(png)) {
+            if (type != "IDAT") {
+                out.emplace_back(type, data);
+                continue;
+            }
+            const size_t third = data.size() / 3;
+            out.emplace_back("IDAT", data.substr(0, third));
+            out.emplace_back("IDAT", "");
+            out.emplace_back("IDAT", data.substr(third));
+        }
+        return out;
+    };
+    auto with = [](const std::string& png, const std::string& before, std::pair<std::string, std::string> extra) {
+        auto chunks = chunksOf(png);
+        for (size_t i = 0; i < chunks.size(); ++i)
+            if (chunks[i].first == before) {
+                chunks.insert(chunks.begin() + long(i), extra);
+                break;
+            }
+        return chunks;
+    };
+    auto cutData = [](const std::string& png, size_t keep) {
+        auto chunks = chunksOf(png);
+        for (auto& c : chunks)
+            if (c.first == "IDAT") c.second.resize(std::min(keep, c.second.size()));
+        return chunks;
+    };
+    const std::string text("Comment\0made here", 17);
+    struct Case {
+        const char* name;
+        std::string png;
+        bool decodes;
+    } cases[] = {
+        {"rgba_every_filter", rgba, true},
+        {"rgb_every_filter", rgb, true},
+        {"data_in_three_chunks", pngFrom(split(rgba)), true},
+        {"text_before_the_data", pngFrom(with(rgb, "IDAT", {"tEXt", text})), true},
+        {"text_after_the_data", pngFrom(with(rgba, "IEND", {"tEXt", text})), true},
+        {"suggested_palette", pngFrom(with(rgb, "IDAT", {"PLTE", std::string("\x10\x20\x30\x40\x50\x60", 6)})), true},
+        {"transparent_colour", pngFrom(with(rgb, "IDAT", {"tRNS", std::string("\0\x0b\0\x30\0\x55", 6)})), true},
+        {"damaged_text", pngFrom(with(rgb, "IDAT", {"tEXt", text}), "tEXt"), true},
+        {"damaged_data", pngFrom(chunksOf(rgba), "IDAT"), false},
+        {"damaged_header", pngFrom(chunksOf(rgba), "IHDR"), false},
+        {"cut_data", pngFrom(cutData(rgb, 40)), false},
+        {"no_end", rgba.substr(0, rgba.size() - 12), false},
+        {"unknown_critical_chunk", pngFrom(with(rgba, "IDAT", {"QQQQ", "x"})), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        imageio::Image whole;
+        const bool wholeOk = imageio::decodePng(reinterpret_cast<const uint8_t*>(c.png.data()), c.png.size(), whole);
+        imageio::PngRows byRows;
+        std::vector<uint32_t> rowPixels;
+        bool rowsOk = byRows.open(c.png);
+        if (rowsOk) {
+            rowPixels.resize(size_t(byRows.width()) * size_t(byRows.height()));
+            rowsOk = byRows.read(byRows.height(), rowPixels.data());
+        }
+        EXPECT_EQ(wholeOk, c.decodes);
+        EXPECT_EQ(rowsOk, c.decodes) << "libpng's answer";
+        if (wholeOk && rowsOk) {
+            EXPECT_EQ(whole.width * whole.height, int(rowPixels.size()));
+            EXPECT_TRUE(whole.pixels == rowPixels);
+        }
+    }
+}
+
 // The budget is in pixels, a large picture spread over calls by rows, pictures in the order
 // they were handed out; a budget smaller than a row still makes a row of progress.
 TEST_F(FilesTest, DeferredPicturesAreDecodedAboutTheBudgetAtATime) {
@@ -488,6 +600,55 @@ TEST_F(FilesTest, ADeferredPictureThatCannotBeDecodedShowsTheStandIn) {
     tc.deferDecoding(was);
     EXPECT_EQ(countLines("[engine] image unreadable: text.png"), 1);
     EXPECT_EQ(countLines("[engine] image not found: nowhere.png"), 1);
+    EXPECT_FALSE(tc.hasPending());
+}
+
+// A start-up decodes its first scene's deferred pictures side by side: each gets the ordinary
+// decoder's pixels, and one that cannot be decoded shows the stand-in with its one log line,
+// whatever the number of threads (more threads than pictures too).
+TEST_F(FilesTest, AllDeferredPicturesDecodeTogetherToTheOrdinaryPixels) {
+    struct Picture {
+        const char* name;
+        std::string png;
+    } pictures[] = {
+        {"wide.png", pngOf(300, 40, 8, 6, 0, rowsOf(300, 40, 4))},
+        {"opaque.png", pngOf(64, 64, 8, 2, 0, rowsOf(64, 64, 3))},
+        {"grey.png", pngOf(9, 7, 8, 0, 0, rowsOf(9, 7, 1))},
+        {"interlaced.png", pngOf(1, 1, 8, 6, 1, std::string("\0\x40\x80\xc0\x90", 5))},
+        {"tiny.png", pngOf(2, 2, 8, 6, 0, rowsOf(2, 2, 4))},
+    };
+    for (const Picture& p : pictures) write(std::string("first/") + p.name, p.png);
+    write("first/damaged.png", damagedPng(120, 60));
+    auto& tc = TextureCache::getInstance();
+    for (unsigned threads : {1u, 3u, 16u}) {
+        SCOPED_TRACE(threads);
+        tc.removeAllTextures();
+        logLines.clear();
+        const bool was = tc.deferDecoding(true);
+        std::vector<Ref<Texture>> deferred;
+        for (const Picture& p : pictures) deferred.push_back(tc.addImage(p.name));
+        Ref<Texture> damaged = tc.addImage("damaged.png");
+        tc.deferDecoding(was);
+        ASSERT_TRUE(damaged && damaged->isPending());
+        tc.decodeAllPending(threads);
+        EXPECT_FALSE(tc.hasPending());
+        for (size_t i = 0; i < deferred.size(); ++i) {
+            SCOPED_TRACE(pictures[i].name);
+            ASSERT_TRUE(deferred[i]);
+            EXPECT_FALSE(deferred[i]->isPending());
+            EXPECT_FALSE(deferred[i]->decodeFailed());
+            auto ordinary = Texture::createFromFile((root / "first" / pictures[i].name).string());
+            ASSERT_TRUE(ordinary);
+            ASSERT_EQ(deferred[i]->bytes(), ordinary->bytes());
+            EXPECT_TRUE(std::equal(ordinary->data(), ordinary->data() + ordinary->bytes() / 4, deferred[i]->data()));
+        }
+        EXPECT_FALSE(damaged->isPending());
+        EXPECT_TRUE(damaged->decodeFailed());
+        EXPECT_EQ(damaged->pixelAt(0, 0) >> 24, 0xffu) << "the stand-in";
+        EXPECT_EQ(countLines("[engine] image unreadable: damaged.png"), 1);
+        EXPECT_EQ(countLines("image unreadable"), 1);
+    }
+    tc.decodeAllPending(4); // nothing pending: nothing to do
     EXPECT_FALSE(tc.hasPending());
 }
 

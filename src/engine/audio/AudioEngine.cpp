@@ -31,6 +31,17 @@ void AudioEngine::install(std::unique_ptr<AudioEngine> engine) {
     old.reset();
 }
 
+void AudioEngine::finish() {
+    // Never destroyed (static destruction would close it after all), yet still reachable.
+    static AudioEngine* leftOpen = nullptr;
+    std::unique_ptr<AudioEngine> old = std::move(slot());
+    slot() = std::make_unique<NullAudioEngine>();
+    if (old && old->stopForExit()) {
+        delete leftOpen;
+        leftOpen = old.release();
+    }
+}
+
 std::string AudioEngine::resolve(const std::string& file) {
     std::string full = file.empty() ? std::string() : FileUtils::getInstance().fullPathForFilename(file);
     if (full.empty() && reportedMissing_.insert(file).second) log("[audio] sound not found: %s", file.c_str());

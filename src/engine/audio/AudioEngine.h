@@ -15,6 +15,10 @@ class AudioEngine {
     static AudioEngine& getInstance();
     // Replaces the installed engine (null installs a fresh NullAudioEngine).
     static void install(std::unique_ptr<AudioEngine> engine);
+    // The program is ending: every sound stops now and a NullAudioEngine is installed. An engine
+    // whose closing would keep the exit waiting (a device draining buffers that now hold only
+    // silence) is left as it is, for the end of the process to close.
+    static void finish();
 
     virtual void preloadBackgroundMusic(const std::string& file) = 0;
     virtual void playBackgroundMusic(const std::string& file, bool loop = true) = 0;
@@ -44,6 +48,8 @@ class AudioEngine {
     virtual const char* backendName() const = 0;
 
   protected:
+    // Stops every sound for good (finish); true when the engine is then to be left open.
+    virtual bool stopForExit() { return false; }
     // Full path of a sound; empty (logged once per name) when missing.
     std::string resolve(const std::string& file);
     static float clampVolume(float v);

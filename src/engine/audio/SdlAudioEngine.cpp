@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -14,6 +18,85 @@ namespace eng {
 namespace {
 int mixVolume(float v) { return int(std::lround(v * MIX_MAX_VOLUME)); }
 } // namespace
+
+class SdlAudioEngine::Preloader {
+  public:
+    ~Preloader() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+            queue_.clear();
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join(); // the effect being decoded ends first
+        for (auto& [_, d] : done_)
+            if (d.chunk) Mix_FreeChunk(d.chunk);
+    }
+    // Queues a file (a full path) not asked for before.
+    void ask(const std::string& full) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (knows(full)) return;
+            queue_.push_back(full);
+        }
+        if (!thread_.joinable())
+            thread_ = std::thread([this] {
+                run();
+                SDL_TLSCleanup(); // SDL's error text of this thread, which SDL did not start
+            });
+        wake_.notify_one();
+    }
+    // The file's decoding, once it ends; false when it was never asked for, or has not begun
+    // (then the caller decodes it itself rather than wait behind the others).
+    bool take(const std::string& full, Mix_Chunk*& chunk, std::string& error) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (auto it = std::find(queue_.begin(), queue_.end(), full); it != queue_.end()) {
+            queue_.erase(it);
+            return false;
+        }
+        decoded_.wait(lock, [&] { return current_ != full; });
+        auto it = done_.find(full);
+        if (it == done_.end()) return false;
+        chunk = it->second.chunk;
+        error = std::move(it->second.error);
+        done_.erase(it);
+        return true;
+    }
+
+  private:
+    struct Decoded {
+        Mix_Chunk* chunk = nullptr;
+        std::string error; // SDL's error text is the decoding thread's own
+    };
+    bool knows(const std::string& full) const {
+        return current_ == full || done_.count(full) || std::find(queue_.begin(), queue_.end(), full) != queue_.end();
+    }
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+            if (stop_) return;
+            current_ = queue_.front();
+            queue_.pop_front();
+            const std::string file = current_;
+            lock.unlock();
+            Decoded d;
+            d.chunk = Mix_LoadWAV(file.c_str());
+            if (!d.chunk) d.error = Mix_GetError();
+            lock.lock();
+            done_[file] = std::move(d);
+            current_.clear();
+            decoded_.notify_all();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_, decoded_;
+    std::deque<std::string> queue_;
+    std::string current_;
+    std::map<std::string, Decoded> done_;
+    bool stop_ = false;
+    std::thread thread_;
+};
 
 std::unique_ptr<SdlAudioEngine> SdlAudioEngine::open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -42,6 +125,7 @@ bool SdlAudioEngine::installOrFallBack() {
 }
 
 SdlAudioEngine::~SdlAudioEngine() {
+    preloader_.reset();
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (auto& [_, c] : chunks_) Mix_FreeChunk(c);
@@ -49,6 +133,16 @@ SdlAudioEngine::~SdlAudioEngine() {
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudioEngine::stopForExit() {
+    // Both wait for the mixing thread's current pass: it never touches a chunk or music again.
+    // SDL2 closes a device only after sleeping out two of its buffers (46 ms here) so that the
+    // last sound plays; at the program's end there is none, and the process's end closes it.
+    preloader_.reset();
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    return true;
 }
 
 Mix_Music* SdlAudioEngine::loadMusic(const std::string& file) {
@@ -68,9 +162,14 @@ Mix_Chunk* SdlAudioEngine::loadEffect(const std::string& file) {
     std::string full = resolve(file);
     if (full.empty()) return nullptr;
     if (auto it = chunks_.find(full); it != chunks_.end()) return it->second;
-    Mix_Chunk* c = Mix_LoadWAV(full.c_str());
+    Mix_Chunk* c = nullptr;
+    std::string error;
+    if (!preloader_ || !preloader_->take(full, c, error)) {
+        c = Mix_LoadWAV(full.c_str());
+        if (!c) error = Mix_GetError();
+    }
     if (!c) {
-        if (reportedBad_.insert(full).second) log("[audio] sound unreadable: %s (%s)", file.c_str(), Mix_GetError());
+        if (reportedBad_.insert(full).second) log("[audio] sound unreadable: %s (%s)", file.c_str(), error.c_str());
         return nullptr;
     }
     chunks_[full] = c;
@@ -111,7 +210,12 @@ void SdlAudioEngine::setBackgroundMusicVolume(float v) {
     Mix_VolumeMusic(mixVolume(musicVolume_));
 }
 
-void SdlAudioEngine::preloadEffect(const std::string& file) { loadEffect(file); }
+void SdlAudioEngine::preloadEffect(const std::string& file) {
+    const std::string full = resolve(file);
+    if (full.empty() || chunks_.count(full)) return;
+    if (!preloader_) preloader_ = std::make_unique<Preloader>();
+    preloader_->ask(full);
+}
 
 unsigned SdlAudioEngine::playEffect(const std::string& file, bool loop) {
     Mix_Chunk* c = loadEffect(file);
@@ -160,6 +264,9 @@ void SdlAudioEngine::resumeAllEffects() { Mix_Resume(-1); }
 
 void SdlAudioEngine::unloadEffect(const std::string& file) {
     std::string full = FileUtils::getInstance().fullPathForFilename(file);
+    Mix_Chunk* preloaded = nullptr;
+    std::string error;
+    if (preloader_ && preloader_->take(full, preloaded, error) && preloaded) Mix_FreeChunk(preloaded);
     auto it = chunks_.find(full);
     if (it == chunks_.end()) return;
     for (int ch = 0; ch < kChannels; ++ch)

@@ -48,11 +48,19 @@ class SdlAudioEngine : public AudioEngine {
     // Whether the effect of this handle is still sounding.
     bool isEffectPlaying(unsigned handle) const;
 
+  protected:
+    bool stopForExit() override;
+
   private:
     SdlAudioEngine() = default;
     _Mix_Music* loadMusic(const std::string& file);
     Mix_Chunk* loadEffect(const std::string& file);
     int channelOf(unsigned handle) const;
+    // Preloaded effects are decoded on a thread of their own, in the order asked (a start's or a
+    // loading screen's list no longer holds up its frames); an effect is taken from it when first
+    // played, waited for if it is being decoded then.
+    class Preloader;
+    std::unique_ptr<Preloader> preloader_;
 
     std::map<std::string, _Mix_Music*> musics_; // by full path
     std::map<std::string, Mix_Chunk*> chunks_;  // by full path

@@ -204,6 +204,7 @@ bool Application::runFrame(const std::function<void()>& input) {
     // being written) is given, between frames, the time a frame of the real game would leave
     // it, so a scripted run is the same every time. It is not the frame's own time.
     if (!realTime_) background::waitIdle();
+    else waitForTurn();
     const double start = wallSeconds();
     backend_->pollEvents(*this);
     if (input) input();
@@ -228,9 +229,16 @@ bool Application::runFrame(const std::function<void()>& input) {
         double now = wallSeconds();
         if (nextDeadline_ == 0 || now - nextDeadline_ > 0.25) nextDeadline_ = now; // after a stall, no burst
         nextDeadline_ += kFrameTime;
-        if (nextDeadline_ > now) std::this_thread::sleep_for(std::chrono::duration<double>(nextDeadline_ - now));
     }
     return !quitRequested();
+}
+
+void Application::waitForTurn() {
+    // The wait comes before the frame it paces, so a run's last frame ends the run at once.
+    if (nextDeadline_ == 0) return;
+    const double left = std::max(0.0, nextDeadline_ - wallSeconds());
+    if (pacingWait) pacingWait(left);
+    else if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
 }
 
 bool Application::runFrames(unsigned long n) {

@@ -33,10 +33,13 @@ class Application : public InputSink {
     // (network, native answers) goes on while the game is paused.
     std::function<void()> onFrame;
 
-    // One frame. False once the run should stop (window closed, Director ended, signal).
-    // input, when given, is the frame's input from outside the backend (a script's touch): it
-    // is delivered where the backend's events are, inside the frame and its time.
+    // One frame. False once the run should stop (window closed, Director ended, signal). At
+    // real time it first waits for its turn (a frame time after the one before it). input, when
+    // given, is the frame's input from outside the backend (a script's touch): it is delivered
+    // where the backend's events are, inside the frame and its time.
     bool runFrame(const std::function<void()>& input = nullptr);
+    // That wait, given the seconds left (0 when the frame is late); empty: the thread sleeps.
+    std::function<void(double)> pacingWait;
     // Runs n frames (or until stopped); false when stopped early.
     bool runFrames(unsigned long n);
     void runUntilQuit();
@@ -119,6 +122,7 @@ class Application : public InputSink {
     // That step: the scene the Director prepares, else a node prepared ahead.
     void prepareStep();
     void composeFrame();
+    void waitForTurn();
     // The running scene into the target, letterboxed; only where it changed when damage is given.
     static void draw(Texture& target, FrameDamage* damage);
     // to = from with every colour channel scaled by level (a screen fading to black).

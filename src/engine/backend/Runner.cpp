@@ -159,7 +159,7 @@ int run(int argc, const char* const* argv, const RunHooks& hooks) {
         log("[engine] slowest frames: %s", list.c_str());
     }
     Director::reset();
-    AudioEngine::install(nullptr); // the sound device closes before the program ends
+    AudioEngine::finish(); // the sound stops; a device is left to the process's end
     recorder.reset();
     return status;
 }

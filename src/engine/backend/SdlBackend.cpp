@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include <unistd.h>
 
@@ -14,6 +16,19 @@
 
 namespace eng::backend {
 
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* was = std::getenv(name)) before_ = was;
+    setenv(name, value, 1);
+}
+
+ScopedEnv::ScopedEnv(ScopedEnv&& o) noexcept : name_(std::move(o.name_)), before_(std::move(o.before_)) { o.name_.clear(); }
+
+ScopedEnv::~ScopedEnv() {
+    if (name_.empty()) return;
+    if (before_) setenv(name_.c_str(), before_->c_str(), 1);
+    else unsetenv(name_.c_str());
+}
+
 std::unique_ptr<SdlBackend> SdlBackend::open(const std::string& title, std::string& error) {
     // Mouse clicks must not come back as touches (a tap would count twice).
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -21,10 +36,21 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const std::string& title, std::stri
     // Without a Wayland session SDL's Wayland probe only prints a stray error line before the
     // X11 driver answers (or the clear no-display line).
     const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-    if (!SDL_getenv("SDL_VIDEODRIVER") && !(wayland && *wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string(kNoVideo) + ": " + SDL_GetError();
-        return nullptr;
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    const bool x11 = chosen ? SDL_strcasecmp(chosen, "x11") == 0 : !(wayland && *wayland);
+    if (!chosen && x11) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    {
+        // For SDL's start only (children, such as the browser a link opens, see the environment
+        // as it was). The game takes no text, so the input method libX11 opens needs no compose
+        // table: parsing the locale's took 8 ms of every start. With no session bus given,
+        // SDL's D-Bus start would run dbus-launch to make one (4 ms, or a new bus daemon).
+        std::vector<ScopedEnv> env;
+        if (x11) env.emplace_back("XCOMPOSEFILE", "/dev/null");
+        if (!SDL_getenv("DBUS_SESSION_BUS_ADDRESS")) env.emplace_back("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            error = std::string(kNoVideo) + ": " + SDL_GetError();
+            return nullptr;
+        }
     }
     // When no display answers, SDL falls back to drivers that show nothing; a window nobody
     // can see would run for ever. Only an explicit SDL_VIDEODRIVER may choose them.

@@ -2,6 +2,7 @@
 // A resizable SDL2 window showing the frame letterboxed to its aspect. Mouse button 1 and
 // fingers form one single-touch stream; Escape / AC Back and the Menu key become keys.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,21 @@ struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace eng::backend {
+
+// An environment variable set for a scope; the value before (or its absence) comes back after.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value);
+    ScopedEnv(ScopedEnv&& other) noexcept;
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(ScopedEnv&&) = delete;
+    ~ScopedEnv();
+
+  private:
+    std::string name_;
+    std::optional<std::string> before_;
+};
 
 class SdlBackend : public Backend {
   public:
