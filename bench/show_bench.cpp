@@ -165,9 +165,10 @@ Node* findNamed(Node* n, const std::string& name) {
 }
 
 // The photo popup on the show scene, frame by frame as the game runs them on one composing
-// thread (a step, a composition the window's way, a frame every 1/60 s): the camera pressed (the
+// thread (a step, a composition the window's way when the game makes one, a frame every 1/60 s): the camera pressed (the
 // scene's photo taken, the popup made and first composed), the popup's pop-in (its frame and
-// photo scaled a little more every frame, 12 frames, and the one after), then Save pressed and
+// photo scaled a little more every frame, 12 frames, and the one after), a second of it standing
+// still (/1: it settles, its rasterisations are built; /0: none), then Save pressed and
 // the frames until the album has answered (the photo drawn at frame size, its JPEG written off
 // the frame thread and copied into an album under a temporary folder, the "Photo Saved!" box).
 // Each iteration opens, saves and closes one popup; its time is the worst of those frames.
@@ -194,7 +195,8 @@ void BM_ShowPhotoPopupWorstFrame(benchmark::State& state) {
         next = t0 + std::chrono::microseconds(16667);
         if (input) input();
         d.step(kDt);
-        composeDamaged(*frame, damage);
+        // Only the frames the game composes: something changed, or work was left for this one.
+        if (d.needsRedraw() || Renderer::wantsFrame()) composeDamaged(*frame, damage);
         return seconds(t0, Clock::now());
     };
     timedFrame({});
@@ -215,6 +217,8 @@ void BM_ShowPhotoPopupWorstFrame(benchmark::State& state) {
             worstPopIn = std::max(worstPopIn, t);
             worst = std::max(worst, t);
         }
+        // Looked at for a second before Save (/1): the frames of a popup standing still.
+        for (int i = 0; i < 60 * state.range(0); ++i) timedFrame({});
         Node* button = popup ? findNamed(popup, config_popup::kSaveButtonName) : nullptr;
         if (!button) {
             state.SkipWithError("no photo popup with a save button");
@@ -251,7 +255,8 @@ void BM_ShowPhotoPopupWorstFrame(benchmark::State& state) {
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
-BENCHMARK(BM_ShowPhotoPopupWorstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+// Argument: seconds the popup stands before Save is pressed.
+BENCHMARK(BM_ShowPhotoPopupWorstFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ShowSceneCreation(benchmark::State& state) {
     sceneCreation(state, [] {

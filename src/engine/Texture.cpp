@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include "engine/ImageIO.h"
 #include "engine/Log.h"
@@ -17,9 +18,37 @@ uint64_t nextVersion() {
     static uint64_t counter = 0;
     return ++counter;
 }
+
+// The pixels of the last large texture let go (a photo written on the worker thread drops its
+// target there), for the next texture of that size: pixels never touched cost their page
+// faults, about 8 ms for a tablet's frame (the photo's target, a fade's copy of the screen),
+// against 1 ms to clear pixels already there.
+struct SparePixels {
+    std::mutex m;
+    std::vector<uint32_t> pixels;
+};
+SparePixels& spare() {
+    static auto* s = new SparePixels; // never destroyed: textures may outlive static destruction
+    return *s;
+}
+
+std::vector<uint32_t> clearedPixels(size_t n) {
+    if (n >= Texture::kSparePixelsFrom) {
+        std::vector<uint32_t> v;
+        {
+            std::lock_guard<std::mutex> lock(spare().m);
+            if (spare().pixels.size() == n) v.swap(spare().pixels);
+        }
+        if (v.size() == n) {
+            std::fill(v.begin(), v.end(), 0u);
+            return v;
+        }
+    }
+    return std::vector<uint32_t>(n, 0u);
+}
 } // namespace
 
-Texture::Texture(int w, int h) : width_(w), height_(h), pixels_(size_t(w) * size_t(h), 0u), version_(nextVersion()) {
+Texture::Texture(int w, int h) : width_(w), height_(h), pixels_(clearedPixels(size_t(w) * size_t(h))), version_(nextVersion()) {
     data_ = pixels_.data();
     image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, data_, w * 4);
 }
@@ -30,6 +59,10 @@ Texture::Texture(uint32_t* pixels, int w, int h) : width_(w), height_(h), data_(
 
 Texture::~Texture() {
     if (image_) pixman_image_unref(image_);
+    if (pixels_.size() >= kSparePixelsFrom) {
+        std::lock_guard<std::mutex> lock(spare().m);
+        spare().pixels.swap(pixels_); // the one held before is freed with this texture's vector
+    }
 }
 
 Ref<Texture> Texture::create(int width, int height) {
@@ -59,8 +92,9 @@ Ref<Texture> Texture::createFromImageData(const uint8_t* data, size_t size) {
 }
 
 Ref<Texture> Texture::fromImage(imageio::Image& img) {
-    auto t = create(img.width, img.height);
-    if (!t) return nullptr;
+    if (img.width <= 0 || img.height <= 0 || (long long)img.width * img.height > kMaxPixels) return nullptr;
+    // The decoded pixels are the texture's: no cleared ones made first.
+    Ref<Texture> t(new Texture(nullptr, img.width, img.height));
     t->pixels_ = std::move(img.pixels);
     if (!t->adoptPixels()) return nullptr;
     return t;

@@ -103,6 +103,10 @@ class Texture : public RefCounted {
     const std::string& getPath() const { return path_; }
     void setPath(std::string p) { path_ = std::move(p); }
 
+    // Textures of at least this many pixels hand their pixels, when destroyed, to the next
+    // texture made of the same size (one set kept at a time).
+    static constexpr size_t kSparePixelsFrom = size_t(1) << 20;
+
     // Premultiplies a straight colour into ARGB32.
     static uint32_t premultiply(Color4B c);
 

@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/TextureCache.h"
+#include "game/config_popup.h"
 #include "native/Global.h"
 #include "native/Utils.h"
 
@@ -141,6 +142,8 @@ void LayerMenuSec::addButton(int type, const std::string& image, Vec2 centre) {
             b->touchSound = kCameraTouchSound;
         else
             b->touchSound = kDefaultTouchSound;
+        // Its press shows a popup at once.
+        if (type == typeCamera || type == typeRateUs) config_popup::loadPopupPictures(type);
         b->minClickInterval = kClickInterval;
         b->doClickHandlerOnTouchEnded = true;
         // Looked up at the touch, so a scene's own handler assigned later is the one that runs.

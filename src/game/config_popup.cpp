@@ -14,6 +14,7 @@
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "engine/TextureCache.h"
 #include "framework/ButtonLayer.h"
 #include "game/MoreGamesData.h"
 #include "game/MoreGamesUI.h"
@@ -132,11 +133,15 @@ Ref<SpriteLayer> createDimBackdrop() {
     return backdrop;
 }
 
+namespace {
+std::string rateUsFolder() { return std::string("menu/rateus/") + G::brandCode() + "/"; }
+std::string rateUsPanel() { return rateUsFolder() + (G::isOrientationLandscape ? "Lbg.png" : "bg.png"); }
+} // namespace
+
 Ref<Layer> createRateUs(MenuLayer::CloseFunc close) {
     Ref<SpriteLayer> backdrop = createDimBackdrop();
-    const std::string brand = G::brandCode();
-    const std::string folder = "menu/rateus/" + brand + "/";
-    Ref<SpriteLayer> panel = spriteLayer(folder + (G::isOrientationLandscape ? "Lbg.png" : "bg.png"));
+    const std::string folder = rateUsFolder();
+    Ref<SpriteLayer> panel = spriteLayer(rateUsPanel());
     panel->setName(kPanelName);
     panel->setPosition(G::canvasSize.width / 2, G::canvasSize.height / 2);
     backdrop->addChild(panel, 2);
@@ -196,6 +201,15 @@ SavePlacement savePlacement() {
 }
 
 } // namespace
+
+void loadPopupPictures(int menuButtonType) {
+    std::vector<std::string> pictures;
+    if (menuButtonType == MenuLayer::typeCamera)
+        pictures = {savePlacement().frame, "menu/share/logo.png", "menu/share/2.png", "menu/share/1.png"};
+    else if (menuButtonType == MenuLayer::typeRateUs)
+        pictures = {rateUsPanel(), rateUsFolder() + "close.png", rateUsFolder() + "rate.png"};
+    for (const std::string& p : pictures) TextureCache::getInstance().addImage(p);
+}
 
 Ref<Layer> createSaveImage(const Ref<RenderTexture>& screenshot, MenuLayer::CloseFunc close) {
     Ref<SpriteLayer> backdrop = createDimBackdrop();

@@ -35,6 +35,11 @@ eng::Ref<Layer> createRateUs(MenuLayer::CloseFunc close);
 // hands it to the photo album; on success a "Photo Saved!" box, and 0.2 s after it the popup closes.
 eng::Ref<Layer> createSaveImage(const eng::Ref<eng::RenderTexture>& screenshot, MenuLayer::CloseFunc close);
 
+// Loads the pictures of the popup a menu button of this type opens (the photo popup's for the
+// camera, rate us's), so that its press decodes none: the menu is made with its scene, so while
+// a loading screen defers decoding they are decoded over its frames with the scene's own.
+void loadPopupPictures(int menuButtonType);
+
 // Lays the resume-loading screen over the running scene and requests the interstitial of the ad
 // code ("FULLAD" or "CBCP"; any other code ends the screen at the first tick).
 void createResumeLoading(const std::string& adCode);

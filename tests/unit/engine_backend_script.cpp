@@ -2,7 +2,9 @@
 // small headless scene.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -232,6 +234,35 @@ TEST_F(ScriptDriverTest, TouchesKeysAndWaitsReachTheGameAtSimulatedTime) {
     // tap 2 + tap 2 + drag 4 + touches 3 + keys 2 + a second of 60 frames.
     EXPECT_EQ(Director::getInstance().getFrameCount(), 73ul);
     EXPECT_NEAR(Director::getInstance().getTotalTime(), 73.0 / 60, 1e-4);
+}
+
+// A touch's work is its frame's, as a window's events are: a tap whose end takes 30 ms makes
+// that frame the slowest, named by the tap's line and the frame's place in it.
+TEST_F(ScriptDriverTest, ATouchIsTimedInsideItsFrameAndTheSlowestFramesNameTheirLine) {
+    TouchListener slow;
+    slow.began = [](const Touch&) { return true; };
+    slow.ended = [](const Touch&) { std::this_thread::sleep_for(std::chrono::milliseconds(30)); };
+    auto pad = Node::create();
+    scene_->addChild(pad);
+    Director::getInstance().addTouchListener(pad.get(), slow);
+    ASSERT_EQ(run("wait 0.1\n"
+                  "# the tap\n"
+                  "tap 200 150\n"
+                  "wait 0.1\n"),
+              0)
+        << error_;
+    EXPECT_GE(app_->worstFrameMs(), 30);
+    const auto& slowest = app_->slowestFrames();
+    ASSERT_FALSE(slowest.empty());
+    EXPECT_LE(slowest.size(), Application::kSlowFramesKept);
+    EXPECT_GE(slowest[0].ms, 30);
+    EXPECT_EQ(slowest[0].note, "t.script:3 tap");
+    EXPECT_EQ(slowest[0].ofNote, 1u) << "the touch's end, in the tap's second frame";
+    EXPECT_EQ(slowest[0].frame, 7u) << "six frames of waiting, then the tap's began";
+    for (size_t i = 1; i < slowest.size(); ++i) {
+        EXPECT_LE(slowest[i].ms, slowest[i - 1].ms);
+        EXPECT_LT(slowest[i].ms, 30);
+    }
 }
 
 TEST_F(ScriptDriverTest, ExpectationsHoldOrNameTheFailingLine) {

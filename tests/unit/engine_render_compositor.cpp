@@ -13,6 +13,7 @@
 
 #include <filesystem>
 
+#include "engine/Action.h"
 #include "engine/ColorLayer.h"
 #include "engine/Director.h"
 #include "engine/ImageIO.h"
@@ -1506,6 +1507,175 @@ TEST_F(PreparedAheadTest, IsLetGoWhenTheFirstSceneLeavesAndTheScreenShowsItsPict
     auto expected = app.renderImage(2 * kW, 2 * kH);
     ASSERT_TRUE(shown && expected);
     EXPECT_EQ(std::memcmp(shown->data(), expected->data(), shown->bytes()), 0) << "the whole picture";
+}
+
+// --- window frames: large rasterisations over frames, settling, what opaque drawings cover ---
+
+// What an opaque drawing covers is not composed beneath it: a batch cut where a later drawing
+// replaces every pixel (a plain opaque picture, one sampled while it changes, a SRC blend, an
+// opaque fill) shows what drawing everything at once shows, in a whole frame and in its damage.
+TEST_F(CompositorTest, WhatAnOpaqueDrawingCoversComesOutAsDrawingEverything) {
+    auto& d = Director::getInstance();
+    d.setDesignResolutionSize({200, 300});
+    d.setFrameSize({200, 300});
+    auto scene = Scene::create();
+    auto back = Sprite::createWithTexture(patterned(200, 300));
+    back->setPosition(100, 150);
+    scene->addChild(back);
+    auto veil = ColorLayer::create(Color4B{10, 200, 30, 120}, 160, 200);
+    veil->setPosition(20, 40);
+    scene->addChild(veil);
+    auto opaque = [](int w, int h) {
+        auto t = patterned(w, h);
+        for (int i = 0; i < w * h; ++i) t->data()[i] |= 0xff000000u; // every texel whole
+        t->markChanged();
+        return t;
+    };
+    auto plain = Sprite::createWithTexture(opaque(60, 50));
+    plain->setPosition(70, 200);
+    scene->addChild(plain);
+    auto grown = Sprite::createWithTexture(opaque(40, 30));
+    grown->setPosition(120.3f, 110.6f);
+    scene->addChild(grown);
+    auto erasing = Sprite::createWithTexture(textureOf(4, 2, {kRed, kClear, 0x80402010u, kBlue, kGreen, kClear, kRed, 0x40404040u}));
+    erasing->setBlendFunc(BlendFunc::DISABLE);
+    erasing->setScale(10);
+    erasing->setPosition(150, 250);
+    scene->addChild(erasing);
+    auto tinted = Sprite::createWithTexture(opaque(30, 30));
+    tinted->setColor(Color3B{200, 100, 50});
+    tinted->setPosition(60, 80);
+    scene->addChild(tinted);
+    auto over = Sprite::createWithTexture(textureOf(2, 2, {0x80800000u, kClear, 0x40004000u, 0xff0000ffu}));
+    over->setScale(12);
+    over->setPosition(125, 112);
+    scene->addChild(over);
+    d.runScene(scene);
+    backend::Application app(std::make_unique<backend::HeadlessBackend>(), false);
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        // Grows every frame, so it is sampled (padded) over the plain picture and the veil.
+        grown->setScale(1.5f + 0.1f * float(i));
+        if (i == 6) veil->setOpacity(200);
+        app.runFrame();
+        auto expected = Texture::create(200, 300);
+        {
+            Renderer r(*expected);
+            r.placeOnWholePixels(true);
+            r.clear(Color4B{0, 0, 0, 255});
+            DrawState root;
+            root.toTarget = d.designToTarget(200, 300);
+            scene->visit(r, root);
+        }
+        const Texture* got = app.lastFrame();
+        ASSERT_NE(got, nullptr);
+        int differ = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 200; ++x) differ += got->pixelAt(x, y) != expected->pixelAt(x, y);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+// A rasterisation larger than a window frame's budget, of a node that appears in a running scene:
+// the node's first frame samples it and builds nothing (a popup popping in changes in its second), the frames after build it by rows,
+// the budget each, still sampling it, and the frame after it is complete blits it. Frames are
+// drawn while that goes on though nothing changes; the sampled frames show the rasterised
+// picture to within 4 of 255 a channel inside its border ring (texels of full contrast).
+TEST_F(CompositorTest, ALargeNewNodeIsSampledWhileItsRasterisationIsBuiltOverFrames) {
+    constexpr int kW = 1100, kH = 850;
+    auto& d = Director::getInstance();
+    d.setDesignResolutionSize({float(kW), float(kH)});
+    d.setFrameSize({float(kW), float(kH)});
+    // A new node may take the address of an earlier test's: that one was not drawn in the
+    // frame before this test's first.
+    Renderer::advanceFrame();
+    Renderer::advanceFrame();
+    const Ref<Texture> tex = patterned(400, 300);
+    auto place = [](Sprite* s) {
+        s->setScale(2.5f); // 1000 x 750 pixels: more than a frame's budget, less than two
+        s->setPosition(550, 425);
+    };
+    constexpr long long kPixels = 1000LL * 750;
+    ASSERT_GT(kPixels, Renderer::kRasterisePixelsPerFrame);
+    ASSERT_LE(kPixels, 2 * Renderer::kRasterisePixelsPerFrame);
+    // Its rasterisation over the frame's black, as a photo (placed to 1/16 pixel, here on whole
+    // ones) makes it: at once.
+    auto rasterised = Texture::create(kW, kH);
+    {
+        auto other = Sprite::createWithTexture(tex);
+        place(other.get());
+        Renderer r(*rasterised);
+        r.clear(Color4B{0, 0, 0, 255});
+        DrawState root;
+        root.toTarget = d.designToTarget(kW, kH);
+        other->visit(r, root);
+    }
+    auto scene = Scene::create();
+    d.runScene(scene);
+    backend::Application app(std::make_unique<backend::HeadlessBackend>(), false);
+    app.runFrame(); // the scene's first frame, drawn whole: what it shows is rasterised at once
+    const unsigned long before = app.composedFrames();
+    auto s = Sprite::createWithTexture(tex);
+    place(s.get());
+    scene->addChild(s);
+    std::vector<std::vector<uint32_t>> shown;
+    for (int i = 0; i < 6; ++i) {
+        app.runFrame();
+        shown.emplace_back(app.lastFrame()->data(), app.lastFrame()->data() + kW * kH);
+    }
+
+    const std::vector<uint32_t> want(rasterised->data(), rasterised->data() + kW * kH);
+    // Its first frame, then one building half a million pixels, then one building the rest: sampled.
+    EXPECT_NE(shown[0], want) << "sampled, not its rasterisation";
+    EXPECT_EQ(shown[1], shown[0]);
+    EXPECT_EQ(shown[2], shown[0]);
+    EXPECT_EQ(shown[3], want) << "blitted once complete";
+    EXPECT_EQ(app.composedFrames(), before + 4) << "drawn while it was built, then idle";
+    // In a scene's first frame it is rasterised at once.
+    {
+        auto later = Scene::create();
+        auto t = Sprite::createWithTexture(patterned(400, 300));
+        place(t.get());
+        later->addChild(t);
+        d.replaceScene(later);
+        app.runFrame();
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), app.lastFrame()->data()))
+            << "its rasterisation blitted";
+    }
+    int worst = 0;
+    for (int y = 425 - 375 + 1; y < 425 + 375 - 1; ++y)
+        for (int x = 550 - 500 + 1; x < 550 + 500 - 1; ++x)
+            for (int sh = 0; sh < 32; sh += 8)
+                worst = std::max(worst, std::abs(int((shown[0][size_t(y) * kW + x] >> sh) & 0xff) -
+                                                 int((want[size_t(y) * kW + x] >> sh) & 0xff)));
+    EXPECT_LE(worst, 4) << "bilinear weights of two placements of one transform";
+}
+
+// A node whose scale stops changing settles in the frame after, which is drawn though nothing
+// else changes: a later frame (a touch) finds its rasterisation made.
+TEST_F(CompositorTest, ANodeSettlesInTheFrameAfterItsLastChangeThoughNothingElseMoves) {
+    auto& d = Director::getInstance();
+    d.setDesignResolutionSize({200, 150});
+    d.setFrameSize({200, 150});
+    auto scene = Scene::create();
+    auto s = Sprite::createWithTexture(patterned(40, 30));
+    s->setPosition(100, 75);
+    scene->addChild(s);
+    d.runScene(scene);
+    backend::Application app(std::make_unique<backend::HeadlessBackend>(), false);
+    app.runFrame();
+    s->runAction(ScaleTo::create(0.1f, 2.f));
+    for (int i = 0; i < 7; ++i) app.runFrame(); // the action's frames: sampled
+    ASSERT_FLOAT_EQ(s->getScaleX(), 2.f);
+    const unsigned long drawn = app.composedFrames();
+    app.runFrame();
+    EXPECT_EQ(app.composedFrames(), drawn + 1) << "the settling frame is drawn";
+    for (int i = 0; i < 5; ++i) app.runFrame();
+    EXPECT_LE(app.composedFrames(), drawn + 2) << "then the frames are idle";
+    const uint64_t built = Renderer::cacheBuildCount();
+    d.setNeedsRedraw();
+    app.runFrame();
+    EXPECT_EQ(Renderer::cacheBuildCount(), built) << "the touch's frame rasterises nothing";
 }
 
 } // namespace

@@ -340,7 +340,8 @@ TEST_F(DamageTest, ParticlesCutByTheDamageComeOutAsInAFullFrame) {
 
 // Particles running over sprites that stand still: once the same leading operations have stood
 // still for a while, a backdrop holds them and the recomposed rectangles start from it; a change
-// among them drops it (and a later stillness makes another). Every frame is the full picture.
+// among them drops it (and a later stillness makes another, in the same pixels: a new frame-sized
+// texture costs its page faults). Every frame is the full picture.
 TEST_F(DamageTest, ABackdropHoldsWhatStandsStillUnderParticlesUntilItChanges) {
     auto& d = Director::getInstance();
     frame("first");
@@ -353,6 +354,8 @@ TEST_F(DamageTest, ABackdropHoldsWhatStandsStillUnderParticlesUntilItChanges) {
     EXPECT_GE(damage.backdropOps(), FrameDamage::kBackdropMinOps);
     EXPECT_EQ(damage.backdrop()->getPixelsWide(), kW);
     const size_t ops = damage.backdropOps();
+    // Held, so that a new texture cannot take its address.
+    const Ref<Texture> pixels(const_cast<Texture*>(damage.backdrop()));
     Sprite* low = nullptr; // a sprite below the particles
     for (auto& c : scene->getChildren())
         if (auto* s = dynamic_cast<Sprite*>(c.get()); s && !low && s->getLocalZOrder() == 0) low = s;
@@ -366,6 +369,7 @@ TEST_F(DamageTest, ABackdropHoldsWhatStandsStillUnderParticlesUntilItChanges) {
         frame("particles running again " + std::to_string(i));
     }
     EXPECT_NE(damage.backdrop(), nullptr) << "standing still again";
+    EXPECT_EQ(damage.backdrop(), pixels.get()) << "the dropped backdrop's pixels are taken again";
     fresh("against every rasterisation made afresh");
 }
 

@@ -1,7 +1,9 @@
 // Off-screen targets: drawing passes, pixel formats, the displayed sprite, JPEG files, read-back.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -44,6 +46,34 @@ void expectNear(uint32_t got, uint32_t want, int tolerance) {
     EXPECT_NEAR(chR(got), chR(want), tolerance);
     EXPECT_NEAR(chG(got), chG(want), tolerance);
     EXPECT_NEAR(chB(got), chB(want), tolerance);
+}
+
+// A large texture let go hands its pixels to the next of its size, cleared; one of another size
+// makes its own. Released on another thread (a photo's target on the worker) as well.
+TEST(TexturePixels, ALargeTextureLetGoHandsItsPixelsClearedToTheNextOfItsSize) {
+    constexpr int kW = 1024, kH = 1024;
+    static_assert(size_t(kW) * kH >= Texture::kSparePixelsFrom);
+    for (bool onWorker : {false, true}) {
+        SCOPED_TRACE(onWorker);
+        Ref<Texture> a = Texture::create(kW, kH);
+        ASSERT_NE(a, nullptr);
+        std::fill(a->data(), a->data() + kW * kH, 0xff336699u);
+        const uint32_t* pixels = a->data();
+        Ref<Texture> other = Texture::create(kW, kH / 2); // held: it cannot take them
+        if (onWorker) {
+            auto held = std::make_shared<Ref<Texture>>(std::move(a));
+            background::run([held] { *held = nullptr; }, nullptr);
+            background::waitIdle();
+            background::deliver();
+        } else {
+            a = nullptr;
+        }
+        Ref<Texture> b = Texture::create(kW, kH / 2 + 1);
+        EXPECT_NE(b->data(), pixels) << "another size";
+        Ref<Texture> c = Texture::create(kW, kH);
+        EXPECT_EQ(c->data(), pixels) << "the same size takes them";
+        EXPECT_TRUE(std::all_of(c->data(), c->data() + kW * kH, [](uint32_t p) { return p == 0; })) << "cleared";
+    }
 }
 
 TEST_F(RenderTextureTest, PassClearsThenDrawsNodesInTheTargetsSpace) {

@@ -4,11 +4,14 @@
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "native/Language.h"
 #include "app/common.h"
 #include "engine/BackgroundWork.h"
 #include "engine/ColorLayer.h"
+#include "engine/TextureCache.h"
 #include "game/LayerMenuSec.h"
 #include "game/config_popup.h"
 #include "game_menu_fixture.h"
@@ -75,6 +78,36 @@ class Popup : public MenuTest {
     }
     Ref<Layer> root_;
 };
+
+// The show scene's menu loads the pictures of the popups its camera and rate us buttons open:
+// made while decoding is deferred (a loading screen making the scene), they are handed out to be
+// decoded with the scene's, so the presses decode none.
+TEST_F(Popup, TheShowMenuLoadsThePicturesOfThePopupsItsButtonsOpen) {
+    useDevice(1536, 2048);
+    auto& cache = TextureCache::getInstance();
+    const std::vector<std::string> pictures = {"menu/share/ipad.png", "menu/share/logo.png", "menu/share/1.png",
+                                               "menu/share/2.png",    "menu/rateus/KVR/bg.png", "menu/rateus/KVR/close.png",
+                                               "menu/rateus/KVR/rate.png"};
+    for (const auto& p : pictures) ASSERT_EQ(cache.getTextureForKey(p), nullptr) << p;
+    const bool was = cache.deferDecoding(true);
+    auto bar = LayerMenuSec::create(LayerMenuSec::SHOW_MENU);
+    cache.deferDecoding(was);
+    for (const auto& p : pictures) {
+        Ref<Texture> t = cache.getTextureForKey(p);
+        ASSERT_NE(t, nullptr) << p;
+        EXPECT_TRUE(t->isPending()) << p << ": decoded with the scene's pictures, not at the menu's making";
+    }
+    EXPECT_EQ(cache.getTextureForKey("menu/share/i4.png"), nullptr) << "only this device's frame";
+    cache.decodePending(1LL << 40);
+    runRoot();
+    root_->addChild(bar);
+    Ref<Texture> frame = cache.getTextureForKey("menu/share/ipad.png");
+    Layer* p = open([](std::function<void()> close) { return config_popup::createSaveImage(nullptr, close); });
+    ASSERT_NE(p, nullptr);
+    auto* sprite = dynamic_cast<SpriteLayer*>(findNamed(p, config_popup::kFrameName));
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getSprite()->getTexture(), frame.get()) << "the popup shows the picture loaded";
+}
 
 struct RateCase {
     const char* name;

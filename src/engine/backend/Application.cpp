@@ -198,7 +198,7 @@ void Application::composeFrame() {
     backend_->present(*frame_, damage_.coarse(kPresentRects));
 }
 
-bool Application::runFrame() {
+bool Application::runFrame(const std::function<void()>& input) {
     if (quitRequested()) return false;
     // At simulated time frames follow each other at once: work off the frame thread (a photo
     // being written) is given, between frames, the time a frame of the real game would leave
@@ -207,16 +207,23 @@ bool Application::runFrame() {
     else waitForTurn();
     const double start = wallSeconds();
     backend_->pollEvents(*this);
+    if (input) input();
     if (quitRequested()) return false;
     if (onFrame) onFrame();
     auto& d = Director::getInstance();
     d.step(kFrameTime);
     // Idle frames (nothing changed) are not recomposed; the window keeps the last one.
-    if (d.needsRedraw() || invalid_) compose();
+    if (d.needsRedraw() || invalid_ || Renderer::wantsFrame()) compose();
     else if (!ahead_.empty()) prepareStep(); // an idle frame goes on with it too
     const double ms = (wallSeconds() - start) * 1e3;
     worstFrameMs_ = std::max(worstFrameMs_, ms);
     ++frameHistogram_[std::min(frameHistogram_.size() - 1, size_t(std::max(0.0, ms * 10)))];
+    if (slowest_.size() < kSlowFramesKept || ms > slowest_.back().ms) {
+        auto at = std::upper_bound(slowest_.begin(), slowest_.end(), ms,
+                                   [](double t, const SlowFrame& f) { return t > f.ms; });
+        slowest_.insert(at, SlowFrame{ms, timedFrames_, timedFrames_ - noteFrom_, frameNote_});
+        if (slowest_.size() > kSlowFramesKept) slowest_.pop_back();
+    }
     ++timedFrames_;
     if (realTime_) {
         double now = wallSeconds();

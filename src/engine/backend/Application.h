@@ -2,6 +2,7 @@
 // The frame loop: input, one fixed step of time, composition when something changed, present.
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Node.h"
@@ -33,8 +34,10 @@ class Application : public InputSink {
     std::function<void()> onFrame;
 
     // One frame. False once the run should stop (window closed, Director ended, signal). At
-    // real time it first waits for its turn (a frame time after the one before it).
-    bool runFrame();
+    // real time it first waits for its turn (a frame time after the one before it). input, when
+    // given, is the frame's input from outside the backend (a script's touch): it is delivered
+    // where the backend's events are, inside the frame and its time.
+    bool runFrame(const std::function<void()>& input = nullptr);
     // That wait, given the seconds left (0 when the frame is late); empty: the thread sleeps.
     std::function<void(double)> pacingWait;
     // Runs n frames (or until stopped); false when stopped early.
@@ -72,6 +75,20 @@ class Application : public InputSink {
     // Frames that took at least this long (to the clock's 0.1 ms).
     unsigned long framesAtLeast(double ms) const;
     unsigned long timedFrames() const { return timedFrames_; }
+    // What the frames run from now on are doing, for naming the slowest (a script's line).
+    void setFrameNote(std::string note) {
+        frameNote_ = std::move(note);
+        noteFrom_ = timedFrames_;
+    }
+    // The slowest frames so far, slowest first: their time, their number (from 0, among the
+    // timed frames), and the note they ran under with the frame's place in it (from 0).
+    struct SlowFrame {
+        double ms = 0;
+        unsigned long frame = 0, ofNote = 0;
+        std::string note;
+    };
+    static constexpr size_t kSlowFramesKept = 8;
+    const std::vector<SlowFrame>& slowestFrames() const { return slowest_; }
     // What the last composed frame recomposed and presented.
     const FrameDamage& lastDamage() const { return damage_; }
     const Texture* lastFrame() const { return frame_.get(); }
@@ -128,6 +145,9 @@ class Application : public InputSink {
     std::vector<uint32_t> frameHistogram_ = std::vector<uint32_t>(20000, 0);
     double worstFrameMs_ = 0;
     unsigned long timedFrames_ = 0;
+    std::string frameNote_;
+    unsigned long noteFrom_ = 0;
+    std::vector<SlowFrame> slowest_; // sorted, at most kSlowFramesKept
 };
 
 } // namespace eng::backend

@@ -147,6 +147,17 @@ int run(int argc, const char* const* argv, const RunHooks& hooks) {
             "them 16.7 ms or longer",
             app.worstFrameMs(), app.frameMsPercentile(0.99), app.frameMsPercentile(0.5), app.timedFrames(),
             app.framesAtLeast(16.7));
+    if (!app.slowestFrames().empty()) {
+        std::string list;
+        for (const auto& f : app.slowestFrames()) {
+            char one[64];
+            std::snprintf(one, sizeof one, "%s%.1f ms (frame %lu, ", list.empty() ? "" : "; ", f.ms, f.frame);
+            list += one;
+            list += f.note.empty() ? std::string("before any script line") : f.note + ", its frame " + std::to_string(f.ofNote);
+            list += ")";
+        }
+        log("[engine] slowest frames: %s", list.c_str());
+    }
     Director::reset();
     AudioEngine::finish(); // the sound stops; a device is left to the process's end
     recorder.reset();

@@ -79,13 +79,17 @@ bool isShown(const Node* n) {
     return true;
 }
 
-bool ScriptDriver::frames(unsigned long n) {
+bool ScriptDriver::frames(unsigned long n, const std::function<void()>& input) {
     for (unsigned long i = 0; i < n; ++i)
-        if (!app_.runFrame()) {
+        if (!app_.runFrame(i == 0 ? input : nullptr)) {
             stopped_ = true;
             return false;
         }
     return true;
+}
+
+std::function<void()> ScriptDriver::touch(TouchPhase phase, Vec2 at) {
+    return [this, phase, at] { app_.touch(phase, at); };
 }
 
 int ScriptDriver::fail(const std::string& message) {
@@ -122,9 +126,11 @@ int ScriptDriver::run(std::istream& in, const std::string& name) {
     }
     log("[script] %s: start", name.c_str());
     matchFrom_ = 0;
+    const std::string shortName = std::filesystem::path(name).filename().string();
     for (const ScriptCommand& c : parsed.commands) {
         std::string where = name + ":" + std::to_string(c.line) + ": ";
         if (stopped_) return fail(where + "the game stopped before this line (" + c.name + ")");
+        app_.setFrameNote(shortName + ":" + std::to_string(c.line) + " " + c.name);
         std::string why = execute(c);
         if (!why.empty()) return fail(where + why);
     }
@@ -137,31 +143,20 @@ std::string ScriptDriver::execute(const ScriptCommand& c) {
     auto& d = Director::getInstance();
     switch (c.kind) {
     case K::Tap:
-        app_.touch(TouchPhase::Began, c.from);
-        if (frames(1)) {
-            app_.touch(TouchPhase::Ended, c.from);
-            frames(1);
-        }
+        if (frames(1, touch(TouchPhase::Began, c.from))) frames(1, touch(TouchPhase::Ended, c.from));
         return "";
-    case K::Touch:
-        app_.touch(c.phase, c.from);
-        frames(1);
-        return "";
+    case K::Touch: frames(1, touch(c.phase, c.from)); return "";
     case K::Drag:
-        app_.touch(TouchPhase::Began, c.from);
-        if (!frames(1)) return "";
+        if (!frames(1, touch(TouchPhase::Began, c.from))) return "";
         for (unsigned long i = 1; i <= c.count; ++i) {
             float t = float(i) / float(c.count);
-            app_.touch(TouchPhase::Moved, c.from + (c.to - c.from) * t);
-            if (!frames(1)) return "";
+            if (!frames(1, touch(TouchPhase::Moved, c.from + (c.to - c.from) * t))) return "";
         }
-        app_.touch(TouchPhase::Ended, c.to);
-        frames(1);
+        frames(1, touch(TouchPhase::Ended, c.to));
         return "";
     case K::Wait: frames(c.count); return "";
     case K::Key:
-        app_.key(c.yes ? KeyCode::Back : KeyCode::Menu);
-        frames(1);
+        frames(1, [this, back = c.yes] { app_.key(back ? KeyCode::Back : KeyCode::Menu); });
         return "";
     case K::Alert: {
         auto& answer = alertAnswerer();
@@ -243,17 +238,14 @@ std::string ScriptDriver::execute(const ScriptCommand& c) {
         const Rect b = hits.front()->getWorldBoundingBox();
         const Vec2 at(b.getMidX(), b.getMidY());
         log("[script] tap-node %s at (%.1f, %.1f)", which.c_str(), at.x, at.y);
-        app_.touch(TouchPhase::Began, at);
-        if (frames(1)) {
-            app_.touch(TouchPhase::Ended, at);
-            frames(1);
-        }
+        if (frames(1, touch(TouchPhase::Began, at))) frames(1, touch(TouchPhase::Ended, at));
         return "";
     }
     case K::Lifecycle:
-        if (c.yes) app_.enterBackground();
-        else app_.enterForeground();
-        frames(1);
+        frames(1, [this, background = c.yes] {
+            if (background) app_.enterBackground();
+            else app_.enterForeground();
+        });
         return "";
     case K::Extension: {
         auto ext = extensions().find(c.name);

@@ -49,8 +49,11 @@ class ScriptDriver {
 
   private:
     std::string execute(const ScriptCommand& c);
-    bool frames(unsigned long n);
+    // n frames, the first of them delivering input (a touch, a key) inside its time.
+    bool frames(unsigned long n, const std::function<void()>& input = nullptr);
     int fail(const std::string& message);
+    // The touch as a frame's input.
+    std::function<void()> touch(TouchPhase phase, Vec2 at);
     static std::map<std::string, Command>& extensions();
     static std::map<std::string, std::string>& usages();
     static AlertAnswerer& alertAnswerer();

@@ -49,6 +49,7 @@ struct CacheEntry {
     int ox = 0, oy = 0; // offset of the image from the whole-pixel part of the translation
     int w = 0, h = 0;
     int ready = 0; // rows rasterised so far, from the top (a scene being prepared builds a few a frame)
+    uint64_t readyFrame = 0; // the window frame (Cache::frame + 1) that built its last rows over frames
     uint64_t lastUsed = 0;
     uint64_t serial = 0; // names this rasterisation in frame signatures
     // Updated in place from the rasterisation named derivedFrom, inside changed (entry pixels).
@@ -87,6 +88,9 @@ struct Motion {
     bool previousValid = false;
     bool changed = false, previousChanged = false; // its transform changed in that frame
     uint64_t lastUsed = 0;
+    // The last rasterisation it had complete: made again whole when lost (a cache dropped).
+    CacheKey builtKey;
+    bool built = false;
 };
 
 // The texels that are not transparent: their box, and the convex hull of their squares widened by
@@ -109,8 +113,13 @@ struct Cache {
     std::unordered_map<uint64_t, VisibleShape> visible;
     // Small sampled textures with a transparent texel all round, by content (its version).
     std::unordered_map<uint64_t, std::shared_ptr<const std::vector<uint32_t>>> surrounded;
+    // Whether every texel is opaque, by texture content (its version).
+    std::unordered_map<uint64_t, bool> opaque;
     uint64_t generation = 0;
     uint64_t frame = 0; // scene steps (advanceFrame)
+    // Pixels of large rasterisations window frames may still build in this frame.
+    long long frameBudget = Renderer::kRasterisePixelsPerFrame;
+    uint64_t wantedFrame = 0; // a window frame left work for the frame with this number
     uint64_t builds = 0;
     int depth = 0; // renderers alive
 };
@@ -245,6 +254,18 @@ std::shared_ptr<const std::vector<uint32_t>> surroundedTexels(const Texture& tex
         std::copy(tex.data() + size_t(y) * size_t(w), tex.data() + size_t(y + 1) * size_t(w),
                   px->data() + size_t(y + 1) * size_t(w + 2) + 1);
     return c.surrounded.emplace(tex.getVersion(), std::move(px)).first->second;
+}
+
+bool isOpaque(const Texture& tex) {
+    Cache& c = cache();
+    auto it = c.opaque.find(tex.getVersion());
+    if (it != c.opaque.end()) return it->second;
+    if (c.opaque.size() > 256) c.opaque.clear(); // contents come and go
+    const size_t n = size_t(tex.getPixelsWide()) * size_t(tex.getPixelsHigh());
+    const uint32_t* p = tex.data();
+    bool all = true;
+    for (size_t i = 0; i < n && all; ++i) all = (p[i] >> 24) == 0xff;
+    return c.opaque.emplace(tex.getVersion(), all).first->second;
 }
 
 // The part of the source rectangle whose texels are not all transparent (rectangle
@@ -660,6 +681,9 @@ struct Renderer::Command {
     pixman_image_t* mask = nullptr; // referenced; mask coordinates are the source's
     int sx = 0, sy = 0, dx = 0, dy = 0, w = 0, h = 0;
     Clip clip{0, 0, 0, 0};
+    // Inside this box it replaces every pixel whatever lies beneath (a SRC, an opaque source
+    // laid over): what was drawn before it there is not composed.
+    Clip cover{0, 0, 0, 0};
     uint16_t color[4] = {0, 0, 0, 0}; // fills: r, g, b, a premultiplied
     std::optional<Sampling> sampling; // sampled quads (no src: the batch holds their textures alive)
     std::shared_ptr<const std::vector<uint32_t>> texels; // what a sampled quad reads, when not its texture's own
@@ -819,9 +843,21 @@ void Renderer::composite(int op, pixman_image_t* src, pixman_image_t* mask, int 
     cmd.mask = mask ? pixman_image_ref(mask) : nullptr;
     cmd.sx = sx, cmd.sy = sy, cmd.dx = dx, cmd.dy = dy, cmd.w = w, cmd.h = h;
     cmd.clip = c;
+    if (!mask && (op == PIXMAN_OP_SRC || (op == PIXMAN_OP_OVER && opaqueNext_))) cmd.cover = c;
     cmd.sig = what;
     cmd.sig.kind = DrawSignature::Composite;
-    if (reach_) cmd.reach = *reach_;
+    if (reach_) {
+        cmd.reach = *reach_;
+        // It covers only what its reach bands (disjoint rows) fill whole.
+        if (!cmd.cover.empty()) {
+            int64_t filled = 0;
+            for (const Clip& r : cmd.reach) {
+                const Clip q = intersect(r, cmd.cover);
+                if (!q.empty()) filled += int64_t(q.x1 - q.x0) * (q.y1 - q.y0);
+            }
+            if (filled != int64_t(cmd.cover.x1 - cmd.cover.x0) * (cmd.cover.y1 - cmd.cover.y0)) cmd.cover = {};
+        }
+    }
     record(std::move(cmd));
 }
 
@@ -838,6 +874,7 @@ void Renderer::fillBox(int op, const uint16_t rgba[4], Clip box) {
     Command cmd;
     cmd.op = op;
     cmd.clip = box;
+    if (op == PIXMAN_OP_SRC || op == PIXMAN_OP_CLEAR) cmd.cover = box;
     std::copy(rgba, rgba + 4, cmd.color);
     std::copy(rgba, rgba + 4, cmd.sig.color);
     record(std::move(cmd));
@@ -858,7 +895,8 @@ void Renderer::flush() {
         boxes = damage_->rects();
         if (const size_t n = damage_->backdropWanted(); n > 0 && !boxes.empty()) {
             // Made once, over the whole target, from the operations that did not change lately.
-            Ref<Texture> b = Texture::create(W, H);
+            Ref<Texture> b = damage_->takeSpareBackdrop(W, H);
+            if (!b) b = Texture::create(W, H);
             if (b) {
                 composeBoxes({{0, 0, W, H}}, b->data(), 0, n, nullptr);
                 damage_->keepBackdrop(b, n);
@@ -890,13 +928,50 @@ void Renderer::composeBoxes(const std::vector<Clip>& boxes, uint32_t* pixels, si
         std::vector<Clip> boxes;
     };
     constexpr size_t kRectsPerComposite = 4;
+    // Each rectangle of a strip is cut where commands cover it: a piece is composed from the
+    // last command covering it on, starting from the backdrop's pixels only when none does.
+    struct Piece {
+        Clip box;
+        size_t from;
+    };
+    // Empty when no command covers any of the strip (the common case: its rectangles as they are).
+    auto pieces = [&](const Strip& strip) {
+        std::vector<Piece> out;
+        bool covered = false;
+        for (size_t i = first; i < last && !covered; ++i)
+            covered = !commands_[i].cover.empty() && !intersect(commands_[i].cover, strip.extent).empty();
+        if (!covered) return out;
+        for (const Clip& b : strip.boxes) out.push_back({b, first});
+        for (size_t i = first; i < last; ++i) {
+            const Clip& v = commands_[i].cover;
+            if (v.empty() || intersect(v, strip.extent).empty()) continue;
+            for (size_t p = 0, n = out.size(); p < n; ++p) {
+                const Clip b = out[p].box, in = intersect(b, v);
+                if (in.empty()) continue;
+                const size_t was = out[p].from;
+                out[p] = {in, i};
+                // What lies outside the cover: above, below, then beside it.
+                const Clip rest[4] = {{b.x0, b.y0, b.x1, in.y0}, {b.x0, in.y1, b.x1, b.y1},
+                                      {b.x0, in.y0, in.x0, in.y1}, {in.x1, in.y0, b.x1, in.y1}};
+                for (const Clip& r : rest)
+                    if (!r.empty()) out.push_back({r, was});
+            }
+        }
+        return out;
+    };
     auto part = [&](const Strip& strip) {
         const int y0 = strip.extent.y0;
-        if (under)
-            for (const Clip& b : strip.boxes)
-                for (int y = b.y0; y < b.y1; ++y)
-                    std::copy(under + size_t(y) * stride + size_t(b.x0), under + size_t(y) * stride + size_t(b.x1),
-                              pixels + size_t(y) * stride + size_t(b.x0));
+        const std::vector<Piece> cutUp = pieces(strip);
+        auto copyUnder = [&](const Clip& b) {
+            for (int y = b.y0; y < b.y1; ++y)
+                std::copy(under + size_t(y) * stride + size_t(b.x0), under + size_t(y) * stride + size_t(b.x1),
+                          pixels + size_t(y) * stride + size_t(b.x0));
+        };
+        if (under && cutUp.empty())
+            for (const Clip& b : strip.boxes) copyUnder(b);
+        else if (under)
+            for (const Piece& p : cutUp)
+                if (p.from == first) copyUnder(p.box); // else replaced whole by a later command
         pixman_image_t* img =
             pixman_image_create_bits(PIXMAN_a8r8g8b8, W, strip.extent.y1 - y0, pixels + size_t(y0) * stride, W * 4);
         if (!img) return;
@@ -905,18 +980,26 @@ void Renderer::composeBoxes(const std::vector<Clip>& boxes, uint32_t* pixels, si
             const Command& c = commands_[i];
             if (intersect(c.clip, strip.extent).empty()) continue;
             cut.clear();
-            // The strip's rectangles come in bands from the top: only those of the bands the
-            // clip reaches, and a piece right below one as wide joins it (a particle's clip lies
-            // in the damage whole, cut only by the bands of others).
-            auto b = std::partition_point(strip.boxes.begin(), strip.boxes.end(),
-                                          [&](const Clip& r) { return r.y1 <= c.clip.y0; });
-            for (; b != strip.boxes.end() && b->y0 < c.clip.y1; ++b) {
-                Clip k = intersect(c.clip, *b);
-                if (k.empty()) continue;
-                if (!cut.empty() && cut.back().x1 == k.x0 && cut.back().x2 == k.x1 && cut.back().y2 == k.y0 - y0)
-                    cut.back().y2 = k.y1 - y0;
-                else
-                    cut.push_back({k.x0, k.y0 - y0, k.x1, k.y1 - y0});
+            if (cutUp.empty()) {
+                // The strip's rectangles come in bands from the top: only those of the bands the
+                // clip reaches, and a piece right below one as wide joins it (a particle's clip lies
+                // in the damage whole, cut only by the bands of others).
+                auto b = std::partition_point(strip.boxes.begin(), strip.boxes.end(),
+                                              [&](const Clip& r) { return r.y1 <= c.clip.y0; });
+                for (; b != strip.boxes.end() && b->y0 < c.clip.y1; ++b) {
+                    Clip k = intersect(c.clip, *b);
+                    if (k.empty()) continue;
+                    if (!cut.empty() && cut.back().x1 == k.x0 && cut.back().x2 == k.x1 && cut.back().y2 == k.y0 - y0)
+                        cut.back().y2 = k.y1 - y0;
+                    else
+                        cut.push_back({k.x0, k.y0 - y0, k.x1, k.y1 - y0});
+                }
+            } else {
+                for (const Piece& p : cutUp) {
+                    if (p.from > i) continue;
+                    Clip k = intersect(c.clip, p.box);
+                    if (!k.empty()) cut.push_back({k.x0, k.y0 - y0, k.x1, k.y1 - y0});
+                }
             }
             if (!c.reach.empty()) {
                 shaped.clear();
@@ -1177,7 +1260,9 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
             source.changed[0] = int(dx) + t[0], source.changed[1] = int(dy) + t[1];
             source.changed[2] = int(dx) + t[2], source.changed[3] = int(dy) + t[3];
         }
+        opaqueNext_ = recording_ && isOpaque(tex);
         compositeTinted(op, tex.image(), sx, sy, int(dx), int(dy), sw, sh, s.color, s.opacity, source);
+        opaqueNext_ = false;
         return;
     }
 
@@ -1265,13 +1350,19 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
             changing = w->second.frameSeen != 0 && !(w->second.frameKey == key) && sameSource(w->second.frameKey);
         }
     }
-    if (changing || settling) {
-        if (known) known->lastUsed = c.generation;
+    // Sampled where its rasterisation would be blitted.
+    auto placeWhole = [&] {
         m = local;
         m.tx += float(ix);
         m.ty += float(iy);
         b = quadBounds(m, float(sw), float(sh));
-        if (b.x1 <= k.x0 || b.y1 <= k.y0 || b.x0 >= k.x1 || b.y0 >= k.y1) return;
+        return !(b.x1 <= k.x0 || b.y1 <= k.y0 || b.x0 >= k.x1 || b.y0 >= k.y1);
+    };
+    // A window frame's node that changed settles in the next frame, which must be drawn.
+    if (changing || settling) c.wantedFrame = c.frame + 1;
+    if (changing || settling) {
+        if (known) known->lastUsed = c.generation;
+        if (!placeWhole()) return;
     }
 
     // A quad sampled by the compositor itself (a particle) reads the texture's pixels, which the
@@ -1360,6 +1451,8 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
                     x0 = std::max(k.x0, int(std::lround(px(b.x0)))), y0 = std::max(k.y0, int(std::lround(px(b.y0))));
                     x1 = std::min(k.x1, int(std::lround(px(b.x1)))), y1 = std::min(k.y1, int(std::lround(px(b.y1))));
                     source.quad[0] = 1; // told apart from the same view sampled to transparency
+                    // Padded, an opaque texture's samples are opaque up to the box's sides.
+                    opaqueNext_ = recording_ && isOpaque(tex);
                 }
                 setTransform(source, inv);
                 // Only where its visible texels reach (the same pixels: elsewhere it samples
@@ -1380,6 +1473,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
                 if (x1 > x0 && y1 > y0)
                     compositeTinted(op, view, x0, y0, x0, y0, x1 - x0, y1 - y0, s.color, s.opacity, source);
                 reach_ = nullptr;
+                opaqueNext_ = false;
             }
         }
     };
@@ -1494,16 +1588,37 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         if (tex.isKept()) addShared(e);
         slot = std::move(e);
     }
-    if (slot->ready < slot->h) {
+    // On window frames a rasterisation larger than a frame's budget is built over frames, a
+    // budget of rows each, from the frame after the node's first (a popup popping in changes
+    // in its second), while the node is sampled straight from its texture; it is blitted from
+    // the frame after it is complete. Smaller ones are built whole at once.
+    Motion* mo = wholePixels_ && !preparing_ ? &c.motion[cacheKey] : nullptr;
+    // A window's first frame since it was invalidated (a new scene, a resized window) is drawn
+    // whole anyway; what it shows is built at once, as a scene prepared before it has it.
+    const bool rebuilt = (mo && mo->built && mo->builtKey == key) || (damage_ && !damage_->seen());
+    const bool large = mo && !rebuilt && (long long)slot->w * slot->h > kRasterisePixelsPerFrame;
+    bool deferred = false; // sampled in this frame: its rasterisation is not complete before it
+    // Drawn in the frame before (else this is its first) while the window was composed.
+    if (slot->ready < slot->h && large && !settling && !mo->previousValid) deferred = true;
+    // Completed in this frame: every renderer of the frame still samples it.
+    if (mo && slot->readyFrame == c.frame + 1) deferred = true;
+    if (slot->ready < slot->h && !deferred) {
         CacheEntry& e = *slot;
         AffineTransform toEntry = local;
         toEntry.tx -= float(e.ox);
         toEntry.ty -= float(e.oy);
         // A frame shows it whole; preparing builds as many rows as the budget allows (one at
-        // least). Each row's pixels do not depend on which rows are built with it.
+        // least), a window frame as many as its budget leaves (perhaps none). Each row's pixels
+        // do not depend on which rows are built with it.
         int rows = e.h - e.ready;
         if (preparing_) rows = int(std::clamp<long long>(prepareBudget_ / std::max(1, e.w), 1, rows));
-        if (e.ready == 0 && rows == e.h) {
+        if (large) {
+            rows = int(std::clamp<long long>(c.frameBudget / std::max(1, e.w), 0, rows));
+            c.frameBudget -= (long long)rows * e.w;
+            deferred = true;
+        }
+        if (rows == 0) {
+        } else if (e.ready == 0 && rows == e.h) {
             rasterise(view, sw, sh, toEntry, e.image);
         } else {
             pixman_region32_t region;
@@ -1514,9 +1629,12 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
             pixman_image_set_clip_region32(e.image, nullptr);
         }
         e.ready += rows;
+        if (large && e.ready == e.h) e.readyFrame = c.frame + 1;
         if (preparing_) prepareBudget_ -= (long long)rows * e.w;
     }
-    if (settling) straight();
+    if (deferred) c.wantedFrame = c.frame + 1;
+    if (mo && slot->ready == slot->h) mo->builtKey = key, mo->built = true;
+    if (settling || (deferred && placeWhole())) straight();
     pixman_image_unref(view);
     CacheEntry& e = *slot;
     e.lastUsed = c.generation;
@@ -1524,7 +1642,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         prepareLeft_ |= e.ready < e.h;
         return;
     }
-    if (settling) return;
+    if (settling || deferred) return;
     long dx = ix + e.ox, dy = iy + e.oy;
     if (dx >= k.x1 || dy >= k.y1 || dx + e.w <= k.x0 || dy + e.h <= k.y0) return;
     DrawSignature cached;
@@ -1562,7 +1680,12 @@ void Renderer::trimCache() {
     }
 }
 
-void Renderer::advanceFrame() { ++cache().frame; }
+void Renderer::advanceFrame() {
+    ++cache().frame;
+    cache().frameBudget = kRasterisePixelsPerFrame;
+}
+
+bool Renderer::wantsFrame() { return cache().wantedFrame == cache().frame; }
 
 void Renderer::clearCache() {
     cache().entries.clear();
@@ -1643,7 +1766,7 @@ void FrameDamage::update(std::vector<DrawSignature>&& frame, int width, int heig
     size_t still = 0;
     if (!full_)
         while (still < previous_.size() && still < frame.size() && previous_[still] == frame[still]) ++still;
-    if (backdrop_ && backdropOps_ > still) backdrop_ = nullptr; // a new size or drawing changes all
+    if (backdrop_ && backdropOps_ > still) spare_ = std::move(backdrop_); // a new size or drawing changes all
     stillFrames_ = still == stillLast_ ? stillFrames_ + 1 : 0;
     wanted_ = !backdrop_ && still >= kBackdropMinOps && stillFrames_ >= kBackdropStillFrames ? still : 0;
     stillLast_ = still;
@@ -1713,8 +1836,8 @@ void FrameDamage::update(std::vector<DrawSignature>&& frame, int width, int heig
         if (w_ <= 0 || h_ <= 0) rects_.clear();
     }
     seen_ = true;
-    spare_ = std::move(previous_);
-    spare_.clear();
+    spareList_ = std::move(previous_);
+    spareList_.clear();
     previous_ = std::move(frame);
 }
 

@@ -138,6 +138,12 @@ class Renderer {
     // The scene was stepped: drawings from now on belong to a new frame (a node whose transform
     // differs from the frame before's is drawn without a rasterisation of its own).
     static void advanceFrame();
+    // The last window frame left work for this one, which should be composed even when nothing
+    // changed: a node that changed settles, a large rasterisation goes on being built.
+    static bool wantsFrame();
+    // Pixels of large rasterisations (above this size) a window frame builds, by rows; counted
+    // in pixels, not time, so that a scripted run goes the same on any machine.
+    static constexpr long long kRasterisePixelsPerFrame = 1 << 19;
     static void clearCache();
     static size_t cacheEntryCount();
     static size_t cacheBytes();
@@ -179,6 +185,7 @@ class Renderer {
     const std::vector<Clip>* reach_ = nullptr;
     bool wholePixels_ = false;
     bool preparing_ = false, prepareLeft_ = false;
+    bool opaqueNext_ = false; // the next composite's source is opaque over all of its rectangle
     long long prepareBudget_ = 0;
 };
 
@@ -193,6 +200,8 @@ class FrameDamage {
 
     // The next frame recomposes every pixel (a new scene, a resized or lost window).
     void invalidate() { seen_ = false; }
+    // A frame was drawn since the last invalidation (the one being drawn is not the first).
+    bool seen() const { return seen_; }
     // Rectangles the last frame recomposed (empty: its picture was the one before).
     const std::vector<Box>& rects() const { return rects_; }
     bool wasFull() const { return full_; }
@@ -205,7 +214,7 @@ class FrameDamage {
     // Compares a frame's drawing with the last one's and keeps the frame's for the next time.
     void update(std::vector<DrawSignature>&& frame, int width, int height);
     // An empty list holding the memory of the frame before last's, for the next frame's drawing.
-    std::vector<DrawSignature> takeSpare() { return std::move(spare_); }
+    std::vector<DrawSignature> takeSpare() { return std::move(spareList_); }
 
     // The backdrop: what the frame's first backdropOps() operations draw over the whole target,
     // kept while they stay the same, so a recomposed rectangle starts from it instead of
@@ -220,6 +229,14 @@ class FrameDamage {
         backdrop_ = std::move(b);
         backdropOps_ = ops;
         wanted_ = 0;
+        spare_ = nullptr;
+    }
+    // The pixels of the last backdrop let go, for the next one of that size: a new frame-sized
+    // texture costs more in page faults (a few milliseconds) than composing it.
+    Ref<Texture> takeSpareBackdrop(int width, int height) {
+        Ref<Texture> t = std::move(spare_);
+        if (t && (t->getPixelsWide() != width || t->getPixelsHigh() != height)) t = nullptr;
+        return t;
     }
     // Fewer leading operations than this standing still make no backdrop (a copy costs about
     // as much as drawing one operation again).
@@ -229,10 +246,10 @@ class FrameDamage {
 
   private:
     void add(Box b);
-    Ref<Texture> backdrop_;
+    Ref<Texture> backdrop_, spare_; // at most one of them held
     size_t backdropOps_ = 0, wanted_ = 0, stillLast_ = 0;
     int stillFrames_ = 0;
-    std::vector<DrawSignature> previous_, spare_;
+    std::vector<DrawSignature> previous_, spareList_;
     std::vector<Box> added_, rects_;
     int w_ = 0, h_ = 0;
     bool seen_ = false, full_ = false;

@@ -214,18 +214,7 @@ TEST(FoodArt, ServedIconsFillTheirCell) {
         if (std::strncmp(icon.pattern, "spa/icons/", 10) != 0 || icon.paint != pServedIcon) continue;
         for (int i = icon.lo; i <= last(icon); ++i) {
             Pic p(&icon, i);
-            const int bare = int(p.w() * 0.11);
-            int x0 = p.w(), x1 = -1;
-            for (int y = p.h() / 5; y < p.h() * 4 / 5; ++y) {
-                const uint32_t ground = p.pixel(bare, y);
-                for (int x = bare; x < p.w() - bare; ++x) {
-                    const uint32_t q = p.pixel(x, y);
-                    int d = 0;
-                    for (int c = 0; c < 24; c += 8) d += std::abs(int((q >> c) & 255) - int((ground >> c) & 255));
-                    if (d > 60) x0 = std::min(x0, x), x1 = std::max(x1, x);
-                }
-            }
-            EXPECT_GT(x1 - x0, p.w() * 0.55) << expand(icon, i, 0) << " is narrow";
+            EXPECT_GT(spanOverTile(p, 60), p.w() * 0.55) << expand(icon, i, 0) << " is narrow";
         }
     }
 }

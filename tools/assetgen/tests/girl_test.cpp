@@ -471,18 +471,7 @@ TEST(GirlArt, LinerIconsShowTheLineOnTheTile) {
     const Entry& e = entry("makeup/icons/eyeline/%d.png");
     for (int i = e.lo; i <= e.hi; ++i) {
         Pic p(&e, i);
-        const int bare = int(p.w() * 0.11);
-        int x0 = p.w(), x1 = -1;
-        for (int y = p.h() / 5; y < p.h() * 4 / 5; ++y) {
-            const uint32_t ground = p.pixel(bare, y);
-            for (int x = bare; x < p.w() - bare; ++x) {
-                const uint32_t q = p.pixel(x, y);
-                int d = 0;
-                for (int c = 0; c < 24; c += 8) d += std::abs(int((q >> c) & 255) - int((ground >> c) & 255));
-                if (d > 120) x0 = std::min(x0, x), x1 = std::max(x1, x);
-            }
-        }
-        EXPECT_GT(x1 - x0, p.w() / 2) << expand(e, i, 0) << " is pale on its tile";
+        EXPECT_GT(spanOverTile(p, 120), p.w() / 2) << expand(e, i, 0) << " is pale on its tile";
     }
 }
 
@@ -495,18 +484,7 @@ TEST(GirlArt, NecklaceIconsShowTheChainAcrossTheTile) {
         const Entry& e = entry(pattern);
         for (int i = e.lo; i <= e.hi; ++i) {
             Pic p(&e, i);
-            const int bare = int(p.w() * 0.11); // inside the tile's rim, left of the item's box
-            int x0 = p.w(), x1 = -1;
-            for (int y = p.h() / 5; y < p.h() * 4 / 5; ++y) {
-                const uint32_t ground = p.pixel(bare, y);
-                for (int x = bare; x < p.w() - bare; ++x) {
-                    const uint32_t q = p.pixel(x, y);
-                    int d = 0;
-                    for (int c = 0; c < 24; c += 8) d += std::abs(int((q >> c) & 255) - int((ground >> c) & 255));
-                    if (d > 60) x0 = std::min(x0, x), x1 = std::max(x1, x);
-                }
-            }
-            EXPECT_GT(x1 - x0, p.w() / 2) << expand(e, i, 0) << ": only its pendant shows";
+            EXPECT_GT(spanOverTile(p, 60), p.w() / 2) << expand(e, i, 0) << ": only its pendant shows";
         }
     }
 }

@@ -69,6 +69,24 @@ template <class F> double coverage(const Pic& top, const Pic& under, F f, int un
 // The mapping of two pictures laid out in the same units.
 inline constexpr auto same = [](double x, double y) { return std::pair{x, y}; };
 
+// Width of what an icon shows on its tile: the span of the pixels, in the middle three fifths of
+// its rows, whose colour differs by more than `threshold` (RGB summed) from the bare tile in their
+// row (the tile changes only from top to bottom, so a column left of the item shows it).
+inline int spanOverTile(const Pic& p, int threshold) {
+    const int bare = int(p.w() * 0.11); // inside the tile's rim, left of the item's box
+    int x0 = p.w(), x1 = -1;
+    for (int y = p.h() / 5; y < p.h() * 4 / 5; ++y) {
+        const uint32_t ground = p.pixel(bare, y);
+        for (int x = bare; x < p.w() - bare; ++x) {
+            const uint32_t q = p.pixel(x, y);
+            int d = 0;
+            for (int c = 0; c < 24; c += 8) d += std::abs(int((q >> c) & 255) - int((ground >> c) & 255));
+            if (d > threshold) x0 = std::min(x0, x), x1 = std::max(x1, x);
+        }
+    }
+    return x1 - x0;
+}
+
 // Share of the pixels shown by either picture (same canvas) whose colour or cover differs clearly.
 inline double shareDifferent(const Pic& a, const Pic& b) {
     long differ = 0, shown = 0;
