@@ -73,6 +73,16 @@ void jpegProgress(j_common_ptr cinfo) {
 
 uint32_t bigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
+// One pixel of 8-bit R, G, B bytes under alpha a, premultiplied as cairo's PNG reader does.
+inline uint32_t premultipliedPixel(const uint8_t* rgb, int a) {
+    auto mul = [a](int c) {
+        const int t = a * c + 0x80;
+        return uint32_t((t + (t >> 8)) >> 8);
+    };
+    if (a == 0) return 0;
+    if (a == 0xff) return 0xff000000u | uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+    return uint32_t(a) << 24 | mul(rgb[0]) << 16 | mul(rgb[1]) << 8 | mul(rgb[2]);
+}
 
 // Paeth's filter undone a pixel at a time, its channels side by side in 16-bit lanes.
 template <int Bpp>
@@ -142,21 +152,12 @@ bool unpackRows(uint8_t* raw, int w, int h, std::vector<uint32_t>& pixels) {
     const std::vector<uint8_t> zeros(n, 0);
     const uint8_t* prev = zeros.data();
     pixels.resize(size_t(w) * size_t(h));
-    auto mul = [](int a, int c) {
-        const int t = a * c + 0x80;
-        return uint32_t((t + (t >> 8)) >> 8);
-    };
     for (int y = 0; y < h; ++y) {
         uint8_t* row = raw + size_t(y) * (n + 1);
         if (!unfilter<Bpp>(row[0], row + 1, prev, n)) return false;
         const uint8_t* b = row + 1;
         uint32_t* px = pixels.data() + size_t(y) * size_t(w);
-        for (int x = 0; x < w; ++x, b += Bpp) {
-            const int a = Bpp == 4 ? b[3] : 0xff;
-            if (a == 0) px[x] = 0;
-            else if (a == 0xff) px[x] = 0xff000000u | uint32_t(b[0]) << 16 | uint32_t(b[1]) << 8 | b[2];
-            else px[x] = uint32_t(a) << 24 | mul(a, b[0]) << 16 | mul(a, b[1]) << 8 | mul(a, b[2]);
-        }
+        for (int x = 0; x < w; ++x, b += Bpp) px[x] = premultipliedPixel(b, Bpp == 4 ? b[3] : 0xff);
         prev = row + 1;
     }
     return true;
@@ -231,10 +232,7 @@ bool decodePng(const uint8_t* data, size_t size, Image& out) {
     // The size is in the header chunk that must come first; a damaged or hostile file declaring
     // a huge picture is refused before anything is allocated for it.
     if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
-    auto be32 = [&](size_t at) {
-        return uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 | uint32_t(data[at + 2]) << 8 | data[at + 3];
-    };
-    uint64_t declaredW = be32(16), declaredH = be32(20);
+    const uint64_t declaredW = bigEndian32(data + 16), declaredH = bigEndian32(data + 20);
     if (declaredW == 0 || declaredH == 0 || declaredW * declaredH > kMaxDecodedPixels) return false;
     if (decodePngDirect(data, size, out)) return true;
     ByteReader reader{data, size};
@@ -349,20 +347,11 @@ bool PngRows::read(int rows, uint32_t* out) {
         s_.reset();
         return false;
     }
-    auto mul = [](int a, int c) {
-        const int t = a * c + 0x80;
-        return uint32_t((t + (t >> 8)) >> 8);
-    };
     for (int n = 0; n < rows && row_ < height_; ++n, ++row_) {
         png_read_row(st.png, st.row.data(), nullptr);
         uint32_t* px = out + size_t(row_) * size_t(width_);
         const uint8_t* b = st.row.data();
-        for (int x = 0; x < width_; ++x, b += 4) {
-            const int a = st.alpha ? b[3] : 0xff;
-            if (a == 0) px[x] = 0;
-            else if (a == 0xff) px[x] = 0xff000000u | uint32_t(b[0]) << 16 | uint32_t(b[1]) << 8 | b[2];
-            else px[x] = uint32_t(a) << 24 | mul(a, b[0]) << 16 | mul(a, b[1]) << 8 | mul(a, b[2]);
-        }
+        for (int x = 0; x < width_; ++x, b += 4) px[x] = premultipliedPixel(b, st.alpha ? b[3] : 0xff);
     }
     if (done()) {
         // The rest of the file is read as the whole-file reader reads it: a damaged end is refused alike.

@@ -31,7 +31,7 @@ int heldSide(double v) {
 }
 
 // The size a PNG file's header declares, when the header itself is whole; held to a stand-in's
-// sides unless `exact`.
+// sides when `held`.
 std::optional<std::pair<int, int>> declaredPngSize(const std::string& path, bool held = true) {
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     unsigned char h[24];
