@@ -226,14 +226,20 @@ bool decodePngDirect(const uint8_t* data, size_t size, Image& out) {
 
 std::string tempNameFor(const std::string& path) { return path + ".tmp"; }
 
-bool decodePng(const uint8_t* data, size_t size, Image& out) {
+std::optional<std::pair<uint32_t, uint32_t>> declaredPngSize(const uint8_t* data, size_t size) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!data || size < 8 || std::memcmp(data, kSignature, 8) != 0) return false;
+    if (!data || size < 24 || std::memcmp(data, kSignature, 8) != 0 || std::memcmp(data + 12, "IHDR", 4) != 0)
+        return std::nullopt;
+    const uint32_t w = bigEndian32(data + 16), h = bigEndian32(data + 20);
+    if (w == 0 || h == 0) return std::nullopt;
+    return std::pair{w, h};
+}
+
+bool decodePng(const uint8_t* data, size_t size, Image& out) {
     // The size is in the header chunk that must come first; a damaged or hostile file declaring
     // a huge picture is refused before anything is allocated for it.
-    if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
-    const uint64_t declaredW = bigEndian32(data + 16), declaredH = bigEndian32(data + 20);
-    if (declaredW == 0 || declaredH == 0 || declaredW * declaredH > kMaxDecodedPixels) return false;
+    const auto declared = declaredPngSize(data, size);
+    if (!declared || uint64_t(declared->first) * declared->second > kMaxDecodedPixels) return false;
     if (decodePngDirect(data, size, out)) return true;
     ByteReader reader{data, size};
     cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readBytes, &reader);

@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eng::imageio {
@@ -16,6 +18,10 @@ struct Image {
 // As large as a decoded picture may be: 16 times the largest picture of the game (a 1136 x 1136
 // background), so that a file declaring a huge size is refused before it costs gigabytes.
 inline constexpr uint64_t kMaxDecodedPixels = 4096ull * 4096ull;
+
+// The size a PNG's header declares (its first 24 bytes: the signature, then the IHDR chunk's
+// width and height), read without decoding; none when they are not a PNG's or a side is 0.
+std::optional<std::pair<uint32_t, uint32_t>> declaredPngSize(const uint8_t* data, size_t size);
 
 // False when the bytes are not a readable PNG.
 bool decodePng(const uint8_t* data, size_t size, Image& out);

@@ -33,14 +33,12 @@ int heldSide(double v) {
 // The size a PNG file's header declares, when the header itself is whole; held to a stand-in's
 // sides when `held`.
 std::optional<std::pair<int, int>> declaredPngSize(const std::string& path, bool held = true) {
-    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    unsigned char h[24];
+    uint8_t head[24];
     std::ifstream in(path, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return std::nullopt;
-    if (std::memcmp(h, kSignature, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0) return std::nullopt;
-    auto be32 = [&](int at) { return uint32_t(h[at]) << 24 | uint32_t(h[at + 1]) << 16 | uint32_t(h[at + 2]) << 8 | h[at + 3]; };
-    const uint32_t w = be32(16), ht = be32(20);
-    if (w == 0 || ht == 0) return std::nullopt;
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
+    const auto size = imageio::declaredPngSize(head, sizeof head);
+    if (!size) return std::nullopt;
+    const auto [w, ht] = *size;
     if (!held) {
         if (w > uint32_t(INT32_MAX) || ht > uint32_t(INT32_MAX)) return std::nullopt;
         return std::pair{int(w), int(ht)};
