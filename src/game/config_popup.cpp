@@ -134,13 +134,18 @@ Ref<SpriteLayer> createDimBackdrop() {
 }
 
 namespace {
+// Named once: the popups show them and loadPopupPictures loads them ahead.
 std::string rateUsFolder() { return std::string("menu/rateus/") + G::brandCode() + "/"; }
 std::string rateUsPanel() { return rateUsFolder() + (G::isOrientationLandscape ? "Lbg.png" : "bg.png"); }
+std::string rateUsClose() { return rateUsFolder() + "close.png"; }
+std::string rateUsRate() { return rateUsFolder() + "rate.png"; }
+const char* const kShareLogo = "menu/share/logo.png";
+const char* const kShareSave = "menu/share/2.png";
+const char* const kShareClose = "menu/share/1.png";
 } // namespace
 
 Ref<Layer> createRateUs(MenuLayer::CloseFunc close) {
     Ref<SpriteLayer> backdrop = createDimBackdrop();
-    const std::string folder = rateUsFolder();
     Ref<SpriteLayer> panel = spriteLayer(rateUsPanel());
     panel->setName(kPanelName);
     panel->setPosition(G::canvasSize.width / 2, G::canvasSize.height / 2);
@@ -148,11 +153,11 @@ Ref<Layer> createRateUs(MenuLayer::CloseFunc close) {
     backdrop->addToTouchResponders(panel.get());
 
     const RatePlacement at = ratePlacement(G::isOrientationLandscape, G::isAndroid);
-    placeButton(panel.get(), folder + "close.png", at.close.x, at.close.y, 2, "sfx/common/share close.mp3",
+    placeButton(panel.get(), rateUsClose(), at.close.x, at.close.y, 2, "sfx/common/share close.mp3",
                 kCloseButtonName, [close](ButtonLayer*) {
                     if (close) close();
                 });
-    placeButton(panel.get(), folder + "rate.png", at.rate.x, at.rate.y, 3, "sfx/common/bottom icon click.mp3",
+    placeButton(panel.get(), rateUsRate(), at.rate.x, at.rate.y, 3, "sfx/common/bottom icon click.mp3",
                 kRateButtonName, [](ButtonLayer* b) {
                     b->runAction(Sequence::make(DelayTime::create(0.2f), CallFunc::create([b] {
                                                     leaveGame(b, [] {
@@ -205,9 +210,9 @@ SavePlacement savePlacement() {
 void loadPopupPictures(int menuButtonType) {
     std::vector<std::string> pictures;
     if (menuButtonType == MenuLayer::typeCamera)
-        pictures = {savePlacement().frame, "menu/share/logo.png", "menu/share/2.png", "menu/share/1.png"};
+        pictures = {savePlacement().frame, kShareLogo, kShareSave, kShareClose};
     else if (menuButtonType == MenuLayer::typeRateUs)
-        pictures = {rateUsPanel(), rateUsFolder() + "close.png", rateUsFolder() + "rate.png"};
+        pictures = {rateUsPanel(), rateUsClose(), rateUsRate()};
     for (const std::string& p : pictures) TextureCache::getInstance().addImage(p);
 }
 
@@ -233,7 +238,7 @@ Ref<Layer> createSaveImage(const Ref<RenderTexture>& screenshot, MenuLayer::Clos
     } else {
         eng::log("config_popup.createSaveImage: no screenshot");
     }
-    Ref<SpriteLayer> logo = spriteLayer("menu/share/logo.png");
+    Ref<SpriteLayer> logo = spriteLayer(kShareLogo);
     Size ls = logo->getContentSize();
     logo->setScale(G::iOSValue(0.7f, 0.7f, 0.8f));
     logo->setPosition(W + G::iOSValue(50.f, 50.f, 20.f) - ls.width / 2, ls.height / 2);
@@ -253,7 +258,7 @@ Ref<Layer> createSaveImage(const Ref<RenderTexture>& screenshot, MenuLayer::Clos
     // again).
     auto saving = std::make_shared<bool>(false);
     placeButton(
-        backdrop.get(), "menu/share/2.png", at.save.x, at.save.y,
+        backdrop.get(), kShareSave, at.save.x, at.save.y,
         2, "sfx/common/bottom icon click.mp3", kSaveButtonName, [popup, photoLayer, close, saving](ButtonLayer*) {
             if (*saving) return;
             *saving = true;
@@ -278,7 +283,7 @@ Ref<Layer> createSaveImage(const Ref<RenderTexture>& screenshot, MenuLayer::Clos
                 });
             });
         });
-    placeButton(backdrop.get(), "menu/share/1.png", at.close.x, at.close.y, 2, "sfx/common/share close.mp3",
+    placeButton(backdrop.get(), kShareClose, at.close.x, at.close.y, 2, "sfx/common/share close.mp3",
                 kCloseButtonName,
                 [close](ButtonLayer*) {
                     if (close) close();
