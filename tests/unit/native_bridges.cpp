@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "app/GameScene.h"
 #include "app_support.h"
+#include "engine/BackgroundWork.h"
 #include "engine/ColorLayer.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
@@ -330,6 +332,7 @@ TEST_F(NativeBridge, PhotosGoIntoTheGamesAlbumFolderUnderUniqueNames) {
     save(shot.string());
     save((dir / "missing.jpg").string());
     EXPECT_TRUE(answers.empty()) << "answers come on a later frame";
+    eng::background::waitIdle(); // the copies are made on the worker thread
     frame();
     EXPECT_EQ(answers, (std::vector<std::string>{"saveToPhotosAlbumSuccess", "saveToPhotosAlbumSuccess",
                                                  "saveToPhotosAlbumFailed"}));
@@ -690,6 +693,7 @@ TEST_F(NativeBridge, AFullDiskLeavesNoBrokenPhotoInTheAlbum) {
         auto old = std::signal(SIGXFSZ, SIG_IGN);
         FileSizeLimit limit(100 * 1024);
         Utils::sharedUtils().saveToPhotosAlbum(shot.string(), [&answers](const std::string& a) { answers.push_back(a); });
+        eng::background::waitIdle(); // the copy, on the worker thread, within the limit
         std::signal(SIGXFSZ, old);
     }
     frame();
@@ -699,11 +703,44 @@ TEST_F(NativeBridge, AFullDiskLeavesNoBrokenPhotoInTheAlbum) {
     // With room again the same photo is saved whole.
     answers.clear();
     Utils::sharedUtils().saveToPhotosAlbum(shot.string(), [&answers](const std::string& a) { answers.push_back(a); });
+    eng::background::waitIdle();
     frame();
     EXPECT_EQ(answers, (std::vector<std::string>{"saveToPhotosAlbumSuccess"}));
     const std::vector<std::string> files = albumFiles();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(fs::file_size(fs::path(Utils::photosAlbumFolder()) / files[0]), 200000u);
+    fs::remove_all(dir);
+}
+
+// The copy and its fsync leave the frame thread: the call returns before the photo is in the
+// album, and the answer, its log line with it, comes on the first frame after the copy is on the
+// disk; a copy that fails is answered as a failure the same way.
+TEST_F(NativeBridge, TheAlbumCopyIsMadeOffTheFrameThreadAndAnsweredOnceItIsOnTheDisk) {
+    const fs::path dir = fs::temp_directory_path() / ("cafe-async-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    Utils::setPhotosAlbumBase((dir / "Pictures").string());
+    const fs::path shot = bigPhotoFile(dir);
+    // The worker is held by a job before it, so the copy cannot have been made inside the call.
+    auto release = std::make_shared<std::promise<void>>();
+    eng::background::run([gate = release->get_future().share()] { gate.wait(); }, nullptr);
+    std::vector<std::string> answers;
+    auto answer = [&answers](const std::string& a) { answers.push_back(a); };
+    Utils::sharedUtils().saveToPhotosAlbum(shot.string(), answer);
+    Utils::sharedUtils().saveToPhotosAlbum((dir / "missing.jpg").string(), answer);
+    frame();
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(albumFiles(), std::vector<std::string>{}) << "copied on the frame thread";
+    EXPECT_FALSE(log.hasPrefix("saveToPhotosAlbum:"));
+    release->set_value();
+    eng::background::waitIdle();
+    const std::vector<std::string> files = albumFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(fs::file_size(fs::path(Utils::photosAlbumFolder()) / files[0]), 200000u);
+    EXPECT_TRUE(answers.empty()) << "answered only on the frame thread";
+    frame();
+    EXPECT_EQ(answers, (std::vector<std::string>{"saveToPhotosAlbumSuccess", "saveToPhotosAlbumFailed"}));
+    EXPECT_TRUE(log.has("saveToPhotosAlbum: saved " + (fs::path(Utils::photosAlbumFolder()) / files[0]).string()));
+    EXPECT_TRUE(log.has("saveToPhotosAlbum: no such file: " + (dir / "missing.jpg").string()));
     fs::remove_all(dir);
 }
 
@@ -721,7 +758,8 @@ TEST_F(NativeBridge, AKillDuringTheAlbumCopyLeavesNoPhotoAndItsLeftoverGoesAtThe
         rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
         FileSizeLimit limit(100 * 1024);
-        Utils::sharedUtils().saveToPhotosAlbum(shot.string(), nullptr);
+        // The copy itself, on this thread: a forked child has no worker thread.
+        Utils::copyToAlbum(shot.string(), album.string(), "20270102-101010");
         ::_exit(0); // not reached when the copy is cut short
     }
     int status = 0;
