@@ -257,6 +257,18 @@ Ref<Layer> createSaveImage(const Ref<RenderTexture>& screenshot, MenuLayer::Clos
     // once it has taken the photo, the button saves nothing more (a failure lets the player try
     // again).
     auto saving = std::make_shared<bool>(false);
+    // The box that answers a save, as it is made ahead and then shown.
+    struct SavedBox {
+        std::string title = i18n::tr("Photo Saved!"), message = i18n::tr("Your image was saved to your Camera Roll!"),
+                    button = i18n::tr("Ok");
+    };
+    // Its texts laid out once the pop-in has ended, on a frame that has little else to do,
+    // rather than on the frame that shows it.
+    backdrop->runAction(Sequence::make(DelayTime::create(kSavedBoxAheadDelay), CallFunc::create([saving] {
+                                           if (*saving) return;
+                                           const SavedBox box;
+                                           Utils::sharedUtils().prepareMessageBox(box.title, box.message, box.button);
+                                       })));
     placeButton(
         backdrop.get(), kShareSave, at.save.x, at.save.y,
         2, "sfx/common/bottom icon click.mp3", kSaveButtonName, [popup, photoLayer, close, saving](ButtonLayer*) {
@@ -272,8 +284,9 @@ Ref<Layer> createSaveImage(const Ref<RenderTexture>& screenshot, MenuLayer::Clos
                 Utils::sharedUtils().saveToPhotosAlbum(*path, [keep, close, saving](const std::string& result) {
                     if (result != "saveToPhotosAlbumSuccess") *saving = false;
                     if (result != "saveToPhotosAlbumSuccess" || !keep->isRunning()) return;
+                    const SavedBox box;
                     Utils::sharedUtils().messageBox(
-                        i18n::tr("Photo Saved!"), i18n::tr("Your image was saved to your Camera Roll!"), i18n::tr("Ok"),
+                        box.title, box.message, box.button,
                         [keep, close] {
                             if (!keep->isRunning()) return;
                             keep->runAction(Sequence::make(DelayTime::create(0.2f), CallFunc::create([close] {

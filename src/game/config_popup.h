@@ -70,6 +70,10 @@ const std::string& reviewUrlPrefix();
 // The full review link: the prefix followed by G::AppStoreID.
 std::string reviewUrl();
 
+// The photo popup makes the "Photo Saved!" box ahead this long after it opens: past its pop-in
+// (0.2 s), before a child has usually pressed Save.
+inline constexpr float kSavedBoxAheadDelay = 0.3f;
+
 // Node names inside the popups (for tests and the script driver).
 inline constexpr const char* kCloseButtonName = "popup.close";
 inline constexpr const char* kRateButtonName = "popup.rate";

@@ -152,6 +152,9 @@ class DesktopUtils : public SharedUtils {
             if (closed) closed();
         });
     }
+    void prepareMessageBox(const std::string& title, const std::string& message, const std::string& button) override {
+        alerts::prepareAlert(title, message, button, "");
+    }
     void openURL(const std::string& url) override {
         if (!isOpenableURL(url)) {
             eng::log("openURL refused (only http and https, no control characters): %s",

@@ -56,6 +56,12 @@ class SharedUtils {
                                 const std::string& cancel, std::function<void(const std::string&)> answer) = 0;
     virtual void messageBox(const std::string& title, const std::string& message, const std::string& button,
                             std::function<void()> closed) = 0;
+    // A message box about to be shown made ahead (its texts laid out), for a frame with time to
+    // spare: messageBox with the same texts then shows it at once. Nothing where boxes cost
+    // nothing to make.
+    virtual void prepareMessageBox(const std::string& title, const std::string& message, const std::string& button) {
+        (void)title, (void)message, (void)button;
+    }
     virtual void openURL(const std::string& url) = 0;
     // answer: "saveToPhotosAlbumSuccess" or "saveToPhotosAlbumFailed". The desktop copies the
     // file on a worker thread (its fsync alone takes a frame's milliseconds); the answer comes

@@ -342,6 +342,30 @@ TEST_F(SavePopup, ASuccessfulSaveWritesTheScreenshotAndLogoAtFrameSizeAndClosesA
     EXPECT_FALSE(isOpen(popup));
 }
 
+// The box that answers a save is made ahead, once the pop-in is over, with the texts it then
+// shows; a save pressed before that needs none made ahead.
+TEST_F(SavePopup, TheSavedBoxIsMadeAheadAfterThePopInWithTheTextsItShows) {
+    preparedBoxes.clear();
+    popup = G::showPopup([this](std::function<void()> close) { return config_popup::createSaveImage(shot, close); },
+                         root_.get(), false);
+    ASSERT_NE(popup, nullptr);
+    seconds(0.25f); // the pop-in's 0.2 s
+    EXPECT_TRUE(preparedBoxes.empty());
+    seconds(0.1f);
+    ASSERT_EQ(preparedBoxes.size(), 1u);
+    EXPECT_EQ(preparedBoxes[0].title, "Photo Saved!");
+    EXPECT_EQ(preparedBoxes[0].message, "Your image was saved to your Camera Roll!");
+    EXPECT_EQ(preparedBoxes[0].button, "Ok");
+    save();
+    ASSERT_EQ(albumSaves.size(), 1u);
+    albumSaves[0].second("saveToPhotosAlbumSuccess");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, preparedBoxes[0].title);
+    EXPECT_EQ(boxes[0].message, preparedBoxes[0].message);
+    EXPECT_EQ(boxes[0].button, preparedBoxes[0].button);
+    EXPECT_EQ(preparedBoxes.size(), 1u);
+}
+
 TEST_F(SavePopup, TheSavedMessageIsInTheChosenLanguage) {
     save();
     ASSERT_EQ(albumSaves.size(), 1u);

@@ -146,6 +146,46 @@ TEST_F(NativeBridge, ADialogTakesEveryTouchAwayFromTheScene) {
     EXPECT_EQ(began, 2);
 }
 
+// A box made ahead is the one shown by the next message box with the same texts (its labels
+// laid out once); other texts, or another visible size, get a box of their own.
+TEST_F(NativeBridge, AMessageBoxMadeAheadIsShownByTheNextBoxWithItsTexts) {
+    auto root = Layer::create();
+    auto scene = eng::Scene::create();
+    scene->addChild(root);
+    Director::getInstance().runScene(scene);
+    frame();
+    int closed = 0;
+    auto show = [&closed](const std::string& message) {
+        Utils::sharedUtils().messageBox("Saved", message, "OK", [&closed] { ++closed; });
+        return alerts::topAlert();
+    };
+    eng::Node* ahead = alerts::prepareAlert("Saved", "The photo is in the album.", "OK", "");
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_FALSE(alerts::isShowing()) << "made, not shown";
+    EXPECT_EQ(show("The photo is in the album."), ahead);
+    EXPECT_EQ(alerts::topMessage(), "The photo is in the album.");
+    EXPECT_TRUE(alerts::answerTop(true));
+    frame();
+    EXPECT_EQ(closed, 1) << "the box made ahead answers the box shown";
+    // Let go once a box was shown: the same texts again make a new box.
+    eng::Node* again = show("The photo is in the album.");
+    ASSERT_NE(again, nullptr);
+    alerts::answerTop(true);
+    frame();
+    ahead = alerts::prepareAlert("Saved", "The photo is in the album.", "OK", "");
+    EXPECT_NE(show("Another message."), ahead);
+    alerts::answerTop(true);
+    frame();
+    ahead = alerts::prepareAlert("Saved", "The photo is in the album.", "OK", "");
+    const eng::Size visible = Director::getInstance().getVisibleSize();
+    Director::getInstance().setFrameSize(eng::Size(visible.width * 2, visible.height));
+    eng::Node* wide = show("The photo is in the album.");
+    EXPECT_NE(wide, ahead) << "made for another visible size";
+    alerts::answerTop(true);
+    frame();
+    EXPECT_EQ(closed, 4);
+}
+
 // The frame as the window would show it, at the frame's pixel size.
 eng::Ref<eng::Texture> composeFrame() {
     auto& d = Director::getInstance();
