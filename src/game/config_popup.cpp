@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "app/ConfigSounds.h"
 #include "app/GameScene.h"
@@ -262,21 +263,29 @@ Ref<Layer> createSaveImage(const Ref<RenderTexture>& screenshot, MenuLayer::Clos
         std::string title = i18n::tr("Photo Saved!"), message = i18n::tr("Your image was saved to your Camera Roll!"),
                     button = i18n::tr("Ok");
     };
-    // Its texts laid out once the pop-in has ended, on a frame that has little else to do,
-    // rather than on the frame that shows it.
+    // The photo drawn at frame size for its file (4-12 ms) and the box's texts laid out (5 ms)
+    // once the pop-in has ended, each on a frame that has little else to do, rather than on
+    // Save's frame and the box's; the drawing is held while the popup is up (a frame-sized
+    // texture), and a Save pressed sooner draws it then.
+    auto drawn = std::make_shared<Ref<RenderTexture>>();
     backdrop->runAction(Sequence::make(DelayTime::create(kSavedBoxAheadDelay), CallFunc::create([saving] {
                                            if (*saving) return;
                                            const SavedBox box;
                                            Utils::sharedUtils().prepareMessageBox(box.title, box.message, box.button);
+                                       }),
+                                       DelayTime::create(kPhotoAheadGap), CallFunc::create([photoLayer, saving, drawn] {
+                                           if (!*saving && !*drawn) *drawn = G::renderImageFile(photoLayer);
                                        })));
     placeButton(
         backdrop.get(), kShareSave, at.save.x, at.save.y,
-        2, "sfx/common/bottom icon click.mp3", kSaveButtonName, [popup, photoLayer, close, saving](ButtonLayer*) {
+        2, "sfx/common/bottom icon click.mp3", kSaveButtonName, [popup, photoLayer, close, saving, drawn](ButtonLayer*) {
             if (*saving) return;
             *saving = true;
             // Answers arrive later: hold the popup until then, and act only while it is up.
             Ref<Layer> keep(popup);
-            G::saveImageFile(photoLayer, G::kPhotoFileName, [keep, close, saving](std::optional<std::string> path) {
+            Ref<RenderTexture> photo = std::exchange(*drawn, nullptr);
+            if (!photo) photo = G::renderImageFile(photoLayer);
+            G::saveImageFile(std::move(photo), G::kPhotoFileName, [keep, close, saving](std::optional<std::string> path) {
                 if (!path) {
                     *saving = false;
                     return;

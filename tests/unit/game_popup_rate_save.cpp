@@ -366,6 +366,32 @@ TEST_F(SavePopup, TheSavedBoxIsMadeAheadAfterThePopInWithTheTextsItShows) {
     EXPECT_EQ(preparedBoxes.size(), 1u);
 }
 
+// The photo's drawing for its file is made once the pop-in is over, not on Save's frame: what
+// the photo shows is what it showed then (here its pictures are hidden after it, and the file
+// still holds the screenshot and the logo).
+TEST_F(SavePopup, ThePhotoIsDrawnForItsFileAfterThePopInNotOnSavesFrame) {
+    popup = G::showPopup([this](std::function<void()> close) { return config_popup::createSaveImage(shot, close); },
+                         root_.get(), false);
+    ASSERT_NE(popup, nullptr);
+    seconds(0.4f);
+    Node* photo = findNamed(popup, config_popup::kPhotoName);
+    ASSERT_NE(photo, nullptr);
+    ASSERT_EQ(photo->getChildren().size(), 2u); // the screenshot and the logo
+    for (auto& c : photo->getChildren()) c->setVisible(false);
+    save();
+    ASSERT_EQ(albumSaves.size(), 1u);
+    Jpeg jpeg;
+    ASSERT_TRUE(readJpeg(photoPath(), jpeg));
+    EXPECT_TRUE(near(jpeg.at(768, 1024), 0, 0, 255));
+    EXPECT_TRUE(near(jpeg.at(2 * 688, 2048 - 2 * 50), 255, 0, 0));
+    // A failed save lets the player try again: that photo is drawn on its press.
+    albumSaves[0].second("saveToPhotosAlbumFailed");
+    save();
+    ASSERT_EQ(albumSaves.size(), 2u);
+    ASSERT_TRUE(readJpeg(photoPath(), jpeg));
+    EXPECT_TRUE(near(jpeg.at(768, 1024), 0, 0, 0)) << "drawn again, as the photo now is";
+}
+
 TEST_F(SavePopup, TheSavedMessageIsInTheChosenLanguage) {
     save();
     ASSERT_EQ(albumSaves.size(), 1u);
