@@ -343,12 +343,17 @@ TEST_F(SavePopup, ASuccessfulSaveWritesTheScreenshotAndLogoAtFrameSizeAndClosesA
 }
 
 // The box that answers a save is made ahead, once the pop-in is over, with the texts it then
-// shows; a save pressed before that needs none made ahead.
+// shows, also while a Save pressed sooner is being written; not once the box has been shown.
 TEST_F(SavePopup, TheSavedBoxIsMadeAheadAfterThePopInWithTheTextsItShows) {
-    preparedBoxes.clear();
-    popup = G::showPopup([this](std::function<void()> close) { return config_popup::createSaveImage(shot, close); },
-                         root_.get(), false);
-    ASSERT_NE(popup, nullptr);
+    auto reopen = [this] {
+        preparedBoxes.clear();
+        albumSaves.clear();
+        boxes.clear();
+        popup = G::showPopup([this](std::function<void()> close) { return config_popup::createSaveImage(shot, close); },
+                             root_.get(), false);
+        ASSERT_NE(popup, nullptr);
+    };
+    reopen();
     seconds(0.25f); // the pop-in's 0.2 s
     EXPECT_TRUE(preparedBoxes.empty());
     seconds(0.1f);
@@ -364,6 +369,25 @@ TEST_F(SavePopup, TheSavedBoxIsMadeAheadAfterThePopInWithTheTextsItShows) {
     EXPECT_EQ(boxes[0].message, preparedBoxes[0].message);
     EXPECT_EQ(boxes[0].button, preparedBoxes[0].button);
     EXPECT_EQ(preparedBoxes.size(), 1u);
+
+    reopen(); // Save during the pop-in, the album answering after 0.3 s
+    frames(3);
+    save();
+    ASSERT_EQ(albumSaves.size(), 1u);
+    seconds(0.1f);
+    EXPECT_EQ(preparedBoxes.size(), 1u) << "made while the photo was written";
+    albumSaves[0].second("saveToPhotosAlbumSuccess");
+    EXPECT_EQ(boxes.size(), 1u);
+
+    reopen(); // the album answering before 0.3 s
+    tap(centreOf(findNamed(popup, config_popup::kSaveButtonName)));
+    for (int i = 0; i < 17 && albumSaves.empty(); ++i) written(); // the press animation, the writing
+    ASSERT_EQ(albumSaves.size(), 1u);
+    ASSERT_TRUE(preparedBoxes.empty()) << "not yet 0.3 s";
+    albumSaves[0].second("saveToPhotosAlbumSuccess");
+    EXPECT_EQ(boxes.size(), 1u);
+    seconds(0.3f);
+    EXPECT_TRUE(preparedBoxes.empty()) << "the box is up already";
 }
 
 // The photo's drawing for its file is made once the pop-in is over, not on Save's frame: what
