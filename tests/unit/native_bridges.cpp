@@ -176,13 +176,16 @@ TEST_F(NativeBridge, AMessageBoxMadeAheadIsShownByTheNextBoxWithItsTexts) {
     EXPECT_NE(show("Another message."), ahead);
     alerts::answerTop(true);
     frame();
+    const eng::Size visibleBefore = Director::getInstance().getVisibleSize();
     ahead = alerts::prepareAlert("Saved", "The photo is in the album.", "OK", "");
-    const eng::Size visible = Director::getInstance().getVisibleSize();
-    Director::getInstance().setFrameSize(eng::Size(visible.width * 2, visible.height));
+    const eng::Size frameSize = Director::getInstance().getFrameSize();
+    Director::getInstance().setFrameSize(eng::Size(frameSize.width * 2, frameSize.height));
+    ASSERT_NE(Director::getInstance().getVisibleSize(), visibleBefore);
     eng::Node* wide = show("The photo is in the album.");
     EXPECT_NE(wide, ahead) << "made for another visible size";
     alerts::answerTop(true);
     frame();
+    Director::getInstance().setFrameSize(frameSize);
     EXPECT_EQ(closed, 4);
 }
 
