@@ -573,6 +573,8 @@ TEST_F(MakeupTools, TheBlusherPaintsThroughTheMediumDotAtNineTenths) {
     ToolLayer* brush = r->bench()->getSubTool(2, 1);
     tapButton(r, 2, 1);
     choose(r, 4);
+    // The brush in her hand carries blusher 4.
+    EXPECT_TRUE(ends(imageOf(brush), "makeup/tools/buttons/blusher/4.png")) << imageOf(brush);
     // The left cheek of the 341 x 320 canvas, one short stroke at its middle.
     const Vec2 cheek(85, 120);
     paint(brush, blush, {{cheek.x, 300}, {cheek.x - 2, cheek.y}, {cheek.x + 2, cheek.y}});

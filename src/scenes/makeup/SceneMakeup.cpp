@@ -244,9 +244,9 @@ const std::vector<ToolConfig>& toolConfigs() {
         {1, 5, Eyelash, true, "makeup/icons/eyelash/%d.png", 24, "makeup/eyelash/%d.png", nullptr,
          "makeup/eyelash/1.png", kDotSmall, 1, "singleLipstick"},
         {2, 1, Blusher, true, "makeup/icons/blusher/%d.png", 16, "makeup/blusher/%d.png", nullptr,
-         "makeup/blusher/1.png", kDotMedium, 0.9f, "blusher"},
+         "makeup/blusher/1.png", kDotMedium, 0.9f, "blusher", kBlusherToolFormat},
         {2, 2, Lips, true, "makeup/icons/lipstick/%d.png", 24, "makeup/lipstick/%d.png", nullptr,
-         "makeup/lipstick/1.png", kDotSmall, 1},
+         "makeup/lipstick/1.png", kDotSmall, 1, nullptr, kLipstickToolFormat},
         {2, 3, Headwear, false, "makeup/icons/headwear/%d.png", 15, "makeup/headwear/%d.png", "headwear"},
         {2, 4, Earrings, false, "makeup/icons/earrings/%d.png", 15, "makeup/earrings/%d.png", "earring"},
         {2, 5, Necklace, false, "makeup/icons/necklace/%d.png", 17, "makeup/necklace/%d.png", "necklace"},
@@ -332,13 +332,13 @@ SidebarHandlers LayerMain::scratchHandlers(const ToolConfig& tool) {
             GlobalOper::setScratchImage(scratchTarget(c), true,
                                         c.targetTag == Eyebrow ? own.eyebrow : own.eyeline, true);
         };
-    const bool lips = tool.targetTag == Lips;
-    h.onItem = [this, lips](const SidebarConfig& c, int item, Layer* icon) {
+    const char* toolFormat = tool.toolFormat;
+    h.onItem = [this, toolFormat](const SidebarConfig& c, int item, Layer* icon) {
         eng::log("================modOper.setScratchImage------------->\t%s", c.imageFor(item).c_str());
         paintScratchChoice(c, item, icon);
-        // The lipstick in her hand takes the chosen colour.
-        if (ToolLayer* button = lips ? benchTool(c.page, c.slot) : nullptr; button && button->m_subTool)
-            button->m_subTool->setStateSprite(numbered(kLipstickToolFormat, item), "normal");
+        // The lipstick or blusher brush in her hand takes the chosen colour.
+        if (ToolLayer* button = toolFormat ? benchTool(c.page, c.slot) : nullptr; button && button->m_subTool)
+            button->m_subTool->setStateSprite(numbered(toolFormat, item), "normal");
     };
     return h;
 }

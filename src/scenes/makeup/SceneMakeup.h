@@ -94,11 +94,13 @@ struct ToolConfig {
     int dot = skeleton::kDotSmall;
     float opacity = 1;
     const char* soundKey = nullptr; // tblMakeup tool line on the first tap
+    const char* toolFormat = nullptr; // scratch: the sub-tool's picture of each colour
 };
 // The ten buttons, page by page.
 const std::vector<ToolConfig>& toolConfigs();
 
 inline constexpr const char* kLipstickToolFormat = "makeup/tools/buttons/lipstick/%d.png";
+inline constexpr const char* kBlusherToolFormat = "makeup/tools/buttons/blusher/%d.png";
 
 class LayerMain : public PlayLayerMain {
   public:

@@ -11,7 +11,9 @@ namespace {
 // The cup stands left of the pot, its handle clear of the bench on phones; the pot, the larger
 // of the two, stands behind it on the right with its spout over the cup.
 constexpr double kTeapotX = 404;
-constexpr double kCupX = slot::tea.x + slot::tea.w / 2.0, kCupRx = 62;
+// The cup stands 6 right of its tea's canvas centre, so that its saucer keeps off the board's
+// slanted left edge.
+constexpr double kCupX = slot::tea.x + slot::tea.w / 2.0 + 6, kCupRx = 62;
 // The spout's tip was drawn for a cup at x 246; it follows the cup.
 constexpr double kSpoutDx = kCupX - 246;
 constexpr double kRimY = slot::tea.y + slot::tea.h / 2.0; // the tea lies at the cup's rim
@@ -239,10 +241,10 @@ void drawCup(cairo_t* cr, int i) {
     const Rgb c = china(i + 6), accent = darker(china(i + 2), 0.85);
     const int shape = (i - 1) % 3, pattern = (i + 1) % 5;
     const double cx = kCupX, rimY = kRimY, rx = kCupRx, bottomY = 234;
-    // Saucer.
-    ellipse(cr, cx, 222, rx + 16, 21);
+    // Saucer: on the board's top, clear of its front face and its side.
+    ellipse(cr, cx, 238, rx + 8, 17);
     fillLine(cr, lighter(c, 0.35), 4);
-    ellipse(cr, cx, 226, rx * 0.7, 11);
+    ellipse(cr, cx, 240, rx * 0.7, 10);
     fill(cr, darker(lighter(c, 0.35), 0.88));
     // Handle on the free side.
     cairo_move_to(cr, cx - rx + 6, rimY - 26);
@@ -275,7 +277,7 @@ void drawSpoon(cairo_t* cr, int i) {
     const int end = (i - 1) % 4;
     const bool coated = i > 3;
     // Its bowl on the saucer in front of the cup, the handle on the board.
-    const double ax = kCupX + 6, ay = 222, ex = kCupX + 146, ey = 246;
+    const double ax = kCupX + 6, ay = 232, ex = kCupX + 140, ey = 246;
     const double ang = std::atan2(ey - ay, ex - ax);
     // Shadow on the tray.
     cairo_move_to(cr, ax + 10, ay - 10);

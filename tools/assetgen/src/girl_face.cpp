@@ -346,10 +346,17 @@ void pEyeline(cairo_t* cr, const Job& j) {
             cairo_close_path(cr);
             fillLine(cr, c, 1.5, 1, 1);
         }
-        // Lower line, thinner, on the outer half.
+        // Lower line, thinner, on the outer half; a pale one with the upper line's darker edge.
         cairo_move_to(cr, kEyeL - 48, kEyeY - 2);
         cairo_curve_to(cr, kEyeL - 30, kEyeY - 20, kEyeL, kEyeY - 22, kEyeL + 20, kEyeY - 18);
-        line(cr, c, std::max(1.5, w * 0.4), 0.8);
+        const double lower = std::max(2.5, w * 0.45);
+        if (pale) {
+            cairo_path_t* path = cairo_copy_path(cr);
+            line(cr, darker(c, 0.6), lower + 2, 0.9);
+            cairo_append_path(cr, path);
+            cairo_path_destroy(path);
+        }
+        line(cr, c, lower, 0.9);
         if (i > 0 && i % 6 == 0)
             for (int k = 0; k < 4; ++k) {
                 upperLid(0.2 + 0.2 * k, x, y, tx, ty);

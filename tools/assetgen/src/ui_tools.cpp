@@ -117,8 +117,9 @@ void paintBlushBrush(cairo_t* cr, Rgb c) { // 110 x 85, tip (20, 5)
     cairo_curve_to(cr, -2, 12, 18, 22, 36, 8);
     cairo_close_path(cr);
     fillLine(cr, hex(0xf6e0c8), 1.5);
-    ellipse(cr, 6, 0, 7, 9);
-    fill(cr, c, 0.85);
+    // The powder it carries, over the end of the bristles.
+    ellipse(cr, 8, 0, 9, 11);
+    fill(cr, c);
 }
 
 void paintDye(cairo_t* cr, Rgb c) { // 80 x 155, tip (30, 5)
@@ -381,6 +382,10 @@ void pHairBrush(cairo_t* cr, const Job& j) {
     // Loaded with the colour of hair number n (style (n - 1) / 6 + 1, colour (n - 1) % 6 + 1).
     const int n = std::max(j.i, 1) - 1;
     drawToolPic(cr, ToolPic::Dye, 0, 0, j.e->w, j.e->h, hairColor(n / 6 + 1, n % 6 + 1));
+}
+
+void pBlushBrushTool(cairo_t* cr, const Job& j) {
+    drawToolPic(cr, ToolPic::BlushBrush, 0, 0, j.e->w, j.e->h, blushColor(j.i));
 }
 
 void pLipstickTool(cairo_t* cr, const Job& j) {

@@ -475,6 +475,38 @@ TEST(GirlArt, LinerIconsShowTheLineOnTheTile) {
     }
 }
 
+TEST(GirlArt, TheLowerLinerLineShowsOnEveryGirlsSkin) {
+    // The lower line lies on the outer half under the eye, below the eye's corners. In every
+    // colour it is a line, not a hairline: at least 60 of its pixels are solid. The lavender (18),
+    // silver (20) and white (23) ones read on each girl's skin as well: at least 40 of their
+    // pixels differ from her skin by over 150 (RGB summed).
+    const Entry& e = entry("makeup/eyeline/%d.png");
+    for (int i = 1; i <= e.hi; ++i) {
+        Pic p(&e, i);
+        const bool pale = i == 18 || i == 20 || i == 23;
+        int solid = 0, shows[3] = {};
+        for (int y = 0; y < p.h(); ++y) {
+            if (p.py(y) > kEyeY - 8) continue;
+            for (int x = 0; x < p.w(); ++x) {
+                const uint32_t q = p.pixel(x, y);
+                const int a = int(q >> 24);
+                solid += a >= 200;
+                if (a < 160) continue;
+                for (int g = 1; g <= 3; ++g) {
+                    const Rgb skin = look(g).skin;
+                    const double want[3] = {skin.b, skin.g, skin.r};
+                    double d = 0;
+                    for (int c = 0; c < 3; ++c) d += std::abs(double((q >> (8 * c)) & 255) * 255 / a - want[c] * 255);
+                    shows[g - 1] += d > 150;
+                }
+            }
+        }
+        EXPECT_GE(solid, 60) << expand(e, i, 0) << ": the lower line is a hairline";
+        for (int g = 1; g <= 3 && pale; ++g)
+            EXPECT_GE(shows[g - 1], 40) << expand(e, i, 0) << ": the lower line is faint on girl " << g << "'s skin";
+    }
+}
+
 TEST(GirlArt, NecklaceIconsShowTheChainAcrossTheTile) {
     // A necklace icon shows the whole necklace, its chain or string across most of the tile, not
     // a pendant alone: what differs clearly from the bare tile (the tile's colour changes only
