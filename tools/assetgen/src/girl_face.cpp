@@ -117,9 +117,12 @@ Rgb browColor(int i) {
     return hex(k[(i - 1) % 15]);
 }
 Rgb lashColor(int i) {
-    // Mostly black and brown; every fourth pair is a party colour.
-    if (i % 4 == 3) return itemColor(i, 0.75, 0.6);
-    return i % 2 ? hex(0x151015) : hex(0x3A2418);
+    // Black (21) and brown (20), the girls' own, then mascaras each clearly its own colour (lashes
+    // of one colour differ only in a few strokes), none so pale that it fades on skin.
+    static const uint32_t k[24] = {0x1F3A93, 0x6B3E26, 0x2E86DE, 0x8E44AD, 0x138D75, 0xC2185B, 0x27AE60, 0x5B2C6F,
+                                   0xE67E22, 0x48C9F0, 0x922B21, 0x808000, 0x00695C, 0x1ABC9C, 0xB87333, 0x7F8C8D,
+                                   0xD4AC0D, 0x9ACD32, 0xE74C3C, 0x3A2418, 0x151015, 0x2C3E50, 0xA98BE0, 0x556B2F};
+    return hex(k[(std::max(i, 1) - 1) % 24]);
 }
 Rgb shadowColor(int i) {
     static const uint32_t k[23] = {0xF7A8C8, 0xC8A2E8, 0x9FC5F8, 0xF2C98A, 0xFFB3A7, 0xB59BE0, 0xF0B27A, 0x8ED1C6,

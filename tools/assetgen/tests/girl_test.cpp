@@ -401,9 +401,10 @@ TEST(GirlArt, FaceIconsFillTheirCell) {
 
 
 TEST(GirlArt, PencilAndLipstickColoursDifferClearly) {
-    // Each brow pencil, eyeliner and lipstick is its own colour: the mean colours of two numbers
-    // differ by more than a margin (the three channels summed, of 765), except the girls' own
-    // shades among themselves (their dark brown brows, their rose lips).
+    // Each brow pencil, eyeliner, mascara and lipstick is its own colour: the mean colours of two
+    // numbers differ by more than a margin (the three channels summed, of 765), except the girls'
+    // own shades among themselves (their dark brown brows, their black and brown lashes, their
+    // rose lips). Lashes of one colour differ only in a few strokes, which a child cannot tell.
     struct Kind {
         const char* name;
         const char* pattern;
@@ -411,6 +412,7 @@ TEST(GirlArt, PencilAndLipstickColoursDifferClearly) {
     };
     const Kind kinds[] = {{"eyebrow", "makeup/eyebrow/%d.png", 60},
                           {"eyeline", "makeup/eyeline/%d.png", 60},
+                          {"eyelash", "makeup/eyelash/%d.png", 60},
                           {"lipstick", "makeup/lipstick/%d.png", 45}};
     for (const Kind& k : kinds) {
         GameDatas data;
