@@ -183,8 +183,18 @@ void drawTray(cairo_t* cr) {
     line(cr, rim, 3, 0.8);
 }
 
+namespace {
+// The teapots' china: the palette, with indigo for the lilac that stood beside a purple pot of
+// the same pattern.
+Rgb teapotChina(int i) {
+    static const uint32_t k[11] = {0xF59AC0, 0x7DC4F0, 0x86DDB0, 0xB79AF0, 0xFFB482, 0xF7D65A,
+                                   0xFF8A8A, 0x5FD0CC, 0x5C6BC0, 0xA8D86A, 0xE0B070};
+    return hex(k[(std::max(i, 1) - 1) % 11]);
+}
+} // namespace
+
 void drawTeapot(cairo_t* cr, int i) {
-    const Rgb c = china(i), accent = darker(china(i + 4), 0.85);
+    const Rgb c = teapotChina(i), accent = darker(china(i + 4), 0.85);
     const int shape = (i - 1) % 4, pattern = (i - 1) % 5;
     const double cx = kTeapotX, y0 = 252;
     struct {
@@ -237,8 +247,18 @@ void drawTeapot(cairo_t* cr, int i) {
     fill(cr, {1, 1, 1}, 0.8);
 }
 
+namespace {
+// The cups' china: the palette from its seventh colour on, with indigo and cocoa where its
+// purple and peach would stand beside a lilac, a tan and a coral cup of the same look.
+Rgb cupChina(int i) {
+    static const uint32_t k[11] = {0xFF8A8A, 0x5FD0CC, 0xD6A2E8, 0xA8D86A, 0xE0B070, 0xF59AC0,
+                                   0x7DC4F0, 0x86DDB0, 0x5C6BC0, 0x8D6E63, 0xF7D65A};
+    return hex(k[(std::max(i, 1) - 1) % 11]);
+}
+} // namespace
+
 void drawCup(cairo_t* cr, int i) {
-    const Rgb c = china(i + 6), accent = darker(china(i + 2), 0.85);
+    const Rgb c = cupChina(i), accent = darker(china(i + 2), 0.85);
     const int shape = (i - 1) % 3, pattern = (i + 1) % 5;
     const double cx = kCupX, rimY = kRimY, rx = kCupRx, bottomY = 234;
     // Saucer: on the board's top, clear of its front face and its side.

@@ -167,6 +167,20 @@ TEST(FoodArt, NumbersOfOnePartLookDifferent) {
     }
 }
 
+TEST(FoodArt, TeapotsAndCupsDifferClearly) {
+    // Teapots and cups share a few shapes and five patterns, so two of them differ mostly in
+    // their china: over 40 % of the pixels either shows differ clearly (a lilac cup beside a
+    // purple one, or a tan beside a peach one, differed in a fifth).
+    for (const char* pattern : {"spa/tea/teapot/%d.png", "spa/tea/cup/%d.png"}) {
+        const Entry& e = entry(pattern);
+        std::vector<std::unique_ptr<Pic>> pics;
+        for (int i = e.lo; i <= last(e); ++i) pics.push_back(std::make_unique<Pic>(&e, i));
+        for (size_t a = 0; a < pics.size(); ++a)
+            for (size_t b = a + 1; b < pics.size(); ++b)
+                EXPECT_GT(difference(*pics[a], *pics[b]).share, 0.4) << pattern << " " << a + 1 << " and " << b + 1;
+    }
+}
+
 TEST(FoodArt, SauceBottlesPaintFromTheNozzleInTheirSauce) {
     // The sub-tool's tool point is (50, 50) from its lower-left corner; the drop under the
     // nozzle and the body carry the colour of the sauce the bottle stands for.
