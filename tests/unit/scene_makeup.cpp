@@ -573,8 +573,6 @@ TEST_F(MakeupTools, TheBlusherPaintsThroughTheMediumDotAtNineTenths) {
     ToolLayer* brush = r->bench()->getSubTool(2, 1);
     tapButton(r, 2, 1);
     choose(r, 4);
-    // The brush in her hand carries blusher 4.
-    EXPECT_TRUE(ends(imageOf(brush), "makeup/tools/buttons/blusher/4.png")) << imageOf(brush);
     // The left cheek of the 341 x 320 canvas, one short stroke at its middle.
     const Vec2 cheek(85, 120);
     paint(brush, blush, {{cheek.x, 300}, {cheek.x - 2, cheek.y}, {cheek.x + 2, cheek.y}});
@@ -590,6 +588,27 @@ TEST_F(MakeupTools, TheBlusherPaintsThroughTheMediumDotAtNineTenths) {
         ASSERT_GT(pictureAt("makeup/blusher/4.png", blush, p) >> 24, 0u) << p.x;
     EXPECT_GT(targetAt(blush, reached) >> 24, 0u);
     EXPECT_EQ(targetAt(blush, beyond) >> 24, 0u);
+}
+
+TEST_F(MakeupTools, EveryPaintingToolInHerHandTakesTheChosenColour) {
+    REQUIRE_ART();
+    struct Row {
+        int page, slot, item;
+        const char* picture;
+    };
+    const Row rows[] = {
+        {1, 2, 7, "makeup/tools/buttons/eyebrow/7.png"},  {1, 3, 12, "makeup/tools/buttons/eyeshadow/12.png"},
+        {1, 4, 20, "makeup/tools/buttons/eyeline/20.png"}, {1, 5, 3, "makeup/tools/buttons/eyelash/3.png"},
+        {2, 1, 4, "makeup/tools/buttons/blusher/4.png"},   {2, 2, 9, "makeup/tools/buttons/lipstick/9.png"},
+    };
+    makeup::LayerMain* r = enter();
+    for (const Row& row : rows) {
+        ToolLayer* tool = r->bench()->getSubTool(row.page, row.slot);
+        ASSERT_NE(tool, nullptr) << row.picture;
+        tapButton(r, row.page, row.slot);
+        choose(r, row.item);
+        EXPECT_TRUE(ends(imageOf(tool), row.picture)) << imageOf(tool);
+    }
 }
 
 // The ten buttons as the game describes them: the icons and items of each sidebar, the paint a

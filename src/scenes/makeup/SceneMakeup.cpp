@@ -235,14 +235,14 @@ const std::vector<ToolConfig>& toolConfigs() {
     static const std::vector<ToolConfig> tools = {
         {1, 1, Pupil, false, "makeup/icons/pupil/%d.png", 15, "makeup/pupil/%d.png", "pupil"},
         {1, 2, Eyebrow, true, "makeup/icons/eyebrow/%d.png", 15, "makeup/eyebrow/%d.png", nullptr,
-         "makeup/eyebrow/1.png", kDotSmall, 1, "eyeBrow"},
+         "makeup/eyebrow/1.png", kDotSmall, 1, "eyeBrow", kEyebrowToolFormat},
         {1, 3, Eyeshadow, true, "makeup/icons/eyeshadow/%d.png", 23, "makeup/eyeshadow/%d.png", nullptr,
-         "makeup/eyeshadow/1.png", kDotSmall, 1, "eyeShadow"},
+         "makeup/eyeshadow/1.png", kDotSmall, 1, "eyeShadow", kEyeshadowToolFormat},
         // Its default paint is the girl's own eyeline (filled in by sidebarConfig).
         {1, 4, Eyeline, true, "makeup/icons/eyeline/%d.png", 23, "makeup/eyeline/%d.png", nullptr, "",
-         kDotSmall, 1, "eyelineLick"},
+         kDotSmall, 1, "eyelineLick", kEyelineToolFormat},
         {1, 5, Eyelash, true, "makeup/icons/eyelash/%d.png", 24, "makeup/eyelash/%d.png", nullptr,
-         "makeup/eyelash/1.png", kDotSmall, 1, "singleLipstick"},
+         "makeup/eyelash/1.png", kDotSmall, 1, "singleLipstick", kEyelashToolFormat},
         {2, 1, Blusher, true, "makeup/icons/blusher/%d.png", 16, "makeup/blusher/%d.png", nullptr,
          "makeup/blusher/1.png", kDotMedium, 0.9f, "blusher", kBlusherToolFormat},
         {2, 2, Lips, true, "makeup/icons/lipstick/%d.png", 24, "makeup/lipstick/%d.png", nullptr,
@@ -336,7 +336,7 @@ SidebarHandlers LayerMain::scratchHandlers(const ToolConfig& tool) {
     h.onItem = [this, toolFormat](const SidebarConfig& c, int item, Layer* icon) {
         eng::log("================modOper.setScratchImage------------->\t%s", c.imageFor(item).c_str());
         paintScratchChoice(c, item, icon);
-        // The lipstick or blusher brush in her hand takes the chosen colour.
+        // The tool in her hand takes the chosen colour.
         if (ToolLayer* button = toolFormat ? benchTool(c.page, c.slot) : nullptr; button && button->m_subTool)
             button->m_subTool->setStateSprite(numbered(toolFormat, item), "normal");
     };

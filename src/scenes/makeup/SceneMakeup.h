@@ -99,8 +99,13 @@ struct ToolConfig {
 // The ten buttons, page by page.
 const std::vector<ToolConfig>& toolConfigs();
 
-inline constexpr const char* kLipstickToolFormat = "makeup/tools/buttons/lipstick/%d.png";
+// The painting tools in her hand, one picture per colour.
+inline constexpr const char* kEyebrowToolFormat = "makeup/tools/buttons/eyebrow/%d.png";
+inline constexpr const char* kEyeshadowToolFormat = "makeup/tools/buttons/eyeshadow/%d.png";
+inline constexpr const char* kEyelineToolFormat = "makeup/tools/buttons/eyeline/%d.png";
+inline constexpr const char* kEyelashToolFormat = "makeup/tools/buttons/eyelash/%d.png";
 inline constexpr const char* kBlusherToolFormat = "makeup/tools/buttons/blusher/%d.png";
+inline constexpr const char* kLipstickToolFormat = "makeup/tools/buttons/lipstick/%d.png";
 
 class LayerMain : public PlayLayerMain {
   public:

@@ -320,13 +320,17 @@ void pEyebrow(cairo_t* cr, const Job& j) {
     });
 }
 
-void pEyeline(cairo_t* cr, const Job& j) {
-    int i = j.i;
+Rgb linerColor(int i) {
     // The bare line 0, then black, brown and every colour of the box, each clearly its own.
     static const uint32_t k[24] = {0x3A2424, 0x121014, 0x6B3E26, 0x1F3A93, 0x2E86DE, 0x48C9F0, 0x138D75, 0x27AE60,
                                    0x9ACD32, 0x808000, 0xF1D302, 0xF39C12, 0xE74C3C, 0x922B21, 0xFF69B4, 0xC2185B,
                                    0x8E44AD, 0x5B2C6F, 0xA98BE0, 0x7F8C8D, 0xC0C0C0, 0xB87333, 0x1ABC9C, 0xF5F5F5};
-    const Rgb c = hex(k[std::clamp(i, 0, 23)]);
+    return hex(k[std::clamp(i, 0, 23)]);
+}
+
+void pEyeline(cairo_t* cr, const Job& j) {
+    int i = j.i;
+    const Rgb c = linerColor(i);
     double w = i == 0 ? 3 : 3.5 + (i % 4) * 1.4;
     double wing = i == 0 ? 0 : (i % 5) * 2.0;
     // A pastel, silver or white line has a darker edge, so that it shows on the icons' pink tile.

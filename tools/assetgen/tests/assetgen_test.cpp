@@ -151,8 +151,8 @@ TEST(SubTools, TipSitsAtTheToolPoint) {
 
 TEST(SubTools, LoadedBrushesShowTheColourTheyPaint) {
     // The hair brush n carries hair number n's colour (style (n - 1) / 6 + 1, colour
-    // (n - 1) % 6 + 1), the blusher brush n blusher n's; a loaded brush keeps the bare one's size
-    // and tool point.
+    // (n - 1) % 6 + 1); the brow pencil, eyeshadow applicator, liner, mascara and blusher brush n
+    // the colour of their item n. A loaded tool keeps the bare one's size and tool point.
     struct Case {
         const char *bare, *loaded;
         int count;
@@ -162,6 +162,10 @@ TEST(SubTools, LoadedBrushesShowTheColourTheyPaint) {
     const Case cases[] = {
         {"dress/tools/buttons/102b.png", "dress/tools/buttons/hair/%d.png", 36,
          [](int n) { return hairColor((n - 1) / 6 + 1, (n - 1) % 6 + 1); }, 30, 150},
+        {"makeup/tools/buttons/102b.png", "makeup/tools/buttons/eyebrow/%d.png", 15, browColor, 5, 135},
+        {"makeup/tools/buttons/103b.png", "makeup/tools/buttons/eyeshadow/%d.png", 23, shadowColor, 20, 110},
+        {"makeup/tools/buttons/104b.png", "makeup/tools/buttons/eyeline/%d.png", 23, linerColor, 0, 140},
+        {"makeup/tools/buttons/105b.png", "makeup/tools/buttons/eyelash/%d.png", 24, lashColor, 25, 140},
         {"makeup/tools/buttons/201b.png", "makeup/tools/buttons/blusher/%d.png", 16, blushColor, 20, 80},
     };
     for (const Case& c : cases) {
