@@ -609,6 +609,18 @@ TEST_F(MakeupTools, EveryPaintingToolInHerHandTakesTheChosenColour) {
         choose(r, row.item);
         EXPECT_TRUE(ends(imageOf(tool), row.picture)) << imageOf(tool);
     }
+    // Where the paint goes back to her own (the brows by their sidebar's reset item, the eyeline
+    // by the scene's reset), the pencil and the liner are bare again; the others keep their colour.
+    tapButton(r, 1, 2);
+    choose(r, makeup::SidebarResetButton);
+    EXPECT_TRUE(ends(imageOf(r->bench()->getSubTool(1, 2)), "makeup/tools/buttons/102b.png"))
+        << imageOf(r->bench()->getSubTool(1, 2));
+    r->reset();
+    frames(2);
+    EXPECT_TRUE(ends(imageOf(r->bench()->getSubTool(1, 4)), "makeup/tools/buttons/104b.png"))
+        << imageOf(r->bench()->getSubTool(1, 4));
+    EXPECT_TRUE(ends(imageOf(r->bench()->getSubTool(1, 3)), "makeup/tools/buttons/eyeshadow/12.png"));
+    EXPECT_TRUE(ends(imageOf(r->bench()->getSubTool(2, 2)), "makeup/tools/buttons/lipstick/9.png"));
 }
 
 // The ten buttons as the game describes them: the icons and items of each sidebar, the paint a

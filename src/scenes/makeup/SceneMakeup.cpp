@@ -331,6 +331,7 @@ SidebarHandlers LayerMain::scratchHandlers(const ToolConfig& tool) {
             const GirlDefaults& own = girlDefaults(girl());
             GlobalOper::setScratchImage(scratchTarget(c), true,
                                         c.targetTag == Eyebrow ? own.eyebrow : own.eyeline, true);
+            showBareTool(c.page, c.slot);
         };
     const char* toolFormat = tool.toolFormat;
     h.onItem = [this, toolFormat](const SidebarConfig& c, int item, Layer* icon) {
@@ -341,6 +342,15 @@ SidebarHandlers LayerMain::scratchHandlers(const ToolConfig& tool) {
             button->m_subTool->setStateSprite(numbered(toolFormat, item), "normal");
     };
     return h;
+}
+
+void LayerMain::showBareTool(int page, int slot) {
+    ToolLayer* button = benchTool(page, slot);
+    if (!button || !button->m_subTool) return;
+    const config_bench::BenchDefinition bench = config_bench::makeupBenchDefinition();
+    if (page < 1 || size_t(page) > bench.size() || slot < 1 || size_t(slot) > bench[size_t(page - 1)].size()) return;
+    if (const auto& sub = bench[size_t(page - 1)][size_t(slot - 1)].subTool)
+        button->m_subTool->setStateSprite(sub->image, "normal");
 }
 
 void LayerMain::configTools() {
@@ -386,6 +396,9 @@ void LayerMain::reset() {
     }
     forgetSidebarChoice();
     if (LayerModel* girl = model()) girl->resetScratchMakeupLayer();
+    // Her brows and eyeline have their own paint again; the other tools keep their colour.
+    for (const ToolConfig& tool : toolConfigs())
+        if (tool.targetTag == Eyebrow || tool.targetTag == Eyeline) showBareTool(tool.page, tool.slot);
 }
 
 void LayerMain::onEnter() {

@@ -132,6 +132,9 @@ class LayerMain : public PlayLayerMain {
     SidebarConfig sidebarConfig(const ToolConfig& tool) const;
     SidebarHandlers imageHandlers(const ToolConfig& tool);
     SidebarHandlers scratchHandlers(const ToolConfig& tool);
+    // The tool in her hand back to its bare picture (the bench's), where its paint went back to
+    // the girl's own.
+    void showBareTool(int page, int slot);
 };
 
 } // namespace makeup
