@@ -495,17 +495,18 @@ inline uint32_t blendSample(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t
     return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(src, x), zero)));
 }
 
-// Two neighbouring pixels at once, lane for lane the same arithmetic as blendSample (a pixel whose
-// texels are all transparent comes out unchanged, as when it is skipped; two such are not
-// written). f2: f in both halves. The two pixels' left texels share a vector and so do their right
-// ones, so each interpolation step is one multiply for both.
+// Two neighbouring pixels at once, lane for lane the same arithmetic as blendSample. f2: f in both
+// halves. The two pixels' left texels share a vector and so do their right ones, so each
+// interpolation step is one multiply for both. A pixel whose texels are all transparent comes
+// out unchanged (ADD adds nothing; OVER keeps 255/255 of it, which the rounding gives back
+// exactly), so such pairs take no branch of their own: they lie scattered between a star's
+// points, and the mispredicted skips cost more than the arithmetic they saved.
 inline void blendPair(const uint32_t* a, const uint32_t* b, size_t stride, uint32_t wxa, uint32_t wya, uint32_t wxb,
                       uint32_t wyb, bool add, __m128i f2, uint32_t* out) {
     const __m128i zero = _mm_setzero_si128();
     auto load = [](const uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
     const __m128i top = _mm_unpacklo_epi32(load(a), load(b));               // a left, b left, a right, b right
     const __m128i bottom = _mm_unpacklo_epi32(load(a + stride), load(b + stride));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(top, bottom), zero)) == 0xffff) return;
     __m128i w = _mm_set_epi32(0, 0, int(wxa | wxb << 16), int(wya | wyb << 16));
     w = _mm_unpacklo_epi16(w, w);
     const __m128i wy = _mm_unpacklo_epi32(w, w), wx = _mm_unpackhi_epi32(w, w); // a's four lanes, then b's
