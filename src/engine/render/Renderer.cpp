@@ -56,6 +56,10 @@ struct CacheEntry {
     uint64_t derivedFrom = 0;
     int changed[4] = {0, 0, 0, 0};
     bool opaque = false; // every pixel whole and opaque: drawn over anything it replaces it
+    // Bands of rows (entry pixels) inside which every pixel is opaque, once the entry is complete
+    // (a picture with round corners: most of it), found once per content.
+    std::vector<Renderer::Clip> opaqueBands;
+    bool bandsFound = false;
     bool shared = false; // of a kept picture, in Cache::shared: never changed in place
     CacheEntry() = default;
     CacheEntry(const CacheEntry&) = delete;
@@ -315,6 +319,39 @@ std::vector<Renderer::Clip> reachBands(const std::vector<Vec2>& hull, const Affi
                                std::min(box.x1, int(std::ceil(std::min(hi[size_t(i)] + kMargin, 1e8f)))),
                                std::min(box.y1, y + kBand)};
         if (!c.empty()) out.push_back(c);
+    }
+    return out;
+}
+
+// Rows of kBand pixels of the image and, in each, the columns where every pixel is opaque (the
+// longest run of them in the band's first row, narrowed by the rows below it).
+std::vector<Renderer::Clip> opaqueRowBands(pixman_image_t* image) {
+    constexpr int kBand = 8;
+    std::vector<Renderer::Clip> out;
+    const int w = pixman_image_get_width(image), h = pixman_image_get_height(image);
+    const uint32_t* px = pixman_image_get_data(image);
+    const size_t stride = size_t(pixman_image_get_stride(image)) / 4;
+    if (!px || pixman_image_get_format(image) != PIXMAN_a8r8g8b8) return out;
+    // The longest run of opaque pixels of a row within [a, b).
+    auto longest = [](const uint32_t* row, int& a, int& b) {
+        int la = a, lb = a;
+        for (int x = a; x < b;) {
+            if ((row[x] >> 24) != 0xff) {
+                ++x;
+                continue;
+            }
+            int e = x;
+            while (e < b && (row[e] >> 24) == 0xff) ++e;
+            if (e - x > lb - la) la = x, lb = e;
+            x = e;
+        }
+        a = la, b = lb;
+    };
+    for (int y0 = 0; y0 < h; y0 += kBand) {
+        const int y1 = std::min(h, y0 + kBand);
+        int a = 0, b = w;
+        for (int y = y0; y < y1 && a < b; ++y) longest(px + size_t(y) * stride, a, b);
+        if (a < b) out.push_back({a, y0, b, y1});
     }
     return out;
 }
@@ -689,6 +726,10 @@ struct Renderer::Command {
     std::optional<Sampling> sampling; // sampled quads (no src: the batch holds their textures alive)
     std::shared_ptr<const std::vector<uint32_t>> texels; // what a sampled quad reads, when not its texture's own
     std::vector<Clip> reach; // bands outside which it changes no pixel; empty: the whole clip
+    // More boxes where it replaces every pixel, as in cover (the opaque part of a rasterisation
+    // with transparent corners): coverCount of the renderer's covers_ from coverFirst. They tell
+    // the damage only.
+    uint32_t coverFirst = 0, coverCount = 0;
     DrawSignature sig;
 };
 
@@ -795,12 +836,19 @@ void Renderer::giveBackCommandList(std::vector<Command>&& list) {
     if (pool.size() < 4 && list.capacity() > 0) pool.push_back(std::move(list));
 }
 
-Renderer::Renderer(Texture& target) : target_(target), commands_(takeCommandList()) { ++cache().depth; }
+Renderer::Renderer(Texture& target) : target_(target), commands_(takeCommandList()) {
+    ++cache().depth;
+    auto& pool = listPool<std::vector<Clip>>();
+    if (!pool.empty()) covers_ = std::move(pool.back()), pool.pop_back();
+}
 
 Renderer::~Renderer() {
     flush();
     if (!clips_.empty()) pixman_image_set_clip_region32(target_.image(), nullptr);
     giveBackCommandList(std::move(commands_));
+    auto& pool = listPool<std::vector<Clip>>();
+    covers_.clear();
+    if (pool.size() < 4 && covers_.capacity() > 0) pool.push_back(std::move(covers_));
     if (--cache().depth == 0) trimCache();
 }
 
@@ -859,6 +907,14 @@ void Renderer::composite(int op, pixman_image_t* src, pixman_image_t* mask, int 
             if (filled != int64_t(cmd.cover.x1 - cmd.cover.x0) * (cmd.cover.y1 - cmd.cover.y0)) cmd.cover = {};
         }
     }
+    if (opaqueBands_ && !mask && op == PIXMAN_OP_OVER && cmd.cover.empty()) {
+        cmd.coverFirst = uint32_t(covers_.size());
+        for (const Clip& b : *opaqueBands_) {
+            const Clip k = intersect({b.x0 - sx + dx, b.y0 - sy + dy, b.x1 - sx + dx, b.y1 - sy + dy}, c);
+            if (!k.empty()) covers_.push_back(k);
+        }
+        cmd.coverCount = uint32_t(covers_.size()) - cmd.coverFirst;
+    }
     record(std::move(cmd));
 }
 
@@ -892,7 +948,14 @@ void Renderer::flush() {
         frame.clear();
         frame.reserve(commands_.size());
         for (const Command& c : commands_) frame.push_back(c.sig);
-        damage_->update(std::move(frame), W, H);
+        thread_local std::vector<FrameDamage::Cover> covers;
+        covers.clear();
+        for (size_t i = 0; i < commands_.size(); ++i) {
+            if (!commands_[i].cover.empty()) covers.push_back({i, commands_[i].cover});
+            const Command& c = commands_[i];
+            for (uint32_t k = 0; k < c.coverCount; ++k) covers.push_back({i, covers_[c.coverFirst + k]});
+        }
+        damage_->update(std::move(frame), W, H, covers);
         boxes = damage_->rects();
         if (const size_t n = damage_->backdropWanted(); n > 0 && !boxes.empty()) {
             // Made once, over the whole target, from the operations that did not change lately.
@@ -916,6 +979,7 @@ void Renderer::flush() {
         if (c.mask) pixman_image_unref(c.mask);
     }
     commands_.clear();
+    covers_.clear();
     keepAlive_.clear();
 }
 
@@ -1550,6 +1614,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         e.derivedFrom = e.serial;
         e.serial = ++c.builds;
         e.opaque = false;
+        e.bandsFound = false;
         e.changed[0] = d.x0, e.changed[1] = d.y0, e.changed[2] = d.x1, e.changed[3] = d.y1;
         e.key = key;
     }
@@ -1653,9 +1718,16 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         cached.changed[0] = int(dx) + e.changed[0], cached.changed[1] = int(dy) + e.changed[1];
         cached.changed[2] = int(dx) + e.changed[2], cached.changed[3] = int(dy) + e.changed[3];
     }
-    // Over an opaque rasterisation, untinted and whole, the pixels beneath only get replaced.
-    const bool replaces = e.opaque && op == PIXMAN_OP_OVER && s.opacity >= 1 && isWhite(s.color);
+    // Over an opaque rasterisation, untinted and whole, the pixels beneath only get replaced; over
+    // one opaque in part, there.
+    const bool whole = op == PIXMAN_OP_OVER && s.opacity >= 1 && isWhite(s.color);
+    const bool replaces = e.opaque && whole;
+    if (whole && !replaces && recording_ && damage_) {
+        if (!e.bandsFound) e.opaqueBands = opaqueRowBands(e.image), e.bandsFound = true;
+        if (!e.opaqueBands.empty()) opaqueBands_ = &e.opaqueBands; // entry pixels: from the destination on
+    }
     compositeTinted(replaces ? PIXMAN_OP_SRC : op, e.image, 0, 0, int(dx), int(dy), e.w, e.h, s.color, s.opacity, cached);
+    opaqueBands_ = nullptr;
 }
 
 void Renderer::trimCache() {
@@ -1753,7 +1825,7 @@ std::vector<FrameDamage::Box> FrameDamage::coarse(size_t n) const {
 // up, the rest are damage (an operation that left or came, at its clip box). Pixels outside
 // every unmatched box see the same operations in the same order in both frames, so they keep
 // their colour.
-void FrameDamage::update(std::vector<DrawSignature>&& frame, int width, int height) {
+void FrameDamage::update(std::vector<DrawSignature>&& frame, int width, int height, const std::vector<Cover>& covers) {
     rects_.clear();
     // A recomposed rectangle starts from the last frame's pixels: only a drawing that first
     // replaces every pixel (a clear) comes out the same as when drawn afresh.
@@ -1823,6 +1895,21 @@ void FrameDamage::update(std::vector<DrawSignature>&& frame, int width, int heig
         added_.clear();
         pixman_region32_t region;
         if (pixman_region32_init_rects(&region, boxes.data(), int(boxes.size()))) {
+            // The operations both frames end with alike: where one of them replaces every pixel,
+            // it and those after it decide the pixel alone, the same in both (a title over
+            // twinkling stars).
+            size_t same = 0;
+            while (same < a.size() && same < b.size() && a[a.size() - 1 - same] == b[b.size() - 1 - same]) ++same;
+            const size_t from = b.size() - same;
+            boxes.clear();
+            for (const Cover& c : covers)
+                if (c.op >= from) boxes.push_back({c.box.x0, c.box.y0, c.box.x1, c.box.y1});
+            if (!boxes.empty() && pixman_region32_not_empty(&region)) {
+                pixman_region32_t covered;
+                if (pixman_region32_init_rects(&covered, boxes.data(), int(boxes.size())))
+                    pixman_region32_subtract(&region, &region, &covered);
+                pixman_region32_fini(&covered);
+            }
             int n = 0;
             const pixman_box32_t* r = pixman_region32_rectangles(&region, &n);
             for (int k = 0; k < n; ++k) rects_.push_back({r[k].x1, r[k].y1, r[k].x2, r[k].y2});

@@ -183,6 +183,11 @@ class Renderer {
     FrameDamage* damage_ = nullptr;
     // While set, the operations recorded change no pixel outside these bands (target pixels).
     const std::vector<Clip>* reach_ = nullptr;
+    // While set, an OVER without a mask replaces every pixel of these boxes (source pixels, placed
+    // from the destination on).
+    const std::vector<Clip>* opaqueBands_ = nullptr;
+    // What the recorded commands cover beyond their one cover box (Command::coverFirst).
+    std::vector<Clip> covers_;
     bool wholePixels_ = false;
     bool preparing_ = false, prepareLeft_ = false;
     bool opaqueNext_ = false; // the next composite's source is opaque over all of its rectangle
@@ -211,8 +216,15 @@ class FrameDamage {
     // uploads for a presenter that pays per rectangle.
     std::vector<Box> coarse(size_t n) const;
 
+    // Where an operation of the frame replaces every pixel whatever lies beneath (its index in
+    // the frame's list, target pixels).
+    struct Cover {
+        size_t op;
+        Box box;
+    };
     // Compares a frame's drawing with the last one's and keeps the frame's for the next time.
-    void update(std::vector<DrawSignature>&& frame, int width, int height);
+    // covers: what the frame's operations replace whole (equal operations replace the same).
+    void update(std::vector<DrawSignature>&& frame, int width, int height, const std::vector<Cover>& covers = {});
     // An empty list holding the memory of the frame before last's, for the next frame's drawing.
     std::vector<DrawSignature> takeSpare() { return std::move(spareList_); }
 
