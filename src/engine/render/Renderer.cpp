@@ -726,10 +726,10 @@ struct Renderer::Command {
     std::optional<Sampling> sampling; // sampled quads (no src: the batch holds their textures alive)
     std::shared_ptr<const std::vector<uint32_t>> texels; // what a sampled quad reads, when not its texture's own
     std::vector<Clip> reach; // bands outside which it changes no pixel; empty: the whole clip
-    // More boxes where it replaces every pixel, as in cover (the opaque part of a rasterisation
-    // with transparent corners): coverCount of the renderer's covers_ from coverFirst. They tell
-    // the damage only.
-    uint32_t coverFirst = 0, coverCount = 0;
+    // A rasterisation opaque in part (round corners), laid over untinted and whole: where its
+    // pixels are opaque it replaces what lies beneath as in cover. Found only for the damage,
+    // and only when it asks (most rasterisations never stand where it looks).
+    std::shared_ptr<CacheEntry> partlyOpaque;
     DrawSignature sig;
 };
 
@@ -836,19 +836,12 @@ void Renderer::giveBackCommandList(std::vector<Command>&& list) {
     if (pool.size() < 4 && list.capacity() > 0) pool.push_back(std::move(list));
 }
 
-Renderer::Renderer(Texture& target) : target_(target), commands_(takeCommandList()) {
-    ++cache().depth;
-    auto& pool = listPool<std::vector<Clip>>();
-    if (!pool.empty()) covers_ = std::move(pool.back()), pool.pop_back();
-}
+Renderer::Renderer(Texture& target) : target_(target), commands_(takeCommandList()) { ++cache().depth; }
 
 Renderer::~Renderer() {
     flush();
     if (!clips_.empty()) pixman_image_set_clip_region32(target_.image(), nullptr);
     giveBackCommandList(std::move(commands_));
-    auto& pool = listPool<std::vector<Clip>>();
-    covers_.clear();
-    if (pool.size() < 4 && covers_.capacity() > 0) pool.push_back(std::move(covers_));
     if (--cache().depth == 0) trimCache();
 }
 
@@ -907,14 +900,6 @@ void Renderer::composite(int op, pixman_image_t* src, pixman_image_t* mask, int 
             if (filled != int64_t(cmd.cover.x1 - cmd.cover.x0) * (cmd.cover.y1 - cmd.cover.y0)) cmd.cover = {};
         }
     }
-    if (opaqueBands_ && !mask && op == PIXMAN_OP_OVER && cmd.cover.empty()) {
-        cmd.coverFirst = uint32_t(covers_.size());
-        for (const Clip& b : *opaqueBands_) {
-            const Clip k = intersect({b.x0 - sx + dx, b.y0 - sy + dy, b.x1 - sx + dx, b.y1 - sy + dy}, c);
-            if (!k.empty()) covers_.push_back(k);
-        }
-        cmd.coverCount = uint32_t(covers_.size()) - cmd.coverFirst;
-    }
     record(std::move(cmd));
 }
 
@@ -948,12 +933,19 @@ void Renderer::flush() {
         frame.clear();
         frame.reserve(commands_.size());
         for (const Command& c : commands_) frame.push_back(c.sig);
+        // What the operations the frame ends with as the last one did replace whole.
         thread_local std::vector<FrameDamage::Cover> covers;
         covers.clear();
-        for (size_t i = 0; i < commands_.size(); ++i) {
-            if (!commands_[i].cover.empty()) covers.push_back({i, commands_[i].cover});
+        for (size_t i = damage_->commonEnd(frame); i < commands_.size(); ++i) {
             const Command& c = commands_[i];
-            for (uint32_t k = 0; k < c.coverCount; ++k) covers.push_back({i, covers_[c.coverFirst + k]});
+            if (!c.cover.empty()) covers.push_back({i, c.cover});
+            if (CacheEntry* e = c.partlyOpaque.get()) {
+                if (!e->bandsFound) e->opaqueBands = opaqueRowBands(e->image), e->bandsFound = true;
+                for (const Clip& b : e->opaqueBands) {
+                    const Clip k = intersect({b.x0 - c.sx + c.dx, b.y0 - c.sy + c.dy, b.x1 - c.sx + c.dx, b.y1 - c.sy + c.dy}, c.clip);
+                    if (!k.empty()) covers.push_back({i, k});
+                }
+            }
         }
         damage_->update(std::move(frame), W, H, covers);
         boxes = damage_->rects();
@@ -979,7 +971,6 @@ void Renderer::flush() {
         if (c.mask) pixman_image_unref(c.mask);
     }
     commands_.clear();
-    covers_.clear();
     keepAlive_.clear();
 }
 
@@ -1722,12 +1713,10 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
     // one opaque in part, there.
     const bool whole = op == PIXMAN_OP_OVER && s.opacity >= 1 && isWhite(s.color);
     const bool replaces = e.opaque && whole;
-    if (whole && !replaces && recording_ && damage_) {
-        if (!e.bandsFound) e.opaqueBands = opaqueRowBands(e.image), e.bandsFound = true;
-        if (!e.opaqueBands.empty()) opaqueBands_ = &e.opaqueBands; // entry pixels: from the destination on
-    }
+    const size_t recorded = commands_.size();
     compositeTinted(replaces ? PIXMAN_OP_SRC : op, e.image, 0, 0, int(dx), int(dy), e.w, e.h, s.color, s.opacity, cached);
-    opaqueBands_ = nullptr;
+    // Untinted and whole it is the one composite just recorded.
+    if (whole && !replaces && recording_ && damage_ && commands_.size() == recorded + 1) commands_.back().partlyOpaque = slot;
 }
 
 void Renderer::trimCache() {
@@ -1800,6 +1789,14 @@ bool derives(const DrawSignature& a, const DrawSignature& b) {
     return x == a;
 }
 } // namespace
+
+size_t FrameDamage::commonEnd(const std::vector<DrawSignature>& frame) const {
+    size_t same = 0;
+    while (same < previous_.size() && same < frame.size() &&
+           previous_[previous_.size() - 1 - same] == frame[frame.size() - 1 - same])
+        ++same;
+    return frame.size() - same;
+}
 
 void FrameDamage::add(Box b) {
     b = intersect(b, {0, 0, w_, h_});
@@ -1898,9 +1895,7 @@ void FrameDamage::update(std::vector<DrawSignature>&& frame, int width, int heig
             // The operations both frames end with alike: where one of them replaces every pixel,
             // it and those after it decide the pixel alone, the same in both (a title over
             // twinkling stars).
-            size_t same = 0;
-            while (same < a.size() && same < b.size() && a[a.size() - 1 - same] == b[b.size() - 1 - same]) ++same;
-            const size_t from = b.size() - same;
+            const size_t from = commonEnd(b);
             boxes.clear();
             for (const Cover& c : covers)
                 if (c.op >= from) boxes.push_back({c.box.x0, c.box.y0, c.box.x1, c.box.y1});

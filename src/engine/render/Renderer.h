@@ -183,11 +183,6 @@ class Renderer {
     FrameDamage* damage_ = nullptr;
     // While set, the operations recorded change no pixel outside these bands (target pixels).
     const std::vector<Clip>* reach_ = nullptr;
-    // While set, an OVER without a mask replaces every pixel of these boxes (source pixels, placed
-    // from the destination on).
-    const std::vector<Clip>* opaqueBands_ = nullptr;
-    // What the recorded commands cover beyond their one cover box (Command::coverFirst).
-    std::vector<Clip> covers_;
     bool wholePixels_ = false;
     bool preparing_ = false, prepareLeft_ = false;
     bool opaqueNext_ = false; // the next composite's source is opaque over all of its rectangle
@@ -222,6 +217,9 @@ class FrameDamage {
         size_t op;
         Box box;
     };
+    // Where the operations the frame ends with as the last frame did begin (the frame's size when
+    // they differ in the last one): only their covers matter to update().
+    size_t commonEnd(const std::vector<DrawSignature>& frame) const;
     // Compares a frame's drawing with the last one's and keeps the frame's for the next time.
     // covers: what the frame's operations replace whole (equal operations replace the same).
     void update(std::vector<DrawSignature>&& frame, int width, int height, const std::vector<Cover>& covers = {});
