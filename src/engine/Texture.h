@@ -1,5 +1,6 @@
 #pragma once
 // A CPU texture: premultiplied ARGB32 pixels (pixman a8r8g8b8 layout, native endian), y down.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -50,6 +51,10 @@ class Texture : public RefCounted {
     // `pixels` pixels in all (another picture whole). Answers the pixels decoded; the texture
     // stays pending until its last row.
     long long decodeSome(long long pixels) const;
+    // The pixels a deferred texture has still to decode (0 for any other).
+    long long pixelsToDecode() const {
+        return pending_ ? (long long)width_ * std::max(0, height_ - pending_->rowsRead) : 0;
+    }
     // A deferred texture's file read and decoded whole, to be finished by the next decodeSome
     // (or decode) on the frame thread: the part that may run on another thread, one thread per
     // texture, while nothing else uses this texture.

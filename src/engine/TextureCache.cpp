@@ -60,6 +60,13 @@ bool TextureCache::hasPending() {
     return !pending_.empty();
 }
 
+long long TextureCache::pendingPixels() {
+    long long left = 0;
+    if (hasPending())
+        for (const auto& t : pending_) left += t->pixelsToDecode();
+    return left;
+}
+
 bool TextureCache::decodePending(long long pixels) {
     long long spent = 0;
     for (size_t i = 0; i < pending_.size() && spent < pixels; ++i)

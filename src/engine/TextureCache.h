@@ -26,6 +26,8 @@ class TextureCache {
     // Decodes about `pixels` pixels of the deferred textures (a row at least), in the order they
     // were handed out, a large picture over several calls; true when none is left to decode.
     bool decodePending(long long pixels);
+    // The pixels the deferred textures have still to decode.
+    long long pendingPixels();
     // Decodes every deferred texture now, side by side on up to `threads` threads (this one
     // among them), the largest first: a start-up's first scene, whose pictures one after
     // another would take the sum of their times.

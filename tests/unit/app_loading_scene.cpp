@@ -518,11 +518,53 @@ TEST_F(AppLoadingScene, TheNextScenesPicturesAreDecodedOverTheFadeBeforeItShows)
         ASSERT_EQ(textures[i]->getPixelsHigh(), direct->getPixelsHigh());
         EXPECT_TRUE(std::equal(direct->data(), direct->data() + direct->bytes() / 4, textures[i]->data()));
     }
-    // About 2.2 million pixels at half a million a frame.
+    // About 2.2 million pixels, spread over a dozen frames.
     EXPECT_GE(framesDecoding, 3) << "spread over frames";
     EXPECT_TRUE(prepared) << "its first frame was prepared for once every picture was decoded";
     EXPECT_FALSE(d.isPreparing()) << "a scene that runs is prepared no more";
     EXPECT_NEAR(shownAt, finishingAt + 0.5, 0.04) << "the fade still carries the change";
+}
+
+// The fade's frames share the decoding evenly, with frames to spare for the rasterisations:
+// about 2.2 million pixels in about a dozen frames rather than 5 frames of half a million (each
+// about 5 ms on a tablet), and the frame that finds every picture decoded leaves the first
+// rasterisations to the next one.
+TEST_F(AppLoadingScene, TheFadeSpreadsTheDecodingEvenlyAndDecodesOrPreparesInAFrame) {
+    if (!artPresent()) GTEST_SKIP() << "no generated resource tree";
+    auto& cache = eng::TextureCache::getInstance();
+    const std::vector<std::string> art = {"loadings/TZN/portrait/768x1024.png", "loadings/TZN/landscape/768x1024.png",
+                                          "loadings/TZN/portrait/640x960.png", "loadings/TZN/portrait/1.png"};
+    eng::Ref<eng::Scene> next;
+    std::vector<eng::Ref<eng::Texture>> textures;
+    auto& d = Director::getInstance();
+    LoadingLayer* layer = enterLoading("", [&] {
+        for (auto& i : art) textures.push_back(cache.addImage(i));
+        next = eng::Scene::create();
+        return next;
+    })->layer();
+    long long total = 0, most = 0;
+    int decodingFrames = 0, fadeFrames = 0, lastDecodingFrame = -1, firstPreparingFrame = -1;
+    for (int i = 0; i < 600 && !(next && d.getRunningScene() == next.get()); ++i) {
+        const long long before = cache.pendingPixels();
+        d.step(kDt);
+        const long long decoded = before - cache.pendingPixels();
+        if (!layer->isFinishing() || textures.empty()) continue;
+        if (decoded > 0) {
+            total += decoded;
+            most = std::max(most, decoded);
+            ++decodingFrames;
+            lastDecodingFrame = fadeFrames;
+        }
+        if (firstPreparingFrame < 0 && d.isPreparing()) firstPreparingFrame = fadeFrames;
+        ++fadeFrames;
+    }
+    ASSERT_EQ(textures.size(), art.size());
+    for (auto& t : textures) EXPECT_FALSE(t->isPending());
+    EXPECT_GT(total, 2000000);
+    EXPECT_LE(most, total / 12 + 2048) << "an even share of a dozen frames (a row more at most)";
+    EXPECT_GE(decodingFrames, 10);
+    EXPECT_GT(firstPreparingFrame, lastDecodingFrame) << "a frame decodes or prepares, not both";
+    EXPECT_LE(firstPreparingFrame, fadeFrames - 10) << "frames to spare for the rasterisations";
 }
 
 // The loading screen's own pictures stay decoded between screens, whatever empties the cache.

@@ -1,5 +1,7 @@
 #include "app/loading/LoadingScene.h"
 
+#include <algorithm>
+
 #include "app/common.h"
 #include "app/loading/AdRequest.h"
 #include "app/loading/AdRetry.h"
@@ -22,9 +24,14 @@ constexpr float kFadeTime = 0.5f;
 const char* const kTickKey = "loading_tick";
 const char* const kPreloadKey = "loading_preload";
 const char* const kDecodeKey = "loading_decode";
-// Pixels decoded in one frame (a row of a picture at least): a few milliseconds, counted in
-// pixels rather than time so that a run goes the same on any machine.
+// Pixels decoded in one frame (a row of a picture at least), counted in pixels rather than time
+// so that a run goes the same on any machine: what is left spread evenly over the frames left of
+// kDecodeFrames (a fade's 30 frames have a third to spare once its rasterisations are built,
+// about a frame), at least kMinDecodePixelsPerFrame and at most kDecodePixelsPerFrame (about
+// 5 ms on a tablet; a long list takes more frames rather than longer ones).
 constexpr long long kDecodePixelsPerFrame = 1 << 19;
+constexpr long long kMinDecodePixelsPerFrame = 1 << 16;
+constexpr int kDecodeFrames = 12;
 constexpr int kAdRequestActionTag = 0x10ad;
 
 std::string orientationFolder(const LoadingVariant& v) {
@@ -160,6 +167,8 @@ void LoadingLayer::preload() {
 }
 
 void LoadingLayer::startDecoding() {
+    // The next scene's pictures join the list's still pending: both spread over the frames again.
+    decodeFramesLeft_ = kDecodeFrames;
     if (decoding_) return;
     decoding_ = true;
     schedule([this](float) { decodeStep(); }, kDecodeKey);
@@ -168,10 +177,17 @@ void LoadingLayer::startDecoding() {
 void LoadingLayer::decodeStep() {
     // The fade's first darkened frame keeps a copy of the screen: no decoding on top.
     if (Director::getInstance().getFrameCount() == firstDimmedFrame_) return;
-    if (!TextureCache::getInstance().decodePending(kDecodePixelsPerFrame)) return;
+    auto& cache = TextureCache::getInstance();
+    if (cache.hasPending()) {
+        const int frames = std::max(1, decodeFramesLeft_--);
+        cache.decodePending(std::clamp((cache.pendingPixels() + frames - 1) / frames, kMinDecodePixelsPerFrame,
+                                       kDecodePixelsPerFrame));
+        return;
+    }
     unschedule(kDecodeKey);
     decoding_ = false;
-    // Every picture is decoded: the frames left build what the scene's first frame would rasterise.
+    // Every picture is decoded (by an earlier frame: a frame does one or the other): the frames
+    // left build what the scene's first frame would rasterise.
     if (prepared_) Director::getInstance().prepareScene(prepared_);
 }
 

@@ -71,6 +71,7 @@ class LoadingLayer : public Layer {
     eng::Ref<eng::Scene> prepared_; // made during the fade, run when it ends
     bool preparedTried_ = false;
     bool decoding_ = false;
+    int decodeFramesLeft_ = 0; // of the frames the pending pictures are spread over
     unsigned long firstDimmedFrame_ = ~0ul; // the Director's frame count then
     std::string adCode_;
     std::function<void()> adRequest_;
