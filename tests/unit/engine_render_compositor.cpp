@@ -1546,7 +1546,9 @@ TEST_F(PreparedAheadTest, WaitsWhileTheDirectorPreparesAScene) {
         app.runFrame();
         ++preparing;
     }
-    EXPECT_EQ(preparing, frames(4LL * kW * kH));
+    // A scene about to be shown gets twice the budget (a fade's frames have little else to do):
+    // 2,457,600 pixels at 1,048,576 a frame.
+    EXPECT_EQ(preparing, 3);
     EXPECT_EQ(framesUntilLetGo(app, ahead), frames(kW * kH) + frames(4LL * kW * kH)) << "then the ahead node";
 }
 

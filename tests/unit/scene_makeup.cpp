@@ -181,6 +181,27 @@ TEST_F(Makeup, EnterShowsHairAndAccessoriesAsTheModelDataSaysAndExitHidesThemBut
     EXPECT_FALSE(image(r, makeup::Headwear)->isVisible());
 }
 
+// A loading screen prepares the scene as made, before it enters: what its first frame shows of
+// her must be visible then, so that frame finds its rasterisations built (the hair alone is 2
+// million pixels on a tablet).
+TEST_F(Makeup, TheSceneAsMadeShowsHerAsItsFirstFrameWill) {
+    REQUIRE_ART();
+    getGameDatasInstance().setModelID1(1);
+    Ref<MakeupScene> s = MakeupScene::create();
+    makeup::LayerMain* r = s->layerMain();
+    std::vector<bool> made;
+    for (int tag : {makeup::Hair, makeup::Earrings, makeup::Headwear, makeup::Necklace})
+        made.push_back(image(r, tag)->isVisible());
+    EXPECT_EQ(made, (std::vector<bool>{true, false, false, false})) << "hair, earrings, headwear, necklace";
+    const eng::Sprite* hair = image(r, makeup::Hair)->getSprite();
+    run(s);
+    EXPECT_EQ(image(r, makeup::Hair)->getSprite(), hair) << "the picture it showed keeps its sprite";
+    std::vector<bool> entered;
+    for (int tag : {makeup::Hair, makeup::Earrings, makeup::Headwear, makeup::Necklace})
+        entered.push_back(image(r, tag)->isVisible());
+    EXPECT_EQ(entered, made);
+}
+
 TEST_F(Makeup, AMissingModelDataEntryIsAConfigurationErrorAndTheOtherPartsGoOn) {
     REQUIRE_ART();
     makeup::LayerMain* r = runMakeup(1);

@@ -100,7 +100,7 @@ void Application::prepareStep() {
     // Placed as the window's frames place it, so its first frame finds the rasterisations.
     Renderer r(*frame_);
     r.placeOnWholePixels(true);
-    r.prepareOnly(kPreparePixelsPerFrame);
+    r.prepareOnly(scene ? kPrepareScenePixelsPerFrame : kPreparePixelsPerFrame);
     const AffineTransform toTarget = d.designToTarget(frame_->getPixelsWide(), frame_->getPixelsHigh());
     if (scene) {
         d.drawPreparing(r, toTarget);

@@ -18,9 +18,15 @@ class Application : public InputSink {
     static constexpr float kFrameTime = 1.f / 60;
     // At most this many rectangles are handed to the backend per present.
     static constexpr size_t kPresentRects = 32;
-    // Rasterisations built per frame for a scene about to be shown (Director::prepareScene):
-    // a few milliseconds, counted in pixels so that a scripted run goes the same on any machine.
+    // Rasterisations built per frame for nodes prepared ahead (prepareAhead), among a running
+    // scene's frames: a few milliseconds, counted in pixels so that a scripted run goes the same
+    // on any machine.
     static constexpr long long kPreparePixelsPerFrame = 1 << 19;
+    // The same for a scene about to be shown (Director::prepareScene), whose frames only darken
+    // the last one (about 2.5 ms on a tablet): twice as many, about 4 ms, so that a scene as large
+    // as makeup (about 10 million pixels on a tablet) is built within the fade's frames the
+    // decoding leaves.
+    static constexpr long long kPrepareScenePixelsPerFrame = 1 << 20;
 
     // realTime: frames are paced to the wall clock (a window played by a person); otherwise
     // they run as fast as possible with the same fixed dt.

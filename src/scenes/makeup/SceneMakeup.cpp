@@ -6,6 +6,7 @@
 #include "app/ConfigSounds.h"
 #include "app/common.h"
 #include "app/config_preload.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "framework/GlobalOper.h"
 #include "framework/SceneRegistry.h"
@@ -127,13 +128,13 @@ void LayerModel::build() {
         const ModelDataEntry* e = entryOf(category);
         return std::pair{numbered(format, e ? e->index : 1), e && e->show};
     };
-    const std::string hair = accessory("hair", "makeup/hair/%d.png").first;
+    auto [hair, hairShown] = accessory("hair", "makeup/hair/%d.png");
     auto [earrings, earringsShown] = accessory("earring", "makeup/earrings/%d.png");
     auto [headwear, headwearShown] = accessory("headwear", "makeup/headwear/%d.png");
     auto [necklace, necklaceShown] = accessory("necklace", "makeup/necklace/%d.png");
     face->layout({
         image(own.pupil, 278, 506, 2, Pupil),
-        image(hair, 94, -57, 100, Hair, false),
+        image(hair, 94, -57, 100, Hair, hairShown),
         image(earrings, 188, 367, 110, Earrings, earringsShown),
         image(headwear, 163, 591, 101, Headwear, headwearShown),
         image(necklace, 186, 0, 99, Necklace, necklaceShown),
@@ -191,7 +192,13 @@ void LayerModel::layerMakeupInitEx(bool visible, bool resetToDefault) {
             e.resetIndex();
             e.resetShow();
         }
-        child->setSprite(numbered(part.format, e.index));
+        // The picture it already shows keeps its sprite: a loading screen built that sprite's
+        // rasterisation for the scene's first frame (the hair: 2 million pixels on a tablet).
+        const std::string picture = numbered(part.format, e.index);
+        const eng::Sprite* now = child->getSprite();
+        if (!now || !now->getTexture() ||
+            now->getTexture()->getPath() != eng::FileUtils::getInstance().fullPathForFilename(picture))
+            child->setSprite(picture);
         child->setVisible(e.show && visible);
     }
 }
