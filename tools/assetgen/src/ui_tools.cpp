@@ -352,7 +352,8 @@ void pToolButton(cairo_t* cr, const Job& j) {
     const double w = j.e->w, h = j.e->h;
     tile(cr, w, h, domainTint(j.name), 20);
     if (j.e->src) {
-        if (!drawFitted(cr, j.e->src, j.e->arg, 0, 16, 16, w - 32, h - 32)) unknownItem(cr, w, h, j.e->arg);
+        if (!drawFitted(cr, j.e->src, j.e->arg, 0, 16, kButtonItemTopMargin, w - 32, h - 2 * kButtonItemTopMargin))
+            unknownItem(cr, w, h, j.e->arg);
         return;
     }
     const auto kind = ToolPic(j.e->arg);
