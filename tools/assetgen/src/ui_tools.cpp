@@ -75,7 +75,7 @@ void paintLiner(cairo_t* cr, Rgb tip, Rgb body) { // 48 x 145, tip (0, 5)
     cairo_line_to(cr, 18, -4);
     cairo_line_to(cr, 18, 4);
     cairo_close_path(cr);
-    fill(cr, tip);
+    fillLine(cr, tip, 1.2); // edged: a white or silver tip shows on pale skin
     roundRect(cr, 18, -6, 22, 12, 2);
     fillLine(cr, hex(0xc8a040), 1.2);
     roundRect(cr, 40, -7, L - 42, 14, 5);
