@@ -17,6 +17,18 @@ namespace eng {
 
 namespace {
 int mixVolume(float v) { return int(std::lround(v * MIX_MAX_VOLUME)); }
+
+// SDL_mixer's loaders (and SDL's format conversion under them) are not safe on two threads at
+// once: a file decoded on the frame thread while another is decoded aside could come out
+// "Unrecognized audio format". Every load takes this lock; a wait is one effect's decoding.
+std::mutex& decoding() {
+    static std::mutex m;
+    return m;
+}
+Mix_Chunk* decodeEffect(const std::string& full) {
+    std::lock_guard<std::mutex> lock(decoding());
+    return Mix_LoadWAV(full.c_str());
+}
 } // namespace
 
 class SdlAudioEngine::Preloader {
@@ -81,7 +93,7 @@ class SdlAudioEngine::Preloader {
             const std::string file = current_;
             lock.unlock();
             Decoded d;
-            d.chunk = Mix_LoadWAV(file.c_str());
+            d.chunk = decodeEffect(file);
             if (!d.chunk) d.error = Mix_GetError();
             lock.lock();
             done_[file] = std::move(d);
@@ -149,7 +161,11 @@ Mix_Music* SdlAudioEngine::loadMusic(const std::string& file) {
     std::string full = resolve(file);
     if (full.empty()) return nullptr;
     if (auto it = musics_.find(full); it != musics_.end()) return it->second;
-    Mix_Music* m = Mix_LoadMUS(full.c_str());
+    Mix_Music* m = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(decoding());
+        m = Mix_LoadMUS(full.c_str());
+    }
     if (!m) {
         if (reportedBad_.insert(full).second) log("[audio] sound unreadable: %s (%s)", file.c_str(), Mix_GetError());
         return nullptr;
@@ -165,7 +181,7 @@ Mix_Chunk* SdlAudioEngine::loadEffect(const std::string& file) {
     Mix_Chunk* c = nullptr;
     std::string error;
     if (!preloader_ || !preloader_->take(full, c, error)) {
-        c = Mix_LoadWAV(full.c_str());
+        c = decodeEffect(full);
         if (!c) error = Mix_GetError();
     }
     if (!c) {
