@@ -114,6 +114,11 @@ std::unique_ptr<SdlAudioEngine> SdlAudioEngine::open() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
+    // SDL chooses its sample converters at the first conversion, unguarded: made here, before
+    // the preloading thread and this one can both be the first (an effect then failed to load,
+    // "No conversion from source format to float available" or "Unrecognized audio format").
+    SDL_AudioCVT cvt;
+    SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, 22050, AUDIO_F32SYS, 2, 44100);
     // SDL2_mixer starts with 8 channels; a voice line, a click and praise must overlap.
     Mix_AllocateChannels(kChannels);
     auto e = std::unique_ptr<SdlAudioEngine>(new SdlAudioEngine);
