@@ -166,13 +166,13 @@ Node* findNamed(Node* n, const std::string& name) {
 
 // The photo popup on the show scene, frame by frame as the game runs them on one composing
 // thread (a step, a composition the window's way when the game makes one, a frame every 1/60 s): the camera pressed (the
-// scene's photo taken, the popup made and first composed), the popup's pop-in (its frame and
+// scene's photo taken), the next frame (the popup made and first composed), the popup's pop-in (its frame and
 // photo scaled a little more every frame, 12 frames, and the one after), a second of it standing
 // still (/1: it settles, its rasterisations are built; /0: none), then Save pressed and
 // the frames until the album has answered (the photo drawn at frame size, its JPEG written off
 // the frame thread and copied into an album under a temporary folder, the "Photo Saved!" box).
 // Each iteration opens, saves and closes one popup; its time is the worst of those frames.
-// Counters: the camera's frame (median), the pop-in's worst and median frames, the save's worst
+// Counters: the camera's frame and the popup's first (medians), the pop-in's worst and median frames, the save's worst
 // and median frames and how many frames the answer took.
 void BM_ShowPhotoPopupWorstFrame(benchmark::State& state) {
     namespace fs = std::filesystem;
@@ -200,15 +200,18 @@ void BM_ShowPhotoPopupWorstFrame(benchmark::State& state) {
         return seconds(t0, Clock::now());
     };
     timedFrame({});
-    std::vector<double> camera, popIn, saving;
+    std::vector<double> camera, popupFrame, popIn, saving;
     double worstPopIn = 0, worstSave = 0, answerFrames = 0;
     int saves = 0;
     for (auto _ : state) {
         double worst = 0;
-        // The camera's press; the popup is made and pops in over the next 0.2 s.
-        const double opened = timedFrame([&] { MenuLayer::sharedOnScreenshot(r->m_layerMenu); });
-        camera.push_back(opened);
-        worst = std::max(worst, opened);
+        // The camera's press, the scene's photo drawn; the popup made and first composed on the
+        // next frame, then popping in over 0.2 s.
+        const double pressed = timedFrame([&] { MenuLayer::sharedOnScreenshot(r->m_layerMenu); });
+        const double opened = timedFrame({});
+        camera.push_back(pressed);
+        popupFrame.push_back(opened);
+        worst = std::max({worst, pressed, opened});
         Node* popup = findNamed(r, config_popup::kFrameName);
         popup = popup ? popup->getParent() : nullptr;
         for (int i = 0; i < 13; ++i) {
@@ -243,6 +246,7 @@ void BM_ShowPhotoPopupWorstFrame(benchmark::State& state) {
         state.SetIterationTime(worst);
     }
     state.counters["camera_frame_ms"] = median(camera) * 1e3;
+    state.counters["popup_frame_ms"] = median(popupFrame) * 1e3;
     state.counters["pop_in_worst_ms"] = worstPopIn * 1e3;
     state.counters["pop_in_median_ms"] = median(popIn) * 1e3;
     state.counters["save_worst_ms"] = worstSave * 1e3;

@@ -4,7 +4,10 @@
 //   time and one composed frame;
 // - refill: the sidebar is shown and refilled with the 24 dress-up icons and the reset item (25
 //   icons and the close item) whose textures the previous filling dropped, so every icon is read
-//   from its file; the frame is the show, the filling, one step and one composed frame.
+//   from its file; the frame is the show, the filling, one step and one composed frame (the
+//   icons are not drawn yet: their pictures are decoded over the frames after it); then the
+//   frames that decode them and show them, each a step and a composed frame, until every icon
+//   is up (`reveal_frames`, the slowest `reveal_worst_ms`, their sum `reveal_total_ms`).
 // Frames are composed in full at the window's size (768 x 1024) and at the frame's (1536 x 2048).
 // The counters give the medians in ms against a 60 Hz frame (16 ms).
 #include <benchmark/benchmark.h>
@@ -126,11 +129,12 @@ void BM_Refill25FromFiles(benchmark::State& state) {
     auto frame = Texture::create(int(state.range(0)), int(state.range(1)));
     auto& d = Director::getInstance();
     auto& cache = TextureCache::getInstance();
-    std::vector<double> times;
-    int fromFiles = 0;
+    std::vector<double> times, worst, total;
+    int fromFiles = 0, reveal = 0;
     for (auto _ : state) {
         // The other category's filling drops this one's textures.
         s.fill(kOtherIcons, 15);
+        while (s.sidebar->pendingIcons() > 0) d.step(kDt);
         s.sidebar->setVisible(false);
         d.step(kDt);
         compose(*frame);
@@ -144,10 +148,24 @@ void BM_Refill25FromFiles(benchmark::State& state) {
         benchmark::DoNotOptimize(frame->data());
         state.SetIterationTime(seconds(t0, t1));
         times.push_back(seconds(t0, t1));
+        double slowest = 0, sum = 0;
+        for (reveal = 0; s.sidebar->pendingIcons() > 0 && reveal < 100; ++reveal) {
+            auto f0 = Clock::now();
+            d.step(kDt);
+            compose(*frame);
+            const double f = seconds(f0, Clock::now());
+            slowest = std::max(slowest, f);
+            sum += f;
+        }
+        worst.push_back(slowest);
+        total.push_back(sum);
     }
     report(state, times);
     state.counters["icons"] = double(s.sidebar->totalItems);
     state.counters["read_from_files"] = double(fromFiles);
+    state.counters["reveal_frames"] = double(reveal);
+    state.counters["reveal_worst_ms"] = median(worst) * 1e3;
+    state.counters["reveal_total_ms"] = median(total) * 1e3;
 }
 BENCHMARK(BM_Refill25FromFiles)
     ->Args({768, 1024})

@@ -65,18 +65,13 @@ PreloadCounts loadResources(const std::vector<std::string>* images, const std::v
 
 PreloadCounts loadResources(const PreloadList& l) { return loadResources(&l.images, &l.sounds, &l.musics); }
 
-void saveImageFile(eng::Node* node, const std::string& fileName, std::function<void(std::optional<std::string>)> done) {
-    auto failed = [&done] {
-        eng::background::run(nullptr, [done = std::move(done)] {
-            if (done) done(std::nullopt);
-        });
-    };
-    if (!node) return failed();
+eng::Ref<eng::RenderTexture> renderImageFile(eng::Node* node) {
+    if (!node) return nullptr;
     const int w = int(std::lround(frameSize.width)), h = int(std::lround(frameSize.height));
     auto target = eng::RenderTexture::create(w, h);
     if (!target) {
         log("saveImageFile: cannot make a %dx%d target", w, h);
-        return failed();
+        return nullptr;
     }
     const float sx = node->getScaleX(), sy = node->getScaleY();
     const eng::Vec2 pos = node->getPosition();
@@ -87,13 +82,28 @@ void saveImageFile(eng::Node* node, const std::string& fileName, std::function<v
     target->end();
     node->setScale(sx, sy);
     node->setPosition(pos);
+    return target;
+}
+
+void saveImageFile(eng::Ref<eng::RenderTexture> rendered, const std::string& fileName,
+                   std::function<void(std::optional<std::string>)> done) {
+    if (!rendered) {
+        eng::background::run(nullptr, [done = std::move(done)] {
+            if (done) done(std::nullopt);
+        });
+        return;
+    }
     // The target is handed over: the worker reads its pixels where they are.
     std::string path = eng::FileUtils::getInstance().getWritablePath() + fileName;
-    eng::RenderTexture::saveInBackground(std::move(target), fileName, 90,
+    eng::RenderTexture::saveInBackground(std::move(rendered), fileName, 90,
                                          [fileName, path, done = std::move(done)](bool ok) {
                                              if (!ok) log("saveImageFile: cannot save %s", fileName.c_str());
                                              if (done) done(ok ? std::optional(path) : std::nullopt);
                                          });
+}
+
+void saveImageFile(eng::Node* node, const std::string& fileName, std::function<void(std::optional<std::string>)> done) {
+    saveImageFile(renderImageFile(node), fileName, std::move(done));
 }
 
 int removeLeftoverPhotoFiles() {

@@ -8,6 +8,7 @@
 
 #include "app/config_preload.h"
 #include "engine/Node.h"
+#include "engine/RenderTexture.h"
 #include "framework/PopupHost.h"
 #include "native/Global.h"
 
@@ -35,6 +36,12 @@ PreloadCounts loadResources(const PreloadList& list);
 // frame thread; done gets the file's full path, or nothing on failure, on a later frame (never
 // inside this call).
 void saveImageFile(eng::Node* node, const std::string& fileName, std::function<void(std::optional<std::string>)> done);
+// The rendering alone (null, logged, when it cannot be made), for a frame with time to spare,
+// and the saving of what it rendered (null: the failure is answered the same way). The
+// rendering is handed over and let go once written.
+eng::Ref<eng::RenderTexture> renderImageFile(eng::Node* node);
+void saveImageFile(eng::Ref<eng::RenderTexture> rendered, const std::string& fileName,
+                   std::function<void(std::optional<std::string>)> done);
 // The photo file of the save popup, in the writable folder, before its copy into the album.
 inline constexpr const char* kPhotoFileName = "screenshot.jpg";
 // The temporary files a run killed while writing the photo file or its album copy left

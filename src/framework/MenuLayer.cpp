@@ -12,6 +12,7 @@
 using namespace eng;
 
 namespace {
+constexpr const char* kPhotoPopupKey = "MenuLayer.photoPopup";
 
 MenuLayer::PopupBuilder& rateUsBuilder() {
     static MenuLayer::PopupBuilder b;
@@ -120,7 +121,18 @@ void MenuLayer::sharedOnScreenshot(MenuLayer* menu) {
         eng::log("MenuLayer.onScreenshot: no photo popup registered");
         return;
     }
-    menu->showPopup([build, shot](CloseFunc close) { return build(shot, std::move(close)); });
+    // A second press before then takes this one's place.
+    const unsigned long taken = Director::getInstance().getFrameCount();
+    menu->schedule(
+        [menu, build, shot, taken](float) {
+            if (Director::getInstance().getFrameCount() == taken) return;
+            Ref<MenuLayer> keep(menu);
+            const SaveImagePopupBuilder make = build;
+            const Ref<RenderTexture> photo = shot;
+            menu->unschedule(kPhotoPopupKey); // this closure with it
+            menu->showPopup([make, photo](CloseFunc close) { return make(photo, std::move(close)); });
+        },
+        kPhotoPopupKey);
 }
 
 void MenuLayer::sharedOnRateUs(MenuLayer* menu) {

@@ -78,7 +78,9 @@ class MenuLayer : public Layer {
     // --- the shared handlers ------------------------------------------------------------------
     static void sharedOnForward(MenuLayer* menu);
     static void sharedOnBackward(MenuLayer* menu);
-    // Draws screenshotLayer into an RGB565 target of the canvas size and opens the photo popup.
+    // Draws screenshotLayer into an RGB565 target of the canvas size now and opens the photo
+    // popup on the next frame (the drawing alone takes much of a frame on a tablet; the popup's
+    // first frame is composed whole).
     static void sharedOnScreenshot(MenuLayer* menu);
     static void sharedOnRateUs(MenuLayer* menu);
     // Asks first; on "Yes", 0.2 s later, pops sceneStackDepth - 1 scenes and goes home

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/TextureCache.h"
 #include "framework/FrameworkAudio.h"
 #include "native/Global.h"
 
@@ -14,6 +16,17 @@ float SIDEBAR_CLICK_MOVE_LIMIT() {
 }
 
 namespace {
+constexpr const char* kDecodeKey = "LayerSidebarSec.decodeIcons";
+
+// An icon's sprite layer, its picture's decoding deferred (see kIconDecodePixelsPerFrame).
+Ref<SpriteLayer> deferredIcon(const SpriteSource& image) {
+    auto& cache = TextureCache::getInstance();
+    const bool deferred = cache.deferDecoding(true);
+    Ref<SpriteLayer> icon = SpriteLayer::create(image);
+    cache.deferDecoding(deferred);
+    return icon;
+}
+
 Vec2 centreOf(const Node* n) {
     Size s = n->getContentSize();
     Vec2 a = n->getAnchorPoint();
@@ -204,6 +217,8 @@ void LayerSidebarSec::clear() {
     leftMargin = 0;
     itemClose = nullptr;
     selectedItem = nullptr;
+    pendingIcons_.clear();
+    unschedule(kDecodeKey);
 }
 
 void LayerSidebarSec::setTotalCount(int count) {
@@ -217,9 +232,35 @@ void LayerSidebarSec::setTotalCount(int count) {
 
 Layer* LayerSidebarSec::addItem(const SpriteSource& image, int tag, ItemHandler handler,
                                 const std::vector<Attribute>& attributes) {
-    Ref<SpriteLayer> icon = SpriteLayer::create(image);
+    Ref<SpriteLayer> icon = deferredIcon(image);
     addSubLayer(icon, tag, std::move(handler), attributes);
+    revealWhenDecoded(icon.get());
     return icon.get();
+}
+
+void LayerSidebarSec::revealWhenDecoded(SpriteLayer* icon) {
+    Sprite* sprite = icon ? icon->getSprite() : nullptr;
+    if (!sprite || !sprite->getTexture() || !sprite->getTexture()->isPending()) return;
+    sprite->setVisible(false);
+    pendingIcons_.push_back(Ref<Sprite>(sprite));
+    filledAtFrame_ = Director::getInstance().getFrameCount();
+    if (pendingIcons_.size() == 1) schedule([this](float) { decodeIconsStep(); }, kDecodeKey);
+}
+
+void LayerSidebarSec::decodeIconsStep() {
+    // The filling's own frame has the whole screen to recompose under the backdrop.
+    if (Director::getInstance().getFrameCount() == filledAtFrame_) return;
+    long long left = kIconDecodePixelsPerFrame;
+    // The last added sits in the top row, the close item above it.
+    while (left > 0 && !pendingIcons_.empty()) {
+        const Ref<Sprite> sprite = pendingIcons_.back();
+        const Texture* tex = sprite->getTexture();
+        while (left > 0 && tex && tex->isPending()) left -= std::max(1LL, tex->decodeSome(left));
+        if (tex && tex->isPending()) break;
+        sprite->setVisible(true);
+        pendingIcons_.pop_back();
+    }
+    if (pendingIcons_.empty()) unschedule(kDecodeKey);
 }
 
 void LayerSidebarSec::addSubLayer(const Ref<Layer>& layer, int tag, ItemHandler handler,
@@ -240,11 +281,12 @@ void LayerSidebarSec::addSubLayer(const Ref<Layer>& layer, int tag, ItemHandler 
 }
 
 Layer* LayerSidebarSec::addCloseItem(const SpriteSource& image, int tag, ItemHandler handler, float scale) {
-    Ref<SpriteLayer> close = SpriteLayer::create(image);
+    Ref<SpriteLayer> close = deferredIcon(image);
     close->setScale(scale);
     attachItem(close, tag, std::move(handler), {}, true);
     itemClose = close.get();
     if (itemSize) placeCloseItem();
+    revealWhenDecoded(close.get());
     return close.get();
 }
 

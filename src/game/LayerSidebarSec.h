@@ -129,13 +129,27 @@ class LayerSidebarSec : public SidebarScrollLayer {
     bool onTouch(eng::TouchPhase phase, float x, float y) override;
     bool isOpening() const { return opening_; }
 
+    // A filling's icons are made without decoding their pictures (each has its file's declared
+    // size): the frame that fills the sidebar shows it without them, and each frame after it
+    // decodes about this many of their pixels, top row first, each icon appearing once decoded
+    // (a tablet's 25 icons over three frames rather than all on the tap's frame). Only the
+    // filling's own icons are in memory, as before.
+    static constexpr long long kIconDecodePixelsPerFrame = 1 << 17;
+    // Icons still waiting for their pictures.
+    size_t pendingIcons() const { return pendingIcons_.size(); }
+
   protected:
     LayerSidebarSec();
 
   private:
     void fixGeometry(eng::Size firstItem);
     void placeCloseItem();
+    // An icon whose picture is not decoded yet stays hidden until decodeIconsStep has decoded it.
+    void revealWhenDecoded(SpriteLayer* icon);
+    void decodeIconsStep();
 
     bool opening_ = false;
     bool ignoringTouch_ = false; // the touch in progress began while opening
+    std::vector<eng::Ref<eng::Sprite>> pendingIcons_; // in the order they were added
+    unsigned long filledAtFrame_ = 0;                 // the Director's frame of the last icon added
 };

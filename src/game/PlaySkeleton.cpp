@@ -1,8 +1,11 @@
 #include "game/PlaySkeleton.h"
 
+#include <algorithm>
+
 #include "engine/Log.h"
 #include "engine/audio/AudioEngine.h"
 #include "framework/GlobalOper.h"
+#include "game/config_bench.h"
 #include "game/config_sidebar.h"
 #include "game/config_tools.h"
 #include "native/Global.h"
@@ -55,24 +58,35 @@ void PlayLayerMain::attachBench(Layer* layer) {
     if (!b) return;
     // Placed and prioritised already: the sub-tools take the bench's z-order and priority.
     b->attactSubTools(this);
-    // Their places are worked out from the canvas's middle for portrait heights: on a low
-    // landscape canvas one may reach past its edge, and waits moved in instead, 10 from it.
-    if (landscapeFurniture())
-        b->ergodicEachTool([](ToolLayer* button) {
-            ToolLayer* sub = button->m_subTool.get();
-            if (!sub) return;
-            const Rect box = sub->getWorldBoundingBox();
-            const float e = skeleton::kEdgeClearance;
-            const float left = G::canvasOrigin.x + e, right = G::canvasOrigin.x + G::canvasSize.width - e;
-            const float bottom = G::canvasOrigin.y + e, top = G::canvasOrigin.y + G::canvasSize.height - e;
-            Vec2 shift;
-            if (box.getMinX() < left) shift.x = left - box.getMinX();
-            else if (box.getMaxX() > right) shift.x = right - box.getMaxX();
-            if (box.getMinY() < bottom) shift.y = bottom - box.getMinY();
-            else if (box.getMaxY() > top) shift.y = top - box.getMaxY();
-            sub->setPosition(sub->getPosition() + shift);
-        });
     GlobalOper::showToolPointSprite(this, b);
+}
+
+void PlayLayerMain::stagePlaced(Node* stage) {
+    LayerBenchSec* b = bench();
+    if (!b || !stage) return;
+    // Their places are worked out by the canvas's right edge, where the portrait stage ends. On a
+    // wide landscape canvas they would wait far from the girl or the dish (the tall phone's sauce
+    // bottle stood 160 right of the board): all move left together, their base no further right
+    // of the stage than kSubToolStageReach.
+    const float stageRight = stage->getPositionX() + skeleton::stageSize().width * stage->getScale();
+    const float dx = std::min(0.0f, stageRight + skeleton::kSubToolStageReach - config_bench::subToolBaseX());
+    // Their places are worked out from the canvas's middle for portrait heights as well: on a
+    // low landscape canvas one may reach past its edge, and waits moved in instead, 10 from it.
+    b->ergodicEachTool([dx](ToolLayer* button) {
+        ToolLayer* sub = button->m_subTool.get();
+        if (!sub) return;
+        sub->setPosition(sub->getPosition() + Vec2(dx, 0));
+        const Rect box = sub->getWorldBoundingBox();
+        const float e = skeleton::kEdgeClearance;
+        const float left = G::canvasOrigin.x + e, right = G::canvasOrigin.x + G::canvasSize.width - e;
+        const float bottom = G::canvasOrigin.y + e, top = G::canvasOrigin.y + G::canvasSize.height - e;
+        Vec2 shift;
+        if (box.getMinX() < left) shift.x = left - box.getMinX();
+        else if (box.getMaxX() > right) shift.x = right - box.getMaxX();
+        if (box.getMinY() < bottom) shift.y = bottom - box.getMinY();
+        else if (box.getMaxY() > top) shift.y = top - box.getMaxY();
+        sub->setPosition(sub->getPosition() + shift);
+    });
 }
 
 void PlayLayerMain::onEnter() {

@@ -157,6 +157,8 @@ class PlayLayerMain : public SceneLayerMain {
     eng::Ref<Layer> initSidebar() override;
     // Sub-tools into the root; the tool-point dots on the desktop build.
     void attachBench(Layer* bench) override;
+    // The sub-tools' landscape places: by the stage and on the canvas.
+    void stagePlaced(eng::Node* stage) override;
     // Entry forgets which tools spoke: every line may play once more.
     void onEnter() override;
 

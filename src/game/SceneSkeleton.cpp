@@ -188,7 +188,10 @@ void SceneLayerMain::buildScene() {
         const float top = m_layerMenu ? m_layerMenu->topLeftOffset.y : G::canvasSize.height;
         m_layerBench->setPosition(G::canvasOrigin.x + s.width / 2 + 2, G::canvasOrigin.y + top - s.height / 2);
     }
-    if (landscapeFurniture()) placeStage();
+    if (landscapeFurniture()) {
+        placeStage();
+        if (Node* stage = m_layerBackground ? m_layerBackground->m_stage : nullptr) stagePlaced(stage);
+    }
 }
 
 bool SceneLayerMain::landscapeFurniture() const { return settings.portraitStage && skeleton::stageInLandscape(); }

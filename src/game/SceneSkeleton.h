@@ -49,6 +49,8 @@ inline constexpr int kSidebarTag = 246790001;
 inline constexpr int kBenchTag = 246790002;
 // Furniture keeps this far from the canvas's edges.
 inline constexpr float kEdgeClearance = 10;
+// In landscape a sub-tool waits no further right of the stage's right edge than this.
+inline constexpr float kSubToolStageReach = 60;
 // Whether play content is held on a stage (landscape).
 bool stageInLandscape();
 // The stage's size: the portrait canvas of the device class (the canvas itself in portrait).
@@ -144,6 +146,8 @@ class SceneLayerMain : public Layer {
     virtual eng::Ref<eng::ParticleSystem> initEmitter() { return nullptr; }
     // After the bench joined the root (sub-tools, tool-point dots).
     virtual void attachBench(Layer* bench) { (void)bench; }
+    // Landscape: after the stage took its place (`stage` its node, the portrait canvas scaled).
+    virtual void stagePlaced(eng::Node* stage) { (void)stage; }
     // The bench's page turns; false when there is no page to turn to.
     virtual bool benchBackPage() { return false; }
     virtual bool benchNextPage() { return false; }

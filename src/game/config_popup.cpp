@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "app/ConfigSounds.h"
 #include "app/GameScene.h"
@@ -253,27 +254,54 @@ Ref<Layer> createSaveImage(const Ref<RenderTexture>& screenshot, MenuLayer::Clos
 
     Layer* popup = backdrop.get();
     Layer* photoLayer = photo.get();
-    // One photo per save: while the photo is being written or the album has not answered, or
-    // once it has taken the photo, the button saves nothing more (a failure lets the player try
-    // again).
-    auto saving = std::make_shared<bool>(false);
+    // The box that answers a save, as it is made ahead and then shown.
+    struct SavedBox {
+        std::string title = i18n::tr("Photo Saved!"), message = i18n::tr("Your image was saved to your Camera Roll!"),
+                    button = i18n::tr("Ok");
+    };
+    struct SaveState {
+        // One photo per save: while the photo is being written or the album has not answered,
+        // or once it has taken the photo, the button saves nothing more (a failure lets the
+        // player try again).
+        bool saving = false;
+        bool boxShown = false;
+        Ref<RenderTexture> drawn; // the photo drawn ahead for its file
+    };
+    auto state = std::make_shared<SaveState>();
+    // The box's texts laid out (5 ms) and the photo drawn at frame size for its file (4-12 ms)
+    // once the pop-in has ended, each on a frame that has little else to do, rather than on the
+    // box's frame and Save's; the drawing is held while the popup is up (a frame-sized texture),
+    // and a Save pressed sooner draws it then.
+    backdrop->runAction(Sequence::make(DelayTime::create(kSavedBoxAheadDelay), CallFunc::create([state] {
+                                           if (state->boxShown) return;
+                                           const SavedBox box;
+                                           Utils::sharedUtils().prepareMessageBox(box.title, box.message, box.button);
+                                       }),
+                                       DelayTime::create(kPhotoAheadGap), CallFunc::create([photoLayer, state] {
+                                           if (!state->saving && !state->drawn)
+                                               state->drawn = G::renderImageFile(photoLayer);
+                                       })));
     placeButton(
         backdrop.get(), kShareSave, at.save.x, at.save.y,
-        2, "sfx/common/bottom icon click.mp3", kSaveButtonName, [popup, photoLayer, close, saving](ButtonLayer*) {
-            if (*saving) return;
-            *saving = true;
+        2, "sfx/common/bottom icon click.mp3", kSaveButtonName, [popup, photoLayer, close, state](ButtonLayer*) {
+            if (state->saving) return;
+            state->saving = true;
             // Answers arrive later: hold the popup until then, and act only while it is up.
             Ref<Layer> keep(popup);
-            G::saveImageFile(photoLayer, G::kPhotoFileName, [keep, close, saving](std::optional<std::string> path) {
+            Ref<RenderTexture> photo = std::exchange(state->drawn, nullptr);
+            if (!photo) photo = G::renderImageFile(photoLayer);
+            G::saveImageFile(std::move(photo), G::kPhotoFileName, [keep, close, state](std::optional<std::string> path) {
                 if (!path) {
-                    *saving = false;
+                    state->saving = false;
                     return;
                 }
-                Utils::sharedUtils().saveToPhotosAlbum(*path, [keep, close, saving](const std::string& result) {
-                    if (result != "saveToPhotosAlbumSuccess") *saving = false;
+                Utils::sharedUtils().saveToPhotosAlbum(*path, [keep, close, state](const std::string& result) {
+                    if (result != "saveToPhotosAlbumSuccess") state->saving = false;
                     if (result != "saveToPhotosAlbumSuccess" || !keep->isRunning()) return;
+                    const SavedBox box;
+                    state->boxShown = true;
                     Utils::sharedUtils().messageBox(
-                        i18n::tr("Photo Saved!"), i18n::tr("Your image was saved to your Camera Roll!"), i18n::tr("Ok"),
+                        box.title, box.message, box.button,
                         [keep, close] {
                             if (!keep->isRunning()) return;
                             keep->runAction(Sequence::make(DelayTime::create(0.2f), CallFunc::create([close] {

@@ -70,6 +70,12 @@ const std::string& reviewUrlPrefix();
 // The full review link: the prefix followed by G::AppStoreID.
 std::string reviewUrl();
 
+// The photo popup makes the "Photo Saved!" box ahead this long after it opens: past its pop-in
+// (0.2 s), before a child has usually pressed Save; then, a few frames later, the photo's
+// drawing for its file.
+inline constexpr float kSavedBoxAheadDelay = 0.3f;
+inline constexpr float kPhotoAheadGap = 0.05f;
+
 // Node names inside the popups (for tests and the script driver).
 inline constexpr const char* kCloseButtonName = "popup.close";
 inline constexpr const char* kRateButtonName = "popup.rate";

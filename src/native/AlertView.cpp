@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/Director.h"
@@ -34,6 +35,8 @@ class AlertNode : public overlay::ModalView {
         a->build(title, message, yes, cancel);
         return a;
     }
+
+    void setAnswer(std::function<void(const std::string&)> answer) { answer_ = std::move(answer); }
 
     void onEnter() override {
         eng::Node::onEnter();
@@ -127,7 +130,26 @@ class AlertNode : public overlay::ModalView {
     bool twoButtons_ = true, done_ = false;
 };
 
+// prepareAlert's node and what it was made for.
+struct Prepared {
+    std::string title, message, yes, cancel;
+    eng::Size visible;
+    eng::Ref<AlertNode> node;
+};
+// Never destroyed: a node must not outlive the engine's statics at exit.
+Prepared& prepared() {
+    static auto* p = new Prepared;
+    return *p;
+}
+
 } // namespace
+
+eng::Node* prepareAlert(const std::string& title, const std::string& message, const std::string& yes,
+                        const std::string& cancel) {
+    prepared() = {title, message, yes, cancel, eng::Director::getInstance().getVisibleSize(),
+                  AlertNode::create(title, message, yes, cancel, nullptr)};
+    return prepared().node.get();
+}
 
 void showAlert(const std::string& title, const std::string& message, const std::string& yes,
                const std::string& cancel, std::function<void(const std::string&)> answer) {
@@ -139,7 +161,15 @@ void showAlert(const std::string& title, const std::string& message, const std::
         if (answer) mainloop::post([answer = std::move(answer), result] { answer(result); });
         return;
     }
-    auto a = AlertNode::create(title, message, yes, cancel, std::move(answer));
+    Prepared ahead = std::exchange(prepared(), Prepared{});
+    eng::Ref<AlertNode> a;
+    if (ahead.node && ahead.title == title && ahead.message == message && ahead.yes == yes && ahead.cancel == cancel &&
+        ahead.visible == eng::Director::getInstance().getVisibleSize()) {
+        a = ahead.node;
+        a->setAnswer(std::move(answer));
+    } else {
+        a = AlertNode::create(title, message, yes, cancel, std::move(answer));
+    }
     stack().push_back(a.get());
     scene->addChild(a, kAlertZOrder);
     eng::Director::getInstance().setNeedsRedraw();

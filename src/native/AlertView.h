@@ -16,6 +16,12 @@ inline constexpr int kAlertZOrder = 0x3fffffff;
 // "alertViewYes" whichever way it is closed. Answers arrive on a later frame.
 void showAlert(const std::string& title, const std::string& message, const std::string& yes,
                const std::string& cancel, std::function<void(const std::string&)> answer);
+// The same alert made ahead, without showing it: laying its texts out for the first time takes
+// milliseconds (pango loads the fonts), too many for the frame that shows it. The next showAlert
+// with the same texts, while the visible size is the same, shows this node instead of making
+// one. One is kept; any showAlert lets it go. Answers the node (tests compare it with topAlert).
+eng::Node* prepareAlert(const std::string& title, const std::string& message, const std::string& yes,
+                        const std::string& cancel);
 bool isShowing();
 // The topmost dialog's node (tests look at its children), or null.
 eng::Node* topAlert();

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <unordered_map>
 
+#include "engine/BackgroundWork.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -151,6 +152,9 @@ class DesktopUtils : public SharedUtils {
             if (closed) closed();
         });
     }
+    void prepareMessageBox(const std::string& title, const std::string& message, const std::string& button) override {
+        alerts::prepareAlert(title, message, button, "");
+    }
     void openURL(const std::string& url) override {
         if (!isOpenableURL(url)) {
             eng::log("openURL refused (only http and https, no control characters): %s",
@@ -163,93 +167,93 @@ class DesktopUtils : public SharedUtils {
         if (!ok) eng::log("openURL: xdg-open failed for %s", eng::printable(url).c_str());
     }
     void saveToPhotosAlbum(const std::string& jpegPath, std::function<void(const std::string&)> answer) override {
-        std::string result = copyToAlbum(jpegPath) ? "saveToPhotosAlbumSuccess" : "saveToPhotosAlbumFailed";
-        if (!answer) return;
-        // Native answers arrive later, on the main thread, never inside the call.
-        mainloop::post([answer = std::move(answer), result] { answer(result); });
+        // What the copy needs from the environment is read here, on the frame thread.
+        std::time_t now = std::time(nullptr);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+        auto copy = std::make_shared<AlbumCopy>();
+        eng::background::run(
+            [copy, src = jpegPath, dir = photosAlbumFolder(), stamp = std::string(stamp)] {
+                *copy = copyToAlbum(src, dir, stamp);
+            },
+            [copy, answer = std::move(answer)] {
+                eng::log("%s", copy->line.c_str());
+                if (answer) answer(copy->saved ? "saveToPhotosAlbumSuccess" : "saveToPhotosAlbumFailed");
+            });
     }
 
   private:
     std::unordered_map<const eng::Node*, eng::Color3B> undimmed_; // the colour before dimming
-
-    static bool copyToAlbum(const std::string& src) {
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        if (src.empty() || !fs::is_regular_file(src, ec)) {
-            eng::log("saveToPhotosAlbum: no such file: %s", src.c_str());
-            return false;
-        }
-        fs::path dir = photosAlbumFolder();
-        fs::create_directories(dir, ec);
-        if (!fs::is_directory(dir, ec)) {
-            eng::log("saveToPhotosAlbum: cannot create %s", dir.c_str());
-            return false;
-        }
-        std::time_t now = std::time(nullptr);
-        char stamp[32];
-        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-        const std::string first = std::string("photo-") + stamp + "-1.jpg";
-        // The copy is whole under a temporary name before it gets a photo's name: neither a
-        // full disk nor a kill leaves a broken photo in the album.
-        const fs::path tmp = dir / albumTemporaryName(first, long(::getpid()));
-        if (!writeWholeCopy(src, tmp)) {
-            fs::remove(tmp, ec);
-            eng::log("saveToPhotosAlbum: cannot copy %s into %s", src.c_str(), dir.c_str());
-            return false;
-        }
-        for (int n = 1; n < 10000; ++n) {
-            fs::path dst = dir / (std::string("photo-") + stamp + "-" + std::to_string(n) + ".jpg");
-            const int moved = renameNoReplace(tmp, dst); // no photo is overwritten
-            if (moved == 0) {
-                eng::log("saveToPhotosAlbum: saved %s", dst.c_str());
-                return true;
-            }
-            if (moved != EEXIST) break;
-        }
-        fs::remove(tmp, ec);
-        eng::log("saveToPhotosAlbum: cannot copy %s into %s", src.c_str(), dir.c_str());
-        return false;
-    }
-
-    // Every byte of src into a new file dst, on the disk when it returns true.
-    static bool writeWholeCopy(const std::string& src, const std::filesystem::path& dst) {
-        const int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
-        if (in < 0) return false;
-        const int out = ::open(dst.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        bool ok = out >= 0;
-        char buf[65536];
-        while (ok) {
-            const ssize_t got = ::read(in, buf, sizeof buf);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) {
-                ok = got == 0;
-                break;
-            }
-            for (ssize_t done = 0; ok && done < got;) {
-                const ssize_t put = ::write(out, buf + done, size_t(got - done));
-                if (put < 0 && errno == EINTR) continue;
-                ok = put > 0;
-                done += put > 0 ? put : 0;
-            }
-        }
-        ::close(in);
-        if (out >= 0) {
-            ok = ::fsync(out) == 0 && ok;
-            ok = ::close(out) == 0 && ok;
-        }
-        return ok;
-    }
-
-    // 0 when from now has the name to (and from is gone), else the error: EEXIST when to exists.
-    static int renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
-        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-        if (errno != EINVAL && errno != ENOSYS) return errno;
-        // A file system that cannot refuse the replacement itself.
-        std::error_code ec;
-        if (std::filesystem::exists(to, ec)) return EEXIST;
-        return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-    }
 };
+
+// Every byte of src into a new file dst, on the disk when it returns true.
+bool writeWholeCopy(const std::string& src, const std::filesystem::path& dst) {
+    const int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    const int out = ::open(dst.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = out >= 0;
+    char buf[65536];
+    while (ok) {
+        const ssize_t got = ::read(in, buf, sizeof buf);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < got;) {
+            const ssize_t put = ::write(out, buf + done, size_t(got - done));
+            if (put < 0 && errno == EINTR) continue;
+            ok = put > 0;
+            done += put > 0 ? put : 0;
+        }
+    }
+    ::close(in);
+    if (out >= 0) {
+        ok = ::fsync(out) == 0 && ok;
+        ok = ::close(out) == 0 && ok;
+    }
+    return ok;
+}
+
+// 0 when from now has the name to (and from is gone), else the error: EEXIST when to exists.
+int renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system that cannot refuse the replacement itself.
+    std::error_code ec;
+    if (std::filesystem::exists(to, ec)) return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+AlbumCopy copyToAlbum(const std::string& src, const std::string& folder, const std::string& stamp) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (src.empty() || !fs::is_regular_file(src, ec)) return {false, "saveToPhotosAlbum: no such file: " + src};
+    const fs::path dir = folder;
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir, ec)) return {false, "saveToPhotosAlbum: cannot create " + dir.string()};
+    const std::string failed = "saveToPhotosAlbum: cannot copy " + src + " into " + dir.string();
+    const std::string first = "photo-" + stamp + "-1.jpg";
+    // The copy is whole under a temporary name before it gets a photo's name: neither a full
+    // disk nor a kill leaves a broken photo in the album.
+    const fs::path tmp = dir / albumTemporaryName(first, long(::getpid()));
+    if (!writeWholeCopy(src, tmp)) {
+        fs::remove(tmp, ec);
+        return {false, failed};
+    }
+    for (int n = 1; n < 10000; ++n) {
+        fs::path dst = dir / ("photo-" + stamp + "-" + std::to_string(n) + ".jpg");
+        const int moved = renameNoReplace(tmp, dst); // no photo is overwritten
+        if (moved == 0) return {true, "saveToPhotosAlbum: saved " + dst.string()};
+        if (moved != EEXIST) break;
+    }
+    fs::remove(tmp, ec);
+    return {false, failed};
+}
+
+namespace {
 
 std::unique_ptr<SharedUtils>& sharedSlot() {
     static std::unique_ptr<SharedUtils> u;

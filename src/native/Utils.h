@@ -56,8 +56,16 @@ class SharedUtils {
                                 const std::string& cancel, std::function<void(const std::string&)> answer) = 0;
     virtual void messageBox(const std::string& title, const std::string& message, const std::string& button,
                             std::function<void()> closed) = 0;
+    // A message box about to be shown made ahead (its texts laid out), for a frame with time to
+    // spare: messageBox with the same texts then shows it at once. Nothing where boxes cost
+    // nothing to make.
+    virtual void prepareMessageBox(const std::string& title, const std::string& message, const std::string& button) {
+        (void)title, (void)message, (void)button;
+    }
     virtual void openURL(const std::string& url) = 0;
-    // answer: "saveToPhotosAlbumSuccess" or "saveToPhotosAlbumFailed".
+    // answer: "saveToPhotosAlbumSuccess" or "saveToPhotosAlbumFailed". The desktop copies the
+    // file on a worker thread (its fsync alone takes a frame's milliseconds); the answer comes
+    // on a later frame, once the copy is on the disk or has failed.
     virtual void saveToPhotosAlbum(const std::string& jpegPath, std::function<void(const std::string&)> answer) = 0;
 };
 SharedUtils& sharedUtils();
@@ -71,6 +79,15 @@ inline constexpr eng::Color3B kDimColor{166, 166, 166};
 // followed by the game's name. A non-empty override replaces the XDG base.
 std::string photosAlbumFolder();
 void setPhotosAlbumBase(std::string folder);
+// What saveToPhotosAlbum does off the frame thread: the file copied whole into the folder under
+// the first free "photo-<stamp>-<n>.jpg" (stamp: the local time as YYYYmmdd-HHMMSS), on the disk
+// when it answers true. It logs nothing and reads no setting (it may run on any thread): line
+// is the log line telling what became of it.
+struct AlbumCopy {
+    bool saved = false;
+    std::string line;
+};
+AlbumCopy copyToAlbum(const std::string& jpegPath, const std::string& folder, const std::string& stamp);
 // XDG_PICTURES_DIR read from the text of a user-dirs.dirs file: an absolute folder, "$HOME" at
 // its start replaced by home; nothing when the file names none that can be used.
 std::optional<std::string> picturesDirFrom(const std::string& userDirs, const std::string& home);

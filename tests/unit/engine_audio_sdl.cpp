@@ -271,4 +271,27 @@ TEST_F(SdlAudioTest, MusicStartedOrStoppedWhileSilent) {
     EXPECT_EQ(a.musicPosition(), -1);
 }
 
+// SDL_mixer's decoders are not safe to run on two threads at once: an effect the frame thread
+// decodes itself (its preloading had not begun) must not meet the one decoded aside. Every round
+// leaves one of the two files queued behind the other, so the two decodings overlap often.
+TEST_F(SdlAudioTest, EffectsDecodedOnBothThreadsAtOnceAllPlay) {
+    ASSERT_TRUE(SdlAudioEngine::installOrFallBack());
+    auto& a = static_cast<SdlAudioEngine&>(AudioEngine::getInstance());
+    for (int round = 0; round < 200; ++round) {
+        const char* first = round % 2 ? "tone.mp3" : "click.wav";
+        const char* second = round % 2 ? "click.wav" : "tone.mp3";
+        a.unloadEffect(first);
+        a.unloadEffect(second);
+        a.preloadEffect(first);
+        a.preloadEffect(second);
+        unsigned h = a.playEffect(second);
+        ASSERT_NE(h, 0u) << "round " << round;
+        ASSERT_NE(a.playEffect(first), 0u) << "round " << round;
+        a.stopAllEffects();
+    }
+    int unreadable = 0;
+    for (auto& l : lines_) unreadable += l.find("unreadable") != std::string::npos;
+    EXPECT_EQ(unreadable, 0);
+}
+
 } // namespace

@@ -1244,6 +1244,68 @@ TEST_F(CompositorTest, ASampledQuadCutAtAnyColumnComesOutTheSame) {
     }
 }
 
+// Pixels sampled two at a time come out as those sampled one by one: drawn through clips one
+// column wide (no row has two pixels to pair), a quad gives the same picture as drawn whole, for
+// ADD and OVER, tinted and faded, scaled up and down, turned, from a small texture (read inside
+// its transparent surround), an atlas's rectangle and a large texture, and across transparent
+// texels the pairs skip.
+TEST_F(CompositorTest, PairedSamplesComeOutAsSinglePixelSamples) {
+    auto pattern = [](int w, int h) {
+        std::vector<uint32_t> px;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t k = uint32_t(x * 73 + y * 151) * 2654435761u;
+                const uint8_t a = (x + y) % 5 == 0 ? 0 : uint8_t(k >> 24); // transparent texels between lit ones
+                px.push_back(a == 0 ? 0u : argb(a, uint8_t(a * ((k >> 8) & 0xff) / 255), uint8_t(a * ((k >> 16) & 0xff) / 255), uint8_t(a * (k & 0xff) / 255)));
+            }
+        return textureOf(w, h, px);
+    };
+    struct Source {
+        Ref<Texture> tex;
+        Rect rect;
+    } sources[] = {{pattern(13, 11), Rect(0, 0, 13, 11)}, {pattern(40, 30), Rect(9, 7, 17, 12)},
+                   {pattern(150, 140), Rect(0, 0, 150, 140)}};
+    struct Pose {
+        float scale, turn, x, y;
+    } poses[] = {{2.7f, 0.35f, 20.3f, 8.6f}, {0.45f, 1.9f, 40.7f, 30.2f}, {4.2f, 0.f, 3.5f, 2.25f}, {1.f, 3.f, 50.f, 45.f}};
+    const int W = 72, H = 64;
+    int drawn = 0;
+    for (const Source& src : sources)
+        for (const Pose& pose : poses)
+            for (BlendFunc blend : {BlendFunc::ADDITIVE, BlendFunc::ALPHA_PREMULTIPLIED}) {
+                auto draw = [&](bool columns) {
+                    auto target = Texture::create(W, H);
+                    for (size_t i = 0; i < size_t(W * H); ++i)
+                        target->data()[i] = 0xff000000u | uint32_t(i * 2654435761u >> 8);
+                    Renderer r(*target);
+                    DrawState s;
+                    const float k = pose.scale * 30 / src.rect.size.width;
+                    const float cs = std::cos(pose.turn) * k, sn = std::sin(pose.turn) * k;
+                    s.toTarget = AffineTransform{1, 0, 0, -1, 0, float(H)} * AffineTransform{cs, sn, -sn, cs, pose.x, pose.y};
+                    s.opacity = 0.85f;
+                    s.color = Color3B{240, 170, 90};
+                    const DrawState root{AffineTransform{1, 0, 0, -1, 0, float(H)}, 1, Color3B::WHITE};
+                    for (int x = 0; x < W; x += columns ? 1 : W) {
+                        r.pushClip(Rect(float(x), 0, columns ? 1.f : float(W), float(H)), root);
+                        r.drawTexture(*src.tex, src.rect, src.rect.size, s, blend, nullptr);
+                        r.popClip();
+                    }
+                    return target;
+                };
+                const auto whole = draw(false), single = draw(true);
+                SCOPED_TRACE(testing::Message() << src.rect.size.width << " wide, scale " << pose.scale << " turn "
+                                                << pose.turn << (blend == BlendFunc::ADDITIVE ? " add" : " over"));
+                int differ = 0, changed = 0;
+                for (size_t i = 0; i < size_t(W * H); ++i) {
+                    differ += whole->data()[i] != single->data()[i];
+                    changed += whole->data()[i] != (0xff000000u | uint32_t(i * 2654435761u >> 8));
+                }
+                EXPECT_EQ(differ, 0);
+                drawn += changed > 40;
+            }
+    EXPECT_EQ(drawn, 3 * 4 * 2);
+}
+
 // A particle's samples on its quad's edge read transparency beyond its rectangle whether the
 // rectangle is a whole small texture, part of one beside other texels (an atlas: none of them may
 // bleed in), or part of a texture too large to be copied: the same picture every way, for ADD and

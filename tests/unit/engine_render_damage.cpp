@@ -3,6 +3,7 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -185,6 +186,66 @@ TEST(FrameDamageTest, ManyChangesAreTheirExactUnionAndALargeShareIsWhole) {
 
 // The busy scene composed every frame two ways: into one frame kept with its damage, the way a
 // window is, and from scratch.
+// Where an operation among those both frames end with alike replaces every pixel, it and the
+// operations after it decide the pixel alone: changes beneath it are no damage there. An
+// operation that covers but is followed by one that changed, or that changed itself, hides
+// nothing.
+TEST(FrameDamageTest, WhatTheFramesCommonEndReplacesWholeIsNoDamage) {
+    const Box bg{0, 0, 400, 400}, moving{40, 40, 120, 120}, moved{80, 80, 160, 160};
+    const Box title{20, 20, 200, 100}, inside{30, 30, 190, 90};
+    struct Case {
+        const char* name;
+        bool titleLast;     // the covering title drawn after the moving box (else before it)
+        bool changedAfter;  // a small box after the title changes too
+        bool titleChanges;  // the title itself differs between the frames
+        size_t area;
+    };
+    const size_t whole = 80 * 80 + 80 * 80 - 40 * 40; // the moving box's two places
+    // Of them, under the title's inside: 80 x 50 of the first, 80 x 10 of the second, 40 x 10 of both.
+    const Case cases[] = {
+        {"under the title", true, false, false, whole - (80 * 50 + 80 * 10 - 40 * 10)},
+        {"over the title", false, false, false, whole},
+        {"a change after the title", true, true, false, whole + 100},
+        {"the title changed", true, false, true, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto frame = [&](Box place, int step) {
+            std::vector<DrawSignature> ops{op(bg)};
+            std::vector<FrameDamage::Cover> covers;
+            auto titleOp = [&] {
+                ops.push_back(op(title, k.titleChanges ? 10 + step : 10));
+                covers.push_back({ops.size(), inside}); // its index once the clear is first
+            };
+            if (!k.titleLast) titleOp();
+            ops.push_back(op(place, 1));
+            if (k.titleLast) titleOp();
+            ops.push_back(op({300, 300, 310, 310}, k.changedAfter ? 20 + step : 20));
+            return std::pair{frameOf(400, 400, ops), covers};
+        };
+        FrameDamage d;
+        for (auto [place, step] : {std::pair{moving, 0}, std::pair{moved, 1}}) {
+            auto [ops, covers] = frame(place, step);
+            d.update(std::move(ops), 400, 400, covers);
+        }
+        EXPECT_TRUE(disjoint(d.rects()));
+        if (k.titleChanges) {
+            EXPECT_TRUE(covers(d.rects(), title));
+            EXPECT_TRUE(covers(d.rects(), moving));
+            continue;
+        }
+        EXPECT_EQ(d.area(), k.area);
+        if (k.titleLast && !k.changedAfter) {
+            for (const Box& r : d.rects())
+                EXPECT_TRUE(r.x1 <= inside.x0 || r.x0 >= inside.x1 || r.y1 <= inside.y0 || r.y0 >= inside.y1)
+                    << r.x0 << "," << r.y0 << " " << r.x1 << "," << r.y1;
+        } else {
+            EXPECT_TRUE(covers(d.rects(), moving));
+            EXPECT_TRUE(covers(d.rects(), moved));
+        }
+    }
+}
+
 class DamageTest : public RenderTest {
   protected:
     static constexpr int kW = 200, kH = 300;
@@ -336,6 +397,57 @@ TEST_F(DamageTest, ParticlesCutByTheDamageComeOutAsInAFullFrame) {
         frame("probe step " + std::to_string(i));
         EXPECT_LT(damage.area(), size_t(6 * 80));
     }
+}
+
+// Particles running beneath a still picture that is opaque inside its round corners (a title
+// over twinkling stars), scaled so it is drawn from a rasterisation: the damage leaves out its
+// opaque inside, and every frame is the full picture.
+TEST_F(DamageTest, ParticlesBeneathAStillPicturesOpaqueInsideAreNoDamage) {
+    auto& d = Director::getInstance();
+    const int n = 40;
+    std::vector<uint32_t> px(size_t(n) * n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            // Round corners of radius 8 and a translucent rim two texels wide.
+            const int cx = std::clamp(x, 8, n - 9), cy = std::clamp(y, 8, n - 9);
+            const float r = std::hypot(float(x - cx), float(y - cy));
+            const uint8_t a = r > 8 ? 0 : (x < 2 || y < 2 || x >= n - 2 || y >= n - 2 || r > 6) ? 120 : 255;
+            px[size_t(y) * n + size_t(x)] = argb(a, uint8_t(a * x / n), uint8_t(a / 2), uint8_t(a * y / n));
+        }
+    auto title = Sprite::createWithTexture(textureOf(n, n, px));
+    title->setScale(2.5f);
+    title->setPosition(100, 150); // over the middle of the particle cloud
+    scene->addChild(title, 9);
+    for (int i = 0; i < 30; ++i) d.step(1.f / 60);
+    frame("first");
+    // The picture covers 100 x 100 pixels from (50, 100) (y down); its opaque inside, with a
+    // margin for its rim, the bilinear samples and the bands of rows, as a cross clear of the
+    // round corners.
+    const Box arms[2] = {{50 + 14, 100 + 24, 150 - 14, 200 - 24}, {50 + 24, 100 + 14, 150 - 24, 200 - 14}};
+    auto within = [&](const std::vector<Box>& rects) {
+        size_t n = 0;
+        for (const Box& r : rects)
+            for (const Box& inside : arms) {
+                const Box k{std::max(r.x0, inside.x0), std::max(r.y0, inside.y0), std::min(r.x1, inside.x1),
+                            std::min(r.y1, inside.y1)};
+                if (!k.empty()) n += size_t(k.x1 - k.x0) * size_t(k.y1 - k.y0);
+            }
+        return n;
+    };
+    size_t beneath = 0;
+    for (int i = 0; i < 12; ++i) {
+        d.step(1.f / 60);
+        frame("step " + std::to_string(i));
+        ASSERT_FALSE(damage.wasFull());
+        beneath += within(damage.rects());
+    }
+    EXPECT_EQ(beneath, 0u);
+    // The particles do change there: drawn without the picture, they damage its inside.
+    title->setVisible(false);
+    frame("hidden");
+    d.step(1.f / 60);
+    frame("hidden, a step on");
+    EXPECT_GT(within(damage.rects()), 1000u);
 }
 
 // Particles running over sprites that stand still: once the same leading operations have stood

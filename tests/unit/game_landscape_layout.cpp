@@ -140,7 +140,8 @@ TEST_F(LandscapeLayout, PlayScenesHoldTheirContentOnTheStageBetweenTheFurniture)
                         << tag << " " << text(box) << " over " << furniture[j].first << " "
                         << text(furniture[j].second);
             }
-            // Every page's sub-tools wait on the canvas, clear of the menu's buttons.
+            // Every page's sub-tools wait on the canvas, clear of the menu's buttons, and beside
+            // the stage, not across the room from it: their left edge within 60 of its right edge.
             if (auto* play = dynamic_cast<PlayLayerMain*>(root))
                 for (int page = 1; page <= play->bench()->getPageCount(); ++page)
                     for (int slot = 1; ToolLayer* t = play->bench()->getTool(page, slot); ++slot) {
@@ -149,6 +150,9 @@ TEST_F(LandscapeLayout, PlayScenesHoldTheirContentOnTheStageBetweenTheFurniture)
                         const Rect box = sub->getWorldBoundingBox();
                         EXPECT_TRUE(inside(box, canvas()))
                             << "sub-tool of " << t->getTag() << " " << text(box);
+                        EXPECT_LE(box.getMinX() - stageBox.getMaxX(), 60)
+                            << "sub-tool of " << t->getTag() << " " << text(box) << " far from the stage "
+                            << text(stageBox);
                         for (const auto& c : root->m_layerMenu->getChildren())
                             EXPECT_TRUE(apart(box, c->getWorldBoundingBox()))
                                 << "sub-tool of " << t->getTag() << " " << text(box) << " under menu button "

@@ -60,9 +60,10 @@ class FakeUtils : public Utils::SharedUtils {
     std::vector<Box>* boxes;
     std::vector<std::string>* urls;
     std::vector<std::pair<std::string, std::function<void(const std::string&)>>>* albumSaves;
+    std::vector<Box>* preparedBoxes;
     FakeUtils(std::vector<Alert>* a, std::vector<Box>* b, std::vector<std::string>* u,
-              std::vector<std::pair<std::string, std::function<void(const std::string&)>>>* s)
-        : alerts(a), boxes(b), urls(u), albumSaves(s) {}
+              std::vector<std::pair<std::string, std::function<void(const std::string&)>>>* s, std::vector<Box>* p)
+        : alerts(a), boxes(b), urls(u), albumSaves(s), preparedBoxes(p) {}
     void setColorDim(eng::Node*, bool) override {}
     void startAlertView(const std::string& t, const std::string& m, const std::string& y, const std::string& c,
                         std::function<void(const std::string&)> answer) override {
@@ -70,6 +71,9 @@ class FakeUtils : public Utils::SharedUtils {
     }
     void messageBox(const std::string& t, const std::string& m, const std::string& b, std::function<void()> closed) override {
         boxes->push_back({t, m, b, std::move(closed)});
+    }
+    void prepareMessageBox(const std::string& t, const std::string& m, const std::string& b) override {
+        preparedBoxes->push_back({t, m, b, nullptr});
     }
     void openURL(const std::string& url) override { urls->push_back(url); }
     void saveToPhotosAlbum(const std::string& path, std::function<void(const std::string&)> answer) override {
@@ -127,7 +131,7 @@ class MenuTest : public ::testing::Test {
         fu.setSearchPaths({});
         fu.setWritablePath((root / "writable").string() + "/");
         eng::TextureCache::getInstance().removeAllTextures();
-        Utils::installSharedUtils(std::make_unique<FakeUtils>(&alerts, &boxes, &urls, &albumSaves));
+        Utils::installSharedUtils(std::make_unique<FakeUtils>(&alerts, &boxes, &urls, &albumSaves, &preparedBoxes));
         ads::AdsPopupManager::install(std::make_unique<FakeAds>(&ads));
         // Cases may replace the cross-promotion module's button maker; the next case gets it back.
         savedMoreGamesFactory = LayerMenuSec::getMoreGamesButtonFactory();
@@ -247,6 +251,7 @@ class MenuTest : public ::testing::Test {
     int logId = 0;
     std::vector<Alert> alerts;
     std::vector<Box> boxes;
+    std::vector<Box> preparedBoxes; // message boxes made ahead
     std::vector<std::string> urls;
     std::vector<std::pair<std::string, std::function<void(const std::string&)>>> albumSaves;
     FakeAds::State ads;

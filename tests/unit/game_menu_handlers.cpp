@@ -177,6 +177,8 @@ TEST_F(MenuHandlers, ForwardAndBackwardReplaceThroughTheLoadingSceneWithoutAdCod
     EXPECT_EQ(previous, 1);
 }
 
+// The photo is drawn on the press; its popup is made on the next frame, the photo's drawing
+// alone taking much of a frame.
 TEST_F(MenuHandlers, ScreenshotDrawsOnlyTheScreenshotLayerIntoAnRgb565CanvasTarget) {
     // Background layer: blue; a menu button drawn over it in the scene must not appear.
     auto background = Layer::create();
@@ -187,13 +189,20 @@ TEST_F(MenuHandlers, ScreenshotDrawsOnlyTheScreenshotLayerIntoAnRgb565CanvasTarg
     rootLayer->addChild(background, -999);
 
     Ref<RenderTexture> shot;
+    int builds = 0;
     MenuLayer::setSaveImagePopupBuilder([&](const Ref<RenderTexture>& s, MenuLayer::CloseFunc) {
         shot = s;
+        ++builds;
         return Ref<Layer>(Layer::create());
     });
     auto bar = LayerMenuSec::create(LayerMenuSec::SHOW_MENU, {.screenshotLayer = Ref<Node>(background)});
     rootLayer->addChild(bar, 1000);
     bar->runHandler(MenuLayer::typeCamera);
+    bar->runHandler(MenuLayer::typeCamera); // pressed twice in one frame: one popup
+    frames(1);
+    EXPECT_FALSE(shot) << "the popup is made on the frame after the photo's";
+    frames(1);
+    EXPECT_EQ(builds, 1);
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->getPixelFormat(), PixelFormat::RGB565);
     EXPECT_EQ(shot->getPixelsWide(), 640);
@@ -230,6 +239,7 @@ TEST_F(MenuHandlers, OnAWindowTallerThanTheCanvasTheScreenshotHoldsTheCanvas) {
     });
     auto menu = addMenu({.screenshotLayer = Ref<Node>(background)});
     menu->runHandler(MenuLayer::typeCamera);
+    frames(2); // the popup comes on the next frame
     MenuLayer::setSaveImagePopupBuilder(config_popup::createSaveImage);
     ASSERT_TRUE(shot);
     ASSERT_EQ(shot->getPixelsHigh(), 960);

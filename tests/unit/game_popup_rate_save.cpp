@@ -342,6 +342,80 @@ TEST_F(SavePopup, ASuccessfulSaveWritesTheScreenshotAndLogoAtFrameSizeAndClosesA
     EXPECT_FALSE(isOpen(popup));
 }
 
+// The box that answers a save is made ahead, once the pop-in is over, with the texts it then
+// shows, also while a Save pressed sooner is being written; not once the box has been shown.
+TEST_F(SavePopup, TheSavedBoxIsMadeAheadAfterThePopInWithTheTextsItShows) {
+    auto reopen = [this] {
+        preparedBoxes.clear();
+        albumSaves.clear();
+        boxes.clear();
+        popup = G::showPopup([this](std::function<void()> close) { return config_popup::createSaveImage(shot, close); },
+                             root_.get(), false);
+        ASSERT_NE(popup, nullptr);
+    };
+    reopen();
+    seconds(0.25f); // the pop-in's 0.2 s
+    EXPECT_TRUE(preparedBoxes.empty());
+    seconds(0.1f);
+    ASSERT_EQ(preparedBoxes.size(), 1u);
+    EXPECT_EQ(preparedBoxes[0].title, "Photo Saved!");
+    EXPECT_EQ(preparedBoxes[0].message, "Your image was saved to your Camera Roll!");
+    EXPECT_EQ(preparedBoxes[0].button, "Ok");
+    save();
+    ASSERT_EQ(albumSaves.size(), 1u);
+    albumSaves[0].second("saveToPhotosAlbumSuccess");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, preparedBoxes[0].title);
+    EXPECT_EQ(boxes[0].message, preparedBoxes[0].message);
+    EXPECT_EQ(boxes[0].button, preparedBoxes[0].button);
+    EXPECT_EQ(preparedBoxes.size(), 1u);
+
+    reopen(); // Save during the pop-in, the album answering after 0.3 s
+    frames(3);
+    save();
+    ASSERT_EQ(albumSaves.size(), 1u);
+    seconds(0.1f);
+    EXPECT_EQ(preparedBoxes.size(), 1u) << "made while the photo was written";
+    albumSaves[0].second("saveToPhotosAlbumSuccess");
+    EXPECT_EQ(boxes.size(), 1u);
+
+    reopen(); // the album answering before 0.3 s
+    tap(centreOf(findNamed(popup, config_popup::kSaveButtonName)));
+    for (int i = 0; i < 17 && albumSaves.empty(); ++i) written(); // the press animation, the writing
+    ASSERT_EQ(albumSaves.size(), 1u);
+    ASSERT_TRUE(preparedBoxes.empty()) << "not yet 0.3 s";
+    albumSaves[0].second("saveToPhotosAlbumSuccess");
+    EXPECT_EQ(boxes.size(), 1u);
+    seconds(0.3f);
+    EXPECT_TRUE(preparedBoxes.empty()) << "the box is up already";
+}
+
+// The photo's drawing for its file is made once the pop-in is over, not on Save's frame: what
+// the photo shows is what it showed then (here its pictures are hidden after it, and the file
+// still holds the screenshot and the logo).
+TEST_F(SavePopup, ThePhotoIsDrawnForItsFileAfterThePopInNotOnSavesFrame) {
+    popup = G::showPopup([this](std::function<void()> close) { return config_popup::createSaveImage(shot, close); },
+                         root_.get(), false);
+    ASSERT_NE(popup, nullptr);
+    seconds(0.4f);
+    Node* photo = findNamed(popup, config_popup::kPhotoName);
+    ASSERT_NE(photo, nullptr);
+    ASSERT_EQ(photo->getChildren().size(), 2u); // the screenshot and the logo
+    for (auto& c : photo->getChildren()) c->setVisible(false);
+    save();
+    ASSERT_EQ(albumSaves.size(), 1u);
+    Jpeg jpeg;
+    ASSERT_TRUE(readJpeg(photoPath(), jpeg));
+    EXPECT_TRUE(near(jpeg.at(768, 1024), 0, 0, 255));
+    EXPECT_TRUE(near(jpeg.at(2 * 688, 2048 - 2 * 50), 255, 0, 0));
+    // A failed save lets the player try again: that photo is drawn on its press.
+    albumSaves[0].second("saveToPhotosAlbumFailed");
+    save();
+    ASSERT_EQ(albumSaves.size(), 2u);
+    ASSERT_TRUE(readJpeg(photoPath(), jpeg));
+    EXPECT_TRUE(near(jpeg.at(768, 1024), 0, 0, 0)) << "drawn again, as the photo now is";
+}
+
 TEST_F(SavePopup, TheSavedMessageIsInTheChosenLanguage) {
     save();
     ASSERT_EQ(albumSaves.size(), 1u);

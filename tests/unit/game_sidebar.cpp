@@ -386,6 +386,54 @@ TEST_F(Sidebar, RefillDropsThePreviousCategorysTexturesEvenOfTheChosenIcon) {
     EXPECT_NE(cache.getTextureForKey(config_sidebar::kCloseImage), nullptr);
 }
 
+// The refill's frame (a tap on a bench button) decodes no icon: the icons appear over the next
+// frames as their pictures are decoded, a budget of pixels a frame, the close item and the top
+// rows first; a refill before the end leaves nothing of the old filling to decode.
+TEST_F(Sidebar, ARefillDecodesNoIconOnItsFrameAndShowsThemTopRowFirstOverTheNextFrames) {
+    build(kTablet);
+    sidebar->setVisible(true);
+    fill("icons/dress/%d.png", 24);
+    auto shown = [this](int tag) {
+        auto* l = dynamic_cast<SpriteLayer*>(icon(tag));
+        return l && l->getSprite() && l->getSprite()->isVisible() && !l->getSprite()->getTexture()->isPending();
+    };
+    std::vector<int> reading; // the cells from the top left, row by row
+    for (auto& row : rows())
+        reading.insert(reading.end(), row.begin(), row.end());
+    ASSERT_EQ(reading.size(), 25u);
+    frames(1); // the filling's own frame
+    for (int tag : reading) {
+        auto* l = dynamic_cast<SpriteLayer*>(icon(tag));
+        ASSERT_TRUE(l && l->getSprite()) << tag;
+        EXPECT_TRUE(l->getSprite()->getTexture()->isPending()) << tag;
+        EXPECT_FALSE(l->getSprite()->isVisible()) << tag;
+        EXPECT_EQ(l->getContentSize(), Size(kIcon, kIcon)) << tag; // from the file's header
+    }
+    EXPECT_FALSE(shown(skeleton::SidebarCloseButton));
+    frames(1);
+    // 131,072 pixels: the close item (80 x 80) and 8 icons of 120 x 120, the 9th begun.
+    EXPECT_TRUE(shown(skeleton::SidebarCloseButton));
+    size_t first = 0;
+    while (first < reading.size() && shown(reading[first])) ++first;
+    EXPECT_EQ(first, 8u);
+    for (size_t k = first; k < reading.size(); ++k) EXPECT_FALSE(shown(reading[k])) << reading[k];
+    frames(2);
+    for (int tag : reading) EXPECT_TRUE(shown(tag)) << tag;
+    EXPECT_EQ(sidebar->pendingIcons(), 0u);
+
+    fill("icons/earrings/%d.png", 15);
+    EXPECT_EQ(sidebar->pendingIcons(), 15u); // the reset and close pictures stay decoded
+    frames(2);
+    fill("icons/dress/%d.png", 24); // before the earrings were all decoded
+    auto& cache = TextureCache::getInstance();
+    for (int i = 1; i <= 15; ++i)
+        EXPECT_EQ(cache.getTextureForKey("icons/earrings/" + std::to_string(i) + ".png"), nullptr) << i;
+    EXPECT_EQ(sidebar->pendingIcons(), 24u);
+    frames(4);
+    EXPECT_EQ(sidebar->pendingIcons(), 0u);
+    for (int tag : reading) EXPECT_TRUE(shown(tag)) << tag;
+}
+
 TEST_F(Sidebar, StyleOfAFormatIsFilledInAndTheNumberFollows) {
     EXPECT_EQ(config_sidebar::iconFormatFor("dress/icons/hair/color/%d/%s.png", 3),
               "dress/icons/hair/color/3/%d.png");

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "app/GameScene.h"
 #include "app_support.h"
+#include "engine/BackgroundWork.h"
 #include "engine/ColorLayer.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
@@ -142,6 +144,49 @@ TEST_F(NativeBridge, ADialogTakesEveryTouchAwayFromTheScene) {
     EXPECT_TRUE(closed);
     tapAt(eng::Vec2(20, 20));
     EXPECT_EQ(began, 2);
+}
+
+// A box made ahead is the one shown by the next message box with the same texts (its labels
+// laid out once); other texts, or another visible size, get a box of their own.
+TEST_F(NativeBridge, AMessageBoxMadeAheadIsShownByTheNextBoxWithItsTexts) {
+    auto root = Layer::create();
+    auto scene = eng::Scene::create();
+    scene->addChild(root);
+    Director::getInstance().runScene(scene);
+    frame();
+    int closed = 0;
+    auto show = [&closed](const std::string& message) {
+        Utils::sharedUtils().messageBox("Saved", message, "OK", [&closed] { ++closed; });
+        return alerts::topAlert();
+    };
+    eng::Node* ahead = alerts::prepareAlert("Saved", "The photo is in the album.", "OK", "");
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_FALSE(alerts::isShowing()) << "made, not shown";
+    EXPECT_EQ(show("The photo is in the album."), ahead);
+    EXPECT_EQ(alerts::topMessage(), "The photo is in the album.");
+    EXPECT_TRUE(alerts::answerTop(true));
+    frame();
+    EXPECT_EQ(closed, 1) << "the box made ahead answers the box shown";
+    // Let go once a box was shown: the same texts again make a new box.
+    eng::Node* again = show("The photo is in the album.");
+    ASSERT_NE(again, nullptr);
+    alerts::answerTop(true);
+    frame();
+    ahead = alerts::prepareAlert("Saved", "The photo is in the album.", "OK", "");
+    EXPECT_NE(show("Another message."), ahead);
+    alerts::answerTop(true);
+    frame();
+    const eng::Size visibleBefore = Director::getInstance().getVisibleSize();
+    ahead = alerts::prepareAlert("Saved", "The photo is in the album.", "OK", "");
+    const eng::Size frameSize = Director::getInstance().getFrameSize();
+    Director::getInstance().setFrameSize(eng::Size(frameSize.width * 2, frameSize.height));
+    ASSERT_NE(Director::getInstance().getVisibleSize(), visibleBefore);
+    eng::Node* wide = show("The photo is in the album.");
+    EXPECT_NE(wide, ahead) << "made for another visible size";
+    alerts::answerTop(true);
+    frame();
+    Director::getInstance().setFrameSize(frameSize);
+    EXPECT_EQ(closed, 4);
 }
 
 // The frame as the window would show it, at the frame's pixel size.
@@ -330,6 +375,7 @@ TEST_F(NativeBridge, PhotosGoIntoTheGamesAlbumFolderUnderUniqueNames) {
     save(shot.string());
     save((dir / "missing.jpg").string());
     EXPECT_TRUE(answers.empty()) << "answers come on a later frame";
+    eng::background::waitIdle(); // the copies are made on the worker thread
     frame();
     EXPECT_EQ(answers, (std::vector<std::string>{"saveToPhotosAlbumSuccess", "saveToPhotosAlbumSuccess",
                                                  "saveToPhotosAlbumFailed"}));
@@ -690,6 +736,7 @@ TEST_F(NativeBridge, AFullDiskLeavesNoBrokenPhotoInTheAlbum) {
         auto old = std::signal(SIGXFSZ, SIG_IGN);
         FileSizeLimit limit(100 * 1024);
         Utils::sharedUtils().saveToPhotosAlbum(shot.string(), [&answers](const std::string& a) { answers.push_back(a); });
+        eng::background::waitIdle(); // the copy, on the worker thread, within the limit
         std::signal(SIGXFSZ, old);
     }
     frame();
@@ -699,11 +746,44 @@ TEST_F(NativeBridge, AFullDiskLeavesNoBrokenPhotoInTheAlbum) {
     // With room again the same photo is saved whole.
     answers.clear();
     Utils::sharedUtils().saveToPhotosAlbum(shot.string(), [&answers](const std::string& a) { answers.push_back(a); });
+    eng::background::waitIdle();
     frame();
     EXPECT_EQ(answers, (std::vector<std::string>{"saveToPhotosAlbumSuccess"}));
     const std::vector<std::string> files = albumFiles();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(fs::file_size(fs::path(Utils::photosAlbumFolder()) / files[0]), 200000u);
+    fs::remove_all(dir);
+}
+
+// The copy and its fsync leave the frame thread: the call returns before the photo is in the
+// album, and the answer, its log line with it, comes on the first frame after the copy is on the
+// disk; a copy that fails is answered as a failure the same way.
+TEST_F(NativeBridge, TheAlbumCopyIsMadeOffTheFrameThreadAndAnsweredOnceItIsOnTheDisk) {
+    const fs::path dir = fs::temp_directory_path() / ("cafe-async-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    Utils::setPhotosAlbumBase((dir / "Pictures").string());
+    const fs::path shot = bigPhotoFile(dir);
+    // The worker is held by a job before it, so the copy cannot have been made inside the call.
+    auto release = std::make_shared<std::promise<void>>();
+    eng::background::run([gate = release->get_future().share()] { gate.wait(); }, nullptr);
+    std::vector<std::string> answers;
+    auto answer = [&answers](const std::string& a) { answers.push_back(a); };
+    Utils::sharedUtils().saveToPhotosAlbum(shot.string(), answer);
+    Utils::sharedUtils().saveToPhotosAlbum((dir / "missing.jpg").string(), answer);
+    frame();
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(albumFiles(), std::vector<std::string>{}) << "copied on the frame thread";
+    EXPECT_FALSE(log.hasPrefix("saveToPhotosAlbum:"));
+    release->set_value();
+    eng::background::waitIdle();
+    const std::vector<std::string> files = albumFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(fs::file_size(fs::path(Utils::photosAlbumFolder()) / files[0]), 200000u);
+    EXPECT_TRUE(answers.empty()) << "answered only on the frame thread";
+    frame();
+    EXPECT_EQ(answers, (std::vector<std::string>{"saveToPhotosAlbumSuccess", "saveToPhotosAlbumFailed"}));
+    EXPECT_TRUE(log.has("saveToPhotosAlbum: saved " + (fs::path(Utils::photosAlbumFolder()) / files[0]).string()));
+    EXPECT_TRUE(log.has("saveToPhotosAlbum: no such file: " + (dir / "missing.jpg").string()));
     fs::remove_all(dir);
 }
 
@@ -721,7 +801,8 @@ TEST_F(NativeBridge, AKillDuringTheAlbumCopyLeavesNoPhotoAndItsLeftoverGoesAtThe
         rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
         FileSizeLimit limit(100 * 1024);
-        Utils::sharedUtils().saveToPhotosAlbum(shot.string(), nullptr);
+        // The copy itself, on this thread: a forked child has no worker thread.
+        Utils::copyToAlbum(shot.string(), album.string(), "20270102-101010");
         ::_exit(0); // not reached when the copy is cut short
     }
     int status = 0;

@@ -590,6 +590,39 @@ TEST_F(MakeupTools, TheBlusherPaintsThroughTheMediumDotAtNineTenths) {
     EXPECT_EQ(targetAt(blush, beyond) >> 24, 0u);
 }
 
+TEST_F(MakeupTools, EveryPaintingToolInHerHandTakesTheChosenColour) {
+    REQUIRE_ART();
+    struct Row {
+        int page, slot, item;
+        const char* picture;
+    };
+    const Row rows[] = {
+        {1, 2, 7, "makeup/tools/buttons/eyebrow/7.png"},  {1, 3, 12, "makeup/tools/buttons/eyeshadow/12.png"},
+        {1, 4, 20, "makeup/tools/buttons/eyeline/20.png"}, {1, 5, 3, "makeup/tools/buttons/eyelash/3.png"},
+        {2, 1, 4, "makeup/tools/buttons/blusher/4.png"},   {2, 2, 9, "makeup/tools/buttons/lipstick/9.png"},
+    };
+    makeup::LayerMain* r = enter();
+    for (const Row& row : rows) {
+        ToolLayer* tool = r->bench()->getSubTool(row.page, row.slot);
+        ASSERT_NE(tool, nullptr) << row.picture;
+        tapButton(r, row.page, row.slot);
+        choose(r, row.item);
+        EXPECT_TRUE(ends(imageOf(tool), row.picture)) << imageOf(tool);
+    }
+    // Where the paint goes back to her own (the brows by their sidebar's reset item, the eyeline
+    // by the scene's reset), the pencil and the liner are bare again; the others keep their colour.
+    tapButton(r, 1, 2);
+    choose(r, makeup::SidebarResetButton);
+    EXPECT_TRUE(ends(imageOf(r->bench()->getSubTool(1, 2)), "makeup/tools/buttons/102b.png"))
+        << imageOf(r->bench()->getSubTool(1, 2));
+    r->reset();
+    frames(2);
+    EXPECT_TRUE(ends(imageOf(r->bench()->getSubTool(1, 4)), "makeup/tools/buttons/104b.png"))
+        << imageOf(r->bench()->getSubTool(1, 4));
+    EXPECT_TRUE(ends(imageOf(r->bench()->getSubTool(1, 3)), "makeup/tools/buttons/eyeshadow/12.png"));
+    EXPECT_TRUE(ends(imageOf(r->bench()->getSubTool(2, 2)), "makeup/tools/buttons/lipstick/9.png"));
+}
+
 // The ten buttons as the game describes them: the icons and items of each sidebar, the paint a
 // painted part takes before any choice, and the line said at the first tap.
 TEST_F(MakeupTools, EveryButtonOpensItsItemsAndSaysItsLine) {

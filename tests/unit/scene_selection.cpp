@@ -456,3 +456,32 @@ TEST_F(Selection, MissingArtIsLoggedAndEveryChoiceStillStands) {
 }
 
 } // namespace
+
+// On every device class in both orientations the marker of each of the three choices stands on
+// the canvas, 10 from its edges (on the tall phone in landscape the portrait offset put it 6
+// below the canvas under the lower cards).
+TEST_F(Selection, TheMarkerOfEveryChoiceStaysOnTheCanvas) {
+    if (!useGeneratedTree("characters/select.png")) GTEST_SKIP() << "no generated resource tree";
+    const Size frames[] = {{640, 960}, {960, 640}, {640, 1136}, {1136, 640}, {1536, 2048}, {2048, 1536}};
+    for (const Size& f : frames)
+        for (int scene = 0; scene < 2; ++scene)
+            for (int tag : {101, 102, 103}) {
+                SCOPED_TRACE(std::to_string(int(f.width)) + " x " + std::to_string(int(f.height)) + " scene " +
+                             std::to_string(scene) + " choice " + std::to_string(tag));
+                useDevice(f.width, f.height);
+                getGlobalInstance().setFuncID(GlobalObj::funcMakeup);
+                Ref<selection::SelectionMain> root;
+                if (scene == 0) root = Ref<selection::SelectionMain>(runScene<SelFuncScene>()->layerMain());
+                else root = Ref<selection::SelectionMain>(runScene<SelModelScene>()->layerMain());
+                choose(root.get(), tag);
+                SpriteLayer* marker = root->choiceLayer()->marker();
+                ASSERT_TRUE(marker->isVisible());
+                const Rect box = marker->getWorldBoundingBox();
+                ASSERT_GT(box.size.height, 40);
+                const float e = skeleton::kEdgeClearance;
+                EXPECT_GE(box.getMinX(), G::canvasOrigin.x + e);
+                EXPECT_GE(box.getMinY(), G::canvasOrigin.y + e);
+                EXPECT_LE(box.getMaxX(), G::canvasOrigin.x + G::canvasSize.width - e);
+                EXPECT_LE(box.getMaxY(), G::canvasOrigin.y + G::canvasSize.height - e);
+            }
+}

@@ -21,6 +21,18 @@ int mixVolume(float v) { return int(std::lround(v * MIX_MAX_VOLUME)); }
 double steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
+
+// SDL_mixer's loaders (and SDL's format conversion under them) are not safe on two threads at
+// once: a file decoded on the frame thread while another is decoded aside could come out
+// "Unrecognized audio format". Every load takes this lock; a wait is one effect's decoding.
+std::mutex& decoding() {
+    static std::mutex m;
+    return m;
+}
+Mix_Chunk* decodeEffect(const std::string& full) {
+    std::lock_guard<std::mutex> lock(decoding());
+    return Mix_LoadWAV(full.c_str());
+}
 } // namespace
 
 class SdlAudioEngine::Preloader {
@@ -85,7 +97,7 @@ class SdlAudioEngine::Preloader {
             const std::string file = current_;
             lock.unlock();
             Decoded d;
-            d.chunk = Mix_LoadWAV(file.c_str());
+            d.chunk = decodeEffect(file);
             if (!d.chunk) d.error = Mix_GetError();
             lock.lock();
             done_[file] = std::move(d);
@@ -114,11 +126,6 @@ std::unique_ptr<SdlAudioEngine> SdlAudioEngine::open() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    // SDL chooses its sample converters at the first conversion, unguarded: made here, before
-    // the preloading thread and this one can both be the first (an effect then failed to load,
-    // "No conversion from source format to float available" or "Unrecognized audio format").
-    SDL_AudioCVT cvt;
-    SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, 22050, AUDIO_F32SYS, 2, 44100);
     // SDL2_mixer starts with 8 channels; a voice line, a click and praise must overlap.
     Mix_AllocateChannels(kChannels);
     auto e = std::unique_ptr<SdlAudioEngine>(new SdlAudioEngine);
@@ -160,7 +167,11 @@ Mix_Music* SdlAudioEngine::loadMusic(const std::string& file) {
     std::string full = resolve(file);
     if (full.empty()) return nullptr;
     if (auto it = musics_.find(full); it != musics_.end()) return it->second;
-    Mix_Music* m = Mix_LoadMUS(full.c_str());
+    Mix_Music* m = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(decoding());
+        m = Mix_LoadMUS(full.c_str());
+    }
     if (!m) {
         if (reportedBad_.insert(full).second) log("[audio] sound unreadable: %s (%s)", file.c_str(), Mix_GetError());
         return nullptr;
@@ -176,7 +187,7 @@ Mix_Chunk* SdlAudioEngine::loadEffect(const std::string& file) {
     Mix_Chunk* c = nullptr;
     std::string error;
     if (!preloader_ || !preloader_->take(full, c, error)) {
-        c = Mix_LoadWAV(full.c_str());
+        c = decodeEffect(full);
         if (!c) error = Mix_GetError();
     }
     if (!c) {

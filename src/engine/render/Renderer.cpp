@@ -56,6 +56,10 @@ struct CacheEntry {
     uint64_t derivedFrom = 0;
     int changed[4] = {0, 0, 0, 0};
     bool opaque = false; // every pixel whole and opaque: drawn over anything it replaces it
+    // Bands of rows (entry pixels) inside which every pixel is opaque, once the entry is complete
+    // (a picture with round corners: most of it), found once per content.
+    std::vector<Renderer::Clip> opaqueBands;
+    bool bandsFound = false;
     bool shared = false; // of a kept picture, in Cache::shared: never changed in place
     CacheEntry() = default;
     CacheEntry(const CacheEntry&) = delete;
@@ -319,6 +323,39 @@ std::vector<Renderer::Clip> reachBands(const std::vector<Vec2>& hull, const Affi
     return out;
 }
 
+// Rows of kBand pixels of the image and, in each, the columns where every pixel is opaque (the
+// longest run of them in the band's first row, narrowed by the rows below it).
+std::vector<Renderer::Clip> opaqueRowBands(pixman_image_t* image) {
+    constexpr int kBand = 8;
+    std::vector<Renderer::Clip> out;
+    const int w = pixman_image_get_width(image), h = pixman_image_get_height(image);
+    const uint32_t* px = pixman_image_get_data(image);
+    const size_t stride = size_t(pixman_image_get_stride(image)) / 4;
+    if (!px || pixman_image_get_format(image) != PIXMAN_a8r8g8b8) return out;
+    // The longest run of opaque pixels of a row within [a, b).
+    auto longest = [](const uint32_t* row, int& a, int& b) {
+        int la = a, lb = a;
+        for (int x = a; x < b;) {
+            if ((row[x] >> 24) != 0xff) {
+                ++x;
+                continue;
+            }
+            int e = x;
+            while (e < b && (row[e] >> 24) == 0xff) ++e;
+            if (e - x > lb - la) la = x, lb = e;
+            x = e;
+        }
+        a = la, b = lb;
+    };
+    for (int y0 = 0; y0 < h; y0 += kBand) {
+        const int y1 = std::min(h, y0 + kBand);
+        int a = 0, b = w;
+        for (int y = y0; y < y1 && a < b; ++y) longest(px + size_t(y) * stride, a, b);
+        if (a < b) out.push_back({a, y0, b, y1});
+    }
+    return out;
+}
+
 pixman_op_t opFor(BlendFunc b) {
     using F = BlendFactor;
     if (b.dst == F::Zero) return b.src == F::Zero ? PIXMAN_OP_CLEAR : PIXMAN_OP_SRC;
@@ -495,17 +532,18 @@ inline uint32_t blendSample(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t
     return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(src, x), zero)));
 }
 
-// Two neighbouring pixels at once, lane for lane the same arithmetic as blendSample (a pixel whose
-// texels are all transparent comes out unchanged, as when it is skipped; two such are not
-// written). f2: f in both halves. The two pixels' left texels share a vector and so do their right
-// ones, so each interpolation step is one multiply for both.
+// Two neighbouring pixels at once, lane for lane the same arithmetic as blendSample. f2: f in both
+// halves. The two pixels' left texels share a vector and so do their right ones, so each
+// interpolation step is one multiply for both. A pixel whose texels are all transparent comes
+// out unchanged (ADD adds nothing; OVER keeps 255/255 of it, which the rounding gives back
+// exactly), so such pairs take no branch of their own: they lie scattered between a star's
+// points, and the mispredicted skips cost more than the arithmetic they saved.
 inline void blendPair(const uint32_t* a, const uint32_t* b, size_t stride, uint32_t wxa, uint32_t wya, uint32_t wxb,
                       uint32_t wyb, bool add, __m128i f2, uint32_t* out) {
     const __m128i zero = _mm_setzero_si128();
     auto load = [](const uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
     const __m128i top = _mm_unpacklo_epi32(load(a), load(b));               // a left, b left, a right, b right
     const __m128i bottom = _mm_unpacklo_epi32(load(a + stride), load(b + stride));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(top, bottom), zero)) == 0xffff) return;
     __m128i w = _mm_set_epi32(0, 0, int(wxa | wxb << 16), int(wya | wyb << 16));
     w = _mm_unpacklo_epi16(w, w);
     const __m128i wy = _mm_unpacklo_epi32(w, w), wx = _mm_unpackhi_epi32(w, w); // a's four lanes, then b's
@@ -688,6 +726,10 @@ struct Renderer::Command {
     std::optional<Sampling> sampling; // sampled quads (no src: the batch holds their textures alive)
     std::shared_ptr<const std::vector<uint32_t>> texels; // what a sampled quad reads, when not its texture's own
     std::vector<Clip> reach; // bands outside which it changes no pixel; empty: the whole clip
+    // A rasterisation opaque in part (round corners), laid over untinted and whole: where its
+    // pixels are opaque it replaces what lies beneath as in cover. Found only for the damage,
+    // and only when it asks (most rasterisations never stand where it looks).
+    std::shared_ptr<CacheEntry> partlyOpaque;
     DrawSignature sig;
 };
 
@@ -891,7 +933,21 @@ void Renderer::flush() {
         frame.clear();
         frame.reserve(commands_.size());
         for (const Command& c : commands_) frame.push_back(c.sig);
-        damage_->update(std::move(frame), W, H);
+        // What the operations the frame ends with as the last one did replace whole.
+        thread_local std::vector<FrameDamage::Cover> covers;
+        covers.clear();
+        for (size_t i = damage_->commonEnd(frame); i < commands_.size(); ++i) {
+            const Command& c = commands_[i];
+            if (!c.cover.empty()) covers.push_back({i, c.cover});
+            if (CacheEntry* e = c.partlyOpaque.get()) {
+                if (!e->bandsFound) e->opaqueBands = opaqueRowBands(e->image), e->bandsFound = true;
+                for (const Clip& b : e->opaqueBands) {
+                    const Clip k = intersect({b.x0 - c.sx + c.dx, b.y0 - c.sy + c.dy, b.x1 - c.sx + c.dx, b.y1 - c.sy + c.dy}, c.clip);
+                    if (!k.empty()) covers.push_back({i, k});
+                }
+            }
+        }
+        damage_->update(std::move(frame), W, H, covers);
         boxes = damage_->rects();
         if (const size_t n = damage_->backdropWanted(); n > 0 && !boxes.empty()) {
             // Made once, over the whole target, from the operations that did not change lately.
@@ -1549,6 +1605,7 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         e.derivedFrom = e.serial;
         e.serial = ++c.builds;
         e.opaque = false;
+        e.bandsFound = false;
         e.changed[0] = d.x0, e.changed[1] = d.y0, e.changed[2] = d.x1, e.changed[3] = d.y1;
         e.key = key;
     }
@@ -1652,9 +1709,14 @@ void Renderer::drawTexture(const Texture& tex, const Rect& srcRect, Size quadSiz
         cached.changed[0] = int(dx) + e.changed[0], cached.changed[1] = int(dy) + e.changed[1];
         cached.changed[2] = int(dx) + e.changed[2], cached.changed[3] = int(dy) + e.changed[3];
     }
-    // Over an opaque rasterisation, untinted and whole, the pixels beneath only get replaced.
-    const bool replaces = e.opaque && op == PIXMAN_OP_OVER && s.opacity >= 1 && isWhite(s.color);
+    // Over an opaque rasterisation, untinted and whole, the pixels beneath only get replaced; over
+    // one opaque in part, there.
+    const bool whole = op == PIXMAN_OP_OVER && s.opacity >= 1 && isWhite(s.color);
+    const bool replaces = e.opaque && whole;
+    const size_t recorded = commands_.size();
     compositeTinted(replaces ? PIXMAN_OP_SRC : op, e.image, 0, 0, int(dx), int(dy), e.w, e.h, s.color, s.opacity, cached);
+    // Untinted and whole it is the one composite just recorded.
+    if (whole && !replaces && recording_ && damage_ && commands_.size() == recorded + 1) commands_.back().partlyOpaque = slot;
 }
 
 void Renderer::trimCache() {
@@ -1728,6 +1790,14 @@ bool derives(const DrawSignature& a, const DrawSignature& b) {
 }
 } // namespace
 
+size_t FrameDamage::commonEnd(const std::vector<DrawSignature>& frame) const {
+    size_t same = 0;
+    while (same < previous_.size() && same < frame.size() &&
+           previous_[previous_.size() - 1 - same] == frame[frame.size() - 1 - same])
+        ++same;
+    return frame.size() - same;
+}
+
 void FrameDamage::add(Box b) {
     b = intersect(b, {0, 0, w_, h_});
     if (!b.empty()) added_.push_back(b);
@@ -1752,7 +1822,7 @@ std::vector<FrameDamage::Box> FrameDamage::coarse(size_t n) const {
 // up, the rest are damage (an operation that left or came, at its clip box). Pixels outside
 // every unmatched box see the same operations in the same order in both frames, so they keep
 // their colour.
-void FrameDamage::update(std::vector<DrawSignature>&& frame, int width, int height) {
+void FrameDamage::update(std::vector<DrawSignature>&& frame, int width, int height, const std::vector<Cover>& covers) {
     rects_.clear();
     // A recomposed rectangle starts from the last frame's pixels: only a drawing that first
     // replaces every pixel (a clear) comes out the same as when drawn afresh.
@@ -1822,6 +1892,19 @@ void FrameDamage::update(std::vector<DrawSignature>&& frame, int width, int heig
         added_.clear();
         pixman_region32_t region;
         if (pixman_region32_init_rects(&region, boxes.data(), int(boxes.size()))) {
+            // The operations both frames end with alike: where one of them replaces every pixel,
+            // it and those after it decide the pixel alone, the same in both (a title over
+            // twinkling stars).
+            const size_t from = commonEnd(b);
+            boxes.clear();
+            for (const Cover& c : covers)
+                if (c.op >= from) boxes.push_back({c.box.x0, c.box.y0, c.box.x1, c.box.y1});
+            if (!boxes.empty() && pixman_region32_not_empty(&region)) {
+                pixman_region32_t covered;
+                if (pixman_region32_init_rects(&covered, boxes.data(), int(boxes.size())))
+                    pixman_region32_subtract(&region, &region, &covered);
+                pixman_region32_fini(&covered);
+            }
             int n = 0;
             const pixman_box32_t* r = pixman_region32_rectangles(&region, &n);
             for (int k = 0; k < n; ++k) rects_.push_back({r[k].x1, r[k].y1, r[k].x2, r[k].y2});

@@ -211,8 +211,18 @@ class FrameDamage {
     // uploads for a presenter that pays per rectangle.
     std::vector<Box> coarse(size_t n) const;
 
+    // Where an operation of the frame replaces every pixel whatever lies beneath (its index in
+    // the frame's list, target pixels).
+    struct Cover {
+        size_t op;
+        Box box;
+    };
+    // Where the operations the frame ends with as the last frame did begin (the frame's size when
+    // they differ in the last one): only their covers matter to update().
+    size_t commonEnd(const std::vector<DrawSignature>& frame) const;
     // Compares a frame's drawing with the last one's and keeps the frame's for the next time.
-    void update(std::vector<DrawSignature>&& frame, int width, int height);
+    // covers: what the frame's operations replace whole (equal operations replace the same).
+    void update(std::vector<DrawSignature>&& frame, int width, int height, const std::vector<Cover>& covers = {});
     // An empty list holding the memory of the frame before last's, for the next frame's drawing.
     std::vector<DrawSignature> takeSpare() { return std::move(spareList_); }
 

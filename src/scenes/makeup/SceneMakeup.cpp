@@ -235,18 +235,18 @@ const std::vector<ToolConfig>& toolConfigs() {
     static const std::vector<ToolConfig> tools = {
         {1, 1, Pupil, false, "makeup/icons/pupil/%d.png", 15, "makeup/pupil/%d.png", "pupil"},
         {1, 2, Eyebrow, true, "makeup/icons/eyebrow/%d.png", 15, "makeup/eyebrow/%d.png", nullptr,
-         "makeup/eyebrow/1.png", kDotSmall, 1, "eyeBrow"},
+         "makeup/eyebrow/1.png", kDotSmall, 1, "eyeBrow", kEyebrowToolFormat},
         {1, 3, Eyeshadow, true, "makeup/icons/eyeshadow/%d.png", 23, "makeup/eyeshadow/%d.png", nullptr,
-         "makeup/eyeshadow/1.png", kDotSmall, 1, "eyeShadow"},
+         "makeup/eyeshadow/1.png", kDotSmall, 1, "eyeShadow", kEyeshadowToolFormat},
         // Its default paint is the girl's own eyeline (filled in by sidebarConfig).
         {1, 4, Eyeline, true, "makeup/icons/eyeline/%d.png", 23, "makeup/eyeline/%d.png", nullptr, "",
-         kDotSmall, 1, "eyelineLick"},
+         kDotSmall, 1, "eyelineLick", kEyelineToolFormat},
         {1, 5, Eyelash, true, "makeup/icons/eyelash/%d.png", 24, "makeup/eyelash/%d.png", nullptr,
-         "makeup/eyelash/1.png", kDotSmall, 1, "singleLipstick"},
+         "makeup/eyelash/1.png", kDotSmall, 1, "singleLipstick", kEyelashToolFormat},
         {2, 1, Blusher, true, "makeup/icons/blusher/%d.png", 16, "makeup/blusher/%d.png", nullptr,
-         "makeup/blusher/1.png", kDotMedium, 0.9f, "blusher"},
+         "makeup/blusher/1.png", kDotMedium, 0.9f, "blusher", kBlusherToolFormat},
         {2, 2, Lips, true, "makeup/icons/lipstick/%d.png", 24, "makeup/lipstick/%d.png", nullptr,
-         "makeup/lipstick/1.png", kDotSmall, 1},
+         "makeup/lipstick/1.png", kDotSmall, 1, nullptr, kLipstickToolFormat},
         {2, 3, Headwear, false, "makeup/icons/headwear/%d.png", 15, "makeup/headwear/%d.png", "headwear"},
         {2, 4, Earrings, false, "makeup/icons/earrings/%d.png", 15, "makeup/earrings/%d.png", "earring"},
         {2, 5, Necklace, false, "makeup/icons/necklace/%d.png", 17, "makeup/necklace/%d.png", "necklace"},
@@ -331,16 +331,26 @@ SidebarHandlers LayerMain::scratchHandlers(const ToolConfig& tool) {
             const GirlDefaults& own = girlDefaults(girl());
             GlobalOper::setScratchImage(scratchTarget(c), true,
                                         c.targetTag == Eyebrow ? own.eyebrow : own.eyeline, true);
+            showBareTool(c.page, c.slot);
         };
-    const bool lips = tool.targetTag == Lips;
-    h.onItem = [this, lips](const SidebarConfig& c, int item, Layer* icon) {
+    const char* toolFormat = tool.toolFormat;
+    h.onItem = [this, toolFormat](const SidebarConfig& c, int item, Layer* icon) {
         eng::log("================modOper.setScratchImage------------->\t%s", c.imageFor(item).c_str());
         paintScratchChoice(c, item, icon);
-        // The lipstick in her hand takes the chosen colour.
-        if (ToolLayer* button = lips ? benchTool(c.page, c.slot) : nullptr; button && button->m_subTool)
-            button->m_subTool->setStateSprite(numbered(kLipstickToolFormat, item), "normal");
+        // The tool in her hand takes the chosen colour.
+        if (ToolLayer* button = toolFormat ? benchTool(c.page, c.slot) : nullptr; button && button->m_subTool)
+            button->m_subTool->setStateSprite(numbered(toolFormat, item), "normal");
     };
     return h;
+}
+
+void LayerMain::showBareTool(int page, int slot) {
+    ToolLayer* button = benchTool(page, slot);
+    if (!button || !button->m_subTool) return;
+    const config_bench::BenchDefinition bench = config_bench::makeupBenchDefinition();
+    if (page < 1 || size_t(page) > bench.size() || slot < 1 || size_t(slot) > bench[size_t(page - 1)].size()) return;
+    if (const auto& sub = bench[size_t(page - 1)][size_t(slot - 1)].subTool)
+        button->m_subTool->setStateSprite(sub->image, "normal");
 }
 
 void LayerMain::configTools() {
@@ -386,6 +396,9 @@ void LayerMain::reset() {
     }
     forgetSidebarChoice();
     if (LayerModel* girl = model()) girl->resetScratchMakeupLayer();
+    // Her brows and eyeline have their own paint again; the other tools keep their colour.
+    for (const ToolConfig& tool : toolConfigs())
+        if (tool.targetTag == Eyebrow || tool.targetTag == Eyeline) showBareTool(tool.page, tool.slot);
 }
 
 void LayerMain::onEnter() {

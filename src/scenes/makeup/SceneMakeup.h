@@ -94,10 +94,17 @@ struct ToolConfig {
     int dot = skeleton::kDotSmall;
     float opacity = 1;
     const char* soundKey = nullptr; // tblMakeup tool line on the first tap
+    const char* toolFormat = nullptr; // scratch: the sub-tool's picture of each colour
 };
 // The ten buttons, page by page.
 const std::vector<ToolConfig>& toolConfigs();
 
+// The painting tools in her hand, one picture per colour.
+inline constexpr const char* kEyebrowToolFormat = "makeup/tools/buttons/eyebrow/%d.png";
+inline constexpr const char* kEyeshadowToolFormat = "makeup/tools/buttons/eyeshadow/%d.png";
+inline constexpr const char* kEyelineToolFormat = "makeup/tools/buttons/eyeline/%d.png";
+inline constexpr const char* kEyelashToolFormat = "makeup/tools/buttons/eyelash/%d.png";
+inline constexpr const char* kBlusherToolFormat = "makeup/tools/buttons/blusher/%d.png";
 inline constexpr const char* kLipstickToolFormat = "makeup/tools/buttons/lipstick/%d.png";
 
 class LayerMain : public PlayLayerMain {
@@ -125,6 +132,9 @@ class LayerMain : public PlayLayerMain {
     SidebarConfig sidebarConfig(const ToolConfig& tool) const;
     SidebarHandlers imageHandlers(const ToolConfig& tool);
     SidebarHandlers scratchHandlers(const ToolConfig& tool);
+    // The tool in her hand back to its bare picture (the bench's), where its paint went back to
+    // the girl's own.
+    void showBareTool(int page, int slot);
 };
 
 } // namespace makeup

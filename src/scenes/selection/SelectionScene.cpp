@@ -1,5 +1,6 @@
 #include "scenes/selection/SelectionScene.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/Log.h"
@@ -90,7 +91,15 @@ ButtonLayer* ChoiceLayer::button(int tag) const {
 void ChoiceLayer::onSelect(ButtonLayer* button, int value) {
     if (store_) store_(value);
     if (SpriteLayer* m = marker(); m && button) {
-        m->setPosition(button->getPosition() + Vec2(kMarkerDx, kMarkerDy));
+        // By the card's lower right corner, but on the canvas: on the tall phone in landscape the
+        // lower cards reach below it, and the offset would put the marker 6 past its edge.
+        const Size half(m->getContentSize().width * m->getScaleX() / 2, m->getContentSize().height * m->getScaleY() / 2);
+        const float e = skeleton::kEdgeClearance;
+        const Size c = getContentSize(); // the canvas
+        Vec2 p = button->getPosition() + Vec2(kMarkerDx, kMarkerDy);
+        p.x = std::clamp(p.x, e + half.width, std::max(e + half.width, c.width - e - half.width));
+        p.y = std::clamp(p.y, e + half.height, std::max(e + half.height, c.height - e - half.height));
+        m->setPosition(p);
         m->setVisible(true);
     }
     for (Node* n = getParent(); n; n = n->getParent())

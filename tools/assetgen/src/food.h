@@ -80,6 +80,8 @@ void pBiscuitBack(cairo_t*, const Job&);
 // Icons and bench buttons of items that only read as food in their container (screen
 // units): the tea in a cup and the ice cream in its glass; `src` names the item's entry.
 void pServedIcon(cairo_t*, const Job&);
+// Icons and bench button of the biscuits, lying across their tile.
+void pBiscuitIcon(cairo_t*, const Job&);
 
 // The parts one at a time, by item number, at their place on the page.
 void drawTray(cairo_t* cr);

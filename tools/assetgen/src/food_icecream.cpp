@@ -2,6 +2,8 @@
 // in front of and behind the scoops. The glass lies over everything, so it is clear glass.
 #include "food.h"
 
+#include <cstring>
+
 #include <algorithm>
 
 namespace ag {
@@ -488,5 +490,20 @@ void pFruitTop(cairo_t* cr, const Job& j) { drawFruit(cr, j.i, true); }
 void pFruitBack(cairo_t* cr, const Job& j) { drawFruit(cr, j.i, false); }
 void pBiscuitTop(cairo_t* cr, const Job& j) { drawBiscuit(cr, j.i, true); }
 void pBiscuitBack(cairo_t* cr, const Job& j) { drawBiscuit(cr, j.i, false); }
+
+void pBiscuitIcon(cairo_t* cr, const Job& j) {
+    // Steep in the sundae, a biscuit's own box is tall and thin: on its tile it lies across,
+    // from lower left to upper right, as wide as the ice cream, jam and fruit beside it. The
+    // tile and margins are the other food icons' and buttons' (a button has no number).
+    const bool button = !std::strstr(j.e->pattern, "%d");
+    const double w = j.e->w, h = j.e->h, margin = button ? 16 : w * 0.14;
+    tile(cr, w, h, hex(0xffc48a), button ? 20 : 18);
+    cairo_save(cr);
+    cairo_translate(cr, 0, h);
+    cairo_scale(cr, 1, -1); // y up, as on the page
+    biscuitShape(cr, button ? std::max(1, j.e->arg) : j.i, margin + w * 0.04, margin + h * 0.1, w - margin - w * 0.06,
+                 h - margin - h * 0.12, w * (button ? 0.17 : 0.2));
+    cairo_restore(cr);
+}
 
 } // namespace ag

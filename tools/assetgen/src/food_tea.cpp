@@ -11,7 +11,9 @@ namespace {
 // The cup stands left of the pot, its handle clear of the bench on phones; the pot, the larger
 // of the two, stands behind it on the right with its spout over the cup.
 constexpr double kTeapotX = 404;
-constexpr double kCupX = slot::tea.x + slot::tea.w / 2.0, kCupRx = 62;
+// The cup stands 6 right of its tea's canvas centre, so that its saucer keeps off the board's
+// slanted left edge.
+constexpr double kCupX = slot::tea.x + slot::tea.w / 2.0 + 6, kCupRx = 62;
 // The spout's tip was drawn for a cup at x 246; it follows the cup.
 constexpr double kSpoutDx = kCupX - 246;
 constexpr double kRimY = slot::tea.y + slot::tea.h / 2.0; // the tea lies at the cup's rim
@@ -181,8 +183,18 @@ void drawTray(cairo_t* cr) {
     line(cr, rim, 3, 0.8);
 }
 
+namespace {
+// The teapots' china: the palette, with indigo for the lilac that stood beside a purple pot of
+// the same pattern.
+Rgb teapotChina(int i) {
+    static const uint32_t k[11] = {0xF59AC0, 0x7DC4F0, 0x86DDB0, 0xB79AF0, 0xFFB482, 0xF7D65A,
+                                   0xFF8A8A, 0x5FD0CC, 0x5C6BC0, 0xA8D86A, 0xE0B070};
+    return hex(k[(std::max(i, 1) - 1) % 11]);
+}
+} // namespace
+
 void drawTeapot(cairo_t* cr, int i) {
-    const Rgb c = china(i), accent = darker(china(i + 4), 0.85);
+    const Rgb c = teapotChina(i), accent = darker(china(i + 4), 0.85);
     const int shape = (i - 1) % 4, pattern = (i - 1) % 5;
     const double cx = kTeapotX, y0 = 252;
     struct {
@@ -235,14 +247,24 @@ void drawTeapot(cairo_t* cr, int i) {
     fill(cr, {1, 1, 1}, 0.8);
 }
 
+namespace {
+// The cups' china: the palette from its seventh colour on, with indigo and cocoa where its
+// purple and peach would stand beside a lilac, a tan and a coral cup of the same look.
+Rgb cupChina(int i) {
+    static const uint32_t k[11] = {0xFF8A8A, 0x5FD0CC, 0xD6A2E8, 0xA8D86A, 0xE0B070, 0xF59AC0,
+                                   0x7DC4F0, 0x86DDB0, 0x5C6BC0, 0x8D6E63, 0xF7D65A};
+    return hex(k[(std::max(i, 1) - 1) % 11]);
+}
+} // namespace
+
 void drawCup(cairo_t* cr, int i) {
-    const Rgb c = china(i + 6), accent = darker(china(i + 2), 0.85);
+    const Rgb c = cupChina(i), accent = darker(china(i + 2), 0.85);
     const int shape = (i - 1) % 3, pattern = (i + 1) % 5;
     const double cx = kCupX, rimY = kRimY, rx = kCupRx, bottomY = 234;
-    // Saucer.
-    ellipse(cr, cx, 222, rx + 16, 21);
+    // Saucer: on the board's top, clear of its front face and its side.
+    ellipse(cr, cx, 238, rx + 8, 17);
     fillLine(cr, lighter(c, 0.35), 4);
-    ellipse(cr, cx, 226, rx * 0.7, 11);
+    ellipse(cr, cx, 240, rx * 0.7, 10);
     fill(cr, darker(lighter(c, 0.35), 0.88));
     // Handle on the free side.
     cairo_move_to(cr, cx - rx + 6, rimY - 26);
@@ -275,7 +297,7 @@ void drawSpoon(cairo_t* cr, int i) {
     const int end = (i - 1) % 4;
     const bool coated = i > 3;
     // Its bowl on the saucer in front of the cup, the handle on the board.
-    const double ax = kCupX + 6, ay = 222, ex = kCupX + 146, ey = 246;
+    const double ax = kCupX + 6, ay = 232, ex = kCupX + 140, ey = 246;
     const double ang = std::atan2(ey - ay, ex - ax);
     // Shadow on the tray.
     cairo_move_to(cr, ax + 10, ay - 10);

@@ -78,6 +78,7 @@ void mkToDress(cairo_t* cr); // makeup-layer units inside the dress girl
 Rgb hairColor(int style, int colour); // hair number (style - 1) * 6 + colour
 Rgb browColor(int i);
 Rgb lashColor(int i);
+Rgb linerColor(int i); // 0 the bare line
 Rgb shadowColor(int i);
 Rgb lipColor(int i);
 Rgb blushColor(int i);

@@ -117,9 +117,12 @@ Rgb browColor(int i) {
     return hex(k[(i - 1) % 15]);
 }
 Rgb lashColor(int i) {
-    // Mostly black and brown; every fourth pair is a party colour.
-    if (i % 4 == 3) return itemColor(i, 0.75, 0.6);
-    return i % 2 ? hex(0x151015) : hex(0x3A2418);
+    // Black (21) and brown (20), the girls' own, then mascaras each clearly its own colour (lashes
+    // of one colour differ only in a few strokes), none so pale that it fades on skin.
+    static const uint32_t k[24] = {0x1F3A93, 0x6B3E26, 0x2E86DE, 0x8E44AD, 0x138D75, 0xC2185B, 0x27AE60, 0x5B2C6F,
+                                   0xE67E22, 0x48C9F0, 0x922B21, 0x808000, 0x00695C, 0x1ABC9C, 0xB87333, 0x7F8C8D,
+                                   0xD4AC0D, 0x9ACD32, 0xE74C3C, 0x3A2418, 0x151015, 0x2C3E50, 0xA98BE0, 0x556B2F};
+    return hex(k[(std::max(i, 1) - 1) % 24]);
 }
 Rgb shadowColor(int i) {
     static const uint32_t k[23] = {0xF7A8C8, 0xC8A2E8, 0x9FC5F8, 0xF2C98A, 0xFFB3A7, 0xB59BE0, 0xF0B27A, 0x8ED1C6,
@@ -317,13 +320,17 @@ void pEyebrow(cairo_t* cr, const Job& j) {
     });
 }
 
-void pEyeline(cairo_t* cr, const Job& j) {
-    int i = j.i;
+Rgb linerColor(int i) {
     // The bare line 0, then black, brown and every colour of the box, each clearly its own.
     static const uint32_t k[24] = {0x3A2424, 0x121014, 0x6B3E26, 0x1F3A93, 0x2E86DE, 0x48C9F0, 0x138D75, 0x27AE60,
                                    0x9ACD32, 0x808000, 0xF1D302, 0xF39C12, 0xE74C3C, 0x922B21, 0xFF69B4, 0xC2185B,
                                    0x8E44AD, 0x5B2C6F, 0xA98BE0, 0x7F8C8D, 0xC0C0C0, 0xB87333, 0x1ABC9C, 0xF5F5F5};
-    const Rgb c = hex(k[std::clamp(i, 0, 23)]);
+    return hex(k[std::clamp(i, 0, 23)]);
+}
+
+void pEyeline(cairo_t* cr, const Job& j) {
+    int i = j.i;
+    const Rgb c = linerColor(i);
     double w = i == 0 ? 3 : 3.5 + (i % 4) * 1.4;
     double wing = i == 0 ? 0 : (i % 5) * 2.0;
     // A pastel, silver or white line has a darker edge, so that it shows on the icons' pink tile.
@@ -346,10 +353,17 @@ void pEyeline(cairo_t* cr, const Job& j) {
             cairo_close_path(cr);
             fillLine(cr, c, 1.5, 1, 1);
         }
-        // Lower line, thinner, on the outer half.
+        // Lower line, thinner, on the outer half; a pale one with the upper line's darker edge.
         cairo_move_to(cr, kEyeL - 48, kEyeY - 2);
         cairo_curve_to(cr, kEyeL - 30, kEyeY - 20, kEyeL, kEyeY - 22, kEyeL + 20, kEyeY - 18);
-        line(cr, c, std::max(1.5, w * 0.4), 0.8);
+        const double lower = std::max(2.5, w * 0.45);
+        if (pale) {
+            cairo_path_t* path = cairo_copy_path(cr);
+            line(cr, darker(c, 0.6), lower + 2, 0.9);
+            cairo_append_path(cr, path);
+            cairo_path_destroy(path);
+        }
+        line(cr, c, lower, 0.9);
         if (i > 0 && i % 6 == 0)
             for (int k = 0; k < 4; ++k) {
                 upperLid(0.2 + 0.2 * k, x, y, tx, ty);

@@ -40,6 +40,8 @@ void pParticleTex(cairo_t*, const Job&);
 void pPencil(cairo_t*, const Job&);    // makeup and hair sub-tools
 void pLipstickTool(cairo_t*, const Job&);
 void pHairBrush(cairo_t*, const Job&); // the hair-colour brush loaded with hair number i's colour
+// A makeup sub-tool (arg: its ToolPic) loaded with the colour of item i of what it paints.
+void pLoadedTool(cairo_t*, const Job&);
 void pSauceBottle(cairo_t*, const Job&);
 
 // The part of a 328 x 422 selection picture its card is drawn in (pixels, y down). The layouts

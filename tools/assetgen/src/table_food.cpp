@@ -85,7 +85,7 @@ std::vector<Entry> foodEntries() {
         icon("spa/icons/icecream/icecream/%d.png", 11, "spa/icecream/icecream/%d.png", pServedIcon),
         icon("spa/icons/icecream/jam/%d.png", 11, "spa/icecream/jam/%d.png"),
         icon("spa/icons/icecream/fruit/%d.png", 11, "spa/icecream/fruit/top/%d.png"),
-        icon("spa/icons/icecream/biscuit/%d.png", 11, "spa/icecream/biscuit/top/%d.png"),
+        icon("spa/icons/icecream/biscuit/%d.png", 11, "spa/icecream/biscuit/top/%d.png", pBiscuitIcon),
 
         // Bench buttons, four per page.
         button("spa/tools/buttons/101.png", "spa/tea/teapot/%d.png"),
@@ -99,7 +99,7 @@ std::vector<Entry> foodEntries() {
         button("spa/tools/buttons/301.png", "spa/icecream/icecream/%d.png", 1, pServedIcon),
         button("spa/tools/buttons/302.png", "spa/icecream/jam/%d.png"),
         button("spa/tools/buttons/303.png", "spa/icecream/fruit/top/%d.png"),
-        button("spa/tools/buttons/304.png", "spa/icecream/biscuit/top/%d.png"),
+        button("spa/tools/buttons/304.png", "spa/icecream/biscuit/top/%d.png", 1, pBiscuitIcon),
     };
 }
 

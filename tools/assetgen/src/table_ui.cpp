@@ -233,6 +233,12 @@ void addBenches(std::vector<Entry>& t) {
     t.push_back(tool("makeup/tools/buttons/104b.png", 48, 145, pPencil, int(ToolPic::Liner)));    // tip (0, 140)
     t.push_back(tool("makeup/tools/buttons/105b.png", 56, 145, pPencil, int(ToolPic::Mascara)));  // tip (25, 140)
     t.push_back(tool("makeup/tools/buttons/201b.png", 110, 85, pPencil, int(ToolPic::BlushBrush))); // tip (20, 80)
+    // Each painting tool once per colour, with the bare one's canvas and tip.
+    t.push_back(tool("makeup/tools/buttons/eyebrow/%d.png", 60, 140, pLoadedTool, int(ToolPic::Pencil), nullptr, 1, 15));
+    t.push_back(tool("makeup/tools/buttons/eyeshadow/%d.png", 72, 115, pLoadedTool, int(ToolPic::Brush), nullptr, 1, 23));
+    t.push_back(tool("makeup/tools/buttons/eyeline/%d.png", 48, 145, pLoadedTool, int(ToolPic::Liner), nullptr, 1, 23));
+    t.push_back(tool("makeup/tools/buttons/eyelash/%d.png", 56, 145, pLoadedTool, int(ToolPic::Mascara), nullptr, 1, 24));
+    t.push_back(tool("makeup/tools/buttons/blusher/%d.png", 110, 85, pLoadedTool, int(ToolPic::BlushBrush), nullptr, 1, 16));
     t.push_back(tool("makeup/tools/buttons/202b.png", 50, 115, pLipstickTool, 0));                 // tip (10, 110)
     t.push_back(tool("makeup/tools/buttons/lipstick/%d.png", 50, 115, pLipstickTool, 0, nullptr, 1, 24));
     t.push_back(tool("dress/tools/buttons/102b.png", 80, 155, pPencil, int(ToolPic::Dye)));       // tip (30, 150)

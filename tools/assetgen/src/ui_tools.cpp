@@ -68,39 +68,39 @@ void paintApplicator(cairo_t* cr, Rgb c) { // 72 x 115, tip (20, 5)
     fill(cr, lighter(c, 0.6), 0.8);
 }
 
-void paintLiner(cairo_t* cr) { // 48 x 145, tip (0, 5)
+void paintLiner(cairo_t* cr, Rgb tip, Rgb body) { // 48 x 145, tip (0, 5)
     double L;
     toolFrame(cr, 1, 5, 38, 140, L);
     cairo_move_to(cr, 0, 0);
     cairo_line_to(cr, 18, -4);
     cairo_line_to(cr, 18, 4);
     cairo_close_path(cr);
-    fill(cr, hex(0x151515));
+    fill(cr, tip);
     roundRect(cr, 18, -6, 22, 12, 2);
     fillLine(cr, hex(0xc8a040), 1.2);
     roundRect(cr, 40, -7, L - 42, 14, 5);
-    fillLine(cr, hex(0x2a2a3a), 1.5);
+    fillLine(cr, body, 1.5);
     cairo_rectangle(cr, 46, -4, L - 56, 2.5);
     fill(cr, {1, 1, 1}, 0.35);
 }
 
-void paintMascara(cairo_t* cr) { // 56 x 145, tip (25, 5)
+void paintMascara(cairo_t* cr, Rgb lash, Rgb tubeTop, Rgb tube) { // 56 x 145, tip (25, 5)
     // Spiral brush at the top, thin stem, round cap as the handle.
     for (int k = 0; k < 9; ++k) {
         const double y = 6 + k * 4.2, hw = 9 - std::abs(k - 4) * 0.9;
         cairo_move_to(cr, 25 - hw, y);
         cairo_line_to(cr, 25 + hw, y + 2);
     }
-    line(cr, hex(0x101010), 2.4);
+    line(cr, lash, 2.4);
     cairo_move_to(cr, 25, 5);
     cairo_line_to(cr, 25, 70);
     line(cr, hex(0x808080), 3);
     roundRect(cr, 12, 66, 26, 10, 3);
     fillLine(cr, hex(0xd0a84a), 1.2);
     roundRect(cr, 10, 76, 30, 66, 10);
-    fillVGrad(cr, 76, hex(0xff7fb0), 142, hex(0xc04080));
+    fillVGrad(cr, 76, tubeTop, 142, tube);
     roundRect(cr, 10, 76, 30, 66, 10);
-    line(cr, hex(0x802050), 1.5);
+    line(cr, darker(tube, 0.62), 1.5);
     cairo_rectangle(cr, 15, 82, 4, 52);
     fill(cr, {1, 1, 1}, 0.4);
 }
@@ -117,8 +117,9 @@ void paintBlushBrush(cairo_t* cr, Rgb c) { // 110 x 85, tip (20, 5)
     cairo_curve_to(cr, -2, 12, 18, 22, 36, 8);
     cairo_close_path(cr);
     fillLine(cr, hex(0xf6e0c8), 1.5);
-    ellipse(cr, 6, 0, 7, 9);
-    fill(cr, c, 0.85);
+    // The powder it carries, over the end of the bristles.
+    ellipse(cr, 8, 0, 9, 11);
+    fill(cr, c);
 }
 
 void paintDye(cairo_t* cr, Rgb c) { // 80 x 155, tip (30, 5)
@@ -250,8 +251,8 @@ void drawToolPic(cairo_t* cr, ToolPic kind, double x, double y, double w, double
     case ToolPic::Eye: paintEye(cr); break;
     case ToolPic::Pencil: paintPencil(cr, tint); break;
     case ToolPic::Palette: paintPalette(cr); break;
-    case ToolPic::Liner: paintLiner(cr); break;
-    case ToolPic::Mascara: paintMascara(cr); break;
+    case ToolPic::Liner: paintLiner(cr, hex(0x151515), hex(0x2a2a3a)); break;
+    case ToolPic::Mascara: paintMascara(cr, hex(0x101010), hex(0xff7fb0), hex(0xc04080)); break;
     case ToolPic::Compact: paintCompact(cr); break;
     case ToolPic::Lipstick: paintLipstick(cr, tint); break;
     case ToolPic::Comb: paintComb(cr); break;
@@ -381,6 +382,24 @@ void pHairBrush(cairo_t* cr, const Job& j) {
     // Loaded with the colour of hair number n (style (n - 1) / 6 + 1, colour (n - 1) % 6 + 1).
     const int n = std::max(j.i, 1) - 1;
     drawToolPic(cr, ToolPic::Dye, 0, 0, j.e->w, j.e->h, hairColor(n / 6 + 1, n % 6 + 1));
+}
+
+void pLoadedTool(cairo_t* cr, const Job& j) {
+    // The bare tool's picture (the same canvas and tip) in the colour of item n.
+    const auto kind = ToolPic(j.e->arg);
+    const int n = std::max(j.i, 1);
+    if (kind == ToolPic::Liner || kind == ToolPic::Mascara) { // their bare pictures take no tint
+        cairo_save(cr);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        if (kind == ToolPic::Liner) paintLiner(cr, linerColor(n), linerColor(n));
+        else paintMascara(cr, lashColor(n), lighter(lashColor(n), 0.3), lashColor(n));
+        cairo_restore(cr);
+        return;
+    }
+    Rgb c = blushColor(n);
+    if (kind == ToolPic::Pencil) c = browColor(n);
+    if (kind == ToolPic::Brush) c = shadowColor(n);
+    drawToolPic(cr, kind, 0, 0, j.e->w, j.e->h, c);
 }
 
 void pLipstickTool(cairo_t* cr, const Job& j) {

@@ -149,27 +149,48 @@ TEST(SubTools, TipSitsAtTheToolPoint) {
     }
 }
 
-TEST(SubTools, HairBrushesShowTheHairColourTheyPaint) {
-    // The bristles of brush n carry hair number n's colour (style (n - 1) / 6 + 1, colour
-    // (n - 1) % 6 + 1), and the loaded brush keeps the bare one's size and tool point.
-    const Entry* bare = findEntry("dress/tools/buttons/102b.png");
-    const Entry* loaded = findEntry("dress/tools/buttons/hair/%d.png");
-    ASSERT_TRUE(bare && loaded);
-    EXPECT_EQ(loaded->w, bare->w);
-    EXPECT_EQ(loaded->h, bare->h);
-    for (int n = 1; n <= 36; ++n) {
-        Surface s = draw("dress/tools/buttons/hair/%d.png", n);
-        const Rgb want = hairColor((n - 1) / 6 + 1, (n - 1) % 6 + 1);
-        long near = 0;
-        for (int y = 0; y < s.h(); ++y)
-            for (int x = 0; x < s.w(); ++x) {
-                const uint32_t p = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s.s) +
-                                                                     size_t(y) * cairo_image_surface_get_stride(s.s))[x];
-                if ((p >> 24) < 250) continue;
-                near += std::abs(int((p >> 16) & 255) - want.r * 255) + std::abs(int((p >> 8) & 255) - want.g * 255) +
-                            std::abs(int(p & 255) - want.b * 255) < 30;
-            }
-        EXPECT_GT(near, 150) << "brush " << n << " does not show its hair colour";
+TEST(SubTools, LoadedBrushesShowTheColourTheyPaint) {
+    // The hair brush n carries hair number n's colour (style (n - 1) / 6 + 1, colour
+    // (n - 1) % 6 + 1); the brow pencil, eyeshadow applicator, liner, mascara and blusher brush n
+    // the colour of their item n. A loaded tool keeps the bare one's size and tool point.
+    struct Case {
+        const char *bare, *loaded;
+        int count;
+        Rgb (*colour)(int);
+        double tipX, tipY;
+    };
+    const Case cases[] = {
+        {"dress/tools/buttons/102b.png", "dress/tools/buttons/hair/%d.png", 36,
+         [](int n) { return hairColor((n - 1) / 6 + 1, (n - 1) % 6 + 1); }, 30, 150},
+        {"makeup/tools/buttons/102b.png", "makeup/tools/buttons/eyebrow/%d.png", 15, browColor, 5, 135},
+        {"makeup/tools/buttons/103b.png", "makeup/tools/buttons/eyeshadow/%d.png", 23, shadowColor, 20, 110},
+        {"makeup/tools/buttons/104b.png", "makeup/tools/buttons/eyeline/%d.png", 23, linerColor, 0, 140},
+        {"makeup/tools/buttons/105b.png", "makeup/tools/buttons/eyelash/%d.png", 24, lashColor, 25, 140},
+        {"makeup/tools/buttons/201b.png", "makeup/tools/buttons/blusher/%d.png", 16, blushColor, 20, 80},
+    };
+    for (const Case& c : cases) {
+        const Entry* bare = findEntry(c.bare);
+        const Entry* loaded = findEntry(c.loaded);
+        ASSERT_TRUE(bare && loaded) << c.loaded;
+        EXPECT_EQ(loaded->w, bare->w) << c.loaded;
+        EXPECT_EQ(loaded->h, bare->h) << c.loaded;
+        EXPECT_EQ(loaded->lo, 1) << c.loaded;
+        EXPECT_EQ(loaded->hi, c.count) << c.loaded;
+        for (int n = 1; n <= c.count; ++n) {
+            Surface s = draw(c.loaded, n);
+            const Rgb want = c.colour(n);
+            long near = 0;
+            for (int y = 0; y < s.h(); ++y)
+                for (int x = 0; x < s.w(); ++x) {
+                    const uint32_t p = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s.s) +
+                                                                         size_t(y) * cairo_image_surface_get_stride(s.s))[x];
+                    if ((p >> 24) < 250) continue;
+                    near += std::abs(int((p >> 16) & 255) - want.r * 255) + std::abs(int((p >> 8) & 255) - want.g * 255) +
+                                std::abs(int(p & 255) - want.b * 255) < 30;
+                }
+            EXPECT_GT(near, 150) << expand(*loaded, n, 0) << " does not show its colour";
+            EXPECT_GT(s.maxAlphaNear(int(c.tipX), s.h() - int(c.tipY), 6), 128) << expand(*loaded, n, 0) << ": no tip";
+        }
     }
 }
 

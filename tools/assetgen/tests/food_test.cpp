@@ -116,6 +116,28 @@ TEST(FoodArt, EveryDishStandsOnTheTray) {
     }
 }
 
+TEST(FoodArt, TheSaucerLiesOnTheBoardClearOfItsEdges) {
+    // Below the cup's foot (where only the saucer lies) every solid pixel has the board under it
+    // 8 units to the left, to the right and below: the saucer lies on the board's top, its rim
+    // neither on the board's slanted side nor on its front face.
+    Pic tray(&entry("spa/tuopan.png"), 0);
+    const Entry& e = entry("spa/tea/cup/%d.png");
+    for (int i = e.lo; i <= last(e); ++i) {
+        Pic cup(&e, i);
+        long saucer = 0, offBoard = 0;
+        for (int y = 0; y < cup.h(); ++y)
+            for (int x = 0; x < cup.w(); ++x) {
+                if (cup.alpha(x, y) < 200 || cup.py(y) > 232) continue;
+                ++saucer;
+                const double px = cup.px(x), py = cup.py(y);
+                offBoard += tray.alphaAt(px - 8, py) < 200 || tray.alphaAt(px + 8, py) < 200 ||
+                            tray.alphaAt(px, py - 8) < 200;
+            }
+        ASSERT_GT(saucer, 500) << expand(e, i, 0) << " has no saucer";
+        EXPECT_EQ(offBoard, 0) << expand(e, i, 0) << ": its saucer meets the board's edge";
+    }
+}
+
 TEST(FoodArt, TheGlassLetsTheIceCreamShow) {
     // The glass is laid out above everything on its page: over the ice cream it must stay clear.
     Pic glass(&entry("spa/icecream/glass.png"), 0);
@@ -142,6 +164,20 @@ TEST(FoodArt, NumbersOfOnePartLookDifferent) {
                 Pic a(&e, i), b(&e, j);
                 EXPECT_GT(shareDifferent(a, b), 0.1) << expand(e, i, 0) << " vs " << expand(e, j, 0);
             }
+    }
+}
+
+TEST(FoodArt, TeapotsAndCupsDifferClearly) {
+    // Teapots and cups share a few shapes and five patterns, so two of them differ mostly in
+    // their china: over 40 % of the pixels either shows differ clearly (a lilac cup beside a
+    // purple one, or a tan beside a peach one, differed in a fifth).
+    for (const char* pattern : {"spa/tea/teapot/%d.png", "spa/tea/cup/%d.png"}) {
+        const Entry& e = entry(pattern);
+        std::vector<std::unique_ptr<Pic>> pics;
+        for (int i = e.lo; i <= last(e); ++i) pics.push_back(std::make_unique<Pic>(&e, i));
+        for (size_t a = 0; a < pics.size(); ++a)
+            for (size_t b = a + 1; b < pics.size(); ++b)
+                EXPECT_GT(difference(*pics[a], *pics[b]).share, 0.4) << pattern << " " << a + 1 << " and " << b + 1;
     }
 }
 
@@ -215,6 +251,20 @@ TEST(FoodArt, ServedIconsFillTheirCell) {
         for (int i = icon.lo; i <= last(icon); ++i) {
             Pic p(&icon, i);
             EXPECT_GT(spanOverTile(p, 60), p.w() * 0.55) << expand(icon, i, 0) << " is narrow";
+        }
+    }
+}
+
+TEST(FoodArt, TheBiscuitIconsLieAcrossTheirTile) {
+    // The biscuits stand steep in the sundae; their icons and bench button show one lying across
+    // the tile, as wide as the ice cream and jam icons beside them: what differs from the bare
+    // tile spans over 55 % of its width.
+    for (const char* pattern : {"spa/icons/icecream/biscuit/%d.png", "spa/tools/buttons/304.png"}) {
+        const Entry& icon = entry(pattern);
+        for (int i = icon.lo; i <= last(icon); ++i) {
+            Pic p(&icon, i);
+            const int span = spanOverTile(p, 60);
+            EXPECT_GT(span, p.w() * 0.55) << expand(icon, i, 0) << " is narrow: " << span << " of " << p.w();
         }
     }
 }

@@ -401,9 +401,10 @@ TEST(GirlArt, FaceIconsFillTheirCell) {
 
 
 TEST(GirlArt, PencilAndLipstickColoursDifferClearly) {
-    // Each brow pencil, eyeliner and lipstick is its own colour: the mean colours of two numbers
-    // differ by more than a margin (the three channels summed, of 765), except the girls' own
-    // shades among themselves (their dark brown brows, their rose lips).
+    // Each brow pencil, eyeliner, mascara and lipstick is its own colour: the mean colours of two
+    // numbers differ by more than a margin (the three channels summed, of 765), except the girls'
+    // own shades among themselves (their dark brown brows, their black and brown lashes, their
+    // rose lips). Lashes of one colour differ only in a few strokes, which a child cannot tell.
     struct Kind {
         const char* name;
         const char* pattern;
@@ -411,6 +412,7 @@ TEST(GirlArt, PencilAndLipstickColoursDifferClearly) {
     };
     const Kind kinds[] = {{"eyebrow", "makeup/eyebrow/%d.png", 60},
                           {"eyeline", "makeup/eyeline/%d.png", 60},
+                          {"eyelash", "makeup/eyelash/%d.png", 60},
                           {"lipstick", "makeup/lipstick/%d.png", 45}};
     for (const Kind& k : kinds) {
         GameDatas data;
@@ -472,6 +474,38 @@ TEST(GirlArt, LinerIconsShowTheLineOnTheTile) {
     for (int i = e.lo; i <= e.hi; ++i) {
         Pic p(&e, i);
         EXPECT_GT(spanOverTile(p, 120), p.w() / 2) << expand(e, i, 0) << " is pale on its tile";
+    }
+}
+
+TEST(GirlArt, TheLowerLinerLineShowsOnEveryGirlsSkin) {
+    // The lower line lies on the outer half under the eye, below the eye's corners. In every
+    // colour it is a line, not a hairline: at least 60 of its pixels are solid. The lavender (18),
+    // silver (20) and white (23) ones read on each girl's skin as well: at least 40 of their
+    // pixels differ from her skin by over 150 (RGB summed).
+    const Entry& e = entry("makeup/eyeline/%d.png");
+    for (int i = 1; i <= e.hi; ++i) {
+        Pic p(&e, i);
+        const bool pale = i == 18 || i == 20 || i == 23;
+        int solid = 0, shows[3] = {};
+        for (int y = 0; y < p.h(); ++y) {
+            if (p.py(y) > kEyeY - 8) continue;
+            for (int x = 0; x < p.w(); ++x) {
+                const uint32_t q = p.pixel(x, y);
+                const int a = int(q >> 24);
+                solid += a >= 200;
+                if (a < 160) continue;
+                for (int g = 1; g <= 3; ++g) {
+                    const Rgb skin = look(g).skin;
+                    const double want[3] = {skin.b, skin.g, skin.r};
+                    double d = 0;
+                    for (int c = 0; c < 3; ++c) d += std::abs(double((q >> (8 * c)) & 255) * 255 / a - want[c] * 255);
+                    shows[g - 1] += d > 150;
+                }
+            }
+        }
+        EXPECT_GE(solid, 60) << expand(e, i, 0) << ": the lower line is a hairline";
+        for (int g = 1; g <= 3 && pale; ++g)
+            EXPECT_GE(shows[g - 1], 40) << expand(e, i, 0) << ": the lower line is faint on girl " << g << "'s skin";
     }
 }
 
