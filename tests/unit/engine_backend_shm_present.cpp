@@ -52,7 +52,8 @@ struct FakeServer {
             }
             for (int y = p.y; y < p.y + p.h && y < windowH; ++y)
                 for (int x = p.x; x < p.x + p.w && x < windowW; ++x)
-                    window[size_t(y) * size_t(windowW) + size_t(x)] = p.pixels[size_t(y) * size_t(p.imageW) + size_t(x)];
+                    window[size_t(y) * size_t(windowW) + size_t(x)] =
+                        p.pixels[size_t(y) * size_t(p.imageW) + size_t(x)];
             if (p.event) ++completions;
         }
         sent.clear();
@@ -70,7 +71,9 @@ struct FakeServer {
 
 FakeServer* server = nullptr;
 char displayToken;
-Display* fakeDisplay() { return reinterpret_cast<Display*>(&displayToken); }
+Display* fakeDisplay() {
+    return reinterpret_cast<Display*>(&displayToken);
+}
 Visual fakeVisual;
 
 int destroyImage(XImage* image) {
@@ -90,7 +93,9 @@ X11Calls fakeCalls() {
         a->visual = &fakeVisual;
         return 1;
     };
-    c.createGC = [](Display*, Drawable, unsigned long, XGCValues*) { return reinterpret_cast<GC>(&displayToken); };
+    c.createGC = [](Display*, Drawable, unsigned long, XGCValues*) {
+        return reinterpret_cast<GC>(&displayToken);
+    };
     c.freeGC = [](Display*, GC) { return 0; };
     c.sync = [](Display* d, Bool) {
         ++server->syncs;
@@ -124,8 +129,10 @@ X11Calls fakeCalls() {
     c.shmGetEventBase = [](Display*) { return FakeServer::kEventBase; };
     c.shmAttach = [](Display*, XShmSegmentInfo* s) -> Bool {
         server->everAttached.push_back(s->shmid);
-        if (server->refuseAttach) ++server->errors;
-        else server->attached.push_back(s->shmid);
+        if (server->refuseAttach)
+            ++server->errors;
+        else
+            server->attached.push_back(s->shmid);
         return True;
     };
     c.shmDetach = [](Display*, XShmSegmentInfo* s) -> Bool {
@@ -151,12 +158,12 @@ X11Calls fakeCalls() {
         image->f.destroy_image = &destroyImage;
         return image;
     };
-    c.shmPutImage = [](Display*, Drawable, GC, XImage* image, int sx, int sy, int dx, int dy, unsigned w, unsigned h,
-                       Bool event) -> Bool {
+    c.shmPutImage = [](Display*, Drawable, GC, XImage* image, int sx, int sy, int dx, int dy, unsigned w,
+                       unsigned h, Bool event) -> Bool {
         EXPECT_EQ(sx, dx);
         EXPECT_EQ(sy, dy);
-        server->unsent.push_back({reinterpret_cast<const uint32_t*>(image->data), image->width, dx, dy, int(w), int(h),
-                                  event == True});
+        server->unsent.push_back({reinterpret_cast<const uint32_t*>(image->data), image->width, dx, dy,
+                                  int(w), int(h), event == True});
         return True;
     };
     c.isLocal = [](Display*) { return server->local; };
@@ -182,7 +189,9 @@ class ShmPresent : public ::testing::Test {
         EXPECT_TRUE(p) << why;
         return p;
     }
-    static void fill(Texture& t, uint32_t colour) { std::fill(t.data(), t.data() + t.getPixelsWide() * t.getPixelsHigh(), colour); }
+    static void fill(Texture& t, uint32_t colour) {
+        std::fill(t.data(), t.data() + t.getPixelsWide() * t.getPixelsHigh(), colour);
+    }
 
     FakeServer fake_;
     X11Calls calls_ = fakeCalls();
@@ -203,8 +212,10 @@ TEST_F(ShmPresent, PutsTheChangedBoxesOfTheImageAndAsksForOneCompletion) {
     Ref<Texture> again = presenter_->frame(40, 30);
     EXPECT_EQ(again.get(), f.get()) << "the same image while the size stays";
     for (int y = 5; y < 10; ++y)
-        for (int x = 2; x < 6; ++x) f->data()[y * 40 + x] = 0xffaa0000;
-    for (int y = 20; y < 22; ++y) f->data()[y * 40 + 30] = 0xff00bb00;
+        for (int x = 2; x < 6; ++x)
+            f->data()[y * 40 + x] = 0xffaa0000;
+    for (int y = 20; y < 22; ++y)
+        f->data()[y * 40 + 30] = 0xff00bb00;
     f->data()[0] = 0xff0000cc; // changed but not in a box: not shown yet
     const int putsBefore = fake_.putsCarriedOut;
     ASSERT_TRUE(presenter_->present(*f, {{2, 5, 6, 10}, {30, 20, 31, 22}, {50, 50, 60, 60}}));
@@ -252,7 +263,8 @@ TEST_F(ShmPresent, TheNextFrameWaitsForTheServerToHaveReadTheLast) {
         EXPECT_EQ(fake_.flushes, 1) << "sent at once";
         EXPECT_EQ(fake_.syncs, syncsAtStart) << "presenting never waits";
         ASSERT_TRUE(presenter_->frame(40, 30));
-        EXPECT_TRUE(fake_.sent.empty() && fake_.unsent.empty()) << "handed out while the server still reads it";
+        EXPECT_TRUE(fake_.sent.empty() && fake_.unsent.empty())
+            << "handed out while the server still reads it";
         EXPECT_EQ(fake_.window[0], 0xff000001u);
         EXPECT_EQ(fake_.syncs - syncsAtStart, c.roundTrips);
         EXPECT_EQ(presenter_->roundTrips(), unsigned(c.roundTrips));
@@ -303,7 +315,8 @@ TEST_F(ShmPresent, ADisplayItCannotServeIsRefusedWithWhy) {
         {"the display does not open again", [](FakeServer& s) { s.opens = false; }, "cannot be opened"},
         {"a display over the network", [](FakeServer& s) { s.local = false; }, "over the network"},
         {"no MIT-SHM", [](FakeServer& s) { s.hasShm = false; }, "no MIT-SHM"},
-        {"the server refuses the segment", [](FakeServer& s) { s.refuseAttach = true; }, "refused the shared memory"},
+        {"the server refuses the segment", [](FakeServer& s) { s.refuseAttach = true; },
+         "refused the shared memory"},
         {"16-bit pixels", [](FakeServer& s) { s.bitsPerPixel = 16; }, "not 32-bit XRGB"},
     };
     for (const Case& c : cases) {
@@ -314,7 +327,8 @@ TEST_F(ShmPresent, ADisplayItCannotServeIsRefusedWithWhy) {
         EXPECT_FALSE(X11ShmPresenter::open(calls_, ":9", 0x400001, why));
         EXPECT_NE(why.find(c.why), std::string::npos) << why;
         EXPECT_TRUE(fake_.attached.empty());
-        for (int id : fake_.everAttached) EXPECT_FALSE(segmentExists(id));
+        for (int id : fake_.everAttached)
+            EXPECT_FALSE(segmentExists(id));
         EXPECT_EQ(fake_.handler, nullptr) << "the error handler before it is back";
     }
 }

@@ -39,7 +39,8 @@ class WindowPresent : public ::testing::Test {
   protected:
     void SetUp() override {
         const char* display = std::getenv("CAFE_TEST_DISPLAY");
-        if (!display || !std::getenv("DISPLAY")) GTEST_SKIP() << "run by the window_present CTests under xvfb-run";
+        if (!display || !std::getenv("DISPLAY"))
+            GTEST_SKIP() << "run by the window_present CTests under xvfb-run";
         withShm_ = std::strcmp(display, "mitshm") == 0;
         Director::reset();
         Director::getInstance().setFrameSize({200, 150});
@@ -62,7 +63,8 @@ class WindowPresent : public ::testing::Test {
         if (XQueryTree(reader_, root, &root, &parent, &children, &n)) {
             for (unsigned i = 0; i < n; ++i) {
                 XWindowAttributes a;
-                if (XGetWindowAttributes(reader_, children[i], &a) && a.map_state == IsViewable) found = children[i];
+                if (XGetWindowAttributes(reader_, children[i], &a) && a.map_state == IsViewable)
+                    found = children[i];
             }
             XFree(children);
         }
@@ -76,7 +78,8 @@ class WindowPresent : public ::testing::Test {
         XImage* image = XGetImage(reader_, win, 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
         if (!image) return out;
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) out.push_back(uint32_t(XGetPixel(image, x, y)) & 0xffffffu);
+            for (int x = 0; x < w; ++x)
+                out.push_back(uint32_t(XGetPixel(image, x, y)) & 0xffffffu);
         XDestroyImage(image);
         return out;
     }
@@ -98,7 +101,9 @@ class WindowPresent : public ::testing::Test {
         Ref<Texture> f = window_->windowFrame(w, h);
         if (!f) return nullptr;
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) f->data()[y * w + x] = 0xff000000u | ((uint32_t(x) * 7 + seed) & 0xff) << 16 | (uint32_t(y) * 5 & 0xff) << 8 | (seed & 0xff);
+            for (int x = 0; x < w; ++x)
+                f->data()[y * w + x] = 0xff000000u | ((uint32_t(x) * 7 + seed) & 0xff) << 16 |
+                                       (uint32_t(y) * 5 & 0xff) << 8 | (seed & 0xff);
         window_->present(*f, {{0, 0, w, h}});
         window_->windowFrame(w, h);
         XSync(reader_, False);
@@ -125,13 +130,15 @@ TEST_F(WindowPresent, TheWindowShowsTheFrameAndThenItsChangedBoxes) {
     ASSERT_TRUE(f) << "frames are composed in the window's own pixels";
     std::vector<uint32_t> got = shown(w, h);
     ASSERT_EQ(got.size(), size_t(w) * size_t(h));
-    for (int i : {0, w - 1, w * (h / 2) + w / 3, w * h - 1}) EXPECT_EQ(got[size_t(i)], rgb(f->data()[i])) << "pixel " << i;
+    for (int i : {0, w - 1, w * (h / 2) + w / 3, w * h - 1})
+        EXPECT_EQ(got[size_t(i)], rgb(f->data()[i])) << "pixel " << i;
 
     // A changed box and a change outside every box: only the box reaches the window.
     Ref<Texture> next = window_->windowFrame(w, h);
     ASSERT_EQ(next.get(), f.get());
     for (int y = 10; y < 20; ++y)
-        for (int x = 30; x < 50; ++x) next->data()[y * w + x] = 0xffff00ff;
+        for (int x = 30; x < 50; ++x)
+            next->data()[y * w + x] = 0xffff00ff;
     const uint32_t before = got[size_t(5) * size_t(w) + 5];
     next->data()[5 * w + 5] = 0xff00ff00;
     window_->present(*next, {{30, 10, 50, 20}});

@@ -197,8 +197,9 @@ float SdlBackend::initialWindowSize(Size frame, int usableW, int usableH, int& w
 
 SdlBackend::~SdlBackend() {
     if (path_ == PresentPath::SharedImage && shm_->presents() > 0)
-        log("[engine] present: %lu frames through the MIT-SHM image, %lu of them still being read when the next was due", shm_->presents(),
-            shm_->roundTrips());
+        log("[engine] present: %lu frames through the MIT-SHM image, %lu of them still being read when the next "
+            "was due",
+            shm_->presents(), shm_->roundTrips());
     shm_.reset(); // its image and connection before the window
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);

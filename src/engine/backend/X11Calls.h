@@ -25,8 +25,8 @@ struct X11Calls {
     Bool (*shmDetach)(Display*, XShmSegmentInfo*) = nullptr;
     XImage* (*shmCreateImage)(Display*, Visual*, unsigned depth, int format, char* data, XShmSegmentInfo*,
                               unsigned width, unsigned height) = nullptr;
-    Bool (*shmPutImage)(Display*, Drawable, GC, XImage*, int srcX, int srcY, int dstX, int dstY, unsigned width,
-                        unsigned height, Bool sendEvent) = nullptr;
+    Bool (*shmPutImage)(Display*, Drawable, GC, XImage*, int srcX, int srcY, int dstX, int dstY,
+                        unsigned width, unsigned height, Bool sendEvent) = nullptr;
     // Whether the connection is a local socket: only there is a shared segment the server's too.
     bool (*isLocal)(Display*) = nullptr;
 

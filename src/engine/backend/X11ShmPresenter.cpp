@@ -18,8 +18,7 @@
 namespace eng::backend {
 
 namespace {
-template <typename F>
-bool find(void* lib, const char* name, F& fn) {
+template <typename F> bool find(void* lib, const char* name, F& fn) {
     fn = reinterpret_cast<F>(dlsym(lib, name));
     return fn != nullptr;
 }
@@ -27,7 +26,8 @@ bool find(void* lib, const char* name, F& fn) {
 bool localSocket(Display* d) {
     sockaddr_storage a{};
     socklen_t n = sizeof a;
-    return getsockname(ConnectionNumber(d), reinterpret_cast<sockaddr*>(&a), &n) == 0 && a.ss_family == AF_UNIX;
+    return getsockname(ConnectionNumber(d), reinterpret_cast<sockaddr*>(&a), &n) == 0 &&
+           a.ss_family == AF_UNIX;
 }
 
 // X errors reach one handler for the whole process, whichever connection they came on; while a
@@ -65,23 +65,22 @@ struct ErrorTrap {
 } // namespace
 
 const X11Calls* X11Calls::loaded() {
-    static const X11Calls* calls = [] () -> const X11Calls* {
+    static const X11Calls* calls = []() -> const X11Calls* {
         // Only as SDL's X11 driver loaded them: this path never brings a library of its own.
         void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
         void* xext = dlopen("libXext.so.6", RTLD_LAZY | RTLD_NOLOAD);
         static X11Calls c;
-        const bool ok = x11 && xext && find(x11, "XOpenDisplay", c.openDisplay) &&
-                        find(x11, "XCloseDisplay", c.closeDisplay) &&
-                        find(x11, "XGetWindowAttributes", c.getWindowAttributes) &&
-                        find(x11, "XCreateGC", c.createGC) && find(x11, "XFreeGC", c.freeGC) &&
-                        find(x11, "XSync", c.sync) && find(x11, "XFlush", c.flush) &&
-                        find(x11, "XCheckTypedEvent", c.checkTypedEvent) &&
-                        find(x11, "XSetErrorHandler", c.setErrorHandler) &&
-                        find(xext, "XShmQueryExtension", c.shmQueryExtension) &&
-                        find(xext, "XShmGetEventBase", c.shmGetEventBase) &&
-                        find(xext, "XShmAttach", c.shmAttach) && find(xext, "XShmDetach", c.shmDetach) &&
-                        find(xext, "XShmCreateImage", c.shmCreateImage) &&
-                        find(xext, "XShmPutImage", c.shmPutImage);
+        const bool ok =
+            x11 && xext && find(x11, "XOpenDisplay", c.openDisplay) &&
+            find(x11, "XCloseDisplay", c.closeDisplay) &&
+            find(x11, "XGetWindowAttributes", c.getWindowAttributes) && find(x11, "XCreateGC", c.createGC) &&
+            find(x11, "XFreeGC", c.freeGC) && find(x11, "XSync", c.sync) && find(x11, "XFlush", c.flush) &&
+            find(x11, "XCheckTypedEvent", c.checkTypedEvent) &&
+            find(x11, "XSetErrorHandler", c.setErrorHandler) &&
+            find(xext, "XShmQueryExtension", c.shmQueryExtension) &&
+            find(xext, "XShmGetEventBase", c.shmGetEventBase) && find(xext, "XShmAttach", c.shmAttach) &&
+            find(xext, "XShmDetach", c.shmDetach) && find(xext, "XShmCreateImage", c.shmCreateImage) &&
+            find(xext, "XShmPutImage", c.shmPutImage);
         c.isLocal = &localSocket;
         return ok ? &c : nullptr;
     }();
@@ -133,7 +132,8 @@ struct X11ShmPresenter::Impl {
             x.sync(dpy, False);
             x.checkTypedEvent(dpy, completion, &e);
         }
-        if (ErrorTrap::code != 0) return fail("the display refused a put (X error " + std::to_string(ErrorTrap::code) + ")");
+        if (ErrorTrap::code != 0)
+            return fail("the display refused a put (X error " + std::to_string(ErrorTrap::code) + ")");
         return !broken;
     }
 
@@ -153,13 +153,14 @@ struct X11ShmPresenter::Impl {
     }
 
     bool make(int w, int h) {
-        image = x.shmCreateImage(dpy, visual, unsigned(depth), ZPixmap, nullptr, &shm, unsigned(w), unsigned(h));
+        image =
+            x.shmCreateImage(dpy, visual, unsigned(depth), ZPixmap, nullptr, &shm, unsigned(w), unsigned(h));
         if (!image) return fail("no shared image of " + std::to_string(w) + "x" + std::to_string(h));
         const bool ownOrder = (image->byte_order == LSBFirst) == (std::endian::native == std::endian::little);
         if (image->bits_per_pixel != 32 || image->bytes_per_line != w * 4 || image->red_mask != 0xff0000 ||
             image->green_mask != 0xff00 || image->blue_mask != 0xff || !ownOrder)
-            return fail("the window's pixels are not 32-bit XRGB rows (" + std::to_string(image->bits_per_pixel) +
-                        " bits a pixel)");
+            return fail("the window's pixels are not 32-bit XRGB rows (" +
+                        std::to_string(image->bits_per_pixel) + " bits a pixel)");
         shm.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * size_t(h), IPC_CREAT | 0600);
         if (shm.shmid < 0) return fail(std::string("no shared memory segment: ") + std::strerror(errno));
         shm.shmaddr = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
@@ -171,13 +172,15 @@ struct X11ShmPresenter::Impl {
         image->data = shm.shmaddr;
         {
             ErrorTrap trap(x, dpy);
-                x.shmAttach(dpy, &shm);
+            x.shmAttach(dpy, &shm);
             x.sync(dpy, False);
             attached = ErrorTrap::code == 0;
         }
         // Gone from the system once both sides let go, even if the game does not end well.
         shmctl(shm.shmid, IPC_RMID, nullptr);
-        if (!attached) return fail("the display refused the shared memory segment (a display of another machine or user)");
+        if (!attached)
+            return fail(
+                "the display refused the shared memory segment (a display of another machine or user)");
         frame = Texture::wrap(reinterpret_cast<uint32_t*>(shm.shmaddr), w, h);
         if (!frame) return fail("no frame of " + std::to_string(w) + "x" + std::to_string(h));
         return true;
@@ -202,8 +205,8 @@ std::unique_ptr<X11ShmPresenter> X11ShmPresenter::open(SDL_Window* window, std::
     return open(*x, DisplayString(info.info.x11.display), info.info.x11.window, why);
 }
 
-std::unique_ptr<X11ShmPresenter> X11ShmPresenter::open(const X11Calls& x, const char* displayName, unsigned long window,
-                                                       std::string& why) {
+std::unique_ptr<X11ShmPresenter> X11ShmPresenter::open(const X11Calls& x, const char* displayName,
+                                                       unsigned long window, std::string& why) {
     auto impl = std::make_unique<Impl>(x);
     // A connection of its own: the completion events come on it, where SDL's event loop does
     // not take them away.
@@ -223,7 +226,8 @@ std::unique_ptr<X11ShmPresenter> X11ShmPresenter::open(const X11Calls& x, const 
     XWindowAttributes attrs{};
     {
         ErrorTrap trap(x, impl->dpy);
-        if (!x.getWindowAttributes(impl->dpy, Window(window), &attrs) || ErrorTrap::code != 0 || !attrs.visual) {
+        if (!x.getWindowAttributes(impl->dpy, Window(window), &attrs) || ErrorTrap::code != 0 ||
+            !attrs.visual) {
             why = "the window cannot be reached from a second connection";
             return nullptr;
         }
@@ -259,7 +263,8 @@ bool X11ShmPresenter::present(const Texture& frame, const std::vector<FrameDamag
     const bool inPlace = frame.data() == m.frame->data();
     std::vector<FrameDamage::Box> put;
     for (const auto& b0 : boxes) {
-        FrameDamage::Box b{std::max(0, b0.x0), std::max(0, b0.y0), std::min({w, b0.x1, frame.getPixelsWide()}),
+        FrameDamage::Box b{std::max(0, b0.x0), std::max(0, b0.y0),
+                           std::min({w, b0.x1, frame.getPixelsWide()}),
                            std::min({h, b0.y1, frame.getPixelsHigh()})};
         if (b.empty()) continue;
         if (!inPlace)
@@ -280,13 +285,22 @@ bool X11ShmPresenter::present(const Texture& frame, const std::vector<FrameDamag
     m.x.flush(m.dpy);
     m.pending = true;
     ++m.presents;
-    if (ErrorTrap::code != 0) return m.fail("the display refused a put (X error " + std::to_string(ErrorTrap::code) + ")");
+    if (ErrorTrap::code != 0)
+        return m.fail("the display refused a put (X error " + std::to_string(ErrorTrap::code) + ")");
     return true;
 }
 
-bool X11ShmPresenter::failed() const { return impl_->broken; }
-const std::string& X11ShmPresenter::why() const { return impl_->why; }
-unsigned long X11ShmPresenter::presents() const { return impl_->presents; }
-unsigned long X11ShmPresenter::roundTrips() const { return impl_->roundTrips; }
+bool X11ShmPresenter::failed() const {
+    return impl_->broken;
+}
+const std::string& X11ShmPresenter::why() const {
+    return impl_->why;
+}
+unsigned long X11ShmPresenter::presents() const {
+    return impl_->presents;
+}
+unsigned long X11ShmPresenter::roundTrips() const {
+    return impl_->roundTrips;
+}
 
 } // namespace eng::backend

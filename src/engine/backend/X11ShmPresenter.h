@@ -25,8 +25,8 @@ class X11ShmPresenter {
     // the server refuses, pixels other than 32-bit XRGB rows.
     static std::unique_ptr<X11ShmPresenter> open(SDL_Window* window, std::string& why);
     // The same over given calls, for the display of that name and a window on it.
-    static std::unique_ptr<X11ShmPresenter> open(const X11Calls& x, const char* displayName, unsigned long window,
-                                                 std::string& why);
+    static std::unique_ptr<X11ShmPresenter> open(const X11Calls& x, const char* displayName,
+                                                 unsigned long window, std::string& why);
     ~X11ShmPresenter();
     X11ShmPresenter(const X11ShmPresenter&) = delete;
     X11ShmPresenter& operator=(const X11ShmPresenter&) = delete;
