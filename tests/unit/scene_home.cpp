@@ -63,13 +63,18 @@ struct LayoutCase {
     float titleX;
     float girlScale;
     float titleGrown;
+    float girlY; // lower edge of the trio's picture
 };
 
 TEST_F(Home, LayoutByDeviceClass) {
     const LayoutCase cases[] = {
-        {"small phone", 640, 960, {514, 14}, {320, 200}, -20, 0.9f, 0.75f},
-        {"tall phone", 640, 1136, {515, 20}, {320, 250}, -20, 0.9f, 0.75f},
-        {"tablet", 1536, 2048, {643, 20}, {448, 200}, 60, 1.f, 0.9f},
+        {"small phone", 640, 960, {514, 14}, {320, 200}, -20, 0.9f, 0.75f, -150},
+        {"tall phone", 640, 1136, {515, 20}, {320, 250}, -20, 0.9f, 0.75f, -70},
+        {"tablet", 1536, 2048, {643, 20}, {448, 200}, 60, 1.f, 0.9f, -150},
+        // Landscape canvases are 640 or 768 high: the tall phone's raised trio met the title board.
+        {"small phone, landscape", 960, 640, {850, 14}, {640, 200}, -20, 0.9f, 0.75f, -150},
+        {"tall phone, landscape", 1136, 640, {1026, 20}, {816, 250}, -20, 0.9f, 0.75f, -150},
+        {"tablet, landscape", 2048, 1536, {914, 20}, {704, 200}, 60, 1.f, 0.9f, -150},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.device);
@@ -90,6 +95,7 @@ TEST_F(Home, LayoutByDeviceClass) {
         EXPECT_FLOAT_EQ(title->getPosition().y - 100,
                         G::canvasSize.height - (c.titleGrown == 0.9f ? 300.f : 290.f));
         EXPECT_FLOAT_EQ(child(s.get(), home::spModel1)->getScaleX(), c.girlScale);
+        EXPECT_FLOAT_EQ(child(s.get(), home::spModel1)->getPosition().y - 250, c.girlY);
         // The intro: the title grows from 0.2 after 0.2 s to its size in 0.8 s.
         seconds(0.25f);
         EXPECT_LT(title->getScaleX(), 0.3f);

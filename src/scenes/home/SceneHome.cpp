@@ -52,7 +52,9 @@ void LayerModel::build() {
     LayoutEntry girl{.className = "SpriteLayer",
                      .image = "home/model.png",
                      .x = W / 2 - 300,
-                     .y = G::iOSValue(-150.f, -70.f, -150.f),
+                     // The tall phone's -70 fills its taller portrait canvas; in landscape its
+                     // canvas is as high as the small phone's, and the raised trio met the title.
+                     .y = G::isOrientationLandscape ? -150.f : G::iOSValue(-150.f, -70.f, -150.f),
                      .scale = G::iOSValue2(0.9f, 1.f),
                      .tag = spModel1,
                      .z = 5,

@@ -1,6 +1,7 @@
 // Finished dishes, each a page's parts stacked as the food maker stacks them, for pictures
 // that show a dish whole, and icons that show an item served in its cup or glass.
 #include "food.h"
+#include "painters.h"
 
 #include <algorithm>
 #include <cstring>
@@ -53,7 +54,7 @@ void pServedIcon(cairo_t* cr, const Job& j) {
     const Slot& b = a;
     const double x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
     const double bw = std::max(a.x + a.w, b.x + b.w) - x0, bh = std::max(a.y + a.h, b.y + b.h) - y0;
-    const double vMargin = tea || button ? margin : h * 0.06;
+    const double vMargin = tea ? margin : button ? kButtonItemTopMargin : h * 0.06;
     const double sc = std::min((w - 2 * margin) / bw, (h - 2 * vMargin) / bh);
     cairo_save(cr);
     cairo_translate(cr, w / 2, h / 2);

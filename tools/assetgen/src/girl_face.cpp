@@ -546,8 +546,9 @@ void hairMass(cairo_t* cr, int style) {
     double cyc = style == 4 ? 545 : 555;
     ellipse(cr, kFaceX, cyc, 204, capTop - cyc);
     // A lock on each side: wavy outer edge, rounded tip, inner edge bowed towards the face.
-    auto panel = [&](double x0, double x1, double yb, double wave) {
+    auto panel = [&](double x0, double x1, double yb, double wave, int sides = 0) {
         for (int s : {-1, 1}) {
+            if (sides && s != sides) continue;
             const double a0 = kFaceX + s * x0, a1 = kFaceX + s * x1, w = x1 - x0;
             cairo_new_sub_path(cr);
             cairo_move_to(cr, a0, 660);
@@ -567,7 +568,10 @@ void hairMass(cairo_t* cr, int style) {
         }
     };
     switch (style) {
-    case 1: panel(120, 246, 40, 0); break;
+    case 1: // swept to one side: a long lock over her right shoulder, the other side cut short
+        panel(120, 246, 40, 0, -1);
+        panel(120, 214, 300, 0, 1);
+        break;
     case 2: // twin tails from bobbles high on the head
         for (int s : {-1, 1}) {
             double bx = kFaceX + s * 210;

@@ -11,6 +11,9 @@ namespace ag {
 void pIcon(cairo_t*, const Job&);      // tile + fitted item of e->src
 void pPairIcon(cairo_t*, const Job&);  // the same, showing the left one of a pair (shoes, eyes, earrings), larger
 void pToolButton(cairo_t*, const Job&); // bench button: tile + fitted item e->src number e->arg
+// A bench button's item keeps 16 from the tile's sides and this from its top and bottom, so that
+// a tall one (a sundae, a strawberry) shows as wide as the others beside it.
+inline constexpr double kButtonItemTopMargin = 6;
 void pHairButton(cairo_t*, const Job&); // the hair-style button: a hairdo and a comb
 void pHairColorIcon(cairo_t*, const Job&);
 void pBackground(cairo_t*, const Job&);

@@ -75,7 +75,7 @@ void paintLiner(cairo_t* cr, Rgb tip, Rgb body) { // 48 x 145, tip (0, 5)
     cairo_line_to(cr, 18, -4);
     cairo_line_to(cr, 18, 4);
     cairo_close_path(cr);
-    fill(cr, tip);
+    fillLine(cr, tip, 1.2); // edged: a white or silver tip shows on pale skin
     roundRect(cr, 18, -6, 22, 12, 2);
     fillLine(cr, hex(0xc8a040), 1.2);
     roundRect(cr, 40, -7, L - 42, 14, 5);
@@ -352,7 +352,8 @@ void pToolButton(cairo_t* cr, const Job& j) {
     const double w = j.e->w, h = j.e->h;
     tile(cr, w, h, domainTint(j.name), 20);
     if (j.e->src) {
-        if (!drawFitted(cr, j.e->src, j.e->arg, 0, 16, 16, w - 32, h - 32)) unknownItem(cr, w, h, j.e->arg);
+        if (!drawFitted(cr, j.e->src, j.e->arg, 0, 16, kButtonItemTopMargin, w - 32, h - 2 * kButtonItemTopMargin))
+            unknownItem(cr, w, h, j.e->arg);
         return;
     }
     const auto kind = ToolPic(j.e->arg);

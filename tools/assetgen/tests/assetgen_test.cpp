@@ -190,7 +190,64 @@ TEST(SubTools, LoadedBrushesShowTheColourTheyPaint) {
                 }
             EXPECT_GT(near, 150) << expand(*loaded, n, 0) << " does not show its colour";
             EXPECT_GT(s.maxAlphaNear(int(c.tipX), s.h() - int(c.tipY), 6), 128) << expand(*loaded, n, 0) << ": no tip";
+            if (c.colour == linerColor) {
+                // The liner's tip is a small cone before its ferrule: a white or silver one shows
+                // on her pale skin and the light rooms only by its edge (over 150 from white).
+                int edge = 0;
+                for (int dy = -8; dy <= 8; ++dy)
+                    for (int dx = 0; dx <= 12; ++dx) {
+                        const int x = int(c.tipX) + dx, y = s.h() - int(c.tipY) + dy;
+                        if (x >= s.w() || y < 0 || y >= s.h() || s.alpha(x, y) < 255) continue;
+                        const uint32_t p = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s.s) +
+                                                                             size_t(y) * cairo_image_surface_get_stride(s.s))[x];
+                        edge = std::max(edge, 765 - int((p >> 16) & 255) - int((p >> 8) & 255) - int(p & 255));
+                    }
+                EXPECT_GT(edge, 150) << expand(*loaded, n, 0) << ": the tip does not show on a light ground";
+            }
         }
+    }
+}
+
+TEST(SubTools, LoadedToolsContactSheet) {
+    // With ASSETGEN_SHEETS naming a folder, writes one sheet per painting tool: every colour's
+    // tool in her hand over the paint it lays (its piece on a skin tone), for a person to look at.
+    const char* dir = std::getenv("ASSETGEN_SHEETS");
+    if (!dir) GTEST_SKIP() << "ASSETGEN_SHEETS not set";
+    fs::create_directories(dir);
+    const struct {
+        const char *name, *tool, *paint;
+    } tools[] = {{"eyebrow", "makeup/tools/buttons/eyebrow/%d.png", "makeup/eyebrow/%d.png"},
+                 {"eyeshadow", "makeup/tools/buttons/eyeshadow/%d.png", "makeup/eyeshadow/%d.png"},
+                 {"eyeline", "makeup/tools/buttons/eyeline/%d.png", "makeup/eyeline/%d.png"},
+                 {"eyelash", "makeup/tools/buttons/eyelash/%d.png", "makeup/eyelash/%d.png"},
+                 {"blusher", "makeup/tools/buttons/blusher/%d.png", "makeup/blusher/%d.png"}};
+    const int cellW = 130, cellH = 260, cols = 8;
+    for (const auto& t : tools) {
+        const Entry& e = *findEntry(t.tool);
+        const int rows = (e.hi + cols - 1) / cols;
+        cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cols * cellW, rows * cellH);
+        cairo_t* cr = cairo_create(sheet);
+        set(cr, hex(0xFDEFF4));
+        cairo_paint(cr);
+        for (int n = e.lo; n <= e.hi; ++n) {
+            const double x = ((n - e.lo) % cols) * cellW, y = ((n - e.lo) / cols) * cellH;
+            Surface tool = draw(t.tool, n), paint = draw(t.paint, n);
+            cairo_save(cr);
+            cairo_set_source_surface(cr, tool.s, x + (cellW - tool.w()) / 2.0, y + 4);
+            cairo_paint(cr);
+            cairo_rectangle(cr, x + 4, y + 160, cellW - 8, 96);
+            set(cr, hex(0xF1C9A5));
+            cairo_fill(cr);
+            const double k = std::min((cellW - 8.0) / paint.w(), 96.0 / paint.h());
+            cairo_translate(cr, x + 4 + (cellW - 8 - paint.w() * k) / 2, y + 160 + (96 - paint.h() * k) / 2);
+            cairo_scale(cr, k, k);
+            cairo_set_source_surface(cr, paint.s, 0, 0);
+            cairo_paint(cr);
+            cairo_restore(cr);
+        }
+        cairo_destroy(cr);
+        cairo_surface_write_to_png(sheet, (fs::path(dir) / (std::string("tools_") + t.name + ".png")).c_str());
+        cairo_surface_destroy(sheet);
     }
 }
 

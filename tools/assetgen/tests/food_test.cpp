@@ -269,6 +269,17 @@ TEST(FoodArt, TheBiscuitIconsLieAcrossTheirTile) {
     }
 }
 
+TEST(FoodArt, TheIceCreamPageButtonsShowTheirItemsAlikeWide) {
+    // Side by side on the bench, the sundae and the strawberry, tall things, looked narrower than
+    // the jam and the biscuit (43 and 49 of 100): each button's item spans over 52 % of its width.
+    for (const char* name : {"spa/tools/buttons/301.png", "spa/tools/buttons/302.png", "spa/tools/buttons/303.png",
+                             "spa/tools/buttons/304.png"}) {
+        Pic p(&entry(name), 0);
+        const int span = spanOverTile(p, 60);
+        EXPECT_GT(span, p.w() * 0.52) << name << " is narrow: " << span << " of " << p.w();
+    }
+}
+
 TEST(FoodArt, EveryToppingSitsOnOrInTheScoop) {
     // Laid out at their corners, a part of every fruit and biscuit, in front of the ice cream or
     // behind it, lies on the ice cream's own pixels, whichever ice cream was chosen.

@@ -257,19 +257,24 @@ TEST(GirlArt, EveryDefaultOfTheGirlsExists) {
 }
 
 TEST(GirlArt, HairNumbersComposeStyleAndColour) {
-    // Number (style - 1) * 6 + colour: one style keeps its shape in every colour, styles differ.
+    // Number (style - 1) * 6 + colour: one style keeps its shape in every colour; styles differ
+    // in shape, so the style icons (colour 1 of each) tell them apart: the smooth styles 1-5
+    // every two (1 and 5 were both long and straight, 0.77); the curls (6) are told by their
+    // outline, which the overlap does not see.
+    // The girls' own styles 5, 6 and 2 (hair 26, 36, 12) keep their shapes.
+    std::vector<std::unique_ptr<Pic>> styles;
     for (int style = 1; style <= 6; ++style) {
-        Pic base("dress/hairs/%d.png", (style - 1) * 6 + 1);
+        styles.push_back(std::make_unique<Pic>("dress/hairs/%d.png", (style - 1) * 6 + 1));
         for (int colour = 2; colour <= 6; ++colour) {
             Pic other("dress/hairs/%d.png", (style - 1) * 6 + colour);
-            EXPECT_GT(silhouetteOverlap(base, other), 0.99) << "style " << style << " colour " << colour;
-            EXPECT_GT(shareDifferent(base, other), 0.5) << "style " << style << " colour " << colour;
-        }
-        if (style < 6) {
-            Pic next("dress/hairs/%d.png", style * 6 + 1);
-            EXPECT_LT(silhouetteOverlap(base, next), 0.9) << "styles " << style << " and " << style + 1;
+            EXPECT_GT(silhouetteOverlap(*styles.back(), other), 0.99) << "style " << style << " colour " << colour;
+            EXPECT_GT(shareDifferent(*styles.back(), other), 0.5) << "style " << style << " colour " << colour;
         }
     }
+    for (int a = 1; a < 6; ++a)
+        for (int b = a + 1; b <= 6; ++b)
+            EXPECT_LT(silhouetteOverlap(*styles[size_t(a - 1)], *styles[size_t(b - 1)]), b == 6 ? 0.9 : 0.7)
+                << "styles " << a << " and " << b;
 }
 
 TEST(GirlArt, PiecesStayInsideTheirCanvases) {

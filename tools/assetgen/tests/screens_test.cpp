@@ -209,7 +209,8 @@ struct HomeLayout {
     const Screen& s;
     bool tablet() const { return s.device == 2; }
     Shown model(const Pic& p) const {
-        return {&p, s.w / 2, by(s, -150, -70, -150) + p.h() / 2.0, tablet() ? 1.0 : 0.9};
+        const double y = s.w > s.h ? -150 : by(s, -150, -70, -150);
+        return {&p, s.w / 2, y + p.h() / 2.0, tablet() ? 1.0 : 0.9};
     }
     Shown title(const Pic& p) const {
         return {&p, (tablet() ? 60 : -20) + p.w() / 2.0, s.h - (tablet() ? 300 : 290) + p.h() / 2.0,
@@ -268,6 +269,13 @@ TEST(HomeScreen, PlayTheTitleAndTheButtonsKeepOffTheGirls) {
             for (int x = 0; x < model.w(); ++x)
                 under += model.alpha(x, y) > 0 && std::hypot(x + 0.5 - pcx, y + 0.5 - pcy) < r;
         EXPECT_EQ(under, 0) << "pixels of the girls under Play";
+        // The title board keeps 12 points off every pixel of the trio, hair included.
+        const Area nearTitle = t.ink().grown(12, 12);
+        int byTitle = 0;
+        for (int y = 0; y < model.h(); ++y)
+            for (int x = 0; x < model.w(); ++x)
+                byTitle += model.alpha(x, y) > 0 && nearTitle.meets({girls.x(x), girls.y(y + 1), girls.x(x + 1), girls.y(y)});
+        EXPECT_EQ(byTitle, 0) << "pixels of the girls against the title board";
         // Every face whole on the canvas, clear of the title's ink and the bottom buttons.
         const Area titleInk = t.ink();
         for (const TrioPlace& p : kHomeTrio) {
