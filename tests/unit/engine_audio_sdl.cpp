@@ -1,4 +1,5 @@
 // The SDL2_mixer backend on the dummy audio driver (no sound card needed).
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -176,6 +177,98 @@ TEST_F(SdlAudioTest, PreloadedEffectsPlayWhenAskedForAndBadOnesSaySoOnce) {
     a.preloadEffect("tone.mp3");
     for (int i = 0; i < 20; ++i) a.preloadEffect("click.wav");
     AudioEngine::install(nullptr);
+}
+
+// The mute button sets the music's volume to 0: SDL_mixer would decode it on for nobody, so it
+// rests, paused in the mixer, while the engine's clock keeps its place; sounding again it goes
+// on where it would have been had it played on: around its loop, or over when played once. The
+// game's pause in between stops that count as it stops the music.
+TEST_F(SdlAudioTest, ASilentMusicRestsAndComesBackWhereItWouldHaveBeen) {
+    const double kLength = 4.09; // long_tone.mp3
+    struct Case {
+        const char* name;
+        bool loop;
+        double silentFor, gamePausedFor;
+        double expected; // seconds after where it was silenced; < 0: over
+    } cases[] = {
+        {"a few seconds", true, 1.5, 0, 1.5},
+        {"twice around the loop and a bit", true, 2 * kLength + 0.7, 0, 0.7},
+        {"the game paused for two of its three seconds", true, 3.0, 2.0, 1.0},
+        {"played once and over while silent", false, 6.0, 0, -1},
+        {"played once, still on", false, 2.0, 0, 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SdlAudioEngine::installOrFallBack());
+        auto& a = static_cast<SdlAudioEngine&>(AudioEngine::getInstance());
+        double now = 500;
+        a.setClock([&now] { return now; });
+        a.playBackgroundMusic("long_tone.mp3", c.loop);
+        ASSERT_TRUE(a.isBackgroundMusicPlaying());
+        EXPECT_NEAR(Mix_MusicDuration(nullptr), kLength, 0.01);
+        EXPECT_FALSE(a.isMusicHeld());
+        a.setBackgroundMusicVolume(0);
+        a.setEffectsVolume(0);
+        EXPECT_TRUE(a.isMusicHeld());
+        EXPECT_EQ(Mix_PausedMusic(), 1) << "no decoding while silent";
+        const double from = a.musicPosition();
+        ASSERT_GE(from, 0);
+        ASSERT_LT(from, 0.5);
+        const double before = (c.silentFor - c.gamePausedFor) / 2;
+        now += before;
+        if (c.gamePausedFor > 0) {
+            a.pauseAll();
+            now += c.gamePausedFor;
+            a.resumeAll();
+        }
+        now += c.silentFor - c.gamePausedFor - before;
+        EXPECT_EQ(Mix_PausedMusic(), 1);
+        EXPECT_EQ(a.isBackgroundMusicPlaying(), c.expected >= 0);
+        a.setBackgroundMusicVolume(1);
+        a.setEffectsVolume(1);
+        EXPECT_FALSE(a.isMusicHeld());
+        if (c.expected < 0) {
+            EXPECT_FALSE(a.isBackgroundMusicPlaying());
+            EXPECT_EQ(Mix_PlayingMusic(), 0);
+            continue;
+        }
+        EXPECT_EQ(Mix_PausedMusic(), 0);
+        EXPECT_TRUE(a.isBackgroundMusicPlaying());
+        // Real time runs on between these lines (the dummy device plays): a little later only.
+        const double at = a.musicPosition();
+        EXPECT_GE(at, from + c.expected - 0.02);
+        EXPECT_LT(at, from + c.expected + 0.2);
+    }
+}
+
+// A music asked for while silent starts held, from its start; one stopped while silent stays
+// stopped; the music's volume alone decides (effects silenced leave it playing).
+TEST_F(SdlAudioTest, MusicStartedOrStoppedWhileSilent) {
+    ASSERT_TRUE(SdlAudioEngine::installOrFallBack());
+    auto& a = static_cast<SdlAudioEngine&>(AudioEngine::getInstance());
+    double now = 10;
+    a.setClock([&now] { return now; });
+    a.setEffectsVolume(0);
+    a.playBackgroundMusic("long_tone.mp3");
+    EXPECT_FALSE(a.isMusicHeld());
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+    a.setBackgroundMusicVolume(0);
+    a.playBackgroundMusic("long_tone.mp3");
+    EXPECT_TRUE(a.isMusicHeld());
+    EXPECT_NEAR(a.musicPosition(), 0, 0.01);
+    now += 1.25;
+    EXPECT_NEAR(a.musicPosition(), 1.25, 0.01);
+    a.setBackgroundMusicVolume(0.5f);
+    EXPECT_GE(a.musicPosition(), 1.25 - 0.02);
+    EXPECT_LT(a.musicPosition(), 1.25 + 0.2);
+
+    a.setBackgroundMusicVolume(0);
+    a.stopBackgroundMusic();
+    EXPECT_FALSE(a.isMusicHeld());
+    now += 3;
+    a.setBackgroundMusicVolume(1);
+    EXPECT_FALSE(a.isBackgroundMusicPlaying());
+    EXPECT_EQ(a.musicPosition(), -1);
 }
 
 // SDL_mixer's decoders are not safe to run on two threads at once: an effect the frame thread

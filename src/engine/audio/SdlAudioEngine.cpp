@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -17,6 +18,9 @@ namespace eng {
 
 namespace {
 int mixVolume(float v) { return int(std::lround(v * MIX_MAX_VOLUME)); }
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // SDL_mixer's loaders (and SDL's format conversion under them) are not safe on two threads at
 // once: a file decoded on the frame thread while another is decoded aside could come out
@@ -124,7 +128,9 @@ std::unique_ptr<SdlAudioEngine> SdlAudioEngine::open() {
     }
     // SDL2_mixer starts with 8 channels; a voice line, a click and praise must overlap.
     Mix_AllocateChannels(kChannels);
-    return std::unique_ptr<SdlAudioEngine>(new SdlAudioEngine);
+    auto e = std::unique_ptr<SdlAudioEngine>(new SdlAudioEngine);
+    e->clock_ = steadySeconds;
+    return e;
 }
 
 bool SdlAudioEngine::installOrFallBack() {
@@ -197,15 +203,71 @@ void SdlAudioEngine::preloadBackgroundMusic(const std::string& file) { loadMusic
 void SdlAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     Mix_Music* m = loadMusic(file);
     if (!m) return;
+    held_.reset();
     Mix_VolumeMusic(mixVolume(musicVolume_));
     if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) {
         log("[audio] cannot play %s (%s)", file.c_str(), Mix_GetError());
+        playing_ = nullptr;
         return;
     }
+    // A new music plays even while the game's pause holds the old one.
+    musicPaused_ = false;
+    playing_ = m;
+    musicLoops_ = loop;
     currentMusic_ = file;
+    if (musicVolume_ == 0) holdMusic();
+}
+
+void SdlAudioEngine::holdMusic() {
+    if (held_ || !playing_ || Mix_PlayingMusic() == 0) return;
+    if (!musicPaused_) Mix_PauseMusic();
+    const double at = Mix_GetMusicPosition(playing_);
+    if (at < 0) { // a format that cannot tell where it is plays on
+        if (!musicPaused_) Mix_ResumeMusic();
+        return;
+    }
+    held_ = Held{at, clock_()};
+}
+
+double SdlAudioEngine::heldPosition(bool& ended) const {
+    ended = false;
+    double at = held_->position + (musicPaused_ ? 0 : std::max(0.0, clock_() - held_->since));
+    const double duration = Mix_MusicDuration(playing_);
+    if (duration <= 0 || at < duration) return at;
+    if (!musicLoops_) {
+        ended = true;
+        return duration;
+    }
+    // Around the loop: the whole music, or its tagged loop section.
+    double start = Mix_GetMusicLoopStartTime(playing_), length = Mix_GetMusicLoopLengthTime(playing_);
+    if (start < 0 || length <= 0) start = 0, length = duration;
+    return at < start + length ? at : start + std::fmod(at - start, length);
+}
+
+void SdlAudioEngine::releaseMusic() {
+    if (!held_) return;
+    bool ended = false;
+    const double at = heldPosition(ended);
+    held_.reset();
+    if (ended) {
+        Mix_HaltMusic();
+        return;
+    }
+    Mix_SetMusicPosition(at);
+    if (!musicPaused_) Mix_ResumeMusic();
+}
+
+double SdlAudioEngine::musicPosition() const {
+    if (!playing_ || Mix_PlayingMusic() == 0) return -1;
+    if (!held_) return Mix_GetMusicPosition(playing_);
+    bool ended = false;
+    return heldPosition(ended);
 }
 
 void SdlAudioEngine::stopBackgroundMusic(bool releaseData) {
+    held_.reset();
+    playing_ = nullptr;
+    musicPaused_ = false;
     Mix_HaltMusic();
     if (releaseData && !currentMusic_.empty()) {
         std::string full = resolve(currentMusic_);
@@ -217,13 +279,35 @@ void SdlAudioEngine::stopBackgroundMusic(bool releaseData) {
     currentMusic_.clear();
 }
 
-void SdlAudioEngine::pauseBackgroundMusic() { Mix_PauseMusic(); }
-void SdlAudioEngine::resumeBackgroundMusic() { Mix_ResumeMusic(); }
-bool SdlAudioEngine::isBackgroundMusicPlaying() const { return Mix_PlayingMusic() != 0; }
+void SdlAudioEngine::pauseBackgroundMusic() {
+    if (held_ && !musicPaused_) { // the held time stops counting
+        bool ended = false;
+        held_->position = heldPosition(ended);
+    }
+    musicPaused_ = true;
+    Mix_PauseMusic();
+}
+
+void SdlAudioEngine::resumeBackgroundMusic() {
+    if (held_ && musicPaused_) held_->since = clock_(); // counting again from now
+    musicPaused_ = false;
+    if (!held_) Mix_ResumeMusic();
+}
+
+bool SdlAudioEngine::isBackgroundMusicPlaying() const {
+    if (held_) {
+        bool ended = false;
+        heldPosition(ended);
+        return !ended;
+    }
+    return Mix_PlayingMusic() != 0;
+}
 
 void SdlAudioEngine::setBackgroundMusicVolume(float v) {
     musicVolume_ = clampVolume(v);
     Mix_VolumeMusic(mixVolume(musicVolume_));
+    if (musicVolume_ == 0) holdMusic();
+    else releaseMusic();
 }
 
 void SdlAudioEngine::preloadEffect(const std::string& file) {
@@ -300,12 +384,12 @@ void SdlAudioEngine::setEffectsVolume(float v) {
 }
 
 void SdlAudioEngine::pauseAll() {
-    Mix_PauseMusic();
+    pauseBackgroundMusic();
     Mix_Pause(-1);
 }
 
 void SdlAudioEngine::resumeAll() {
-    Mix_ResumeMusic();
+    resumeBackgroundMusic();
     Mix_Resume(-1);
 }
 

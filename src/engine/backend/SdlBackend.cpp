@@ -128,11 +128,7 @@ bool SdlBackend::choosePresentPath(std::string& error) {
     if (!hintAsksForAcceleration() &&
         !mayAccelerate(driver ? driver : "", drmDeviceReachable(), SDL_getenv("LIBGL_ALWAYS_SOFTWARE"))) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_GetWindowSurface(window_)) {
-            path_ = PresentPath::WindowSurface;
-            log("[engine] present: window surface (no GPU device is reachable, the display draws in software)");
-            return true;
-        }
+        if (chooseWindowPixels("no GPU device is reachable, the display draws in software")) return true;
     }
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     std::string name = "none", gl;
@@ -151,11 +147,8 @@ bool SdlBackend::choosePresentPath(std::string& error) {
     renderer_ = nullptr;
     // The window's own pixels, without SDL putting a renderer behind them again.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_GetWindowSurface(window_)) {
-        path_ = PresentPath::WindowSurface;
-        log("[engine] present: window surface (the only renderer, %s, draws in software)", described.c_str());
-        return true;
-    }
+    const std::string reason = "the only renderer, " + described + ", draws in software";
+    if (chooseWindowPixels(reason.c_str())) return true;
     log("[engine] present: no window surface (%s); falling back to a renderer", SDL_GetError());
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -168,6 +161,25 @@ bool SdlBackend::choosePresentPath(std::string& error) {
     log("[engine] present: streaming texture of the %s renderer",
         SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "?");
     return true;
+}
+
+bool SdlBackend::chooseWindowPixels(const char* reason) {
+    std::string why;
+    if ((shm_ = X11ShmPresenter::open(window_, why))) {
+        path_ = PresentPath::SharedImage;
+        log("[engine] present: MIT-SHM image (%s)", reason);
+        return true;
+    }
+    if (!SDL_GetWindowSurface(window_)) return false;
+    path_ = PresentPath::WindowSurface;
+    log("[engine] present: window surface (%s; no MIT-SHM image: %s)", reason, why.c_str());
+    return true;
+}
+
+void SdlBackend::leaveSharedImage() {
+    log("[engine] present: the MIT-SHM image failed (%s); the window surface from now on", shm_->why().c_str());
+    path_ = PresentPath::WindowSurface;
+    redraw_ = true;
 }
 
 float SdlBackend::initialWindowSize(Size frame, int usableW, int usableH, int& w, int& h) {
@@ -184,6 +196,11 @@ float SdlBackend::initialWindowSize(Size frame, int usableW, int usableH, int& w
 }
 
 SdlBackend::~SdlBackend() {
+    if (path_ == PresentPath::SharedImage && shm_->presents() > 0)
+        log("[engine] present: %lu frames through the MIT-SHM image, %lu of them still being read when the next "
+            "was due",
+            shm_->presents(), shm_->roundTrips());
+    shm_.reset(); // its image and connection before the window
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -193,6 +210,10 @@ SdlBackend::~SdlBackend() {
 void SdlBackend::drawableSize(int& w, int& h) {
     w = h = 0;
     if (input_.isMinimised()) return;
+    if (path_ == PresentPath::SharedImage) {
+        SDL_GetWindowSizeInPixels(window_, &w, &h);
+        return;
+    }
     if (path_ == PresentPath::WindowSurface) {
         if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) w = surface->w, h = surface->h;
         return;
@@ -201,8 +222,13 @@ void SdlBackend::drawableSize(int& w, int& h) {
 }
 
 void SdlBackend::present(const Texture& frame, const std::vector<FrameDamage::Box>& changed) {
-    if (path_ == PresentPath::WindowSurface) presentSurface(frame, changed);
-    else presentTexture(frame, changed);
+    if (path_ == PresentPath::SharedImage) {
+        if (!shm_->present(frame, changed)) leaveSharedImage();
+    } else if (path_ == PresentPath::WindowSurface) {
+        presentSurface(frame, changed);
+    } else {
+        presentTexture(frame, changed);
+    }
     input_.framePresented();
 }
 
@@ -236,6 +262,11 @@ void SdlBackend::presentTexture(const Texture& frame, const std::vector<FrameDam
 }
 
 Ref<Texture> SdlBackend::windowFrame(int w, int h) {
+    if (path_ == PresentPath::SharedImage) {
+        if (Ref<Texture> image = shm_->frame(w, h)) return image;
+        leaveSharedImage();
+    }
+    shm_.reset(); // a failed image, now that the frame moves to the surface
     if (path_ != PresentPath::WindowSurface) return nullptr;
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     const bool fits = surface && surface->w == w && surface->h == h && surface->pitch == w * 4 &&
@@ -301,7 +332,9 @@ SdlInput::Metrics SdlBackend::metrics() {
     SDL_GetWindowSize(window_, &m.windowW, &m.windowH);
     m.drawableW = m.windowW;
     m.drawableH = m.windowH;
-    if (path_ == PresentPath::WindowSurface) {
+    if (path_ == PresentPath::SharedImage) {
+        SDL_GetWindowSizeInPixels(window_, &m.drawableW, &m.drawableH);
+    } else if (path_ == PresentPath::WindowSurface) {
         if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) m.drawableW = surface->w, m.drawableH = surface->h;
     } else if (SDL_GetRendererOutputSize(renderer_, &m.drawableW, &m.drawableH) != 0) {
         m.drawableW = m.windowW;
@@ -311,6 +344,10 @@ SdlInput::Metrics SdlBackend::metrics() {
 }
 
 void SdlBackend::pollEvents(InputSink& sink) {
+    if (redraw_) {
+        redraw_ = false;
+        sink.invalidate();
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (input_.handle(e, metrics(), sink)) {

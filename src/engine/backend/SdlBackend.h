@@ -8,6 +8,7 @@
 
 #include "engine/backend/Backend.h"
 #include "engine/backend/SdlInput.h"
+#include "engine/backend/X11ShmPresenter.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -44,9 +45,10 @@ class SdlBackend : public Backend {
     void present(const Texture& frame, const std::vector<FrameDamage::Box>& changed) override;
 
     // How frames reach the window: uploaded into a streaming texture of an accelerated renderer,
-    // or copied into the window's own surface when the only renderer draws in software (a
-    // software OpenGL costs more than the whole composition).
-    enum class PresentPath { StreamingTexture, WindowSurface };
+    // or, when the only renderer draws in software (a software OpenGL costs more than the whole
+    // composition), composed into a MIT-SHM image of the game's own on an X11 display
+    // (X11ShmPresenter: no round trip a frame), else into the window's own surface.
+    enum class PresentPath { StreamingTexture, SharedImage, WindowSurface };
     PresentPath presentPath() const { return path_; }
     // The rule: a renderer that is software (by name, or an OpenGL whose renderer string names a
     // software rasteriser) loses to the window surface, unless the framebuffer acceleration hint
@@ -59,9 +61,13 @@ class SdlBackend : public Backend {
     static bool mayAccelerate(const std::string& videoDriver, bool drmDeviceReachable, const char* libglAlwaysSoftware);
 
     void toggleFullscreen();
-    // On the window surface path, a frame over the surface's pixels when they are 32-bit XRGB or
+    // On the shared image path, the image (once the display has read the last frame out of it);
+    // on the window surface path, a frame over the surface's pixels when they are 32-bit XRGB or
     // ARGB rows of exactly the frame's width, needing no lock.
     Ref<Texture> windowFrame(int w, int h) override;
+    // The shared image path's presenter (null on the others), for its counts.
+    const X11ShmPresenter* sharedImage() const { return path_ == PresentPath::SharedImage ? shm_.get() : nullptr; }
+    SDL_Window* window() const { return window_; }
 
     // The first window: the frame scaled down (never up) to fit the screen's usable area with
     // its title bar, aspect kept. Returns the scale.
@@ -72,6 +78,11 @@ class SdlBackend : public Backend {
     SdlInput::Metrics metrics();
     // Sets up the present path (and the renderer it needs); false, with why, when none works.
     bool choosePresentPath(std::string& error);
+    // The window's pixels for a display that draws in software: the shared image where it
+    // works, else the window surface; false when neither.
+    bool chooseWindowPixels(const char* reason);
+    // The shared image failed while running: the window surface from now on, the frame redrawn.
+    void leaveSharedImage();
     void presentTexture(const Texture& frame, const std::vector<FrameDamage::Box>& changed);
     void presentSurface(const Texture& frame, const std::vector<FrameDamage::Box>& changed);
     PresentPath path_ = PresentPath::StreamingTexture;
@@ -83,6 +94,10 @@ class SdlBackend : public Backend {
     // is made again when the window changes size).
     Ref<Texture> surfaceFrame_;
     void* surfacePixels_ = nullptr;
+    // The shared image path's presenter; after it failed, kept until the next windowFrame hands
+    // out the surface (the frame composed last still lies in its pixels until then).
+    std::unique_ptr<X11ShmPresenter> shm_;
+    bool redraw_ = false; // a frame was lost: the next poll asks for a whole one
     SdlInput input_;
 };
 
