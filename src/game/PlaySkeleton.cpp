@@ -76,16 +76,8 @@ void PlayLayerMain::stagePlaced(Node* stage) {
         ToolLayer* sub = button->m_subTool.get();
         if (!sub) return;
         sub->setPosition(sub->getPosition() + Vec2(dx, 0));
-        const Rect box = sub->getWorldBoundingBox();
-        const float e = skeleton::kEdgeClearance;
-        const float left = G::canvasOrigin.x + e, right = G::canvasOrigin.x + G::canvasSize.width - e;
-        const float bottom = G::canvasOrigin.y + e, top = G::canvasOrigin.y + G::canvasSize.height - e;
-        Vec2 shift;
-        if (box.getMinX() < left) shift.x = left - box.getMinX();
-        else if (box.getMaxX() > right) shift.x = right - box.getMaxX();
-        if (box.getMinY() < bottom) shift.y = bottom - box.getMinY();
-        else if (box.getMaxY() > top) shift.y = top - box.getMaxY();
-        sub->setPosition(sub->getPosition() + shift);
+        sub->setPosition(sub->getPosition() +
+                         skeleton::shiftOnto(sub->getWorldBoundingBox(), Rect(G::canvasOrigin, G::canvasSize)));
     });
 }
 

@@ -46,6 +46,16 @@ float screenCanvasHeight() {
 
 bool skeleton::stageInLandscape() { return G::isOrientationLandscape; }
 
+Vec2 skeleton::shiftOnto(const Rect& box, const Rect& area) {
+    auto along = [](float lo, float hi, float areaLo, float areaHi) {
+        const float from = areaLo + kEdgeClearance, to = areaHi - kEdgeClearance;
+        if (lo < from) return from - lo;
+        return hi > to ? std::max(from - lo, to - hi) : 0.f;
+    };
+    return {along(box.getMinX(), box.getMaxX(), area.getMinX(), area.getMaxX()),
+            along(box.getMinY(), box.getMaxY(), area.getMinY(), area.getMaxY())};
+}
+
 Size skeleton::stageSize() {
     if (!stageInLandscape()) return G::canvasSize;
     return Size(G::designResolutionSize.height, G::designResolutionSize.width);

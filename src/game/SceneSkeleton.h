@@ -49,6 +49,9 @@ inline constexpr int kSidebarTag = 246790001;
 inline constexpr int kBenchTag = 246790002;
 // Furniture keeps this far from the canvas's edges.
 inline constexpr float kEdgeClearance = 10;
+// The shift that brings a box onto an area, kEdgeClearance from its edges; where the box is too
+// wide or too high for it, its left or bottom edge keeps the clearance.
+eng::Vec2 shiftOnto(const eng::Rect& box, const eng::Rect& area);
 // In landscape a sub-tool waits no further right of the stage's right edge than this.
 inline constexpr float kSubToolStageReach = 60;
 // Whether play content is held on a stage (landscape).

@@ -1,6 +1,5 @@
 #include "scenes/selection/SelectionScene.h"
 
-#include <algorithm>
 #include <map>
 
 #include "engine/Log.h"
@@ -93,13 +92,10 @@ void ChoiceLayer::onSelect(ButtonLayer* button, int value) {
     if (SpriteLayer* m = marker(); m && button) {
         // By the card's lower right corner, but on the canvas: on the tall phone in landscape the
         // lower cards reach below it, and the offset would put the marker 6 past its edge.
-        const Size half(m->getContentSize().width * m->getScaleX() / 2, m->getContentSize().height * m->getScaleY() / 2);
-        const float e = skeleton::kEdgeClearance;
-        const Size c = getContentSize(); // the canvas
-        Vec2 p = button->getPosition() + Vec2(kMarkerDx, kMarkerDy);
-        p.x = std::clamp(p.x, e + half.width, std::max(e + half.width, c.width - e - half.width));
-        p.y = std::clamp(p.y, e + half.height, std::max(e + half.height, c.height - e - half.height));
-        m->setPosition(p);
+        const Size size(m->getContentSize().width * m->getScaleX(), m->getContentSize().height * m->getScaleY());
+        const Vec2 p = button->getPosition() + Vec2(kMarkerDx, kMarkerDy);
+        const Rect box(p.x - size.width / 2, p.y - size.height / 2, size.width, size.height);
+        m->setPosition(p + skeleton::shiftOnto(box, Rect(Vec2(0, 0), getContentSize()))); // onto the canvas
         m->setVisible(true);
     }
     for (Node* n = getParent(); n; n = n->getParent())
