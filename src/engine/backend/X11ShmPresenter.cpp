@@ -103,6 +103,7 @@ struct X11ShmPresenter::Impl {
     bool broken = false;
     std::string why;
     unsigned long presents = 0, roundTrips = 0;
+    std::vector<FrameDamage::Box> put; // a present's boxes, clipped (the list kept from frame to frame)
 
     explicit Impl(const X11Calls& calls) : x(calls) {}
     ~Impl() {
@@ -261,7 +262,8 @@ bool X11ShmPresenter::present(const Texture& frame, const std::vector<FrameDamag
     if (m.broken || !m.frame || !m.wait()) return false;
     const int w = m.frame->getPixelsWide(), h = m.frame->getPixelsHigh();
     const bool inPlace = frame.data() == m.frame->data();
-    std::vector<FrameDamage::Box> put;
+    std::vector<FrameDamage::Box>& put = m.put;
+    put.clear();
     for (const auto& b0 : boxes) {
         FrameDamage::Box b{std::max(0, b0.x0), std::max(0, b0.y0),
                            std::min({w, b0.x1, frame.getPixelsWide()}),
