@@ -79,7 +79,8 @@ void toTrioPlace(cairo_t* cr, const TrioPlace& p);
 // Pictures of the tools, shared by the bench buttons (small, on a tile) and the sub-tools.
 enum class ToolPic { Eye = 1, Pencil, Palette, Liner, Mascara, Compact, Lipstick, Comb, Dye, Brush, BlushBrush, Earring };
 // Draws the tool in the box (x, y, w, h) in screen units, tip towards the top left.
-void drawToolPic(cairo_t* cr, ToolPic kind, double x, double y, double w, double h, Rgb tint);
+// loaded: the liner and the mascara, whose bare pictures keep their own colours, carry tint.
+void drawToolPic(cairo_t* cr, ToolPic kind, double x, double y, double w, double h, Rgb tint, bool loaded = false);
 // Renders item (i, j) of the entry `src` and draws its visible part (its left `keepLeft` share)
 // fitted into the box (x, y, w, h), centred; false when no such entry exists.
 bool drawFitted(cairo_t* cr, const char* src, int i, int j, double x, double y, double w, double h,

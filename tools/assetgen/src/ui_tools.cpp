@@ -229,7 +229,7 @@ void paintEarring(cairo_t* cr) { // 100 x 100: one dangling earring, large enoug
 
 } // namespace
 
-void drawToolPic(cairo_t* cr, ToolPic kind, double x, double y, double w, double h, Rgb tint) {
+void drawToolPic(cairo_t* cr, ToolPic kind, double x, double y, double w, double h, Rgb tint, bool loaded) {
     // Native canvas of each picture; buttons scale it into their box.
     double cw = 100, ch = 100;
     switch (kind) {
@@ -251,8 +251,14 @@ void drawToolPic(cairo_t* cr, ToolPic kind, double x, double y, double w, double
     case ToolPic::Eye: paintEye(cr); break;
     case ToolPic::Pencil: paintPencil(cr, tint); break;
     case ToolPic::Palette: paintPalette(cr); break;
-    case ToolPic::Liner: paintLiner(cr, hex(0x151515), hex(0x2a2a3a)); break;
-    case ToolPic::Mascara: paintMascara(cr, hex(0x101010), hex(0xff7fb0), hex(0xc04080)); break;
+    case ToolPic::Liner:
+        if (loaded) paintLiner(cr, tint, tint);
+        else paintLiner(cr, hex(0x151515), hex(0x2a2a3a));
+        break;
+    case ToolPic::Mascara:
+        if (loaded) paintMascara(cr, tint, lighter(tint, 0.3), tint);
+        else paintMascara(cr, hex(0x101010), hex(0xff7fb0), hex(0xc04080));
+        break;
     case ToolPic::Compact: paintCompact(cr); break;
     case ToolPic::Lipstick: paintLipstick(cr, tint); break;
     case ToolPic::Comb: paintComb(cr); break;
@@ -389,18 +395,12 @@ void pLoadedTool(cairo_t* cr, const Job& j) {
     // The bare tool's picture (the same canvas and tip) in the colour of item n.
     const auto kind = ToolPic(j.e->arg);
     const int n = std::max(j.i, 1);
-    if (kind == ToolPic::Liner || kind == ToolPic::Mascara) { // their bare pictures take no tint
-        cairo_save(cr);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        if (kind == ToolPic::Liner) paintLiner(cr, linerColor(n), linerColor(n));
-        else paintMascara(cr, lashColor(n), lighter(lashColor(n), 0.3), lashColor(n));
-        cairo_restore(cr);
-        return;
-    }
     Rgb c = blushColor(n);
     if (kind == ToolPic::Pencil) c = browColor(n);
     if (kind == ToolPic::Brush) c = shadowColor(n);
-    drawToolPic(cr, kind, 0, 0, j.e->w, j.e->h, c);
+    if (kind == ToolPic::Liner) c = linerColor(n);
+    if (kind == ToolPic::Mascara) c = lashColor(n);
+    drawToolPic(cr, kind, 0, 0, j.e->w, j.e->h, c, true);
 }
 
 void pLipstickTool(cairo_t* cr, const Job& j) {
